@@ -9,8 +9,9 @@
 //    largest size, at four moments): the time from the stop asked to the extraction's
 //    return, and whether the target holds exactly the files the result names.
 // The archives are made once in /tmp and reused by later runs.
-//   bench_archive_extract [rounds] [entries ...] [--list] [--stop]
-// (--list: the listing and extraction only; --stop: the Stop only.) The Stop is timed on
+//   bench_archive_extract [rounds] [entries ...] [--list] [--list-only] [--stop]
+// (--list: the listing and extraction only; --list-only: the listing alone; --stop: the
+// Stop only.) The Stop is timed on
 // an archive of 100,000 empty entries in folders of 100: a disk that discards a file's
 // blocks as it is removed takes milliseconds for each removed file that holds any, which
 // would time the disk rather than the program.
@@ -125,10 +126,11 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   std::vector<int> sizes;
-  bool listing = true, stops = true;
+  bool listing = true, extracting = true, stops = true;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--list") stops = false;
+    else if (arg == "--list-only") stops = extracting = false;
     else if (arg == "--stop") listing = false;
     else sizes.push_back(std::atoi(argv[i]));
   }
@@ -157,6 +159,7 @@ int main(int argc, char** argv) {
       auto start = std::chrono::steady_clock::now();
       seven->Open(internal, reason);
       listLayer.push_back(Ms(start));
+      if (!extracting) continue;
 
       fs::remove_all(anchorOut);
       unzip.push_back(Shell("unzip -qq -o " + bench::Quote(file.string()) + " -d " + bench::Quote(anchorOut.string())));
@@ -177,6 +180,7 @@ int main(int argc, char** argv) {
       if (r.written != n) std::printf("  (7-Zip wrote %ld)\n", r.written);
       fs::remove_all(layerOut);
     }
+    if (!extracting) unzip = libzip = x7z = layer7z = {0};
     const double l7 = Median(list7z), ll = Median(listLayer), uz = Median(unzip), lz = Median(libzip),
                  x7 = Median(x7z), lx = Median(layer7z);
     std::printf("%8d %10.1fms %10.1fms %5.2fx %10.1fms %10.1fms %5.2fx %10.1fms %10.1fms %5.2fx\n", n, l7, ll, ll / l7,

@@ -484,6 +484,7 @@ ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::stri
     return result;
   }
 
+  result.writtenFiles.reserve(jobs.size());
   WriteFiles(folder, jobs, options, [&](size_t k, const std::string& reason) {
     const Job& job = jobs[k];
     if (reason.empty()) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/ArchiveBackends.h"
+#include "platform/Cp1252.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -48,56 +49,53 @@ const std::vector<std::pair<std::string, std::string>> kSevenZipEnvironment = []
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
-// The error lines of what 7-Zip said, for a message.
-std::string Reason(const process::RunResult& r, const std::string& said, const std::string& fallback) {
+// The error lines of 7-Zip's text, for a message.
+std::string Reason(const process::RunResult& r, const std::string& fallback) {
   if (!r.started) return "7-Zip (7za) is not installed";
   if (r.cancelled) return kCancelledReason;
   std::string text;
-  for (const std::string* output : {&said, &r.output}) {
-    size_t start = 0;
-    while (start < output->size()) {
-      size_t end = output->find('\n', start);
-      if (end == std::string::npos) end = output->size();
-      std::string line = output->substr(start, end - start);
-      while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-      if (line.rfind("ERROR", 0) == 0 || line.find("rror:") != std::string::npos || line.rfind("Can not", 0) == 0 ||
-          line.rfind("Is not archive", 0) == 0 || line.rfind("Open ERROR", 0) == 0) {
-        if (!text.empty()) text += " ";
-        text += line;
-      }
-      start = end + 1;
+  size_t start = 0;
+  while (start < r.output.size()) {
+    size_t end = r.output.find('\n', start);
+    if (end == std::string::npos) end = r.output.size();
+    std::string line = r.output.substr(start, end - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.rfind("ERROR", 0) == 0 || line.find("rror:") != std::string::npos || line.rfind("Can not", 0) == 0 ||
+        line.rfind("Is not archive", 0) == 0 || line.rfind("Open ERROR", 0) == 0) {
+      if (!text.empty()) text += " ";
+      text += line;
     }
+    start = end + 1;
   }
   return text.empty() ? fallback : text;
 }
 
-// What `7za x` says while it runs, read in the pieces it comes in: each file it reports
-// an error for ("ERROR: CRC Failed : Assets/a.bin"), by the name it gives, with its
-// reason; the archive's own error lines kept (the first 64 KB) for a message.
+// What `7za x` said (its last 64 KB, as the program's 1252 text): each file it reported
+// an error for ("ERROR: CRC Failed : Assets/a.bin"), by the name it gave, with its
+// reason. 7-Zip ends with the number of files it reported ("Sub items Errors: 2"): when
+// fewer were read (a text cut at its start), not every file in error is known.
 class ExtractionOutput {
  public:
-  void Add(std::string_view piece) {
-    rest_.append(piece);
+  explicit ExtractionOutput(std::string_view text = {}) {
     size_t start = 0;
-    for (size_t end; (end = rest_.find('\n', start)) != std::string::npos; start = end + 1)
-      Line(std::string_view(rest_).substr(start, end - start));
-    rest_.erase(0, start);
-  }
-  void Finish() {
-    if (!rest_.empty()) Line(rest_);
-    rest_.clear();
+    for (size_t end; start < text.size(); start = end + 1) {
+      end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      Line(text.substr(start, end - start));
+    }
   }
 
-  // The files named in an error, each with 7-Zip's reason.
+  // The files named in an error (their names in 1252), each with 7-Zip's reason.
   const std::unordered_map<std::string, std::string>& FileErrors() const { return fileErrors_; }
-  const std::string& Text() const { return text_; }
+  // Whether 7-Zip counted more files in error than it named here.
+  bool SomeUnnamed() const { return counted_ > fileErrors_.size(); }
 
  private:
   void Line(std::string_view line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
     if (line.empty()) return;
     // Its reasons never hold " : "; the name follows the first one.
-    constexpr std::string_view kError = "ERROR: ";
+    constexpr std::string_view kError = "ERROR: ", kCount = "Sub items Errors: ";
     if (line.starts_with(kError)) {
       const size_t cut = line.find(" : ", kError.size());
       if (cut != std::string_view::npos) {
@@ -105,12 +103,11 @@ class ExtractionOutput {
         return;
       }
     }
-    if (text_.size() < 65536) text_.append(line).append("\n");
+    if (line.starts_with(kCount)) counted_ = std::max<size_t>(counted_, ListedNumber(line.substr(kCount.size())));
   }
 
-  std::string rest_;
   std::unordered_map<std::string, std::string> fileErrors_;
-  std::string text_;
+  size_t counted_ = 0;
 };
 
 // One run of 7-Zip into a staging folder.
@@ -136,7 +133,7 @@ class SevenZipArchive : public Archive {
     options.outputPieces = [&reader](std::string_view piece) { reader.Add(piece); };
     const process::RunResult r = process::Run("7za l -slt -scsUTF-8 " + Quoted(path), options);
     if (!r.started || r.exitCode != 0) {
-      reason = Reason(r, {}, "7-Zip could not read it (exit code " + std::to_string(r.exitCode) + ")");
+      reason = Reason(r, "7-Zip could not read it (exit code " + std::to_string(r.exitCode) + ")");
       return false;
     }
     std::vector<Entry> entries = reader.Finish();
@@ -180,7 +177,7 @@ class SevenZipArchive : public Archive {
     if (!run.problem.empty()) {
       fail(run.problem);
     } else if (!run.result.started || run.result.cancelled) {
-      fail(Reason(run.result, run.said.Text(), "7-Zip did not run"));
+      fail(Reason(run.result, "7-Zip did not run"));
     } else {
       stopped = PlaceStaged(stagingNative, jobs, run, options, done);
     }
@@ -213,7 +210,7 @@ class SevenZipArchive : public Archive {
       return true;
     }
     const std::string problem =
-        run.result.exitCode == 0 ? "" : Reason(run.result, run.said.Text(), "7-Zip reported an error");
+        run.result.exitCode == 0 ? "" : Reason(run.result, "7-Zip reported an error");
     for (size_t k = 0; k < jobs.size(); ++k) {
       const Job& job = jobs[k];
       struct stat& st = status[k];
@@ -252,14 +249,18 @@ class SevenZipArchive : public Archive {
   }
 
   // The reasons 7-Zip gave for files it reported errors for, in `reasons`. A file error
-  // that names none of the files asked for (a name 7-Zip shows otherwise) leaves no file
-  // to be trusted: every file then fails with it.
+  // that names none of the files asked for (a name 7-Zip shows otherwise), or one it
+  // counted and did not name, leaves no file to be trusted: every file then fails.
   static void TakeErrors(const std::vector<Job>& jobs, const Run& run, std::vector<std::string>& reasons) {
     const auto& errors = run.said.FileErrors();
+    if (run.said.SomeUnnamed()) {
+      for (std::string& reason : reasons) reason = "7-Zip reported errors for files it did not all name";
+      return;
+    }
     if (errors.empty()) return;
     std::unordered_set<std::string_view> claimed;
     for (size_t k = 0; k < jobs.size(); ++k) {
-      const std::string& stored = jobs[k].entry->stored;
+      const std::string stored = cp1252::FromUtf8(jobs[k].entry->stored);
       auto found = errors.find(stored);
       if (found == errors.end() && stored.find('\\') != std::string::npos) {
         std::string alt = stored;
@@ -316,16 +317,15 @@ class SevenZipArchive : public Archive {
         return run;
       }
     }
-    // Its messages come on its output with the rest (-bse1), read as they come: however
-    // many files it reports, none is missed.
-    process::Options options{.letEventsRun = false, .cancelled = cancelled, .captureOutput = true,
-                             .environment = kSevenZipEnvironment};
-    options.outputPieces = [&run](std::string_view piece) { run.said.Add(piece); };
+    // Its messages come on its output with the rest (-bse1), kept; it shows no progress
+    // (-bsp0), so what it says is its errors and its summary.
+    const process::Options options{.letEventsRun = false, .cancelled = cancelled, .captureOutput = true,
+                                   .environment = kSevenZipEnvironment};
     std::string line = "7za x -y -spd -bse1 -bsp0 -scsUTF-8 " + Quoted("-o" + staging) + " " + Quoted(Path()) + " " +
                        Quoted((most ? "-x@" : "-i@") + names);
     for (const std::string& name : blankEnded) line += " " + Quoted((most ? "-x!" : "-i!") + name);
     run.result = process::Run(line, options);
-    run.said.Finish();
+    run.said = ExtractionOutput(run.result.output);
     fileops::DeleteFile(names);
     return run;
   }
