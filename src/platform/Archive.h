@@ -2,8 +2,14 @@
 // Zip archives (.ap, .zip): one interface, two back-ends.
 //  - ZipLibrary: libzip, in-process.
 //  - SevenZip: the installed 7-Zip command line (process::Find7za()), through
-//    process::Run: `7za l -slt` for the listing, `7za x` into a private staging folder
-//    for extraction, from which each entry is moved into place here.
+//    process::Run, with names in UTF-8 and the time zone named in its environment (else
+//    it reads the zone's file again for every time it shows): `7za l -slt` for the
+//    listing, parsed in the pieces it is read in while 7-Zip still writes (an archive of
+//    another kind is refused: "Not a zip archive"); `7za x` into a private staging
+//    folder for extraction (names with blanks at their ends on its command line, as its
+//    list files trim them), from which each entry is moved into place here: a new
+//    folder whole in one rename, the others file by file. A file 7-Zip reports an error
+//    for is not placed; it fails with 7-Zip's reason.
 // Both give the same data: the entries in the archive's own order, numbered from 0,
 // with "\"-separated names (a name stored with "\" separators, as 7-Zip on Linux writes
 // it, has its folders too).
@@ -18,8 +24,16 @@
 // says so or when the `ask` callback answers Yes (or Yes to all); it keeps its bytes until
 // the new ones are whole. Entries that expand far beyond what they take in the archive
 // are written only when the caller agrees. Nothing here shows a message or touches a
-// widget: the work may run on a worker thread (work::Run); the callbacks are called on
-// that thread.
+// widget: the work may run on a worker thread (work::Run, or a job with ArchiveJob.h's
+// options); the callbacks are called on that thread.
+//
+// An extraction is one run on the caller's thread: the entries are planned (refusals,
+// places, the questions, the large expansion), then written (7-Zip into its staging
+// folder), then placed. A stop is answered at once at every step: 7-Zip is ended; the
+// files a new folder's move placed and not yet reported are taken back when few, else
+// kept and named as written; what a stop leaves staged is removed on the shared pool
+// (Close, the next extraction and the reader's end wait for that). A large plan is
+// freed on the pool.
 #include <QDateTime>
 #include <cstdint>
 #include <filesystem>
@@ -150,17 +164,10 @@ class Archive {
     std::string native;            // the file itself: its folder's native path, "/" and its name
     enum class Existing { None, File, Link } existing = Existing::None;
   };
-  // Called once the target folder is resolved, before the entries asked for are planned
-  // (refusals, places, questions): a back-end may begin writing them into a private
-  // folder of its own in `folder` meanwhile, for WriteFiles to take from there. Never
-  // the caller's callbacks: they are asked on the caller's thread only.
-  virtual void WriteAhead(const std::string& /*folder*/, const std::vector<long>& /*indexes*/,
-                          const ExtractOptions& /*options*/) {}
-  // Stops and removes what WriteAhead began and WriteFiles did not take (at every end
-  // of an extraction); after a stop the removal may go on once this returns.
-  virtual void DropAhead(bool /*afterStop*/ = false) {}
   // Writes the files of `jobs` (in order) below `folder`, calling `done(i, reason)`
-  // after each one (reason empty when written); `done` returns false to stop.
+  // after each one (reason empty when written); `done` returns false to stop. A file
+  // placed that cannot be taken back after the stop is still told to `done` (as
+  // written): it is named, not heard.
   virtual void WriteFiles(const std::string& folder, const std::vector<Job>& jobs, const ExtractOptions& options,
                           const std::function<bool(size_t, const std::string&)>& done) = 0;
   // Puts a job's file in place: `fill` writes the bytes into the open descriptor (empty

@@ -20,11 +20,13 @@ inline ssize_t ReadFolderBlock(int fd, char* block, std::size_t size) {
   }
 }
 
-// The names in the open folder `fd` (from where its reading stands), "." and ".." aside,
-// each handed to `take`; false when it cannot be read to its end. One system call per
-// block of entries, nothing else.
+// Each entry of the open folder `fd` (from where its reading stands), "." and ".."
+// aside, handed to `take(name, type)` with the kind the listing tells (a dirent d_type,
+// DT_UNKNOWN where the file system does not say) while `take` returns true; false when
+// the folder cannot be read to its end or `take` said no. One system call per block of
+// entries, nothing else.
 template <typename Take>
-bool ListOpenFolder(int fd, Take&& take) {
+bool ListOpenFolderWithKinds(int fd, Take&& take) {
   alignas(8) char block[32768];
   for (;;) {
     const ssize_t n = ReadFolderBlock(fd, block, sizeof block);
@@ -33,10 +35,21 @@ bool ListOpenFolder(int fd, Take&& take) {
     for (ssize_t at = 0; at < n;) {
       const auto* e = reinterpret_cast<const struct dirent64*>(block + at);
       at += e->d_reclen;
-      const std::string_view name(e->d_name);
-      if (name != "." && name != "..") take(name);
+      const char* name = e->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      if (!take(name, e->d_type)) return false;
     }
   }
+}
+
+// The names in the open folder `fd`, each handed to `take`; false when it cannot be
+// read to its end.
+template <typename Take>
+bool ListOpenFolder(int fd, Take&& take) {
+  return ListOpenFolderWithKinds(fd, [&take](const char* name, unsigned char) {
+    take(std::string_view(name));
+    return true;
+  });
 }
 
 }  // namespace paths

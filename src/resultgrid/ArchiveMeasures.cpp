@@ -1,9 +1,5 @@
 #include "resultgrid/ArchiveMeasures.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <ctime>
 #include <functional>
 #include <limits>
@@ -12,54 +8,13 @@
 #include <utility>
 
 #include "platform/Cp1252.h"
-#include "platform/FolderListing.h"
-#include "platform/PathAsWritten.h"
-#include "platform/Paths.h"
+#include "platform/FolderBytes.h"
 
 namespace resultgrid {
 
 namespace {
 
 constexpr std::size_t kPerPiece = 256;  // archives measured by one piece, at least
-
-// The bytes of every regular file below the open folder `fd` (links to files counted
-// as their target, links to folders not entered, unreadable folders passed over), each
-// file looked at relative to its folder; `fd` is closed. -1 when `fd` is not open.
-// For each entry of the folder itself that is no folder (its name as listed), `seen`,
-// when given, tells the bytes it holds when a look at it was taken already (then it is
-// not looked at again), and `looked`, when given, is shown what the look at it found
-// otherwise: the files of that folder need no look of their own.
-long long BytesBelowFolder(int fd, const std::function<std::optional<long long>(const char* name)>& seen = {},
-                           const std::function<void(const char* name, const struct stat& st)>& looked = {}) {
-  fileops::FolderListing listing(fd);
-  if (!listing.IsOpen()) return -1;
-  long long total = 0;
-  fileops::EntryKind kind;
-  while (const char* name = listing.Next(kind)) {
-    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-    bool folder = kind == fileops::EntryKind::Folder;
-    if (kind == fileops::EntryKind::Unknown) {
-      struct stat own {};
-      folder = ::fstatat(listing.Fd(), name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode);
-    }
-    if (folder) {
-      const long long below =
-          BytesBelowFolder(::openat(listing.Fd(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      if (below > 0) total += below;
-      continue;
-    }
-    if (seen)
-      if (const std::optional<long long> bytes = seen(name)) {
-        total += *bytes;
-        continue;
-      }
-    struct stat st {};
-    if (::fstatat(listing.Fd(), name, &st, 0) != 0) continue;
-    if (S_ISREG(st.st_mode)) total += st.st_size;
-    if (looked) looked(name, st);
-  }
-  return total;
-}
 
 // The folder holding `path`: the text before its last "\" ("" when it has none).
 std::string_view FolderOf(const std::string& path) {
@@ -82,10 +37,10 @@ std::vector<ArchiveMeasures::Measure> MeasurePiece(const std::vector<std::string
   using Measure = ArchiveMeasures::Measure;
   std::vector<Measure> out(archives.size());
   std::unordered_map<std::string, std::optional<double>> folderSizes;
-  const auto measure = [&out](std::size_t i, const struct stat& st) {
+  const auto measure = [&out](std::size_t i, const fileops::FileLook& look) {
     Measure& m = out[i];
-    if (S_ISREG(st.st_mode)) m.size = static_cast<double>(st.st_size);
-    m.date = DayOf(st.st_mtime);
+    if (look.regular) m.size = static_cast<double>(look.size);
+    m.date = DayOf(static_cast<std::time_t>(look.lastWriteSeconds));
   };
   for (std::size_t i = 0; i < archives.size();) {
     // A run of archives of one folder: the folder is listed once for its size, and
@@ -101,8 +56,8 @@ std::vector<ArchiveMeasures::Measure> MeasurePiece(const std::vector<std::string
     if (known == folderSizes.end()) {
       std::unordered_map<std::string, std::size_t> byName;  // native name -> archive
       for (std::size_t k = i; k < runEnd; ++k) byName.emplace(cp1252::ToUtf8(archives[k].substr(folder.size() + 1)), k);
-      const long long bytes = BytesBelowFolder(
-          paths::OpenFolderAsWritten(folder),
+      const long long bytes = fileops::BytesBelowFolder(
+          folder,
           [&](const char* name) -> std::optional<long long> {
             // An archive the walk looked at, listed in its folder still: measured by
             // what that look saw.
@@ -114,11 +69,11 @@ std::vector<ArchiveMeasures::Measure> MeasurePiece(const std::vector<std::string
             out[it->second].date = DayOf(static_cast<std::time_t>(seen.lastWriteSeconds));
             return static_cast<long long>(seen.size);
           },
-          [&](const char* name, const struct stat& st) {
+          [&](const char* name, const fileops::FileLook& look) {
             const auto it = byName.find(name);
             if (it == byName.end()) return;
             met[it->second - i] = true;
-            measure(it->second, st);
+            measure(it->second, look);
           });
       known = folderSizes.emplace(folder, bytes >= 0 ? std::optional<double>(bytes) : std::nullopt).first;
     }
@@ -127,8 +82,7 @@ std::vector<ArchiveMeasures::Measure> MeasurePiece(const std::vector<std::string
       if (met[k - i]) continue;
       // Not met in the listing (a name the listing spells otherwise): looked at by its
       // path.
-      struct stat st {};
-      if (::stat(paths::ToNative(archives[k]).c_str(), &st) == 0) measure(k, st);
+      if (const std::optional<fileops::FileLook> look = fileops::LookAtFile(archives[k])) measure(k, *look);
     }
     i = runEnd;
   }

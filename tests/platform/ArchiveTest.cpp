@@ -259,6 +259,72 @@ TEST_P(ArchiveLayer, AnArchiveThatCannotBeReadSaysWhy) {
   EXPECT_EQ(r.failed.size(), 1u);
 }
 
+// An archive that is another kind than zip (a 7z archive made by 7-Zip here): both
+// back-ends refuse to open it and say plainly it is no zip archive, rather than listing
+// anything of it.
+TEST_P(ArchiveLayer, AnArchiveOfAnotherKindIsSaidToBeNoZipArchive) {
+  if (process::Find7za().empty()) GTEST_SKIP() << "7za is not installed";
+  TempFolders::WriteFile(t_.Root() / "src/Assets/Loco.bin", "LOCO");
+  TempFolders::WriteFile(t_.Root() / "src/Readme.txt", "read me");
+  const fs::path file = t_.Root() / "in/pack.7z";
+  fs::create_directories(file.parent_path());
+  ASSERT_EQ(process::Run("7za a -bd \"" + file.string() + "\" Assets Readme.txt",
+                         {.workingFolder = paths::ToInternal(t_.Root() / "src"), .letEventsRun = false,
+                          .captureOutput = true})
+                .exitCode,
+            0);
+  auto a = archive::Archive::Create(GetParam());
+  std::string reason;
+  EXPECT_FALSE(a->Open(paths::ToInternal(file), reason));
+  EXPECT_FALSE(a->IsOpen());
+  EXPECT_EQ(a->EntryCount(), 0);
+  EXPECT_NE(reason.find("Not a zip archive"), std::string::npos) << reason;
+}
+
+// A zip archive whose entry "bad.bin" is changed after it was written: its check sum
+// made wrong, or its listed sizes made smaller than the bytes it holds (a megabyte of
+// zeros listed as 1,000 bytes). The entry is not placed (no file, nothing staged left)
+// and is named among the failures with the back-end's reason; the good entry beside it
+// is written.
+TEST_P(ArchiveLayer, ADamagedEntryIsNotPlacedAndIsNamedWithItsReason) {
+  struct Case {
+    const char* what;
+    bool shrink;            // else the check sum is changed
+    const char* libzipSays;
+    const char* sevenZipSays;
+  };
+  const Case cases[] = {{"a wrong check sum", false, "CRC", "CRC Failed"},
+                        {"more bytes than its sizes give", true, "more than the 1000 bytes", "Data Error"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bad = c.shrink ? std::string(1 << 20, '\0') : std::string("the bytes of a bad entry");
+    const fs::path file = t_.Root() / "in/damaged.ap";
+    WriteZip(file, {{.name = "Pack/good.txt", .bytes = "good"}, {.name = "Pack/bad.bin", .bytes = bad}});
+    std::string bytes = TempFolders::ReadFile(file);
+    const size_t local = bytes.find("Pack/bad.bin") - 30, central = bytes.find("Pack/bad.bin", local + 31) - 46;
+    ASSERT_EQ(bytes.compare(local, 4, "PK\x03\x04"), 0);
+    ASSERT_EQ(bytes.compare(central, 4, "PK\x01\x02"), 0);
+    if (c.shrink) {
+      for (const size_t at : {local + 22, central + 24}) bytes.replace(at, 4, std::string("\xE8\x03\0\0", 4));
+    } else {
+      for (const size_t at : {local + 14, central + 16}) bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+    }
+    TempFolders::WriteFile(file, bytes);
+    auto a = archive::Archive::Create(GetParam());
+    std::string reason;
+    ASSERT_TRUE(a->Open(paths::ToInternal(file), reason)) << reason;
+    fs::remove_all(Out());
+    const archive::ExtractResult r = a->Extract(All(*a), OutInternal(), {});
+    ASSERT_EQ(r.failed.size(), 1u);
+    EXPECT_EQ(r.failed[0].name, "Pack\\bad.bin");
+    const char* says = GetParam() == archive::Backend::SevenZip ? c.sevenZipSays : c.libzipSays;
+    EXPECT_NE(r.failed[0].reason.find(says), std::string::npos) << r.failed[0].reason;
+    EXPECT_EQ(r.written, 1);
+    EXPECT_EQ(FilesBelow(Out()), std::vector<std::string>{"Pack/good.txt"});
+    EXPECT_EQ(TempFolders::ReadFile(Out() / "Pack/good.txt"), "good");
+  }
+}
+
 // Links a user (or an earlier archive) left in the target folder: one to a folder
 // outside, one to a file outside, one to a folder inside, one in a deeper folder under
 // another letter case, and one to itself.

@@ -1,0 +1,441 @@
+#include "platform/StagedTree.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <iterator>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+
+#include "platform/FolderEntries.h"
+#include "platform/Paths.h"
+#include "platform/RenameNoReplace.h"
+#include "platform/Worker.h"
+
+namespace fs = std::filesystem;
+
+namespace archive::staged {
+
+namespace {
+
+// How many pool threads share out the work on a large staged tree.
+size_t PiecesOfTree() { return std::min<size_t>(work::Pool::Shared().Size(), 4); }
+
+// The folders of the tree `top` to share out between `pieces` threads: the folders at
+// its top are read level by level (`read(fd, folder, below)` names a folder's own
+// folders in `below`, `fd` -1 when it cannot be opened; false gives up) until twice as
+// many wait as there are pieces, at most three levels down. False when a read gave up.
+template <class Read>
+bool FoldersToShare(const std::string& top, size_t pieces, std::vector<std::string>& waiting, Read read) {
+  waiting.assign(1, top);
+  for (int level = 0; level < 3 && !waiting.empty() && waiting.size() < 2 * pieces; ++level) {
+    std::vector<std::string> next;
+    for (const std::string& folder : waiting) {
+      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      std::vector<std::string> below;
+      const bool ok = read(fd, folder, below);
+      if (fd >= 0) ::close(fd);
+      if (!ok) return false;
+      for (const std::string& name : below) next.push_back(folder + "/" + name);
+    }
+    waiting = std::move(next);
+  }
+  return true;
+}
+
+// Runs `piece(p)` for each of `pieces` at once on the shared pool (a single one here),
+// handing their results to `take` in order; none is dropped.
+template <class Piece, class Take>
+void RunPieces(size_t pieces, const Piece& piece, const Take& take) {
+  using R = std::invoke_result_t<const Piece&, size_t>;
+  if (pieces < 2) {
+    take(piece(0));
+    return;
+  }
+  work::InOrder<R> running(pieces, work::WholePass{});
+  for (size_t p = 0; p < pieces; ++p) running.Add([&piece, p](const work::StopFlag&) { return piece(p); });
+  running.TakeAll(take);
+}
+
+// Removes the entries of the folder open as `fd` that are not folders; the names of
+// its folders.
+std::vector<std::string> TakeFiles(int fd) {
+  std::vector<std::string> files, folders;
+  paths::ListOpenFolderWithKinds(fd, [&](const char* name, unsigned char type) {
+    (type == DT_DIR ? folders : files).emplace_back(name);
+    return true;
+  });
+  for (const std::string& name : files)
+    if (::unlinkat(fd, name.c_str(), 0) != 0 && errno == EISDIR) folders.push_back(name);
+  return folders;
+}
+
+// Removes everything in the folder open as `fd`; closes `fd`.
+void RemoveBelow(int fd) {
+  for (const std::string& name : TakeFiles(fd)) {
+    const int inner = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (inner >= 0) RemoveBelow(inner);
+    ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+bool StatusOfStaged(const std::vector<std::string>& paths, std::vector<struct stat>& status, std::vector<char>& there,
+                    const std::vector<char>& known, const std::function<bool()>& stopped) {
+  // The files of each folder together (their folders sorted), each folder opened once.
+  std::vector<size_t> order;
+  std::vector<size_t> cutOf(paths.size());
+  for (size_t k = 0; k < paths.size(); ++k) {
+    if (known[k]) continue;
+    const size_t cut = paths[k].rfind('/');
+    if (cut == std::string::npos || cut == 0) {
+      there[k] = ::lstat(paths[k].c_str(), &status[k]) == 0;
+      continue;
+    }
+    cutOf[k] = cut;
+    order.push_back(k);
+  }
+  const auto folderOf = [&](size_t k) { return std::string_view(paths[k].data(), cutOf[k]); };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return folderOf(a) < folderOf(b); });
+  for (size_t i = 0; i < order.size();) {
+    if (stopped && stopped()) return false;
+    const std::string_view folder = folderOf(order[i]);
+    size_t end = i + 1;
+    while (end < order.size() && folderOf(order[end]) == folder) ++end;
+    // Its folders followed as a path's are (only the file itself is not).
+    const int fd = ::open(std::string(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      for (; i < end; ++i) {
+        const size_t k = order[i];
+        there[k] = ::fstatat(fd, paths[k].c_str() + cutOf[k] + 1, &status[k], AT_SYMLINK_NOFOLLOW) == 0;
+      }
+      ::close(fd);
+    }
+    i = end;
+  }
+  return true;
+}
+
+// ---- new folders moved whole ------------------------------------------------------------
+
+NewFolders::NewFolders(const std::string& staging, const std::vector<std::string_view>& targets,
+                       const std::vector<std::string>& staged)
+    : targets_(targets), staged_(staged), groupOf_(targets.size(), -1) {
+  const std::string inside = staging + "/";
+  std::unordered_map<std::string_view, std::string> topOf;  // a file's folder: the new folder it lies in
+  std::unordered_map<std::string, int> groups;                // a new folder: its group
+  std::unordered_map<std::string, Seen> seen;                 // what TopNewFolder found so far
+  // The files of one folder come one after another: their folder is looked up once.
+  std::string_view lastFolder;
+  const std::string* top = nullptr;
+  int group = -1;
+  for (size_t k = 0; k < targets.size(); ++k) {
+    const std::string_view native = targets[k];
+    const size_t cut = native.rfind('/');
+    if (cut == std::string::npos) continue;
+    const std::string_view folder(native.data(), cut);
+    if (!top || folder != lastFolder) {
+      lastFolder = folder;
+      auto found = topOf.find(folder);
+      if (found == topOf.end()) found = topOf.emplace(folder, TopNewFolder(std::string(folder), seen)).first;
+      top = &found->second;
+      group = -1;
+      if (!top->empty()) {
+        auto g = groups.find(*top);
+        if (g == groups.end()) {
+          g = groups.emplace(*top, static_cast<int>(groups_.size())).first;
+          groups_.emplace_back();
+          groups_.back().target = *top;
+        }
+        group = g->second;
+      }
+    }
+    if (group < 0) continue;
+    Group& g = groups_[static_cast<size_t>(group)];
+    groupOf_[k] = group;
+    g.jobs.push_back(k);
+    // The file's place below the new folder must be its place below the staged one.
+    const std::string_view below = native.substr(g.target.size());
+    const std::string& from = staged[k];
+    const bool same = below.size() > 1 && below.front() == '/' && from.size() > below.size() &&
+                      std::string_view(from).ends_with(below);
+    const std::string_view source =
+        same ? std::string_view(from).substr(0, from.size() - below.size()) : std::string_view();
+    if (!same || source.size() <= inside.size() || !source.starts_with(inside) ||
+        (g.jobs.size() > 1 && g.source != source))
+      g.usable = false;
+    if (g.jobs.size() == 1) g.source = source;
+  }
+}
+
+bool NewFolders::Survey(std::vector<struct stat>& status, std::vector<char>& there, std::vector<char>& known,
+                        const std::function<bool()>& stopped) {
+  for (Group& g : groups_) {
+    if (stopped && stopped()) return false;
+    if (!g.usable) continue;
+    g.usable = SurveyGroup(g, status, there, stopped);
+    for (size_t k : g.jobs) {
+      known[k] = g.usable;
+      if (!g.usable) there[k] = 0;
+    }
+  }
+  return !(stopped && stopped());
+}
+
+bool NewFolders::Placed(size_t k, const std::vector<std::string>& reasons) {
+  if (groupOf_[k] < 0) return false;
+  Group& group = groups_[static_cast<size_t>(groupOf_[k])];
+  if (!group.tried) {
+    group.tried = true;
+    group.moved = group.usable && Move(group, reasons);
+  }
+  return group.moved;
+}
+
+std::vector<size_t> NewFolders::AfterStop(size_t k, const std::vector<std::string>& reasons) {
+  std::vector<size_t> placed;
+  for (size_t j = k + 1; j < targets_.size(); ++j)
+    if (groupOf_[j] >= 0 && groups_[static_cast<size_t>(groupOf_[j])].moved && reasons[j].empty()) placed.push_back(j);
+  if (placed.empty() || placed.size() > kTakeBackAtMost) return placed;
+  std::vector<std::string> folders;
+  for (const size_t j : placed) {
+    const std::string path(targets_[j]);
+    ::unlink(path.c_str());
+    const std::string& top = groups_[static_cast<size_t>(groupOf_[j])].target;
+    std::string_view f(targets_[j]);
+    for (size_t cut = f.rfind('/'); cut != std::string_view::npos && cut >= top.size(); cut = f.rfind('/')) {
+      f = f.substr(0, cut);
+      folders.emplace_back(f);
+    }
+  }
+  std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const std::string& f : folders) ::rmdir(f.c_str());
+  paths::ClearCache();
+  return {};
+}
+
+
+// The topmost folder on the way to `folder` that does not exist yet (the folder
+// itself or one above it, its parent existing), or empty when `folder` exists. The
+// way is followed from the top, so that the folders below a missing one are never
+// asked about; each folder is asked about once (`seen`: what the system said of each
+// so far).
+std::string NewFolders::TopNewFolder(const std::string& folder, std::unordered_map<std::string, Seen>& seen) {
+  auto look = [&](const std::string& f) {
+    if (const auto found = seen.find(f); found != seen.end()) return found->second;
+    struct stat st {};
+    const Seen said = ::lstat(f.c_str(), &st) == 0 ? (S_ISDIR(st.st_mode) ? Seen::There : Seen::Unusable)
+                      : errno == ENOENT             ? Seen::Missing
+                                                    : Seen::Unusable;
+    seen.emplace(f, said);
+    return said;
+  };
+  if (folder.empty() || folder.front() != '/') return {};
+  std::string way;
+  for (size_t cut = folder.find('/', 1);; cut = folder.find('/', cut + 1)) {
+    way.assign(folder, 0, cut);
+    const Seen said = look(way);
+    // A folder directly in the root is never made new whole.
+    if (said == Seen::Missing) return way.rfind('/') == 0 ? std::string() : way;
+    if (said == Seen::Unusable || cut == std::string::npos) return {};
+  }
+}
+
+// Reads the staged copy of the group (see Survey); false when it holds anything else.
+// A large copy is read on the shared pool, its folders a few levels down shared out
+// between the pieces.
+bool NewFolders::SurveyGroup(Group& g, std::vector<struct stat>& status, std::vector<char>& there,
+                             const std::function<bool()>& stopped) {
+  Expected expected;
+  expected.files.reserve(g.jobs.size());
+  for (size_t k : g.jobs) {
+    const std::string_view file(staged_[k]);
+    // Two jobs of one staged file are two entries of one name: placed one by one.
+    if (!expected.files.emplace(file, k).second) return false;
+    for (size_t cut = file.rfind('/'); cut != std::string_view::npos && cut >= g.source.size();
+         cut = file.rfind('/', cut - 1))
+      if (!expected.folders.insert(file.substr(0, cut)).second || cut == 0) break;
+  }
+  // The top folders are read here, level by level, until enough folders wait to be
+  // shared out (their paths: each is opened again by its piece).
+  const size_t pieces = g.jobs.size() < kFilesToShare ? 1 : PiecesOfTree();
+  std::vector<std::string> waiting{g.source};
+  if (pieces > 1 &&
+      !FoldersToShare(g.source, pieces, waiting,
+                      [&](int fd, const std::string& folder, std::vector<std::string>& below) {
+                        if (fd < 0 || !ReadFolder(fd, folder, expected, status, there, below)) return false;
+                        g.read.push_back(folder);
+                        return true;
+                      }))
+    return false;
+  // Each piece reads every `pieces`th waiting folder and the tree below it. The caller's
+  // stop is asked on its own thread only: a piece on the pool reads on.
+  const std::function<bool()> pieceStopped = pieces == 1 ? stopped : std::function<bool()>();
+  struct Read {
+    bool ok = true;
+    std::vector<std::string> folders;
+  };
+  auto readPiece = [&](size_t piece) {
+    Read read;
+    for (size_t i = piece; read.ok && i < waiting.size(); i += pieces) {
+      const int fd = ::open(waiting[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      std::string path = waiting[i];
+      read.ok = fd >= 0 && ReadTree(fd, path, expected, status, there, read.folders, pieceStopped);
+    }
+    return read;
+  };
+  bool ok = true;
+  auto take = [&](Read&& read) {
+    ok = ok && read.ok;
+    g.read.insert(g.read.end(), std::make_move_iterator(read.folders.begin()),
+                  std::make_move_iterator(read.folders.end()));
+  };
+  RunPieces(pieces == 1 || waiting.size() < 2 ? 1 : pieces, readPiece, take);
+  return ok;
+}
+
+// Reads the staged folder open as `fd` (its path in `path`, given back as it came)
+// and the folders below it, noting each in `read`; closes `fd`. False also when
+// `stopped` (when given) says yes, asked before each folder.
+bool NewFolders::ReadTree(int fd, std::string& path, const Expected& expected, std::vector<struct stat>& status,
+                          std::vector<char>& there, std::vector<std::string>& read, const std::function<bool()>& stopped) {
+  if (stopped && stopped()) {
+    ::close(fd);
+    return false;
+  }
+  read.push_back(path);
+  std::vector<std::string> below;
+  bool ok = ReadFolder(fd, path, expected, status, there, below);
+  const size_t length = path.size();
+  for (size_t i = 0; ok && i < below.size(); ++i) {
+    const int inner = ::openat(fd, below[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (inner < 0) {
+      ok = false;
+      break;
+    }
+    path.append("/").append(below[i]);
+    ok = ReadTree(inner, path, expected, status, there, read, stopped);
+    path.resize(length);
+  }
+  ::close(fd);
+  return ok;
+}
+
+// Reads the entries of the staged folder open as `fd` (its path `path`): each file
+// expected has its status taken, each folder expected is named in `below`; false at
+// anything else.
+bool NewFolders::ReadFolder(int fd, const std::string& folder, const Expected& expected,
+                            std::vector<struct stat>& status, std::vector<char>& there,
+                            std::vector<std::string>& below) {
+  std::string path = folder;
+  return paths::ListOpenFolderWithKinds(fd, [&](const char* name, unsigned char type) {
+    path.resize(folder.size());
+    path.append("/").append(name);
+    struct stat st {};
+    if (type == DT_UNKNOWN) {
+      if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+      type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+    }
+    if (type == DT_DIR) {
+      if (!expected.folders.count(path)) return false;
+      below.emplace_back(name);
+      return true;
+    }
+    if (type != DT_REG) return false;
+    const auto found = expected.files.find(path);
+    if (found == expected.files.end()) return false;
+    struct stat& file = status[found->second];
+    const bool fine = ::fstatat(fd, name, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode);
+    there[found->second] = fine;
+    return fine;
+  });
+}
+
+// Moves the group's staged copy into its place, its surveyed tree checked: the files
+// that failed are taken out first, and a folder that would be left empty by them
+// keeps the whole folder from moving.
+bool NewFolders::Move(const Group& group, const std::vector<std::string>& reasons) {
+  const bool anyFailed =
+      std::any_of(group.jobs.begin(), group.jobs.end(), [&](size_t k) { return !reasons[k].empty(); });
+  if (anyFailed) {
+    std::unordered_set<std::string_view> holding;  // the folders with a file to place below them
+    for (size_t k : group.jobs) {
+      if (!reasons[k].empty()) continue;
+      const std::string_view file(staged_[k]);
+      for (size_t cut = file.rfind('/'); cut != std::string_view::npos && cut >= group.source.size();
+           cut = file.rfind('/', cut - 1))
+        if (!holding.insert(file.substr(0, cut)).second || cut == 0) break;
+    }
+    for (const std::string& folder : group.read)
+      if (!holding.count(folder)) return false;
+    for (size_t k : group.jobs)
+      if (!reasons[k].empty()) ::unlink(staged_[k].c_str());
+  }
+  const fs::path target = group.target;
+  const paths::FolderStamp before = paths::StampOfFolder(target);
+  if (fileops::RenameNoReplace(AT_FDCWD, group.source.c_str(), AT_FDCWD, group.target.c_str()) != 0) return false;
+  paths::NoteMade(target, before);
+  return true;
+}
+
+// ---- removing a staging folder -------------------------------------------------------------
+
+// Removes a staging folder with everything in it (what a stopped run wrote can be
+// many files). Each folder is read from its open handle and its entries removed by name
+// in it: the system looks up one name for each, not its whole path again. A large tree
+// is shared out on the pool by its folders a few levels down.
+void RemoveStaging(const fs::path& staging) {
+  const size_t pieces = PiecesOfTree();
+  std::vector<std::string> waiting;
+  FoldersToShare(staging.native(), pieces, waiting, [](int fd, const std::string&, std::vector<std::string>& below) {
+    if (fd >= 0) below = TakeFiles(fd);
+    return true;
+  });
+  RunPieces(
+      waiting.size() < 2 ? 1 : pieces,
+      [&](size_t piece) {
+        for (size_t i = piece; i < waiting.size(); i += pieces) {
+          const int fd = ::open(waiting[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+          if (fd >= 0) RemoveBelow(fd);
+          ::rmdir(waiting[i].c_str());
+        }
+        return true;
+      },
+      [](bool) {});
+  // The folders above the shared ones, and anything the system would not let go above.
+  std::error_code ec;
+  fs::remove_all(staging, ec);
+}
+
+Leftovers::Leftovers() : pending_(std::make_shared<Pending>()) {}
+
+void Leftovers::Remove(const fs::path& staging, bool later) {
+  if (!later) {
+    RemoveStaging(staging);
+    return;
+  }
+  {
+    const std::lock_guard<std::mutex> hold(pending_->lock);
+    ++pending_->running;
+  }
+  work::Pool::Shared().Post([staging, pending = pending_] {
+    RemoveStaging(staging);
+    const std::lock_guard<std::mutex> hold(pending->lock);
+    --pending->running;
+    pending->done.notify_all();
+  });
+}
+
+void Leftovers::WaitForAll() {
+  std::unique_lock<std::mutex> hold(pending_->lock);
+  pending_->done.wait(hold, [this] { return pending_->running == 0; });
+}
+
+}  // namespace archive::staged

@@ -1,0 +1,129 @@
+#pragma once
+// The 7-Zip back-end's staging folder (Archive.h): 7-Zip writes the entries asked for
+// into a private folder inside the target, from which they are put in place here.
+//  - StatusOfStaged: the status of many staged files, each folder opened once.
+//  - NewFolders: the folders an extraction makes new, each moved from the staging
+//    folder whole in one rename where its staged copy holds exactly its files.
+//  - Leftovers: removes what is left of a staging folder; after a stop on the shared
+//    pool, so that the stop is answered at once, its owner waiting for it later.
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace archive::staged {
+
+// The status of each staged file not `known` yet (lstat) in `status`, `there` false
+// where nothing is. Each is asked of its folder, opened once for all its files: the
+// system looks up the file's own name only, not every folder of its path again, and an
+// archive whose entries take turns between folders has each folder opened once all the
+// same. False when `stopped` said yes (asked every few hundred files).
+bool StatusOfStaged(const std::vector<std::string>& paths, std::vector<struct stat>& status, std::vector<char>& there,
+                    const std::vector<char>& known, const std::function<bool()>& stopped);
+
+// The folders an extraction makes new in the target, each moved from the staging folder
+// whole, with every file below it, in one rename: the target's folder is resolved once
+// for all its files, and no staged tree is left to remove. A folder is moved so only
+// where its staged copy holds exactly the files of this extraction that go below it,
+// under the same names, and nothing has taken its place meanwhile; the files of any
+// other are moved one by one.
+class NewFolders {
+ public:
+  // `targets[k]`: where file k goes (native); `staged[k]`: where 7-Zip put it.
+  NewFolders(const std::string& staging, const std::vector<std::string_view>& targets,
+             const std::vector<std::string>& staged);
+
+  // Reads the staged copy of each new folder whole: it must hold exactly the files of
+  // its jobs and the folders on their way (else the folder is not moved whole, and its
+  // files are placed one by one). The status of each file found is taken on the way,
+  // asked of its open folder (`there` set, `known` set for every job of a folder so
+  // read). Each staged folder is opened from its parent's handle: the system looks up
+  // one name per folder and per file. False when `stopped` said yes (asked per folder).
+  bool Survey(std::vector<struct stat>& status, std::vector<char>& there, std::vector<char>& known,
+              const std::function<bool()>& stopped);
+
+  // Whether the file of job `k` was placed by its folder's move (made now when it is
+  // the first of its folder): true also for a file that failed (`reasons`), which is
+  // then not placed.
+  bool Placed(std::size_t k, const std::vector<std::string>& reasons);
+
+  // The run stopped after job `k` was reported. The files placed by a folder's move and
+  // not reported yet are taken away again (with the folders they leave empty) when they
+  // are few; else they stay, and their jobs are given back (in order) to be named as
+  // written: a stop never waits for thousands of files to be removed one by one.
+  std::vector<std::size_t> AfterStop(std::size_t k, const std::vector<std::string>& reasons);
+
+  // At most this many files placed by a folder's move are taken back after a stop.
+  static constexpr std::size_t kTakeBackAtMost = 256;
+
+ private:
+  // A staged copy of fewer files is read on the caller's thread alone.
+  static constexpr std::size_t kFilesToShare = 4096;
+
+  struct Group {
+    std::string target;  // the new folder
+    std::string source;  // its staged copy
+    std::vector<std::size_t> jobs;
+    std::vector<std::string> read;  // the staged folders its survey read
+    bool usable = true, tried = false, moved = false;
+  };
+
+  enum class Seen { There, Missing, Unusable };
+  static std::string TopNewFolder(const std::string& folder, std::unordered_map<std::string, Seen>& seen);
+
+  // What a read of staged folders expects: the staged files (their job) and the staged
+  // folders on their way. Only read while the folders are read.
+  struct Expected {
+    std::unordered_map<std::string_view, std::size_t> files;
+    std::unordered_set<std::string_view> folders;
+  };
+  bool SurveyGroup(Group& g, std::vector<struct stat>& status, std::vector<char>& there,
+                   const std::function<bool()>& stopped);
+  static bool ReadTree(int fd, std::string& path, const Expected& expected, std::vector<struct stat>& status,
+                       std::vector<char>& there, std::vector<std::string>& read, const std::function<bool()>& stopped);
+  static bool ReadFolder(int fd, const std::string& folder, const Expected& expected, std::vector<struct stat>& status,
+                         std::vector<char>& there, std::vector<std::string>& below);
+  bool Move(const Group& group, const std::vector<std::string>& reasons);
+
+  const std::vector<std::string_view>& targets_;
+  const std::vector<std::string>& staged_;
+  std::vector<int> groupOf_;  // each job's group, -1 when its folder exists
+  std::vector<Group> groups_;
+};
+
+// Removes a staging folder with everything in it now.
+void RemoveStaging(const std::filesystem::path& staging);
+
+// Staging folders being removed on the shared pool (after a stop). The owner waits for
+// them before it starts another extraction, closes or ends.
+class Leftovers {
+ public:
+  Leftovers();
+  ~Leftovers() { WaitForAll(); }
+  Leftovers(const Leftovers&) = delete;
+  Leftovers& operator=(const Leftovers&) = delete;
+
+  // Removes `staging`: now, or on the pool when `later`.
+  void Remove(const std::filesystem::path& staging, bool later);
+  // Waits until every removal begun is done.
+  void WaitForAll();
+
+ private:
+  struct Pending {
+    std::mutex lock;
+    std::condition_variable done;
+    int running = 0;
+  };
+  std::shared_ptr<Pending> pending_;
+};
+
+}  // namespace archive::staged
