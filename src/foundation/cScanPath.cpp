@@ -1,7 +1,5 @@
 #include "foundation/cScanPath.h"
 
-#include <pthread.h>
-
 #include <QDateTime>
 #include <QLocale>
 #include <QTimeZone>
@@ -24,41 +22,21 @@ namespace {
 
 // How often the events of a running scan let window events run.
 constexpr std::chrono::milliseconds kEventsEvery{15};
-// Entries the walk collects before it hands them over.
+// Entries a folder's list has room for at first.
 constexpr size_t kBatch = 64;
-// Empty batches kept for the walk to fill again.
+// Empty batches a walker keeps to hold folders' entries again.
 constexpr size_t kSpareBatches = 64;
-
-// A lock held for a moment at a time (a folder taken or handed in): a thread finding it
-// held tries again a little while before it sleeps, as sleeping and being woken cost the
-// walkers far more than the wait.
-class BriefLock {
- public:
-  BriefLock() {
-    pthread_mutexattr_t kind;
-    pthread_mutexattr_init(&kind);
-    pthread_mutexattr_settype(&kind, PTHREAD_MUTEX_ADAPTIVE_NP);
-    pthread_mutex_init(&mutex_, &kind);
-    pthread_mutexattr_destroy(&kind);
-  }
-  ~BriefLock() { pthread_mutex_destroy(&mutex_); }
-  BriefLock(const BriefLock&) = delete;
-  BriefLock& operator=(const BriefLock&) = delete;
-  void lock() { pthread_mutex_lock(&mutex_); }
-  bool try_lock() { return pthread_mutex_trylock(&mutex_) == 0; }
-  void unlock() { pthread_mutex_unlock(&mutex_); }
-
- private:
-  pthread_mutex_t mutex_;
-};
+// Visits (folders and files, "." and ".." counted) after which a limited scan ends.
+constexpr long kVisitLimit = 60000;
 
 }  // namespace
 
 // The hand-over between the walk (worker) and the events (user-interface thread): the
-// walk hands entries over in batches; before it opens a folder it waits until every
-// entry handed over has been reported. A batch is handed over whole and, once its
-// events ran, given back empty for the walk to fill again: however far the walk runs
-// ahead, no entry is moved twice and no list grows by copying what it holds.
+// walk hands each folder's entries over as one batch; a walk that does not walk ahead
+// waits, before it lists a folder, until every entry handed over has been reported. A
+// batch is handed over whole and, once its events ran, given back for the walk to fill
+// again: however far the walk runs ahead, no entry is moved twice and no list grows by
+// copying what it holds.
 class cScanPath::Feed {
  public:
   std::mutex lock;
@@ -71,41 +49,11 @@ class cScanPath::Feed {
   uint64_t handedCount = 0;   // entries handed over so far
   uint64_t raisedCount = 0;   // taken and reported (or passed by after a stop)
   bool done = false;          // the walk has ended
+  bool walksAhead = false;    // the walk goes on without waiting for the events
   std::exception_ptr failure;
-  std::vector<Found> batch;  // the walk's own, not yet handed over
 
-  // Under the lock: the spare batches but the newest few, taken out to be let go.
-  void TakeSpare(std::vector<std::vector<Found>>& out) {
-    const std::size_t keep = std::min(spare.size(), kSpareBatches / 2);
-    for (std::size_t i = keep; i < spare.size(); ++i) out.push_back(std::move(spare[i]));
-    spare.resize(keep);
-    spareCount.store(keep, std::memory_order_relaxed);
-  }
-
-  // Walk side.
-  void Flush() {
-    if (batch.empty()) return;
-    std::vector<Found> next;
-    std::vector<std::vector<Found>> extra;
-    {
-      const std::lock_guard<std::mutex> hold(lock);
-      handedCount += batch.size();
-      handed.push_back(std::move(batch));
-      if (!spare.empty()) {
-        next = std::move(spare.back());
-        spare.pop_back();
-        spareCount.store(spare.size(), std::memory_order_relaxed);
-      }
-      if (spare.size() > kSpareBatches) TakeSpare(extra);
-    }
-    next.clear();
-    batch = std::move(next);
-    if (batch.capacity() == 0) batch.reserve(kBatch);
-    changed.notify_all();
-  }
-  // Walk side: a whole list of entries handed over as one batch, after those before it.
-  void HandAll(std::vector<Found>&& entries) {
-    Flush();
+  // Walk side: a folder's entries handed over as one batch, after those before it.
+  void Hand(std::vector<Found>&& entries) {
     if (entries.empty()) return;
     {
       const std::lock_guard<std::mutex> hold(lock);
@@ -146,17 +94,13 @@ class cScanPath::Feed {
     taken.clear();
     changed.notify_all();
   }
-  bool walksAhead = false;  // the walk goes on without waiting for the events
-
   // Waits until everything handed over has been reported, or the scan is stopped.
   void WaitReported(const std::atomic<bool>& stop) {
-    Flush();
     if (walksAhead) return;
     std::unique_lock<std::mutex> hold(lock);
     changed.wait(hold, [&] { return raisedCount == handedCount || stop; });
   }
   void Finish(std::exception_ptr error) {
-    Flush();
     {
       const std::lock_guard<std::mutex> hold(lock);
       done = true;
@@ -195,7 +139,7 @@ void cScanPath::StartScan(std::string& folder, bool& subFolders, bool& sorted,
   fileCount_ = 0;
   wildcard_ = wildcardMasks;
   extended_ = extendedEvents;
-  sorted_ = sorted;
+  (void)sorted;  // every scan walks breadth first
 
   if (filter_.empty()) {
     masks_.assign(1, std::string());
@@ -220,9 +164,7 @@ void cScanPath::StartScan(std::string& folder, bool& subFolders, bool& sorted,
   stop_ = false;
   visits_ = 0;
   limitScan_ = LimitScan;
-  limitReached_ = false;
   record_ = FindRecord();
-  probe_ = Probe();
 
   Feed feed;
   feed.walksAhead = walksAhead_;
@@ -312,32 +254,11 @@ void cScanPath::Raise(Found& found, const std::string& path) {
       ++fileCount_;
       RaiseFile(path, found.prepared);
       break;
-    case Found::kDirCounted:
+    case Found::kDir:
       ++dirCount_;
-      RaiseDir(path);
-      break;
-    case Found::kDirThenCount:
-      RaiseDir(path);
-      ++dirCount_;
-      break;
-    case Found::kDirUncounted:
       RaiseDir(path);
       break;
   }
-}
-
-void cScanPath::Hand(Found::Kind kind, const std::shared_ptr<const std::string>& path) {
-  // The record goes with the entry: the walk fills it afresh for the next one, so its
-  // name is made once an entry rather than made and then copied.
-  feed_->batch.push_back({kind, path, std::move(probe_.found), nullptr});
-  if (kind == Found::kFile) Prepare(0, feed_->batch.back().record, *path, feed_->batch.back().prepared);
-  if (feed_->batch.size() >= kBatch) feed_->Flush();
-}
-
-void cScanPath::Walk(const std::string& start, const std::string& native, bool subFolders) {
-  if (sorted_) ScanFolderSorted(start, native, subFolders);
-  else if (walkThreads_ > 1 && walksAhead_ && !fileTest_) ScanFolderParallel(start, native, subFolders);
-  else ScanFolderQueue(start, native, subFolders);
 }
 
 bool cScanPath::NeedsStat() const {
@@ -483,125 +404,68 @@ void cScanPath::RaiseFile(const std::string& path, std::unique_ptr<Prepared>& pr
   }
 }
 
-// Counts one visited entry; true when the walk is to end now: at once when the scan was
-// stopped, at the next tenth entry once the limit of visits is passed.
-bool cScanPath::CountVisit(bool applyLimit) {
-  ++visits_;
-  if (applyLimit && limitScan_ && visits_ > 60000) limitReached_ = true;
-  if (stop_) return true;
-  return limitReached_ && visits_ % 10 == 0;
-}
+// ---- the walk ----------------------------------------------------------------------
+// Breadth first from the start folder. Folders wait in a queue, numbered in the order
+// they were found; a walker lists and examines the next one waiting (ListFolder), and
+// what it found is taken in strictly by number (TakeIn): the folder's entries handed
+// over as one batch, its subfolders queued after all the folders before them, its visits
+// counted towards the limit, a linked folder checked against the folders entered before
+// it, so a loop of links is walked once. With several walkers the file system is asked
+// on several threads at once and the events come out the same, entry for entry.
 
-// Breadth-first: each entry is tested and reported while its folder is listed; only
-// folder paths wait in the queue.
-void cScanPath::ScanFolderQueue(const std::string& start, const std::string& native, bool subFolders) {
-  struct Queued {
-    std::string folder;  // internal, ending with "\"
-    std::string native;
-  };
-  std::deque<Queued> queue;
-  queue.push_back({start, native});
-  std::unordered_set<fileops::FolderId, fileops::FolderIdHash> entered;
+struct cScanPath::FolderJob {
+  uint64_t number = 0;
+  std::string folder;  // internal, ending with "\"
+  std::string native;
+};
 
-  while (!stop_ && !limitReached_ && !queue.empty()) {
-    Queued current = std::move(queue.front());
-    queue.pop_front();
-    feed_->WaitReported(stop_);
-    if (stop_) return;
-    fileops::FolderListing listing(current.native);
-    // A folder that cannot be listed is passed over; the rest of the tree is still
-    // scanned.
-    if (!listing.IsOpen()) continue;
-    if (const std::optional<fileops::FolderId> self = listing.Id()) entered.insert(*self);
-    probe_.path = &current.folder;
-    const auto path = std::make_shared<const std::string>(current.folder);
-
-    fileops::EntryKind kind;
-    while (const char* n = listing.Next(kind)) {
-      bool isDir = false;
-      bool linkedFolder = false;
-      if (Passes(probe_, listing, n, kind, &isDir, &linkedFolder)) {
-        if (isDir) {
-          if (subFolders) {
-            bool loop = false;
-            if (linkedFolder) {
-              // A link to a folder: enter it unless that folder was entered already.
-              if (const std::optional<fileops::FolderId> target = fileops::FolderIdOf(current.native + "/" + n))
-                loop = entered.count(*target) != 0;
-            }
-            if (!loop) {
-              std::string sub = current.folder;
-              sub += probe_.found.name;
-              sub += '\\';
-              queue.push_back({std::move(sub), current.native + "/" + n});
-            }
-          }
-          Hand(Found::kDirCounted, path);
-        } else {
-          Hand(Found::kFile, path);
-        }
-      }
-      if (CountVisit(true)) return;
-    }
-  }
-}
-
-// The walk on several threads. Folders wait in the queue of the single walk, numbered
-// in its order; any walker lists and examines the next one waiting, and what it found
-// is taken in strictly by number: the folder's entries handed over as one batch, its
-// subfolders queued after all the folders before them, its visits counted towards the
-// limit, a linked folder checked against the folders entered before it. So the walk
-// comes out as the single walk's, entry for entry, only with the file system asked on
-// several threads at once.
-struct cScanPath::Parallel {
-  struct Job {
-    uint64_t number = 0;
-    std::string folder;  // internal, ending with "\"
-    std::string native;
-  };
+// A folder listed and examined, waiting to be taken in.
+struct cScanPath::ListedFolder {
   struct Sub {
     std::string folder, native;
     bool linked = false;
     std::optional<fileops::FolderId> target;  // a linked folder's
   };
-  // A folder listed and examined, waiting to be taken in.
-  struct Listed {
-    bool open = false;
-    std::optional<fileops::FolderId> self;
-    std::vector<Found> entries;  // the passing entries, as listed
-    std::vector<uint32_t> visit;  // each one's place among all the names listed (from 1)
-    std::vector<int32_t> sub;     // each one's subfolder in `subs`, or -1
-    std::vector<Sub> subs;
-    uint32_t visits = 0;  // names listed ("." and ".." too)
-  };
-  using ListedMap = std::map<uint64_t, Listed>;
+  bool open = false;
+  std::optional<fileops::FolderId> self;
+  std::vector<Found> entries;   // the passing entries, as listed
+  std::vector<uint32_t> visit;  // each one's place among all the names listed (from 1)
+  std::vector<int32_t> sub;     // each one's subfolder in `subs`, or -1
+  std::vector<Sub> subs;
+  uint32_t visits = 0;  // names listed ("." and ".." too)
+
+  // Emptied for the next folder, the room of its lists kept.
+  void Reset() {
+    open = false;
+    self.reset();
+    entries.clear();
+    visit.clear();
+    sub.clear();
+    subs.clear();
+    visits = 0;
+  }
+};
+
+struct cScanPath::WalkState {
+  using ListedMap = std::map<uint64_t, ListedFolder>;
   // A listed folder with its place in `listed`: those taken in are kept (`spareNodes`)
   // and the next folders listed into them, so a folder's lists are no blocks made on
   // one thread and freed on another (each such free waits for the lock of the maker's
   // heap, which the maker's own work keeps taking).
-  using ListedNode = ListedMap::node_type;
-  static ListedNode NewNode() {
+  using Node = ListedMap::node_type;
+  static Node NewNode() {
     ListedMap made;
     made.try_emplace(0);
     return made.extract(made.begin());
   }
-  // Emptied for the next folder, the room of its lists kept.
-  static void Reset(Listed& item) {
-    item.open = false;
-    item.self.reset();
-    item.entries.clear();
-    item.visit.clear();
-    item.sub.clear();
-    item.subs.clear();
-    item.visits = 0;
-  }
-  BriefLock lock;
-  std::condition_variable_any changed;
-  std::deque<Job> waiting;
+  bool subFolders = true;
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<FolderJob> waiting;
   ListedMap listed;
-  std::vector<ListedNode> spareNodes;
-  uint64_t numbered = 0;  // folders queued so far
-  uint64_t next = 0;      // the folder to take in next
+  std::vector<Node> spareNodes;
+  uint64_t numbered = 0;    // folders queued so far
+  uint64_t next = 0;        // the folder to take in next
   std::size_t listing = 0;  // folders being listed
   bool taking = false;      // a walker is taking folders in
   bool ended = false;
@@ -609,308 +473,259 @@ struct cScanPath::Parallel {
   std::unordered_set<fileops::FolderId, fileops::FolderIdHash> entered;  // the taker's
 };
 
-void cScanPath::ScanFolderParallel(const std::string& start, const std::string& native, bool subFolders) {
-  Parallel par;
-  par.waiting.push_back({par.numbered++, start, native});
+// What one walker keeps from folder to folder, so a large tree is not a heap block made
+// and freed a file, nor one freed on a thread that did not make it (such a free waits
+// on the maker's heap).
+struct cScanPath::WalkerRoom {
+  std::vector<std::vector<Found>> pool;   // batches given back, their entries to be filled again
+  std::vector<std::vector<Found>> lists;  // batches given back empty, to hold a folder's entries
+  std::vector<std::string> texts;         // paths of folders listed, room for subfolders' paths
+  static constexpr std::size_t kKeptTexts = 256;
+};
 
-  // Lists and examines one folder (any walker, at the same time as others).
-  auto list = [&](std::size_t walker, const Parallel::Job& job, std::vector<std::vector<Found>>& pool,
-                  std::vector<std::vector<Found>>& lists, std::vector<std::string>& texts, Parallel::Listed& out) {
-    Parallel::Reset(out);
-    if (lists.empty()) feed_->TakeGiven(pool, lists);
-    if (!lists.empty()) {
-      // The roomiest: a large folder's entries then fill it without moving it to a larger
-      // block (freeing one the events' thread or another walker made).
-      auto roomiest = lists.begin();
-      for (auto l = lists.begin(); l != lists.end(); ++l)
-        if (l->capacity() > roomiest->capacity()) roomiest = l;
-      out.entries = std::move(*roomiest);
-      *roomiest = std::move(lists.back());
-      lists.pop_back();
-    }
-    // Room for as many entries as the list holds (a folder's worth, as a rule): the
-    // folder's lists grow no block at a time, each freed on a thread that did not make it.
-    const std::size_t room = std::max<std::size_t>(out.entries.capacity(), kBatch);
-    out.entries.reserve(room);
-    out.visit.reserve(room);
-    out.sub.reserve(room);
-    // Entries given back are looked for once a folder when the walker has none left:
-    // a folder listed while the events have given none back takes new ones.
-    bool lookedForGiven = false;
-    fileops::FolderListing listing(job.native);
-    // A folder that cannot be listed is passed over; the rest of the tree is still
-    // scanned.
-    if (!listing.IsOpen()) return;
-    out.open = true;
-    out.self = listing.Id();
-    Probe probe;
-    probe.path = &job.folder;
-    const auto path = std::make_shared<const std::string>(job.folder);
-    fileops::EntryKind kind;
-    while (const char* n = listing.Next(kind)) {
-      ++out.visits;
-      if (stop_) break;
-      bool isDir = false;
-      bool linkedFolder = false;
-      if (!Passes(probe, listing, n, kind, &isDir, &linkedFolder)) continue;
-      int32_t sub = -1;
-      if (pool.empty() && !lookedForGiven) {
-        feed_->TakeGiven(pool, lists);
-        lookedForGiven = true;
-      }
-      Found entry;
-      if (!pool.empty()) {
-        // From the last batch given back; emptied, it holds a folder's entries next.
-        std::vector<Found>& from = pool.back();
-        entry = std::move(from.back());
-        from.pop_back();
-        if (from.empty()) {
-          if (lists.size() < kSpareBatches) lists.push_back(std::move(from));
-          pool.pop_back();
-        }
-      }
-      entry.kind = isDir ? Found::kDirCounted : Found::kFile;
-      // The folder's first entry holds its path, the others none: no count shared by the
-      // walkers is changed a file (the entries given back are any walker's).
-      if (out.entries.empty()) entry.path = path;
-      else entry.path.reset();
-      // The probe takes the old record's room for the next entry.
-      std::swap(entry.record, probe.found);
-      if (isDir) {
-        if (subFolders) {
-          Parallel::Sub s;
-          // Paths in the room of those of folders this walker listed before.
-          if (texts.size() >= 2) {
-            s.folder = std::move(texts.back());
-            texts.pop_back();
-            s.native = std::move(texts.back());
-            texts.pop_back();
-          }
-          s.folder.clear();
-          s.folder.reserve(job.folder.size() + entry.record.name.size() + 1);
-          s.folder.append(job.folder).append(entry.record.name) += '\\';
-          s.native.clear();
-          s.native.append(job.native).append("/").append(n);
-          s.linked = linkedFolder;
-          if (linkedFolder) s.target = fileops::FolderIdOf(s.native);
-          sub = static_cast<int32_t>(out.subs.size());
-          out.subs.push_back(std::move(s));
-        }
-      } else {
-        Prepare(walker, entry.record, job.folder, entry.prepared);
-      }
-      out.entries.push_back(std::move(entry));
-      out.visit.push_back(out.visits);
-      out.sub.push_back(sub);
+void cScanPath::Walk(const std::string& start, const std::string& native, bool subFolders) {
+  WalkState walk;
+  walk.subFolders = subFolders;
+  walk.waiting.push_back({walk.numbered++, start, native});
+  // Several walkers only for a scan whose handlers only read, with no file test (which
+  // may use only what it holds itself, from one thread).
+  const std::size_t walkers = walksAhead_ && !fileTest_ ? walkThreads_ : 1;
+  std::vector<std::thread> helpers;
+  for (std::size_t w = 1; w < walkers; ++w) helpers.emplace_back([this, &walk, w] { RunWalker(walk, w); });
+  RunWalker(walk, 0);
+  for (std::thread& t : helpers) t.join();
+  if (walk.failure) std::rethrow_exception(walk.failure);
+}
+
+void cScanPath::EndWalk(WalkState& walk, std::exception_ptr failure) {
+  {
+    const std::lock_guard<std::mutex> hold(walk.lock);
+    walk.ended = true;
+    if (failure && !walk.failure) walk.failure = failure;
+  }
+  walk.changed.notify_all();
+}
+
+void cScanPath::RunWalker(WalkState& walk, std::size_t walker) {
+  WalkerRoom room;
+  FolderJob job;
+  WalkState::Node out;
+  // Under the lock: the next folder waiting, and a listed one's place to list it into.
+  auto takeJob = [&] {
+    job = std::move(walk.waiting.front());
+    walk.waiting.pop_front();
+    ++walk.listing;
+    if (!walk.spareNodes.empty()) {
+      out = std::move(walk.spareNodes.back());
+      walk.spareNodes.pop_back();
     }
   };
-
-  // Takes one listed folder in, in its turn (one walker at a time): false when the walk
-  // ends with it.
-  auto takeIn = [&](Parallel::Listed& item) {
-    if (!item.open) return true;
-    if (item.self) par.entered.insert(*item.self);
-    // The visits counted as the single walk counts them: with the limit on, it ends after
-    // the first tenth visit past the limit.
-    uint32_t counted = item.visits;
-    bool endsHere = false;
-    if (limitScan_) {
-      for (uint32_t j = 1; j <= item.visits; ++j) {
-        const long v = visits_ + static_cast<long>(j);
-        if (v > 60000 && v % 10 == 0) {
-          counted = j;
-          endsHere = true;
-          break;
+  try {
+    bool haveJob = false;  // taken as the last folder listed was handed in
+    while (true) {
+      if (!haveJob) {
+        std::unique_lock<std::mutex> hold(walk.lock);
+        // The stop flag is set without this lock: it is looked at every few ms.
+        while (!walk.ended && !stop_ && walk.waiting.empty())
+          walk.changed.wait_for(hold, std::chrono::milliseconds(5));
+        if (walk.ended || stop_) return;
+        takeJob();
+      }
+      haveJob = false;
+      // A walk that does not go ahead (one walker) lists a folder only once every entry
+      // found before it was reported: a handler that changed the tree is seen.
+      feed_->WaitReported(stop_);
+      if (stop_) return;
+      if (!out) out = WalkState::NewNode();
+      ListFolder(walker, job, walk.subFolders, room, out.mapped());
+      out.key() = job.number;
+      if (room.texts.size() < WalkerRoom::kKeptTexts) {
+        room.texts.push_back(std::move(job.native));
+        room.texts.push_back(std::move(job.folder));
+      }
+      {
+        const std::lock_guard<std::mutex> hold(walk.lock);
+        --walk.listing;
+        walk.listed.insert(std::move(out));
+        if (walk.taking) {
+          // Another walker takes it in: this one lists the next folder waiting, taken
+          // under the same lock.
+          if (!walk.ended && !stop_ && !walk.waiting.empty()) {
+            takeJob();
+            haveJob = true;
+          }
+          continue;
         }
+        walk.taking = true;
+      }
+      if (!TakeInTurn(walk)) return;
+    }
+  } catch (...) {
+    EndWalk(walk, std::current_exception());
+  }
+}
+
+// This walker takes in every listed folder whose turn has come, one walker at a time.
+bool cScanPath::TakeInTurn(WalkState& walk) {
+  WalkState::Node item;
+  while (true) {
+    {
+      const std::lock_guard<std::mutex> hold(walk.lock);
+      if (item) walk.spareNodes.push_back(std::move(item));  // emptied as it is listed into
+      const auto turn = walk.listed.find(walk.next);
+      if (walk.ended || turn == walk.listed.end()) {
+        walk.taking = false;
+        if (!walk.ended && walk.waiting.empty() && walk.listing == 0 && walk.listed.empty()) {
+          walk.ended = true;
+          walk.changed.notify_all();
+        }
+        return true;
+      }
+      item = walk.listed.extract(turn);
+      ++walk.next;
+    }
+    if (stop_ || !TakeIn(walk, item.mapped())) {
+      EndWalk(walk, nullptr);
+      return false;
+    }
+  }
+}
+
+// Lists and examines one folder (any walker, at the same time as others).
+void cScanPath::ListFolder(std::size_t walker, const FolderJob& job, bool subFolders, WalkerRoom& room,
+                           ListedFolder& out) {
+  out.Reset();
+  if (room.lists.empty()) feed_->TakeGiven(room.pool, room.lists);
+  if (!room.lists.empty()) {
+    // The roomiest: a large folder's entries then fill it without moving it to a larger
+    // block (freeing one the events' thread or another walker made).
+    auto roomiest = room.lists.begin();
+    for (auto l = room.lists.begin(); l != room.lists.end(); ++l)
+      if (l->capacity() > roomiest->capacity()) roomiest = l;
+    out.entries = std::move(*roomiest);
+    *roomiest = std::move(room.lists.back());
+    room.lists.pop_back();
+  }
+  // Room for as many entries as the list holds (a folder's worth, as a rule): the
+  // folder's lists grow no block at a time, each freed on a thread that did not make it.
+  const std::size_t capacity = std::max<std::size_t>(out.entries.capacity(), kBatch);
+  out.entries.reserve(capacity);
+  out.visit.reserve(capacity);
+  out.sub.reserve(capacity);
+  // Entries given back are looked for once a folder when the walker has none left:
+  // a folder listed while the events have given none back takes new ones.
+  bool lookedForGiven = false;
+  fileops::FolderListing listing(job.native);
+  // A folder that cannot be listed is passed over; the rest of the tree is still
+  // scanned.
+  if (!listing.IsOpen()) return;
+  out.open = true;
+  out.self = listing.Id();
+  Probe probe;
+  probe.path = &job.folder;
+  const auto path = std::make_shared<const std::string>(job.folder);
+  fileops::EntryKind kind;
+  while (const char* n = listing.Next(kind)) {
+    ++out.visits;
+    if (stop_) break;
+    bool isDir = false;
+    bool linkedFolder = false;
+    if (!Passes(probe, listing, n, kind, &isDir, &linkedFolder)) continue;
+    if (room.pool.empty() && !lookedForGiven) {
+      feed_->TakeGiven(room.pool, room.lists);
+      lookedForGiven = true;
+    }
+    Found entry;
+    if (!room.pool.empty()) {
+      // From the last batch given back; emptied, it holds a folder's entries next.
+      std::vector<Found>& from = room.pool.back();
+      entry = std::move(from.back());
+      from.pop_back();
+      if (from.empty()) {
+        if (room.lists.size() < kSpareBatches) room.lists.push_back(std::move(from));
+        room.pool.pop_back();
       }
     }
-    std::vector<Parallel::Job> queued;
-    std::size_t keep = item.entries.size();
-    for (std::size_t i = 0; i < item.entries.size(); ++i) {
-      if (item.visit[i] > counted) {
-        keep = i;
+    entry.kind = isDir ? Found::kDir : Found::kFile;
+    // The folder's first entry holds its path, the others none: no count shared by the
+    // walkers is changed a file (the entries given back are any walker's).
+    if (out.entries.empty()) entry.path = path;
+    else entry.path.reset();
+    // The probe takes the old record's room for the next entry.
+    std::swap(entry.record, probe.found);
+    int32_t sub = -1;
+    if (isDir && subFolders) {
+      ListedFolder::Sub s;
+      // Paths in the room of those of folders this walker listed before.
+      if (room.texts.size() >= 2) {
+        s.folder = std::move(room.texts.back());
+        room.texts.pop_back();
+        s.native = std::move(room.texts.back());
+        room.texts.pop_back();
+      }
+      s.folder.clear();
+      s.folder.reserve(job.folder.size() + entry.record.name.size() + 1);
+      s.folder.append(job.folder).append(entry.record.name) += '\\';
+      s.native.clear();
+      s.native.append(job.native).append("/").append(n);
+      s.linked = linkedFolder;
+      if (linkedFolder) s.target = fileops::FolderIdOf(s.native);
+      sub = static_cast<int32_t>(out.subs.size());
+      out.subs.push_back(std::move(s));
+    } else if (!isDir) {
+      Prepare(walker, entry.record, job.folder, entry.prepared);
+    }
+    out.entries.push_back(std::move(entry));
+    out.visit.push_back(out.visits);
+    out.sub.push_back(sub);
+  }
+}
+
+// Takes one listed folder in, in its turn (one walker at a time): false when the walk
+// ends with it.
+bool cScanPath::TakeIn(WalkState& walk, ListedFolder& item) {
+  if (!item.open) return true;
+  if (item.self) walk.entered.insert(*item.self);
+  // The visits counted over the whole scan, "." and ".." too: with the limit on, the walk
+  // ends at the first tenth visit past it.
+  uint32_t counted = item.visits;
+  bool endsHere = false;
+  if (limitScan_) {
+    for (uint32_t j = 1; j <= item.visits; ++j) {
+      const long v = visits_ + static_cast<long>(j);
+      if (v > kVisitLimit && v % 10 == 0) {
+        counted = j;
+        endsHere = true;
         break;
       }
-      if (item.sub[i] < 0) continue;
-      Parallel::Sub& s = item.subs[static_cast<std::size_t>(item.sub[i])];
-      // A link to a folder: entered unless that folder was entered already.
-      if (s.linked && s.target && par.entered.count(*s.target) != 0) continue;
-      queued.push_back({0, std::move(s.folder), std::move(s.native)});
     }
-    item.entries.erase(item.entries.begin() + static_cast<std::ptrdiff_t>(keep), item.entries.end());
-    visits_ += static_cast<long>(counted);
-    if (limitScan_ && visits_ > 60000) limitReached_ = true;
-    feed_->HandAll(std::move(item.entries));
-    if (endsHere || limitReached_ || stop_) return false;
-    if (!queued.empty()) {
-      {
-        const std::lock_guard<BriefLock> hold(par.lock);
-        for (Parallel::Job& job : queued) {
-          job.number = par.numbered++;
-          par.waiting.push_back(std::move(job));
-        }
-      }
-      par.changed.notify_all();
+  }
+  std::vector<FolderJob> queued;
+  std::size_t keep = item.entries.size();
+  for (std::size_t i = 0; i < item.entries.size(); ++i) {
+    if (item.visit[i] > counted) {
+      keep = i;
+      break;
     }
-    return true;
-  };
-
-  auto end = [&](std::exception_ptr failure) {
+    if (item.sub[i] < 0) continue;
+    ListedFolder::Sub& s = item.subs[static_cast<std::size_t>(item.sub[i])];
+    // A link to a folder: entered unless that folder was entered already.
+    if (s.linked && s.target && walk.entered.count(*s.target) != 0) continue;
+    queued.push_back({0, std::move(s.folder), std::move(s.native)});
+  }
+  item.entries.erase(item.entries.begin() + static_cast<std::ptrdiff_t>(keep), item.entries.end());
+  visits_ += static_cast<long>(counted);
+  feed_->Hand(std::move(item.entries));
+  if (endsHere || stop_ || (limitScan_ && visits_ > kVisitLimit)) return false;
+  if (!queued.empty()) {
     {
-      const std::lock_guard<BriefLock> hold(par.lock);
-      par.ended = true;
-      if (failure && !par.failure) par.failure = failure;
-    }
-    par.changed.notify_all();
-  };
-
-  auto walk = [&](std::size_t walker) {
-    std::vector<std::vector<Found>> pool;  // batches given back, their entries to be filled again
-    std::vector<std::vector<Found>> lists;  // batches given back, to hold entries again
-    // The paths of folders listed, their room kept for the paths of subfolders found: a
-    // block freed on the thread that did not make it waits on the maker's heap.
-    std::vector<std::string> texts;
-    constexpr std::size_t kKeptTexts = 256;
-    Parallel::Job job;
-    Parallel::ListedNode out;
-    // Under the lock: the next folder waiting, and a listed one's place to list it into.
-    auto takeJob = [&] {
-      job = std::move(par.waiting.front());
-      par.waiting.pop_front();
-      ++par.listing;
-      if (!par.spareNodes.empty()) {
-        out = std::move(par.spareNodes.back());
-        par.spareNodes.pop_back();
+      const std::lock_guard<std::mutex> hold(walk.lock);
+      for (FolderJob& job : queued) {
+        job.number = walk.numbered++;
+        walk.waiting.push_back(std::move(job));
       }
-    };
-    try {
-      bool haveJob = false;  // taken as the last folder listed was handed in
-      while (true) {
-        if (!haveJob) {
-          std::unique_lock<BriefLock> hold(par.lock);
-          // The stop flag is set without this lock: it is looked at every few ms.
-          while (!par.ended && !stop_ && par.waiting.empty())
-            par.changed.wait_for(hold, std::chrono::milliseconds(5));
-          if (par.ended || stop_) return;
-          takeJob();
-        }
-        haveJob = false;
-        if (!out) out = Parallel::NewNode();
-        list(walker, job, pool, lists, texts, out.mapped());
-        out.key() = job.number;
-        if (texts.size() < kKeptTexts) {
-          texts.push_back(std::move(job.native));
-          texts.push_back(std::move(job.folder));
-        }
-        {
-          const std::lock_guard<BriefLock> hold(par.lock);
-          --par.listing;
-          par.listed.insert(std::move(out));
-          if (par.taking) {
-            // Another walker takes it in: this one lists the next folder waiting, taken
-            // under the same lock.
-            if (!par.ended && !stop_ && !par.waiting.empty()) {
-              takeJob();
-              haveJob = true;
-            }
-            continue;
-          }
-          par.taking = true;
-        }
-        // This walker takes in every folder whose turn has come.
-        Parallel::ListedNode item;
-        while (true) {
-          {
-            const std::lock_guard<BriefLock> hold(par.lock);
-            if (item) par.spareNodes.push_back(std::move(item));  // emptied as it is listed into
-            const auto turn = par.listed.find(par.next);
-            if (par.ended || turn == par.listed.end()) {
-              par.taking = false;
-              if (!par.ended && par.waiting.empty() && par.listing == 0 && par.listed.empty()) {
-                par.ended = true;
-                par.changed.notify_all();
-              }
-              break;
-            }
-            item = par.listed.extract(turn);
-            ++par.next;
-          }
-          if (stop_ || !takeIn(item.mapped())) {
-            end(nullptr);
-            return;
-          }
-        }
-      }
-    } catch (...) {
-      end(std::current_exception());
     }
-  };
-
-  std::vector<std::thread> helpers;
-  for (std::size_t w = 1; w < walkThreads_; ++w) helpers.emplace_back(walk, w);
-  walk(0);
-  for (std::thread& t : helpers) t.join();
-  if (par.failure) std::rethrow_exception(par.failure);
-}
-
-// Depth-first, one call per folder: the folder's passing entries are collected, sorted
-// (files before folders, each by name without regard to case) and reported, and each
-// folder is scanned as soon as it has been reported.
-void cScanPath::ScanFolderSorted(const std::string& folder, const std::string& native,
-                                 bool subFolders) {
-  feed_->WaitReported(stop_);
-  if (stop_) return;
-  std::vector<SortedEntry> entries;
-  {
-    fileops::FolderListing listing(native);
-    probe_.path = &folder;
-    fileops::EntryKind kind;
-    while (const char* n = listing.Next(kind)) {
-      bool isDir = false;
-      bool linkedFolder = false;
-      if (Passes(probe_, listing, n, kind, &isDir, &linkedFolder))
-        entries.push_back({(isDir ? "1" : "0") + probe_.found.name, n, probe_.found});
-      if (CountVisit(false)) break;
-    }
+    walk.changed.notify_all();
   }
-
-  SortEntries(entries, 0, static_cast<long>(entries.size()) - 1);
-
-  const auto path = std::make_shared<const std::string>(folder);
-  for (const SortedEntry& e : entries) {
-    if (stop_) return;
-    probe_.found = e.record;
-    if (e.key[0] == '0') {
-      Hand(Found::kFile, path);
-    } else if (subFolders) {
-      Hand(Found::kDirThenCount, path);
-      ScanFolderSorted(folder + e.record.name + "\\", native + "/" + e.native, subFolders);
-    } else {
-      Hand(Found::kDirUncounted, path);
-    }
-    if (stop_) return;
-  }
-}
-
-void cScanPath::SwapEntries(std::vector<SortedEntry>& list, long a, long b) {
-  std::swap(list[static_cast<size_t>(a)], list[static_cast<size_t>(b)]);
-}
-
-void cScanPath::SortEntries(std::vector<SortedEntry>& list, long low, long high) {
-  if (low >= high) return;
-  // Middle index, halves going to the even neighbour.
-  const long sum = low + high;
-  long mid = sum / 2;
-  if (sum % 2 != 0 && mid % 2 != 0) mid += 1;
-  SwapEntries(list, low, mid);
-  long last = low;
-  for (long i = low + 1; i <= high; ++i) {
-    if (cp1252::CompareNoCase(list[static_cast<size_t>(i)].key, list[static_cast<size_t>(low)].key) < 0) {
-      ++last;
-      SwapEntries(list, last, i);
-    }
-  }
-  SwapEntries(list, low, last);
-  SortEntries(list, low, last - 1);
-  SortEntries(list, last + 1, high);
+  return true;
 }

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,7 +98,9 @@ class cScanPath {
 
   // ---- operations ----------------------------------------------------------------
   // Runs the whole scan; returns when it is finished or stopped. `folder` (internal
-  // form) gets a trailing "\" when it has none, in the caller's variable too.
+  // form) gets a trailing "\" when it has none, in the caller's variable too. Every scan
+  // walks breadth first, each folder's entries as listed: `sorted` is taken and has no
+  // effect (no command asks for a sorted walk).
   void StartScan(std::string& folder, bool& subFolders, bool& sorted, bool& wildcardMasks,
                  bool& extendedEvents);
   void StopScan() { stop_ = true; }
@@ -140,8 +143,8 @@ class cScanPath {
   // that many threads at once, and their entries handed over in exactly the order of a
   // single walk (breadth first, each folder's entries as listed), so the events, the
   // counts, the limit of visits and a folder linked twice come out the same. Only a
-  // scan that walks ahead (SetWalksAhead), unsorted and with no file test uses them;
-  // any other runs the single walk.
+  // scan that walks ahead (SetWalksAhead) with no file test uses them; any other walks
+  // on one thread.
   std::size_t WalkThreads() const { return walkThreads_; }
   void SetWalkThreads(std::size_t n) { walkThreads_ = n < 1 ? 1 : n; }
 
@@ -151,12 +154,7 @@ class cScanPath {
  private:
   // An entry the walk found, waiting for its event.
   struct Found {
-    enum Kind : uint8_t {
-      kFile,          // counted, then reported
-      kDirCounted,    // counted, then reported (the queue walk)
-      kDirThenCount,  // reported, then counted (the sorted walk into subfolders)
-      kDirUncounted,  // reported only (the sorted walk without subfolders)
-    };
+    enum Kind : uint8_t { kFile, kDir };  // each counted, then reported
     Kind kind = kFile;
     // The holding folder, internal, ending with "\": one text for all the entries of a
     // folder. Set on a batch's first entry; on a later one, empty when it lies in the
@@ -165,7 +163,7 @@ class cScanPath {
     FindRecord record;
     std::unique_ptr<Prepared> prepared;  // kFile, when the scan prepares its files
   };
-  // The entry a walk is examining, and where it lies: one for each walking thread.
+  // The entry a walker is examining, and where it lies.
   struct Probe {
     FindRecord found;
     const fileops::FolderListing* folder = nullptr;
@@ -173,31 +171,29 @@ class cScanPath {
     const std::string* path = nullptr;  // its holding folder, internal
     bool statDone = false;
   };
-  struct Parallel;  // the walk on several threads
   bool walksAhead_ = false;
   class Feed;  // the hand-over between the walk and the events
+  struct FolderJob;     // a folder waiting to be listed
+  struct ListedFolder;  // a folder listed, waiting to be taken in
+  struct WalkState;     // the walk's folders, shared by its walkers
+  struct WalkerRoom;    // what one walker keeps from folder to folder
 
   // Raises the events of what the walk hands over until it ends or is stopped.
   void RaiseFound(Feed& feed);
   void Raise(Found& found, const std::string& path);
-  // The walk (worker thread).
-  void Hand(Found::Kind kind, const std::shared_ptr<const std::string>& path);
+  // The walk (worker threads).
   void Walk(const std::string& start, const std::string& native, bool subFolders);
-  void ScanFolderQueue(const std::string& start, const std::string& native, bool subFolders);
-  void ScanFolderParallel(const std::string& start, const std::string& native, bool subFolders);
+  void RunWalker(WalkState& walk, std::size_t walker);
+  bool TakeInTurn(WalkState& walk);
+  void ListFolder(std::size_t walker, const FolderJob& job, bool subFolders, WalkerRoom& room,
+                  ListedFolder& out);
+  bool TakeIn(WalkState& walk, ListedFolder& item);
+  static void EndWalk(WalkState& walk, std::exception_ptr failure);
   // Tests the entry in the probe's record against the filters.
   bool MatchEntry(Probe& probe) const;
   // The file's prepared work, when the scan prepares its files.
   void Prepare(std::size_t walker, const FindRecord& found, const std::string& path,
                std::unique_ptr<Prepared>& work) const;
-  void ScanFolderSorted(const std::string& folder, const std::string& native, bool subFolders);
-  struct SortedEntry {
-    std::string key;  // "0" & name for a file, "1" & name for a folder
-    std::string native;
-    FindRecord record;
-  };
-  static void SortEntries(std::vector<SortedEntry>& list, long low, long high);
-  static void SwapEntries(std::vector<SortedEntry>& list, long a, long b);
   // Fills the probe's record for `name` in the open folder; false when it cannot be
   // examined.
   static bool Examine(Probe& probe, const fileops::FolderListing& folder, const char* nativeName,
@@ -211,10 +207,8 @@ class cScanPath {
   bool NeedsStat() const;
   void RaiseDir(const std::string& path);
   void RaiseFile(const std::string& path, std::unique_ptr<Prepared>& prepared);
-  bool CountVisit(bool applyLimit);
 
   FindRecord record_;  // the entry being reported (user-interface thread)
-  Probe probe_;        // the entry being examined (the single walk)
   double fromDate_ = 0, toDate_ = 0;
   int32_t maximumSize_ = 0, minimumSize_ = 0;
   bool archive_ = true, compressed_ = true, folder_ = true, hidden_ = false, normal_ = true,
@@ -223,12 +217,11 @@ class cScanPath {
   int32_t dirCount_ = 0, fileCount_ = 0, dateType_ = 0;
   int16_t dateMode_ = 0, sizeMode_ = 0;
   std::atomic<bool> stop_{false};
-  bool extended_ = false, wildcard_ = false, sorted_ = false;
+  bool extended_ = false, wildcard_ = false;
   std::vector<std::string> masks_;
   long visits_ = 0;
-  bool limitScan_ = false;     // LimitScan, read as the scan starts
-  bool limitReached_ = false;  // the walk has visited its limit of entries
-  Feed* feed_ = nullptr;       // while a scan runs
+  bool limitScan_ = false;  // LimitScan, read as the scan starts
+  Feed* feed_ = nullptr;    // while a scan runs
   FileTest fileTest_;
   FilePrepare filePrepare_;
   std::size_t walkThreads_ = 1;

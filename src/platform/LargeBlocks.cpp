@@ -30,10 +30,6 @@ void AdviseLargePages(void* block, std::size_t bytes) {
 
 }  // namespace
 
-void AdviseLargeBlock(void* block, std::size_t bytes) {
-  if (bytes >= kLargeBlock) AdviseLargePages(block, bytes);
-}
-
 void PopulateBlock(void* block, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
   // Only the small pages wholly inside the block: one it shares at an end with other
@@ -61,22 +57,3 @@ void* AllocateLargeBlock(std::size_t bytes) {
 void FreeLargeBlock(void* block, std::size_t /*bytes*/) noexcept { std::free(block); }
 
 }  // namespace platform
-
-// Every `new` of the program (and of the libraries it loads, which take the program's
-// own) goes through here: the memory is the general heap's as before, and a large block
-// is advised to large pages before anyone writes to it (not in a sanitizer build: see
-// kNewAdvisesLargeBlocks).
-#ifndef VELDANE_ALLOCATOR_OF_SANITIZER
-void* operator new(std::size_t bytes) {
-  if (bytes == 0) bytes = 1;
-  for (;;) {
-    if (void* block = std::malloc(bytes)) {
-      platform::AdviseLargeBlock(block, bytes);
-      return block;
-    }
-    const std::new_handler handler = std::get_new_handler();
-    if (!handler) throw std::bad_alloc();
-    handler();
-  }
-}
-#endif

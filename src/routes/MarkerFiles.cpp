@@ -8,17 +8,12 @@
 #include <initializer_list>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/InternalPath.h"
-#include "platform/MappedFile.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 
@@ -45,8 +40,7 @@ const std::array<unsigned char, 256> kFold = [] {
 }();
 
 // A text searched without regard to case, in place: each needle is found by one of its
-// characters that has no other case (memchr, or together with the letter beside it, 16
-// places at a time), and the text around it compared folded (as one 8-byte word for a
+// characters that has no other case (memchr), and the text around it compared folded (as one 8-byte word for a
 // short needle), so a large file is neither copied nor folded. Every search runs forward and every cut
 // is taken from the text itself. Each needle's last search is kept: a search from a
 // place between where that one started and what it found has the same answer, so
@@ -77,11 +71,6 @@ struct Folded {
     std::string_view folded;
     std::string::size_type key = 0;  // where in the needle its first character without case stands
     bool keyed = false;              // whether it has one (below 0x80)
-    // A letter beside the key (offset 1 or -1, 0 if none) whose only two cases are itself
-    // and itself less 0x20: the key and that letter are looked for together, 16 places
-    // at a time, so the key's many places in a marker file ('<', '=') cost no compare.
-    int pair = 0;
-    unsigned char pairLetter = 0;
     // A needle of at most 8 characters, each with only the cases c or c and c less 0x20,
     // is compared as one word: (8 text bytes | caseBits) & used == folded.
     bool word = false;
@@ -96,16 +85,6 @@ struct Folded {
     while (l.key < l.folded.size() && std::isalpha(static_cast<unsigned char>(l.folded[l.key]))) ++l.key;
     l.keyed = l.key < l.folded.size() && static_cast<unsigned char>(l.folded[l.key]) < 0x80;
     KeepWord(l);
-    if (!l.keyed) return;
-    for (const int d : {1, -1}) {
-      const auto i = static_cast<std::ptrdiff_t>(l.key) + d;
-      if (i < 0 || i >= static_cast<std::ptrdiff_t>(l.folded.size())) continue;
-      const auto c = static_cast<unsigned char>(l.folded[i]);
-      if (c < 'a' || c > 'z' || CasesOf(c) != 2) continue;
-      l.pair = d;
-      l.pairLetter = c;
-      return;
-    }
   }
   // Which bytes fold to c: 1 if only c itself, 2 if only c and c less 0x20, 0 otherwise.
   static int CasesOf(unsigned char c) {
@@ -171,23 +150,6 @@ struct Folded {
     const std::string::size_type k = l.key;
     const char* base = text.data();
     std::string::size_type at = from + k;
-#if defined(__SSE2__)
-    if (l.pair != 0) {
-      const __m128i key = _mm_set1_epi8(needle[k]);
-      const __m128i letter = _mm_set1_epi8(static_cast<char>(l.pairLetter));
-      const __m128i caseBit = _mm_set1_epi8(0x20);
-      for (; at + 17 <= text.size(); at += 16) {  // both loads inside the text
-        const __m128i keys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at));
-        const __m128i letters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at + l.pair));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-            _mm_cmpeq_epi8(keys, key), _mm_cmpeq_epi8(_mm_or_si128(letters, caseBit), letter))));
-        for (; mask != 0; mask &= mask - 1) {
-          const std::string::size_type pos = at + static_cast<unsigned>(__builtin_ctz(mask));
-          if (MatchesAt(l, pos - k)) return pos - k;
-        }
-      }
-    }
-#endif
     while (at < text.size()) {
       const void* hit = std::memchr(base + at, needle[k], text.size() - at);
       if (!hit) return npos;
@@ -549,16 +511,6 @@ FileRows ReadMarkerFile(const std::string& path, Run run) {
   FileRows file;
   const bool kml = EndsWithNoCase(path, ".kml");
   const bool kmlOrGpx = kml || EndsWithNoCase(path, ".gpx");
-  if (kmlOrGpx) {
-    // Read where the system keeps it; the usual read when it cannot be mapped (a missing
-    // or empty file among them) or was cut short while it was read.
-    const fileops::MappedFile mapped(paths::ToNative(path).native());
-    if (mapped.Mapped()) {
-      ReadWholeMarkerText(kml, mapped.View(), run, file);
-      if (!mapped.Changed()) return file;
-      file = {};
-    }
-  }
   const bool whole = !EndsWithNoCase(path, ".wpt") && !EndsWithNoCase(path, ".csv");
   if (!whole && !FileExists(path)) {
     file.problem = "could not be found";

@@ -360,15 +360,19 @@ void RouteScans::CloseResultWindow() {
 }
 
 std::vector<std::string> RouteScans::TileFiles(const std::string& folder) const {
-  // Sorted ignoring letter case, then letter for letter; each name's key folded once.
-  std::vector<std::pair<std::string, std::string>> keyed;  // (key, name)
-  for (std::string& name : paths::InternalPath(folder).FileNames())
-    if (Matches(name, FilePattern)) keyed.emplace_back(Lower(name), std::move(name));
-  std::sort(keyed.begin(), keyed.end());
-  std::vector<std::string> names;
-  names.reserve(keyed.size());
-  for (auto& [key, name] : keyed) names.push_back(std::move(name));
-  return names;
+  // Listed and sorted off the window's thread under the open guard (a route's folder of
+  // tens of thousands of tiles held the window half a second), in place with none open.
+  return work::OffThread([&folder, pattern = FilePattern](const work::StopFlag&) {
+    // Sorted ignoring letter case, then letter for letter; each name's key folded once.
+    std::vector<std::pair<std::string, std::string>> keyed;  // (key, name)
+    for (std::string& name : paths::InternalPath(folder).FileNames())
+      if (Matches(name, pattern)) keyed.emplace_back(Lower(name), std::move(name));
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::string> names;
+    names.reserve(keyed.size());
+    for (auto& [key, name] : keyed) names.push_back(std::move(name));
+    return names;
+  });
 }
 
 void RouteScans::Progress(long index, long count, const std::string& label, bool oneRowFull) {

@@ -69,7 +69,8 @@ class RouteScans {
   // The same for each blueprint in turn, in one walk.
   void GetAudio(const std::vector<std::string>& blueprints);
 
-  // The tile files the scanners walk in `folder`, sorted by name.
+  // The tile files the scanners walk in `folder`, sorted by name; listed on a worker
+  // under the open busy guard, the window's events let run meanwhile.
   std::vector<std::string> TileFiles(const std::string& folder) const;
 
   // True once "&Abort" was pressed (ScanAborted) or the open guard's Abort asked for (a

@@ -184,20 +184,6 @@ TEST_F(ScanTree, ExtendedEventsAndDateRange) {
   EXPECT_EQ(around.Names('F').size(), 6u);
 }
 
-TEST_F(ScanTree, SortedScanGoesDepthFirstFilesBeforeFolders) {
-  const fs::path r = t.Root() / "sorted";
-  for (const char* f : {"b.txt", "A.txt", "Zed/c.txt", "alpha/d.txt", "alpha/Inner/e.txt"}) Touch(r / f);
-  Scan s;
-  s.Run(t.Internal("sorted"), true, true);
-  const std::string p = t.Internal("sorted") + "\\";
-  EXPECT_EQ(s.events, (std::vector<std::string>{"F:" + p + "A.txt", "F:" + p + "b.txt", "D:" + p + "alpha",
-                                                 "F:" + p + "alpha\\d.txt", "D:" + p + "alpha\\Inner",
-                                                 "F:" + p + "alpha\\Inner\\e.txt", "D:" + p + "Zed",
-                                                 "F:" + p + "Zed\\c.txt"}));
-  EXPECT_EQ(s.sp.FileCount(), 5);
-  EXPECT_EQ(s.sp.DirCount(), 3);
-}
-
 TEST_F(ScanTree, StopFromAHandlerEndsWithinTenEntries) {
   const fs::path r = t.Root() / "many";
   for (int i = 0; i < 200; ++i) Touch(r / ("f" + std::to_string(i) + ".bin"));
@@ -323,14 +309,14 @@ TEST_F(ScanTree, AFailingHandlerEndsTheScanAndTheScannerRunsAgain) {
 }
 
 // A scan whose walk goes ahead of its events reports what a waiting one reports, in the
-// same order and with the same counts, in either walk; a handler's Stop still ends it
+// same order and with the same counts, sorted asked or not; a handler's Stop still ends it
 // within a few entries, the entries found ahead passed by uncounted.
 TEST_F(ScanTree, AWalkAheadReportsWhatAWaitingWalkReportsAndStillStops) {
   const fs::path r = t.Root() / "ahead";
   for (int p = 0; p < 30; ++p)
     for (int f = 0; f < 4; ++f) Touch(r / ("P" + std::to_string(p)) / ("Sub" + std::to_string(f % 2)) / ("f" + std::to_string(f) + ".bin"));
   for (const bool sorted : {false, true}) {
-    SCOPED_TRACE(sorted ? "sorted walk" : "queue walk");
+    SCOPED_TRACE(sorted ? "sorted asked" : "unsorted");
     Scan waiting, ahead;
     ahead.sp.SetWalksAhead(true);
     waiting.Run(t.Internal("ahead"), true, sorted);
@@ -354,7 +340,7 @@ TEST_F(ScanTree, AWalkAheadReportsWhatAWaitingWalkReportsAndStillStops) {
 
 TEST_F(ScanTree, AFileTestSeesEachNamedFileWithItsFolderAndRefusedFilesAreNotReported) {
   for (const bool sorted : {false, true}) {
-    SCOPED_TRACE(sorted ? "sorted walk" : "queue walk");
+    SCOPED_TRACE(sorted ? "sorted asked" : "unsorted");
     Scan s;
     s.sp.SetFilter("*.ap");
     std::vector<std::string> asked;
@@ -388,7 +374,7 @@ TEST(ScanAhead, AWalkFarAheadOfItsEventsReportsEachEntryOnceInTheWaitingWalksOrd
   WriteManyFiles(t.Root() / "far", 12, 400, [](int d) { return "d" + std::to_string(d); },
                  [](int f) { return "f" + std::to_string(f) + ".bin"; });
   for (const bool sorted : {false, true}) {
-    SCOPED_TRACE(sorted ? "sorted walk" : "queue walk");
+    SCOPED_TRACE(sorted ? "sorted asked" : "unsorted");
     Scan waiting, ahead;
     ahead.sp.SetWalksAhead(true);
     size_t seen = 0;
@@ -477,8 +463,7 @@ TEST(ScanWalkers, TheLimitOfVisitsEndsSeveralWalkersWhereItEndsTheSingleWalk) {
 // A scan that prepares its files has each one's work made off the calling thread, by one
 // of its walkers, and handed to FileMatchPrepared with that file, in the single walk's
 // order; a file left without work still has its event; a handler's Stop still ends the
-// scan within a few files. The sorted walk prepares its files too, each with its own
-// folder.
+// scan within a few files. A caller asking for a sorted walk gets the same walk.
 TEST(ScanWalkers, PreparedWorkComesWithItsFileInTheWalksOrder) {
   TempFolders t;
   ResetSharedState();
@@ -492,7 +477,7 @@ TEST(ScanWalkers, PreparedWorkComesWithItsFileInTheWalksOrder) {
   const std::thread::id caller = std::this_thread::get_id();
   for (const bool sorted : {false, true}) {
     for (const std::size_t walkers : {1u, 3u}) {
-      SCOPED_TRACE(std::string(sorted ? "sorted" : "queue") + " walk, walkers " + std::to_string(walkers));
+      SCOPED_TRACE(std::string(sorted ? "sorted asked" : "unsorted") + ", walkers " + std::to_string(walkers));
       Scan plain, prepared;
       plain.sp.SetWalksAhead(true);
       plain.Run(t.Internal("prep"), true, sorted);
@@ -545,5 +530,27 @@ TEST(ScanWalkers, PreparedWorkComesWithItsFileInTheWalksOrder) {
       EXPECT_EQ(stopped.Names('F').size(), 5u);
       EXPECT_EQ(stopped.sp.FileCount(), 5);
     }
+  }
+}
+
+// A link back up the tree ("Pack/Up" naming "..") is reported as a folder but never
+// walked into again, whatever order the caller asks for: each file comes once and the
+// scan ends.
+TEST(ScanLinks, ALinkBackUpTheTreeIsReportedButNotWalkedAgain) {
+  TempFolders t;
+  ResetSharedState();
+  const fs::path r = t.Root() / "loop";
+  Touch(r / "top.bin");
+  Touch(r / "Pack" / "a.bin");
+  fs::create_directory_symlink("..", r / "Pack" / "Up");
+  const std::string p = t.Internal("loop") + "\\";
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "sorted asked" : "unsorted");
+    Scan s;
+    s.Run(t.Internal("loop"), true, sorted);
+    EXPECT_EQ(s.Names('F'), (std::vector<std::string>{"a.bin", "top.bin"}));
+    EXPECT_EQ(s.Names('D'), (std::vector<std::string>{"Pack", "Up"}));
+    EXPECT_EQ(std::count(s.events.begin(), s.events.end(), "F:" + p + "Pack\\a.bin"), 1);
+    EXPECT_EQ(s.sp.FileCount(), 2);
   }
 }

@@ -1,7 +1,7 @@
 // Every marker reader (.kml in both runs, .gpx, .wpt, .mkr, marker .csv) on any text:
 // the rows it gives are cut from the text itself and each row ends with CR LF. The KML
-// and GPX readers are given the input's own bytes, with nothing after them, as they are
-// given a mapped file: a read past the end is caught.
+// and GPX readers take a view and are given the input's own bytes with nothing after
+// them (not even a string's closing zero): a read past the end is caught.
 #include <cstdlib>
 #include <string>
 #include <string_view>

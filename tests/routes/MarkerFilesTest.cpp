@@ -245,8 +245,7 @@ TEST(MarkerReaders, ReadLargeFilesInOnePass) {
   }
 }
 
-// A KML or GPX file is read where the system keeps it: its rows are those of its text,
-// a file that ends exactly at a page's end (with a last tag cut short) is read to its end
+// A KML or GPX file read from disk gives the rows of its text: a file that ends exactly at a page's end (with a last tag cut short) is read to its end
 // and no further; a missing file gives one empty line and an empty one its read's
 // problem, as they always did.
 TEST(MarkerFiles, ReadFromDiskAsFromTheirText) {
