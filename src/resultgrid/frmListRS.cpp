@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
-#include <fstream>
 #include <functional>
 
 #include "foundation/ErrorModule.h"
@@ -152,7 +151,33 @@ frmListRS* frmListRS::Instance() { return ui::LoadWindow<frmListRS>(); }
 
 frmListRS* frmListRS::Load(Request request) { return ui::LoadWindow<frmListRS>(std::move(request)); }
 
+frmListRS* frmListRS::Open(Request request) {
+  if (frmListRS* open = ui::OpenWindow<frmListRS>()) {
+    if (!open->close()) return open;  // a command of its own runs: it stays until that ends
+    delete open;  // at once: the new window is made now, not at the next turn of the loop
+  }
+  return Load(std::move(request));
+}
+
+frmListRS* frmListRS::InMode(int16_t mode) {
+  if (frmListRS* open = ui::OpenWindow<frmListRS>()) {
+    open->SetMode(mode);
+    return open;
+  }
+  return Load(Request{.mode = mode});
+}
+
 bool frmListRS::IsLoaded() { return ui::OpenWindow<frmListRS>() != nullptr; }
+
+void frmListRS::Show(frmListRS* window, bool modal) {
+  if (modal) {
+    ShowModal();
+    return;
+  }
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
 
 void frmListRS::ShowModal() {
   frmListRS* w = Instance();
@@ -171,7 +196,7 @@ void frmListRS::ShowModal() {
   if (guard) w->setWindowModality(Qt::NonModal);
 }
 
-frmListRS::frmListRS(Request request) : QWidget(nullptr), request_(std::move(request)) {
+frmListRS::frmListRS(Request request) : QWidget(nullptr), request_(std::move(request)), mode_(request_.mode) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Report");
   auto button = [this](const char* caption, bool visible, bool enabled) {
@@ -343,7 +368,7 @@ void frmListRS::KeepFirstRowOfAListWithoutHeading() {
 }
 
 void frmListRS::LoadModeWork() {
-  switch (ListWindowMode) {
+  switch (mode_) {
     case 1:
       Command1->show();
       Command3->hide();
@@ -433,7 +458,7 @@ void frmListRS::Form_Activate() {
 }
 
 void frmListRS::ActivateModeWork() {
-  switch (ListWindowMode) {
+  switch (mode_) {
     case 2:
       Command6->hide();
       Command1->show();
@@ -504,7 +529,7 @@ void frmListRS::ActivateModeWork() {
 }
 
 void frmListRS::Form_GotFocus() {
-  if (ListWindowMode == 8) Command1_Click();
+  if (mode_ == 8) Command1_Click();
 }
 
 void frmListRS::Form_Unload() {
@@ -526,7 +551,7 @@ void frmListRS::Form_Unload() {
       for (long r = 0; r < rows; ++r) result_->rows(r) = List1->TextMatrix(r, 0);
     });
   };
-  switch (ListWindowMode) {
+  switch (mode_) {
     case 8:
       Command1_Click();
       handBack();
@@ -553,6 +578,9 @@ void frmListRS::Form_Unload() {
 
 bool frmListRS::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) Form_Activate();
+  // The stock list of all scenarios gets its rows from its opener after the load counted
+  // none: it counts them as it is shown.
+  if (e->type() == QEvent::Show && mode_ == 6) ShowCount(List1->Rows() - 1);
   return QWidget::event(e);
 }
 
@@ -1031,12 +1059,12 @@ void frmListRS::Command7_Click() {
     std::string folder = ReportsFolder();
     if (!FolderExists(folder)) fileops::MakeFolder(ReportsFolder());
   });
-  if (ListWindowMode == 12 && SaveAsBatch) SaveBatch();
+  if (mode_ == 12 && request_.saveAsBatch) SaveBatch();
   else SaveGridFile();
 }
 
 void frmListRS::SaveGridFile() {
-  if (ListWindowMode == 4 || ListWindowMode == 8) dialogFileName_ = ReportFileStem + ReportFileSuffix;
+  if (mode_ == 4 || mode_ == 8) dialogFileName_ = ReportFileStem + ReportFileSuffix;
   const std::string file = ui::SaveFileDialog(
       "Save Grid as File",
       "Comma Separated (*.csv)|*.csv|Excel file (*.xls)|*.xls|Tabbed text file (*.txt)|*.txt",
@@ -1051,7 +1079,7 @@ void frmListRS::SaveGridFile() {
   });
 }
 
-// The deletion list as a batch file, added to the end of the chosen file. Grid text is
+// The deletion list as a batch file, replacing the chosen file. Grid text is
 // never written as it stands: each row must be one "DEL " of one file below the
 // simulator folder and is written quoted; other rows are left out and counted.
 void frmListRS::SaveBatch() {
@@ -1066,13 +1094,8 @@ void frmListRS::SaveBatch() {
     if (line.empty()) ++leftOut;
     else lines += line + "\r\n";
   }
-  Reported([&] {
-    std::ofstream out(paths::ToNative(file), std::ios::binary | std::ios::app);
-    if (!out) throw RuntimeError(errnum::kPathFileAccess);
-    out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
-    out.close();
-    if (!out) throw RuntimeError(errnum::kPathFileAccess);
-  });
+  // The file is this list whole: a file chosen again is replaced, never added to.
+  Reported([&] { fileops::ReplaceFileBytes(paths::ToNative(file), lines); });
   if (leftOut > 0)
     ui::MsgBox(std::to_string(leftOut) + (leftOut == 1 ? " row was" : " rows were") +
                    " left out of the batch file.\r\nOnly rows \"DEL <file>\" naming one file below "
@@ -1082,10 +1105,6 @@ void frmListRS::SaveBatch() {
 
 void frmListRS::Command2_Click() {
   const ProcedureScope procedure("Command2_Click");
-  if (ListWindowMode == 6) {
-    hide();
-    return;
-  }
   unsetCursor();
   close();
 }

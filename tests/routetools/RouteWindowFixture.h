@@ -70,7 +70,7 @@ struct Shown {
 };
 
 inline Shown ReadResult(frmListRS* r, long firstRow = 1) {
-  Shown s{r->windowTitle().toStdString(), ListWindowMode, {}};
+  Shown s{r->windowTitle().toStdString(), r->Mode(), {}};
   const FlexGrid* g = r->List1;
   for (long row = firstRow; row < g->Rows(); ++row) {
     std::string text;
