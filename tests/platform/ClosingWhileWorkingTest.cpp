@@ -80,13 +80,6 @@ class ClosingWhileWorking : public EditorTest {
     StartEditor();
   }
   void TearDown() override { Settle(); }
-
-  static QWidget* OpenFromMenu(const char* entry) {
-    QAction* action = frmEditor::Get().Entry(entry);
-    EXPECT_TRUE(action && action->isEnabled()) << entry;
-    if (action) action->trigger();
-    return QApplication::activeWindow();
-  }
 };
 
 // One window with long work: how it is opened (its menu entry), the hook through which
@@ -100,43 +93,41 @@ struct LongWork {
   std::function<bool()> isOpen;
 };
 
+// The row of window W, opened from the main menu's `entry`, whose `RowAdded` hook is
+// called as its work lists each row.
+template <class W>
+LongWork WorkOf(const char* window, const char* entry, std::function<long(W&)> run) {
+  return {window,
+          [entry] {
+            QAction* action = frmEditor::Get().Entry(entry);
+            EXPECT_TRUE(action && action->isEnabled()) << entry;
+            if (action) action->trigger();
+            return static_cast<QWidget*>(ui::OpenWindow<W>());
+          },
+          [](QWidget& w, std::function<void()> close) {
+            static_cast<W&>(w).RowAdded = [close](long row) {
+              if (row == 1) close();
+            };
+          },
+          [run](QWidget& w) { return run(static_cast<W&>(w)); },
+          [] { return ui::OpenWindow<W>() != nullptr; }};
+}
+
 TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTheSettingsAreWritten) {
   const std::string assets = Internal(Sim() / "Assets");
   const LongWork table[] = {
-      {"frmAssets",
-       [] {
-         OpenFromMenu("mnuAE");
-         return static_cast<QWidget*>(ui::OpenWindow<frmAssets>());
-       },
-       [](QWidget& w, std::function<void()> close) {
-         static_cast<frmAssets&>(w).RowAdded = [close](long row) {
-           if (row == 1) close();
-         };
-       },
-       [assets](QWidget& w) {
-         auto& a = static_cast<frmAssets&>(w);
-         a.Text2->setText(cp1252::ToQString(paths::DisplayText(assets)));
-         const long before = a.VSFG1->Rows();
-         a.Command1_Click();  // Add to List; ends with a box telling how far it got
-         return ui::OpenWindow<frmAssets>() ? a.VSFG1->Rows() - before : -1;
-       },
-       [] { return ui::OpenWindow<frmAssets>() != nullptr; }},
-      {"frmCheckQD",
-       [] {
-         OpenFromMenu("mnuCheckQD");
-         return static_cast<QWidget*>(ui::OpenWindow<frmCheckQD>());
-       },
-       [](QWidget& w, std::function<void()> close) {
-         static_cast<frmCheckQD&>(w).RowAdded = [close](long row) {
-           if (row == 1) close();
-         };
-       },
-       [](QWidget& w) {
-         auto& q = static_cast<frmCheckQD&>(w);
-         q.Command7_Click();  // List All QD Consists; asks first
-         return ui::OpenWindow<frmCheckQD>() ? q.Grid2->Rows() - 1 : -1;
-       },
-       [] { return ui::OpenWindow<frmCheckQD>() != nullptr; }},
+      WorkOf<frmAssets>("frmAssets", "mnuAE",
+                        [assets](frmAssets& a) {
+                          a.Text2->setText(cp1252::ToQString(paths::DisplayText(assets)));
+                          const long before = a.VSFG1->Rows();
+                          a.Command1_Click();  // Add to List; ends with a box telling how far it got
+                          return ui::OpenWindow<frmAssets>() ? a.VSFG1->Rows() - before : -1;
+                        }),
+      WorkOf<frmCheckQD>("frmCheckQD", "mnuCheckQD",
+                         [](frmCheckQD& q) {
+                           q.Command7_Click();  // List All QD Consists; asks first
+                           return ui::OpenWindow<frmCheckQD>() ? q.Grid2->Rows() - 1 : -1;
+                         }),
   };
   for (const LongWork& work : table) {
     SCOPED_TRACE(work.window);

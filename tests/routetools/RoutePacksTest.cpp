@@ -22,7 +22,6 @@
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
 #include "routetools/RouteWindowPacks.h"
-#include "shell/Launchers.h"
 #include "platform/Paths.h"
 #include "support/TempFolders.h"
 
@@ -209,17 +208,9 @@ TEST_F(RoutePacksTest, AReportOpenedAfterTheBatchListStartsFromTheMenusRequestAl
   csv += "Scanmoor\\JunctionKit\\Item1.bin,t17,3,4\r\n";
   const std::string report = paths::ProgramFile("Reports\\placed.csv");
   TempFolders::WriteFile(paths::ToNative(report), csv);
-  const launch::Launcher* row = nullptr;
-  for (const launch::Launcher& l : launch::Registered())
-    if (std::string(l.entry) == "mnuCSV") row = &l;
-  ASSERT_NE(row, nullptr);
-  {
-    ui::Script script;
-    script.File(report);
-    row->show(false);
-    ASSERT_EQ(script.Shown().size(), 1u);
-    EXPECT_EQ(script.Shown()[0].text, "Open Report");
-  }
+  const std::vector<ui::ShownPrompt> shown = OpenCsvReportFromTheMenu(report);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Open Report");
   frmListRS* w = frmListRS::Instance();
   EXPECT_EQ(w->Mode(), 0);
   EXPECT_EQ(w->List1->Rows(), 18) << "the report whole";

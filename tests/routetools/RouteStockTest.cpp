@@ -28,7 +28,6 @@
 #include "routetools/RouteWindowFixture.h"
 #include "routetools/StockScan.h"
 #include "shell/frmEditor.h"
-#include "shell/Launchers.h"
 #include "platform/Paths.h"
 #include "support/TempFolders.h"
 #include "support/WindowInput.h"
@@ -459,16 +458,7 @@ TEST_F(RouteStockTest, TheStockListOfAllScenariosCountsItsRowsAndExitLeavesNothi
 
   const std::string report = paths::ProgramFile("Reports\\two.csv");
   TempFolders::WriteFile(paths::ToNative(report), "Path,Tile\r\nA\\one.bin,1\r\nA\\two.bin,2\r\n");
-  const launch::Launcher* row = nullptr;
-  for (const launch::Launcher& l : launch::Registered())
-    if (std::string(l.entry) == "mnuCSV") row = &l;
-  ASSERT_NE(row, nullptr);
-  {
-    ui::Script script;
-    script.File(report);
-    row->show(false);
-    EXPECT_EQ(script.Shown().size(), 1u) << "the report's file dialog";
-  }
+  EXPECT_EQ(OpenCsvReportFromTheMenu(report).size(), 1u) << "the report's file dialog";
   r = frmListRS::Instance();
   EXPECT_EQ(r->Mode(), 0);
   ASSERT_EQ(r->List1->Rows(), 3);
