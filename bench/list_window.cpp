@@ -80,8 +80,7 @@ int main(int argc, char** argv) {
   Write(report, csv);
   std::printf("saved report of %ld rows (%.1f MB)\n", rows, static_cast<double>(csv.size()) / 1e6);
 
-  ListWindowMode = 0;
-  frmListRS* w = frmListRS::Instance();
+  frmListRS* w = frmListRS::Open({});
   w->show();
   Time("open the saved report in the window", [&] {
     w->List1->LoadGrid(paths::ToInternal(report), FlexGrid::FileCommaText);
@@ -112,8 +111,7 @@ int main(int argc, char** argv) {
   std::printf("scenario of %.1f MB with %ld blueprint references\n", static_cast<double>(scenario.size()) / 1e6,
               references);
   // Handed over as the route window hands its converted scenario: moved into the request.
-  frmListRS::Request request{.scenarioStockText = std::move(scenario), .reportRouteName = "Bench route"};
-  ListWindowMode = 6;
+  frmListRS::Request request{.mode = 6, .scenarioStockText = std::move(scenario), .reportRouteName = "Bench route"};
   TimeWindowStep("build the mode-6 stock list (window load)",
                  [&] { w = frmListRS::Load(std::move(request)); });
   std::printf("  rows listed: %ld\n", w->List1->Rows() - 1);

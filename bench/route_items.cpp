@@ -133,7 +133,7 @@ void ItemsOfScenario(Run& run, double stopAt) {
   for (long r = 0; r < c.List3->Rows(); ++r) c.List3->SetIsSelected(r, c.List3->TextMatrix(r, 0) == "Scan the junction");
   RouteStock::ShowResultWindow = [&] {
     ++run.shown;
-    if (ListWindowMode == 9) run.rows = frmListRS::Instance()->List1->Rows() - 1;
+    if (frmListRS::Instance()->Mode() == 9) run.rows = frmListRS::Instance()->List1->Rows() - 1;
     frmListRS::Instance()->close();
   };
   // A close as the window manager's close button asks for it.

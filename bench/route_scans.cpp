@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   const double tRg = Seconds([&] { rgCount = RunCount("rg -c '<BlueprintID' " + Quote(anchorOut)); });
 
   // CheckForFiles, as the route check runs it (rows of missing blueprints in mode 1).
-  ListWindowMode = 1;
+  frmListRS::InMode(1);
   DelRouteWindowState().AssetPaths.ReDim(0, 500);
   RouteScanValues() = RouteScanState{};
   // Under the busy guard the commands open around their scans.

@@ -181,9 +181,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < routes->Logic().RouteRowCount(); ++i)
     if (routes->Logic().RouteRow(i).rfind("Tile Edit Demo Line", 0) == 0) routes->Controls().List1->setCurrentRow(i);
   QApplication::processEvents();
-  ListWindowMode = 1;
   frmListRS::DuplicatesRemoved = true;
-  frmListRS& list = *frmListRS::Instance();
+  frmListRS& list = *frmListRS::InMode(1);
   list.show();
   list.List1->AddItem(SimulatorPath + "\\Assets\\Bench\\Tiles\\Scenery\\Lost Shed.bin");
 

@@ -77,7 +77,7 @@ void RunFinder(const FinderRow& row) {
     ui::MsgBox("The search was stopped: the list is incomplete. It holds only the " +
                    std::to_string(outcome.found) + " archives found before it stopped.",
                ui::vbInformation, ui::kProgramTitle);
-  ListWindowMode = row.mode;
+  request.mode = static_cast<int16_t>(row.mode);
   RunStep("frmEditor", [&request] { ui::ShowModeless<frmListRS>(std::move(request)); });
 }
 

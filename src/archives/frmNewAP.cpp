@@ -297,8 +297,10 @@ void frmNewAP::mnuFindAP_Click() {
     ui::MsgBox("The search was cancelled: the list holds the " + std::to_string(outcome.found) +
                    " archives found before it stopped.",
                ui::vbInformation, ui::kProgramTitle);
-  ListWindowMode = 11;
-  RunStep(kWindow, [] { frmListRS::ShowModal(); });
+  RunStep(kWindow, [] {
+    frmListRS::Open(frmListRS::Request{.mode = 11});
+    frmListRS::ShowModal();
+  });
   unsetCursor();
 }
 

@@ -50,6 +50,21 @@ bool Inside(const QObject* object, const QObject* container) {
   return false;
 }
 
+// Closes `window` from the event loop of `level` (the one running the handler whose
+// command ended), never from a loop the handler runs after its command: a message box
+// that tells how the command ended. A window closed there is deleted under that box and
+// under its own handler, which goes on when the box returns. So while a deeper loop
+// runs, the close waits and looks again.
+void CloseOnceBackAt(const QPointer<QWidget>& window, int level, int delayMs = 0) {
+  if (!window) return;
+  constexpr int kLookAgainMs = 50;
+  QTimer::singleShot(delayMs, window.data(), [window, level] {
+    if (!window) return;
+    if (QThread::currentThread()->loopLevel() > level) CloseOnceBackAt(window, level, kLookAgainMs);
+    else window->close();
+  });
+}
+
 }  // namespace
 
 // The one filter for all open scopes; it judges an event by every open scope.
@@ -126,10 +141,8 @@ BusyScope::~BusyScope() {
   }
   if (!g_current && !g_pendingCloses.empty()) {
     // After the command has returned: its window closes as the user asked.
-    for (const QPointer<QWidget>& window : g_pendingCloses)
-      if (window) QTimer::singleShot(0, window.data(), [window] {
-          if (window) window->close();
-        });
+    const int level = QThread::currentThread()->loopLevel();
+    for (const QPointer<QWidget>& window : g_pendingCloses) CloseOnceBackAt(window, level);
     g_pendingCloses.clear();
   }
 }

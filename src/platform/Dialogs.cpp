@@ -205,6 +205,30 @@ void GiveBackFocus(const QPointer<QWidget>& owner) {
   owner->activateWindow();
 }
 
+// A dialog made on the heap and owned by its Qt parent as well. A parent deleted while
+// the dialog waits (a window closed by a command that ended meanwhile) deletes it with its
+// other children; the dialog is deleted here only when that has not happened, so it is
+// never deleted twice.
+template <class D>
+class ShownDialog {
+ public:
+  explicit ShownDialog(D* dialog) : dialog_(dialog) {}
+  ~ShownDialog() { delete dialog_.data(); }
+  ShownDialog(const ShownDialog&) = delete;
+  ShownDialog& operator=(const ShownDialog&) = delete;
+  D* operator->() const { return dialog_.data(); }
+  D* get() const { return dialog_.data(); }
+  // Runs the dialog modal: its result, or `gone` when it was deleted while it waited.
+  int Exec(int gone) {
+    if (!dialog_) return gone;
+    const int result = dialog_->exec();
+    return dialog_ ? result : gone;
+  }
+
+ private:
+  QPointer<D> dialog_;
+};
+
 const char* KindName(PromptKind k) {
   switch (k) {
     case PromptKind::Message: return "message box";
@@ -336,16 +360,24 @@ std::string ProgramVersion() {
          std::to_string(VELDANE_VERSION_REVISION);
 }
 
+namespace {
+
+// The answer of a box closed with no button pressed (or gone with its window): OK where
+// it has only OK, No where it asks Yes or No, else Cancel.
+int CancelledAnswer(int style) {
+  const int buttons = style & 7;
+  return buttons == vbOKOnly ? vbOK : buttons == vbYesNo ? vbNo : vbCancel;
+}
+
+}  // namespace
+
 int MsgBox(const std::string& prompt, int style, const std::string& title) {
   const std::string t = title.empty() ? kProgramTitle : title;
   if (Scripted()) {
     const ScriptedAnswer* a = Next({PromptKind::Message, prompt, t, style, {}, {}, false, {}});
-    if (a) return a->button;
-    const int buttons = style & 7;
-    return buttons == vbOKOnly ? vbOK : buttons == vbYesNo ? vbNo : vbCancel;
+    return a ? a->button : CancelledAnswer(style);
   }
-  const std::unique_ptr<QMessageBox> shown = MakeMessageBox(prompt, style, t, Owner());
-  QMessageBox& box = *shown;
+  ShownDialog<QMessageBox> box(MakeMessageBox(prompt, style, t, Owner()).release());
   struct B { QMessageBox::StandardButton qt; int result; };
   std::vector<B> buttons;
   switch (style & 7) {
@@ -366,14 +398,14 @@ int MsgBox(const std::string& prompt, int style, const std::string& title) {
   }
   QMessageBox::StandardButtons set;
   for (const B& b : buttons) set |= b.qt;
-  box.setStandardButtons(set);
-  if ((style & vbDefaultButton2) && buttons.size() > 1) box.setDefaultButton(buttons[1].qt);
-  const QPointer<QWidget> owner = box.parentWidget();
-  const int clicked = box.exec();
+  box->setStandardButtons(set);
+  if ((style & vbDefaultButton2) && buttons.size() > 1) box->setDefaultButton(buttons[1].qt);
+  const QPointer<QWidget> owner = box->parentWidget();
+  const int clicked = box.Exec(QMessageBox::NoButton);
   GiveBackFocus(owner);
   for (const B& b : buttons)
     if (clicked == b.qt) return b.result;
-  return buttons.size() == 1 ? vbOK : vbCancel;
+  return CancelledAnswer(style);
 }
 
 std::string InputBox(const std::string& prompt, const std::string& title,
@@ -383,28 +415,28 @@ std::string InputBox(const std::string& prompt, const std::string& title,
     const ScriptedAnswer* a = Next({PromptKind::Input, prompt, t, 0, {}, {}, false, position});
     return a ? a->text : std::string();
   }
-  QInputDialog box(Owner());
-  box.setWindowTitle(Q(t));
+  ShownDialog<QInputDialog> box(new QInputDialog(Owner()));
+  box->setWindowTitle(Q(t));
   // The prompt's label names the text box: a prompt holding a name ("Coal & Ore") shows it
   // as written.
-  box.setLabelText(LiteralLabelText(prompt));
-  box.setInputMode(QInputDialog::TextInput);
-  box.setTextValue(Q(defaultText));
+  box->setLabelText(LiteralLabelText(prompt));
+  box->setInputMode(QInputDialog::TextInput);
+  box->setTextValue(Q(defaultText));
   // Wide enough for its title beside the frame's buttons, as a box sized to its prompt
   // alone may have the title cut ("Type n… route").
   // The box's layout fixes its size from its parts, so the text field is what widens it.
-  if (QLineEdit* field = box.findChild<QLineEdit*>())
-    field->setMinimumWidth(std::max(300, box.fontMetrics().horizontalAdvance(Q(t)) + 140));
+  if (QLineEdit* field = box->findChild<QLineEdit*>())
+    field->setMinimumWidth(std::max(300, box->fontMetrics().horizontalAdvance(Q(t)) + 140));
   if (position.left >= 0 && position.top >= 0) {
     // Twips from the screen's top left corner, as the box was placed on a 96 dpi screen.
-    const QScreen* screen = box.screen();
+    const QScreen* screen = box->screen();
     const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-    box.move(origin + QPoint(position.left / 15, position.top / 15));
+    box->move(origin + QPoint(position.left / 15, position.top / 15));
   }
-  const QPointer<QWidget> owner = box.parentWidget();
-  const bool accepted = box.exec() == QDialog::Accepted;
+  const QPointer<QWidget> owner = box->parentWidget();
+  const bool accepted = box.Exec(QDialog::Rejected) == QDialog::Accepted;
   GiveBackFocus(owner);
-  return accepted ? cp1252::FromQString(box.textValue()) : std::string();
+  return accepted ? cp1252::FromQString(box->textValue()) : std::string();
 }
 
 std::string OpenFileDialog(const std::string& title, const std::string& filter,
@@ -458,20 +490,20 @@ std::string ProgramDialog(const std::string& title, const std::string& windowsFi
     return a ? a->text : std::string();
   }
   // Qt's own dialog, whose list can be narrowed to executables (desktop dialogs cannot).
-  QFileDialog dialog(Owner(), Q(title));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(QtFilter(filter));
-  dialog.setProxyModel(new ExecutablesOnly(&dialog));
+  ShownDialog<QFileDialog> dialog(new QFileDialog(Owner(), Q(title)));
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilter(QtFilter(filter));
+  dialog->setProxyModel(new ExecutablesOnly(dialog.get()));
   if (currentProgram.empty()) {
-    dialog.setDirectory(QStringLiteral("/usr/bin"));
+    dialog->setDirectory(QStringLiteral("/usr/bin"));
   } else {
     const QString native = paths::ToNativeQ(currentProgram);
-    dialog.setDirectory(QFileInfo(native).absolutePath());
-    dialog.selectFile(native);
+    dialog->setDirectory(QFileInfo(native).absolutePath());
+    dialog->selectFile(native);
   }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return paths::ToInternal(dialog.selectedFiles().first());
+  if (dialog.Exec(QDialog::Rejected) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+  return paths::ToInternal(dialog->selectedFiles().first());
 #endif
 }
 
@@ -515,8 +547,8 @@ bool PrintDialog(QPrinter* printer) {
     }
     return a && a->accept;
   }
-  QPrintDialog dialog(printer, Owner());
-  return dialog.exec() == QDialog::Accepted;
+  ShownDialog<QPrintDialog> dialog(new QPrintDialog(printer, Owner()));
+  return dialog.Exec(QDialog::Rejected) == QDialog::Accepted;
 }
 
 bool DefaultPrinter(QPrinter* printer) {

@@ -1,5 +1,6 @@
 // The main menu's rows of the result grid: a saved list opened from the Reports menu. The
-// grid's load opens the saved list when its request asks for it.
+// grid's load opens the saved list when its request asks for it; each opening is a window
+// of its own request (mode 0), whatever list the grid showed before.
 #include "resultgrid/frmListRS.h"
 #include "shell/Launchers.h"
 
@@ -9,14 +10,14 @@ const launch::Rows kRows{{
     {
         .entry = "mnuCSV",
         .window = "frmListRS",
-        .show = [](bool modal) { launch::Show<frmListRS>(modal, frmListRS::Request{.openCsvReport = true}); },
+        .show = [](bool modal) { frmListRS::Show(frmListRS::Open({.openCsvReport = true}), modal); },
         .isOpen = &launch::IsOpen<frmListRS>,
         .recordsName = true,
     },
     {
         .entry = "mnuExcel",
         .window = "frmListRS",
-        .show = [](bool modal) { launch::Show<frmListRS>(modal, frmListRS::Request{.openExcelReport = true}); },
+        .show = [](bool modal) { frmListRS::Show(frmListRS::Open({.openExcelReport = true}), modal); },
         .isOpen = &launch::IsOpen<frmListRS>,
         .recordsName = true,
     },

@@ -2,14 +2,16 @@
 // "Report": the one list window of the suite. Route checks, stock and scenario listings
 // and the archive finders show their rows in its grid; the user removes duplicates,
 // sorts, finds, saves and prints them, and a saved list opens again from the Reports
-// menu. What the window offers, builds and hands back hangs on ListWindowMode, read when
-// it loads, becomes active, gets the focus and unloads.
+// menu. What the window offers, builds and hands back hangs on its mode, read when it
+// loads, becomes active, gets the focus and unloads.
 //
-// The window loads on first access with the mode of that moment; callers may fill the
-// grid and set another mode before showing it (ShowModal()). An opener whose load step
-// needs inputs (a saved report to open, the scenario text of modes 6 and 7, the stock
-// list of mode 10) hands them over as a Request at that first access
-// (ui::LoadWindow<frmListRS>(request)); Instance() loads it with none. The lists the
+// The mode is the window's own: each opening hands it over in its Request, with the
+// other inputs the load step needs (a saved report to open, the scenario text of modes 6
+// and 7, the stock list of mode 10, whether a used list saves as a batch file), and
+// starts from that request alone: Open(request) unloads a window still open first, and
+// Exit unloads the window in every mode. An opener that fills the loaded grid may set
+// another mode before it shows the window (InMode(mode), ShowModal()); Instance() loads
+// a window with an empty request (mode 0). The lists the
 // window hands back as it unloads (modes 8 and 12) are its Result, read through the
 // share HandBack() gives. Its fields (FindStartRow, FindColumn, FileDate,
 // DuplicatesRemoved) live for the whole run.
@@ -68,6 +70,8 @@ class frmListRS : public QWidget {
  public:
   // What an opener hands over when its access creates the window.
   struct Request {
+    int16_t mode = 0;          // what the window offers, builds and hands back
+    bool saveAsBatch = false;  // mode 12: Save writes the rows as a batch of "DEL " lines
     bool openCsvReport = false;    // "Open .csv Reports": the load opens a saved .csv list (OpenCsvReport)
     bool openExcelReport = false;  // "Open Excel Reports": the same for an .xls list (OpenExcelReport)
     // Modes 6 and 7: the converter's XML of the scenario whose stock the load lists
@@ -94,7 +98,14 @@ class frmListRS : public QWidget {
   // handed over moved (a scenario of tens of megabytes) reaches the load without a copy
   // of its text on the window's thread, which ui::LoadWindow would make.
   static frmListRS* Load(Request request);
+  // A window made for `request` alone: one still open is unloaded first (its rows, mode
+  // and save choice are never those of the new one).
+  static frmListRS* Open(Request request);
+  // The open window with `mode` for the showing to come, or one loaded in that mode.
+  static frmListRS* InMode(int16_t mode);
   static bool IsLoaded();
+  // Shows the window modeless (to the front) or modal, as a menu row asks.
+  static void Show(frmListRS* window, bool modal);
   // Shows the window modal (loaded when needed); returns when it is hidden or unloaded.
   static void ShowModal();
 
@@ -220,6 +231,10 @@ class frmListRS : public QWidget {
   QAction* mnuSF = nullptr;
   QAction* mnuSD = nullptr;
 
+  int16_t Mode() const { return mode_; }
+  void SetMode(int16_t mode) { mode_ = mode; }
+  bool SavesAsBatch() const { return request_.saveAsBatch; }
+
   // The name the save dialog holds (kept while the window is loaded).
   const std::string& DialogFileName() const { return dialogFileName_; }
 
@@ -264,6 +279,7 @@ class frmListRS : public QWidget {
 
 
   Request request_;
+  int16_t mode_ = 0;
   std::shared_ptr<Result> result_ = std::make_shared<Result>();
   std::string dialogFileName_;
   bool checkRunning_ = false;

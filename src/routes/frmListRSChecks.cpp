@@ -267,8 +267,13 @@ bool RouteListChecks::RunCheckCommand(const std::function<void()>& body) {
 
 void RouteListChecks::Command3_Click() {
   const ProcedureScope procedure("Command3_Click");
-  const int mode = ListWindowMode;
-  if (mode != 4 && mode != 6 && mode != 9 && mode != 10) return;
+  const int mode = w_.Mode();
+  if (mode != 4 && mode != 6 && mode != 9 && mode != 10) {
+    Message("Check for Missing Stock checks the lists of stock and assets the route tools make.\r\n"
+            "This list is not one of them: nothing was checked.",
+            ui::vbInformation);
+    return;
+  }
   ui::BusyScope busy;
   // The files are tested by a job on a worker, from the last row up; the window removes
   // or colours each row as its answer comes.

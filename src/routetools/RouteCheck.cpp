@@ -76,14 +76,15 @@ std::string NameAfterSlash(const std::string& p) {
   return s == std::string::npos ? p : p.substr(s + 1);
 }
 
-frmListRS* Result() { return frmListRS::Instance(); }
+// The result grid, loaded (when it is not open) or set for the showing to come in `mode`.
+frmListRS* Result(int16_t mode) { return frmListRS::InMode(mode); }
 
 void ShowResult(const std::string& caption) {
-  frmListRS* r = Result();
+  frmListRS* r = frmListRS::Instance();
   r->setWindowTitle(cp1252::ToQString(caption));
   // The shapes list's rows came after the window loaded, so the duplicate removal of its
   // load saw none of them: it runs on them now (one row per file, not per slot).
-  if (ListWindowMode == 8) r->Command1_Click();
+  if (r->Mode() == 8) r->Command1_Click();
   // "Items in list" counts the rows shown, heading excluded, whatever the list.
   r->Label4->setText(QString::number(std::max(0L, r->List1->Rows() - 1)));
   if (RouteCheck::ShowResultWindow) RouteCheck::ShowResultWindow();
@@ -102,8 +103,8 @@ void ShowReport(const std::string& caption, const std::string& text) {
 }
 
 // Removes every row of the result grid.
-void ClearResultRows() {
-  FlexGrid* g = Result()->List1;
+void ClearResultRows(int16_t mode) {
+  FlexGrid* g = Result(mode)->List1;
   g->SetRows(0);
 }
 
@@ -248,7 +249,6 @@ void RouteCheck::Command4_Click() {
     w.UsedSounds.ReDim(1, 500);
     GeometryFiles.ReDim(0, 500);
     GeometryFileCount = -1;
-    ListWindowMode = 1;
     ReportText.clear();
     // Working folders.
     PrepareTempFiles();
@@ -267,7 +267,7 @@ void RouteCheck::Command4_Click() {
                  ui::vbExclamation, ui::kProgramTitle);
     // The result grid, loaded in mode 1.
     RouteScans::CloseResultWindow();
-    Result()->List1->SetRows(1);
+    Result(1)->List1->SetRows(1);
     // Route tiles.
     RouteScans scans(c_);
     scans.FilePattern = "*.bin";
@@ -307,22 +307,21 @@ void RouteCheck::Command4_Click() {
         all.size() < kFoldedInPlace ? DistinctPaths(std::move(all))
                                     : work::OffThread([&all](const work::StopFlag&) { return DistinctPaths(all); });
     // Missing blueprints.
-    ListWindowMode = 1;
-    if (Result()->List1->Rows() > 1) {
+    if (Result(1)->List1->Rows() > 1) {
       ShowResult("Following Asset(s) were missing from this route:-");
     } else {
       ui::MsgBox("No Assets were missing from this route.", ui::vbInformation, ui::kProgramTitle);
     }
     // The assets list.
     if (Ask("Do you wish to view a list of Shapes used by this route?") == ui::vbYes) {
-      ClearResultRows();
-      FlexGrid* g = Result()->List1;
+      ClearResultRows(1);
+      FlexGrid* g = Result(1)->List1;
       g->SetRows(1);
       for (std::size_t k = 0; k < distinct.size(); ++k)
         g->AddItem(distinct[k] + "\t\t " + std::to_string(k + 1));
       ReportFileSuffix = "_Assets.csv";
-      Result()->Command5->setVisible(true);
-      ListWindowMode = 4;
+      Result(1)->Command5->setVisible(true);
+      Result(1)->SetMode(4);  // shown as a list of what the route uses
       ShowResult("Following Asset(s) were used by this route:-");
     }
     // Tiles edited in the missing list end the check.
@@ -346,13 +345,11 @@ void RouteCheck::Command4_Click() {
     }
     scans.GetAudio(audio);
     RouteScans::CloseResultWindow();
-    ListWindowMode = 8;
-    Result()->List1->SetRows(1);
+    Result(8)->List1->SetRows(1);
     scans.FindGeopcdx();
-    for (long k = 0; k <= GeometryFileCount; ++k) Result()->List1->AddItem(GeometryFiles(k) + "\t");
+    for (long k = 0; k <= GeometryFileCount; ++k) Result(8)->List1->AddItem(GeometryFiles(k) + "\t");
     ReportFileSuffix = "_GeoShapes.csv";
-    ListWindowMode = 8;
-    const std::shared_ptr<const frmListRS::Result> edited = Result()->HandBack();
+    const std::shared_ptr<const frmListRS::Result> edited = Result(8)->HandBack();
     ShowResult("Following geometric item(s) were used by this route:-");
     // The window hands its rows back on closing; make sure it has.
     RouteScans::CloseResultWindow();
@@ -370,13 +367,11 @@ void RouteCheck::Command4_Click() {
     if (AbortTest()) {
       return;
     }
-    ListWindowMode = 5;
     if (ReportText.size() < 25) ReportText = "No missing textures detected";
     ShowReport("Missing Textures:-", ReportText);
     if (Ask("Do you wish to view a list of Textures used by this route?") == ui::vbYes) {
-      ListWindowMode = 4;
-      ClearResultRows();
-      FlexGrid* g = Result()->List1;
+      ClearResultRows(4);
+      FlexGrid* g = Result(4)->List1;
       g->SetRows(1);
       for (long k = 1; k <= t.UsedTextureCount; ++k)
         if (const auto* p = std::get_if<std::string>(&w.UsedTextures(k)); p && !p->empty()) g->AddItem(*p + "\t");
@@ -385,9 +380,8 @@ void RouteCheck::Command4_Click() {
     }
     if (s.UsedSoundCount > 0 &&
         Ask("Do you wish to view a list of Audio files used by this route?") == ui::vbYes) {
-      ListWindowMode = 4;
-      ClearResultRows();
-      FlexGrid* g = Result()->List1;
+      ClearResultRows(4);
+      FlexGrid* g = Result(4)->List1;
       g->SetRows(1);
       for (long k = 1; k <= s.UsedSoundCount; ++k)
         if (!w.UsedSounds(k).empty()) g->AddItem(w.UsedSounds(k) + "\t");
@@ -412,7 +406,6 @@ void RouteCheck::Command17_Click() {
     s.AssetCount = 0;
     for (auto* list : {&s.AssetTiles, &s.AssetX, &s.AssetZ, &s.AssetXOffset, &s.AssetZOffset}) list->ReDim(0, 500);
     ReportText.clear();
-    ListWindowMode = 1;
     // The scenario grid is emptied; the scenarios' scenery is read from the route's
     // own Scenarios folder below.
     std::string name, route;
@@ -471,7 +464,7 @@ void RouteCheck::Command17_Click() {
     }
     // Location list.
     RouteScans::CloseResultWindow();
-    FlexGrid* g = Result()->List1;
+    FlexGrid* g = Result(1)->List1;
     g->SetRows(1);
     for (long k = 0; k <= s.AssetCount; ++k) {
       const auto* p = std::get_if<std::string>(&w.AssetPaths(k));
@@ -482,8 +475,7 @@ void RouteCheck::Command17_Click() {
       g->AddItem(*p + "\t" + at(s.AssetTiles) + "\t" + at(s.AssetX) + "\t" + at(s.AssetXOffset) + "\t" +
                  at(s.AssetZ) + "\t" + at(s.AssetZOffset));
     }
-    Result()->Label4->setText(QString::number(g->Rows() - 1));
-    ListWindowMode = 3;
+    Result(3)->Label4->setText(QString::number(g->Rows() - 1));
     ShowResult("Following item(s) were used by this route:-");
   });
   End();

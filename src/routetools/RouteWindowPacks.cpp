@@ -37,7 +37,8 @@ constexpr const char* kWindow = "frmDelRoute";
 
 void Tell(const std::string& text, int style = ui::vbExclamation) { ui::MsgBox(text, style, ui::kProgramTitle); }
 
-frmListRS* Result() { return frmListRS::Instance(); }
+// The result grid, loaded (when it is not open) or set for the showing to come in `mode`.
+frmListRS* Result(int16_t mode) { return frmListRS::InMode(mode); }
 
 // The selected route row cut at its first TAB; false when no row is selected.
 bool SelectedRow(const RouteWindow& window, int& row, std::string& name, std::string& folder) {
@@ -164,9 +165,7 @@ void RoutePacks::Command22_Click() {
   const std::string product = grid->TextMatrix(picked, 1);
   SelectedProvider = provider;
   SelectedProduct = product;
-  // A used list is never saved as a batch file; an earlier abort or tile edit never
-  // ends this run.
-  SaveAsBatch = false;
+  // An earlier abort or tile edit never ends this run.
   ScanAborted = false;
   RouteTilesEdited = false;
   hasUsed_ = false;
@@ -187,7 +186,6 @@ void RoutePacks::Command22_Click() {
       w.AssetPaths.ReDim(0, 500);
       w.UsedTextures.ReDim(0, 500);
       w.UsedSounds.ReDim(1, 500);
-      ListWindowMode = 1;
       ReportText.clear();
     });
     // Working folders.
@@ -201,7 +199,7 @@ void RoutePacks::Command22_Click() {
     const std::optional<RouteWindow::Route> route = window_.SelectedRoute();
     Step([&] {
       RouteScans::CloseResultWindow();
-      Result()->List1->SetRows(1);
+      Result(1)->List1->SetRows(1);
     });
     if (!route) {
       End();
@@ -249,7 +247,7 @@ void RoutePacks::Command22_Click() {
       DistinctAssetPaths =
           work::OffThread([&all](const work::StopFlag&) { return routescan::DistinctPaths(all); });
     });
-    FlexGrid* result = Result()->List1;
+    FlexGrid* result = Result(1)->List1;
     result->SetRows(1);
     if (DistinctAssetPaths.empty()) {
       result->AddItem("No shapes used by this provider/product");
@@ -289,11 +287,11 @@ void RoutePacks::Command22_Click() {
     }
     // Shown modal in mode 12 once the scan's guard has ended; closing it hands the list
     // back (UsedItems).
-    ListWindowMode = 12;
+    Result(1)->SetMode(12);
     shown = true;
   }
   if (shown) {
-    const std::shared_ptr<const frmListRS::Result> used = Result()->HandBack();
+    const std::shared_ptr<const frmListRS::Result> used = Result(12)->HandBack();
     if (ShowUsedWindow) ShowUsedWindow();
     else frmListRS::ShowModal();
     RouteScans::CloseResultWindow();
@@ -322,10 +320,10 @@ void RoutePacks::Command23_Click() {
     running_ = false;
     return;
   }
-  SaveAsBatch = ui::MsgBox(std::string("Do you wish to add 'DEL ' to each item so that the\r\n") +
-                               "list can be saved as a batch file to enable you to\r\n" +
-                               "delete unused items (Can be very dangerous in \r\n" + "inexperienced hands.....)",
-                           ui::vbYesNo + ui::vbQuestion, ui::kProgramTitle) == ui::vbYes;
+  const bool batch = ui::MsgBox(std::string("Do you wish to add 'DEL ' to each item so that the\r\n") +
+                                    "list can be saved as a batch file to enable you to\r\n" +
+                                    "delete unused items (Can be very dangerous in \r\n" + "inexperienced hands.....)",
+                                ui::vbYesNo + ui::vbQuestion, ui::kProgramTitle) == ui::vbYes;
   // The pack folder is one folder two levels below Assets, or nothing is listed.
   if (!packusage::PlainPackName(SelectedProvider, SelectedProduct)) {
     Tell("\"" + SelectedProvider + "\\" + SelectedProduct +
@@ -340,14 +338,12 @@ void RoutePacks::Command23_Click() {
     std::optional<ui::BusyScope> busy;
     busy.emplace();
     const std::string folder = (paths::InternalPath(SimulatorPath) / "Assets" / SelectedProvider / SelectedProduct).Text();
-    const bool batch = SaveAsBatch;
     FlexGrid* result = nullptr;
     // A list window still open from before is closed, so this list stands alone.
     auto fresh = [&] {
       if (result) return;
       RouteScans::CloseResultWindow();
-      ListWindowMode = 12;
-      result = Result()->List1;
+      result = frmListRS::Load(frmListRS::Request{.mode = 12, .saveAsBatch = batch})->List1;
       result->SetRows(1);
     };
     struct Walked {
@@ -384,7 +380,7 @@ void RoutePacks::Command23_Click() {
     }
     busy.reset();
     if (ShowUnusedWindow) ShowUnusedWindow();
-    else Result()->show();
+    else Result(12)->show();
   });
   running_ = false;
 }

@@ -103,7 +103,8 @@ std::string Cell(FlexGrid* grid, long row, long col) {
   return grid->Text();
 }
 
-frmListRS* Result() { return frmListRS::Instance(); }
+// The result grid, loaded (when it is not open) or set for the showing to come in `mode`.
+frmListRS* Result(int16_t mode) { return frmListRS::InMode(mode); }
 
 void ShowResultModal() {
   if (RouteStock::ShowResultWindow) RouteStock::ShowResultWindow();
@@ -497,8 +498,7 @@ void RouteStock::Command15_Click() {
   for (int hidden : {2, 8, 18}) c_.Command[static_cast<size_t>(hidden)]->hide();
 
   RouteScans::CloseResultWindow();
-  ListWindowMode = 6;
-  FlexGrid* grid = Result()->List1;
+  FlexGrid* grid = Result(6)->List1;
   Guarded([&] {
     grid->Clear(FlexGrid::ClearScrollable);
     grid->SetRows(1);
@@ -575,7 +575,7 @@ void RouteStock::Command15_Click() {
   }
   Progress(rows - 1, rows, "Scenarios ");
 
-  frmListRS* r = Result();
+  frmListRS* r = Result(6);
   r->Command6->hide();
   r->Command1->show();
   r->Command3->show();
@@ -618,8 +618,7 @@ void RouteStock::Command19_Click() {
     std::string text = ConvertScenario(bin);
     // Loaded anew, so its load lists this scenario's vehicles.
     RouteScans::CloseResultWindow();
-    ListWindowMode = 7;
-    frmListRS* list = frmListRS::Load(frmListRS::Request{.scenarioStockText = std::move(text)});
+    frmListRS* list = frmListRS::Load(frmListRS::Request{.mode = 7, .scenarioStockText = std::move(text)});
     list->show();
     list->raise();
     list->activateWindow();
@@ -671,15 +670,14 @@ void RouteStock::Command3_Click() {
 
     // The stock window: its load in mode 6 lists the scenario's vehicles.
     RouteScans::CloseResultWindow();
-    ListWindowMode = 6;
-    frmListRS::Load(frmListRS::Request{.scenarioStockText = std::move(text), .reportRouteName = SelectedListItem})
+    frmListRS::Load(
+        frmListRS::Request{.mode = 6, .scenarioStockText = std::move(text), .reportRouteName = SelectedListItem})
         ->setWindowTitle(Q("Rolling-stock used in " + SelectedListItem));
     ShowResultModal();
 
     // The asset window.
-    ListWindowMode = 9;
     Guarded([&] {
-      FlexGrid* grid = Result()->List1;
+      FlexGrid* grid = Result(9)->List1;
       grid->Clear(FlexGrid::ClearScrollable);
       grid->SetRows(1);
     });
@@ -704,14 +702,14 @@ void RouteStock::Command3_Click() {
       break;
     }
     Guarded([&] {
-      FlexGrid* grid = Result()->List1;
+      FlexGrid* grid = Result(9)->List1;
       if (s.AssetCount == 0) grid->AddItem("There was no Scenery file with this scenario");
       for (long k = 1; k <= s.AssetCount; ++k) {
         const auto* path = std::get_if<std::string>(&w.AssetPaths(k));
         grid->AddItem((path ? *path : std::string()) + "\t");
       }
     });
-    Result()->setWindowTitle(Q("Assets used in " + SelectedListItem));
+    Result(9)->setWindowTitle(Q("Assets used in " + SelectedListItem));
     ShowResultModal();
     forgetAssets();
   }
@@ -823,13 +821,12 @@ void RouteStock::Command21_Click() {
   entries.reserve(static_cast<std::size_t>(StockEntryCount));
   for (long i = 0; i < StockEntryCount; ++i)
     if (const auto* e = std::get_if<std::string>(&StockEntries(i))) entries.push_back(*e);
-  frmListRS::Request list{.stockList = work::OffThread([&](const work::StopFlag&) {
+  frmListRS::Request list{.mode = 10, .stockList = work::OffThread([&](const work::StopFlag&) {
     return stockscan::DistinctStock(std::move(entries));
   })};
 
   RouteScans::CloseResultWindow();
-  ListWindowMode = 10;
-  ui::LoadWindow<frmListRS>(list);
+  frmListRS::Load(std::move(list));
   ShowResultModal();
   End();
 }

@@ -212,6 +212,9 @@ void frmCheckQD::Command7_Click() {
   const std::string assets = paths::Join(SimulatorPath, "Assets");
   RunStep(kModule, [&] { Dir1->SetPath(assets); });
   Text2->setText(cp1252::ToQString(paths::DisplayText(assets)));
+  // Each listing is the whole list once: the rows of an earlier one go.
+  Grid2->SetRows(1);
+  SetCount(Label3, Grid2);
   ShowGrid(true);
   consistsListed_ = true;
   RunScan(Scan::Listing, assets);
@@ -340,6 +343,12 @@ void frmCheckQD::Command8_Click() { SaveGridAs(Grid2, qdcheck::kSpreadsheetFilte
 
 void frmCheckQD::Command6_Click() {
   if (ui::BusyScope::Active()) return;
+  // The list of all QD consists, shown with a consist selected, edits that one (its first
+  // column names the file below Assets, as the check grid's second does) and stays shown.
+  if (!Grid2->isHidden() && Grid2->SelectedRows() > 0 && Grid2->SelectedRow(0) >= Grid2->FixedRows()) {
+    EditRow(Grid2, Grid2->SelectedRow(0), 0);
+    return;
+  }
   ShowGrid(false);
   if (!consistsListed_) {
     ui::MsgBox("You have listed Fragments not Consists\r\nThis option is for full Consists only.", ui::vbCritical,
@@ -347,9 +356,18 @@ void frmCheckQD::Command6_Click() {
     return;
   }
   const long chosen = Grid1->SelectedRows() > 0 ? Grid1->SelectedRow(0) : -1;
-  if (chosen < Grid1->FixedRows()) return;
-  Grid1->SetRow(chosen);
-  Grid1->SetCol(1);
-  const qdcheck::EditTarget target = qdcheck::EditTargetOf(SimulatorPath, Grid1->Text());
+  if (chosen < Grid1->FixedRows()) {
+    ui::MsgBox("Select the QD consist to edit first: a row of the consist check, or of the list of all QD "
+               "consists.",
+               ui::vbInformation, ui::kProgramTitle);
+    return;
+  }
+  EditRow(Grid1, chosen, 1);
+}
+
+void frmCheckQD::EditRow(FlexGrid* grid, long row, long pathColumn) {
+  grid->SetRow(row);
+  grid->SetCol(pathColumn);
+  const qdcheck::EditTarget target = qdcheck::EditTargetOf(SimulatorPath, grid->Text());
   frmEdQD::Edit(target.path, target.folder, target.stem);
 }

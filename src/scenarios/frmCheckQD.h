@@ -59,8 +59,10 @@ class frmCheckQD : public QWidget {
   void Dir1_Change();
   void Command1_Click();  // Check all QD Consists
   void Command2_Click();  // Check all QD Fragments
-  void Command7_Click();  // List All QD Consists
-  void Command6_Click();  // Edit selected QD consist
+  void Command7_Click();  // List All QD Consists (each time the whole list, once)
+  // Edit selected QD consist: the consist selected in the list of all QD consists when it
+  // is shown, else the one selected in the check grid; with none selected it says so.
+  void Command6_Click();
   void Command4_Click();  // Clear Grid
   void Command5_Click();  // Save Grid
   void Command8_Click();  // Save Spreadsheet
@@ -81,6 +83,8 @@ class frmCheckQD : public QWidget {
   void CheckFile(Scan scan, const std::string& name, const std::string& folder);
   void ListFile(const std::string& name, const std::string& folder);
   void ShowGrid(bool spreadsheet);
+  // Opens the consist editor on the file `grid`'s row names in `pathColumn`.
+  void EditRow(FlexGrid* grid, long row, long pathColumn);
   void SaveGridAs(FlexGrid* grid, const char* filter, bool spreadsheet);
   void SetCount(QLabel* label, const FlexGrid* grid);
   void AddRow(FlexGrid* grid, const std::string& row, QLabel* count);

@@ -623,7 +623,6 @@ void frmShowRoutes::Command13_Click() {
   ProcedureScope scope("Command13_Click");
   // The result grid shows these folders in its plain mode, whatever list it showed last.
   if (!CloseForGood<frmListRS>()) return;
-  ListWindowMode = 0;
   InvalidScenarioMode = true;
   frmListRS* list = frmListRS::Instance();
   list->List1->SetRows(1);

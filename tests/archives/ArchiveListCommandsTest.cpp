@@ -62,7 +62,6 @@ class ArchiveCommands : public ::testing::Test {
         fs::copy_file(e.path(), tmp.ProgramNative() / "Templates" / e.path().filename());
   }
   void TearDown() override {
-    ListWindowMode = 0;  // a step, not a reset: the window closes in the plain mode
     if (frmListRS::IsLoaded()) CloseForGood(frmListRS::Instance());
     if (ui::OpenWindow<frmReport>()) CloseForGood(ui::OpenWindow<frmReport>());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -79,8 +78,7 @@ class ArchiveCommands : public ::testing::Test {
   frmListRS& Open(const std::vector<std::string>& archives, int mode = 11) {
     for (size_t i = 0; i < archives.size(); ++i) StoreFoundArchive(static_cast<long>(i), archives[i], "Not unpacked");
     FoundArchiveCount = static_cast<int32_t>(archives.size());
-    ListWindowMode = static_cast<int16_t>(mode);
-    return *frmListRS::Instance();
+    return *frmListRS::InMode(static_cast<int16_t>(mode));
   }
   FlexGrid& G() { return *frmListRS::Instance()->List1; }
   long RowOf(const std::string& path) {

@@ -92,7 +92,7 @@ class ArchiveFinders : public EditorTest {
     Settle();
     frmListRS* w = ui::OpenWindow<frmListRS>();
     EXPECT_TRUE(w && w->isVisible() && !w->isModal()) << "shown modeless";
-    EXPECT_EQ(ListWindowMode, expectedMode);
+    EXPECT_EQ(w ? w->Mode() : -1, expectedMode);
     std::set<std::string> rows;
     if (!w) return rows;
     const std::string prefix = Internal(sim) + "\\";

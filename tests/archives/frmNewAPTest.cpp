@@ -482,7 +482,7 @@ TEST_F(ArchiveManager, FindApFilesListsEveryArchiveWithItsStateInTheGrid) {
       return;
     }
     frmListRS* list = frmListRS::Instance();
-    mode = ListWindowMode;
+    mode = list->Mode();
     count = FoundArchiveCount;
     for (int32_t i = 0; i < FoundArchiveCount; ++i) states.push_back(FoundArchiveStates(i));
     for (long r = 0; r < list->List1->Rows(); ++r) rows.push_back(list->List1->TextMatrix(r, 0));

@@ -6,6 +6,9 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
 #include <filesystem>
 
 #include "platform/DialogOwner.h"
@@ -156,4 +159,43 @@ TEST(Dialogs, AWindowShownWhileItsOpenerIsStillBeingShownHandsTheFrontBackToIt) 
   finder.close();
   Settle();
   EXPECT_EQ(QApplication::activeWindow(), &editor);
+}
+
+// The window a box belongs to is deleted while the box waits (a command's close carried
+// out meanwhile): the box goes with the window's other children and is never deleted a
+// second time; the call answers as a cancelled box does.
+TEST(Dialogs, ABoxWhoseWindowIsDeletedWhileItWaitsIsDeletedOnceAndAnswersCancel) {
+  const struct {
+    const char* what;
+    std::function<bool()> show;  // true when the answer is the cancelled one
+  } cases[] = {
+      {"message box", [] { return ui::MsgBox("Go on?", ui::vbYesNo) == ui::vbNo; }},
+      {"message box, OK only", [] { return ui::MsgBox("Done.") == ui::vbOK; }},
+      {"input box", [] { return ui::InputBox("Name?", "", "typed").empty(); }},
+  };
+  ui::Script::SetStrict(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* owner = new QWidget;
+    owner->show();
+    ui::SetDialogParent(owner);
+    QPointer<QWidget> shownBox;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible() || !owner) return;
+      shownBox = modal;
+      delete owner;
+      owner = nullptr;
+    });
+    look.start();
+    EXPECT_TRUE(c.show());
+    look.stop();
+    EXPECT_EQ(owner, nullptr) << "the box was shown and its window deleted under it";
+    EXPECT_TRUE(shownBox.isNull());
+    ui::SetDialogParent(nullptr);
+    delete owner;
+  }
+  ui::Script::SetStrict(true);
 }

@@ -99,8 +99,7 @@ class ListChecks : public RouteWindowTest {
     Click(w, 0);
   }
   frmListRS& List(int16_t mode, const std::vector<std::string>& rows) {
-    ListWindowMode = mode;
-    frmListRS& w = *frmListRS::Instance();
+    frmListRS& w = *frmListRS::InMode(mode);
     for (const std::string& r : rows) w.List1->AddItem(r);
     return w;
   }
@@ -147,12 +146,15 @@ TEST_F(ListChecks, MissingStockKeepsOnlyMissingRowsInCyan) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode));
-    ListWindowMode = c.mode;
-    frmListRS& w = *frmListRS::Instance();
+    frmListRS& w = *frmListRS::InMode(c.mode);
     w.List1->SetRows(1);
     for (const std::string& r : c.rows) w.List1->AddItem(r);
     w.Label1->hide();
-    RouteListChecks::Of(w)->Command3_Click();
+    {
+      ui::Script script;
+      if (c.mode == 2) script.Answer(ui::vbOK, "This list is not one of them: nothing was checked.");
+      RouteListChecks::Of(w)->Command3_Click();
+    }
     ASSERT_EQ(w.List1->Rows() - 1, static_cast<long>(c.left.size()));
     for (size_t i = 0; i < c.left.size(); ++i) {
       EXPECT_EQ(w.List1->TextMatrix(static_cast<long>(i) + 1, 0), c.left[i]);

@@ -7,6 +7,7 @@
 #include "resultgrid/ResultGridShared.h"
 #include "resultgrid/frmListRS.h"
 #include "shell/EditorFixture.h"
+#include "support/TempFolders.h"
 
 namespace {
 
@@ -63,13 +64,40 @@ TEST_F(ReportOpeners, CsvAndExcelReportsOpenModelessInTheGrid) {
     EXPECT_EQ(w->List1->TextMatrix(1, 0), "C:\\one, two.bin");
     EXPECT_EQ(w->List1->TextMatrix(2, 1), "2");
     {
-      ui::Script script;  // an open window is only brought forward: no dialog
+      // Chosen again while the report is open: a window of the menu's request anew, its
+      // dialog asked again and the report listed whole, once.
+      ui::Script script;
+      script.File(file);
       action->trigger();
+      EXPECT_EQ(script.Shown().size(), 1u);
     }
+    w = frmListRS::Instance();
+    EXPECT_EQ(w->List1->Rows(), 3);
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(frmListRS::IsLoaded());
   }
+}
+
+// A report opened from the Reports menu is no list of the route tools: its Check for
+// Missing Stock says so instead of returning without a word.
+TEST_F(ReportOpeners, MissingStockInAReportFromTheMenuSaysWhyNothingIsChecked) {
+  std::filesystem::create_directories(Program() / "Reports");
+  const std::string file = paths::ProgramFile("Reports\\stock.csv");
+  TempFolders::WriteFile(paths::ToNative(file), "Path\r\nKuju\\RailSimulator\\gone.bin\r\n");
+  {
+    ui::Script script;
+    script.File(file);
+    frmEditor::Get().Entry("mnuCSV")->trigger();
+  }
+  frmListRS* w = frmListRS::Instance();
+  ASSERT_TRUE(w->Command3->isVisible());
+  ASSERT_TRUE(w->Command3->isEnabled());
+  ui::Script script;
+  script.Answer(ui::vbOK, "This list is not one of them: nothing was checked.");
+  w->Command3->click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(w->List1->Rows(), 2) << "the report stays as it is";
 }
 
 }  // namespace

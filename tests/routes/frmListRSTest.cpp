@@ -54,15 +54,24 @@ class ListWindow : public ::testing::Test {
     SimulatorPath = tmp.Simulator();
   }
   void TearDown() override {
-    ListWindowMode = 0;  // a step, not a reset: the window closes in the plain mode
     if (frmListRS::IsLoaded()) CloseForGood(frmListRS::Instance());
     if (fEZPrint::IsLoaded()) CloseForGood(fEZPrint::Instance());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ResetSharedState();
   }
-  frmListRS& W() { return *frmListRS::Instance(); }
-  // The window, created with `request` when it is not loaded.
-  frmListRS& W(const frmListRS::Request& request) { return *ui::LoadWindow<frmListRS>(request); }
+  // The window in the test's `gridMode`: one loaded takes it for its showing to come, a new
+  // one gets it (and `saveAsBatch`) in its request.
+  frmListRS& W() { return W(frmListRS::Request{}); }
+  // The window, created with `request` (and the test's mode) when it is not loaded.
+  frmListRS& W(frmListRS::Request request) {
+    if (frmListRS* open = ui::OpenWindow<frmListRS>()) {
+      open->SetMode(gridMode);
+      return *open;
+    }
+    request.mode = gridMode;
+    request.saveAsBatch = saveAsBatch;
+    return *ui::LoadWindow<frmListRS>(request);
+  }
   FlexGrid& G() { return *W().List1; }
   void Rows(const std::vector<std::string>& rows) {
     for (const auto& r : rows) G().AddItem(r);
@@ -70,6 +79,8 @@ class ListWindow : public ::testing::Test {
   std::string Sim(const std::string& below) { return tmp.Simulator() + "\\" + below; }
 
   TempFolders tmp;
+  int16_t gridMode = 0;      // the mode the test's window is in
+  bool saveAsBatch = false;  // the save choice a new window is handed
 };
 
 // ---- the modes ----------------------------------------------------------------------------
@@ -104,7 +115,7 @@ TEST_F(ListWindow, EachModeSetsItsButtonsAtLoadAndActivation) {
   };
   for (const ModeCase& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode));
-    ListWindowMode = c.mode;
+    gridMode = c.mode;
     frmListRS& w = W();
     EXPECT_EQ(w.windowTitle(), c.mode == 6 ? "Rolling stock used in " : "Report");
     EXPECT_EQ(!w.Command1->isHidden(), c.c1);
@@ -135,7 +146,7 @@ TEST_F(ListWindow, EachModeSetsItsButtonsAtLoadAndActivation) {
     w.Form_Activate();
     EXPECT_EQ(w.Command12->isHidden(), c.mode == 11 || c.mode == 14) << "Command12 follows InvalidScenarioMode";
     InvalidScenarioMode = false;
-    ListWindowMode = 0;
+    gridMode = 0;
     CloseForGood(&w);
     ASSERT_FALSE(frmListRS::IsLoaded());
   }
@@ -162,7 +173,7 @@ TEST_F(ListWindow, LoadSetsTheGridAndCaptionsAndActivationSortsTheCurrentColumn)
 }
 
 TEST_F(ListWindow, UnloadHandsBackTheListsAndStoresClampedGeometry) {
-  ListWindowMode = 8;
+  gridMode = 8;
   std::shared_ptr<const frmListRS::Result> back = W().HandBack();
   EXPECT_FALSE(back->handedBack) << "nothing is handed back before the window unloads";
   G().SetTextMatrix(0, 0, "Geometry heading");
@@ -179,7 +190,7 @@ TEST_F(ListWindow, UnloadHandsBackTheListsAndStoresClampedGeometry) {
   EXPECT_EQ(ListWindowHeight, 6000);
   EXPECT_EQ(ListWindowLeft, ui::PixelsToTwips(ui::TwipsToPixels(4000)));
 
-  ListWindowMode = 12;
+  gridMode = 12;
   back = W().HandBack();
   Rows({"DEL x", "DEL y"});
   CloseForGood(&W());
@@ -187,7 +198,7 @@ TEST_F(ListWindow, UnloadHandsBackTheListsAndStoresClampedGeometry) {
   EXPECT_EQ(back->rows(2), "DEL y");
   EXPECT_EQ(W().width(), ui::TwipsToPixels(32767)) << "the stored size is used again";
   // Other modes hand nothing back.
-  ListWindowMode = 4;
+  gridMode = 4;
   back = W().HandBack();
   CloseForGood(&W());
   EXPECT_FALSE(back->handedBack);
@@ -195,7 +206,7 @@ TEST_F(ListWindow, UnloadHandsBackTheListsAndStoresClampedGeometry) {
   for (int16_t mode : {11, 14}) {
     StoreFoundArchive(0, "", "Unpacked");
     FoundArchiveCount = 0;
-    ListWindowMode = mode;
+    gridMode = mode;
     W();
     StoreFoundArchive(0, Sim("a.ap"), "Unpacked");
     CloseForGood(&W());
@@ -205,22 +216,19 @@ TEST_F(ListWindow, UnloadHandsBackTheListsAndStoresClampedGeometry) {
   }
 }
 
-TEST_F(ListWindow, ExitHidesInMode6AndUnloadsOtherwise) {
-  ListWindowMode = 6;
-  bool returned = false;
-  W();  // loaded first: the load lets events run
-  QTimer::singleShot(0, [&] { W().Command2_Click(); });
-  frmListRS::ShowModal();
-  returned = true;
-  EXPECT_TRUE(returned);
-  ASSERT_TRUE(frmListRS::IsLoaded()) << "mode 6 only hides the window";
-  EXPECT_FALSE(W().isVisible());
-  Rows({"kept"});
-  ListWindowMode = 1;
-  QTimer::singleShot(0, [&] { W().Command2_Click(); });
-  frmListRS::ShowModal();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(frmListRS::IsLoaded());
+// Exit unloads the window in every mode (mode 6 included, which once only hid it and so
+// kept its list and mode for the next opening).
+TEST_F(ListWindow, ExitUnloadsTheWindowInEveryMode) {
+  for (int16_t mode : {6, 1}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    gridMode = mode;
+    W();  // loaded first: the load lets events run
+    Rows({"listed"});
+    QTimer::singleShot(0, [&] { W().Command2_Click(); });
+    frmListRS::ShowModal();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmListRS::IsLoaded());
+  }
 }
 
 // ---- duplicates --------------------------------------------------------------------------------
@@ -299,7 +307,7 @@ TEST_F(ListWindow, DuplicateRemovalOfALongListKeepsTheTopRowOfEachRun) {
 
 TEST_F(ListWindow, ModesThatRunTheDuplicateRemovalOnAnOpenedReport) {
   TempFolders::WriteFile(tmp.ProgramNative() / "Reports" / "old.csv", "Path,Tile\r\nb,1\r\na,2\r\nA,3\r\n");
-  ListWindowMode = 4;
+  gridMode = 4;
   {
     ui::Script script;
     script.File(paths::ProgramFile("Reports\\old.csv"));
@@ -316,7 +324,7 @@ TEST_F(ListWindow, AnOpenedListWithoutAHeadingKeepsItsFirstPath) {
   TempFolders::WriteFile(tmp.ProgramNative() / "Reports" / "MissingAssets.csv",
                          "Z:\\Sim\\Assets\\A\\B\\One.bin\r\nZ:\\Sim\\Assets\\A\\B\\Two.bin\r\n"
                          "Z:\\Sim\\Assets\\A\\C\\Three.bin\r\nZ:\\Sim\\Assets\\A\\C\\Four.bin\r\n");
-  ListWindowMode = 0;
+  gridMode = 0;
   {
     ui::Script script;
     script.File(paths::ProgramFile("Reports\\MissingAssets.csv"));
@@ -473,7 +481,7 @@ TEST_F(ListWindow, Mode6ListsTheScenarioStockOnce) {
                               Reference("DTG", "A&amp;B", "Loco.XML") + Reference("Kuju", "RailSimulator", "") +
                               Reference("Kuju", "RailSimulator", "RailVehicles\\Wagon.xml") + "</cConsist>\r\n";
   request.reportRouteName = "Westway";
-  ListWindowMode = 6;
+  gridMode = 6;
   frmListRS& w = W(request);
   EXPECT_EQ(Column(&G(), 0), std::vector<std::string>({"Rolling Stock Used in Westway", "DTG\\A&B\\Loco.XML",
                                                        "Kuju\\RailSimulator\\RailVehicles\\Wagon.bin"}));
@@ -481,7 +489,7 @@ TEST_F(ListWindow, Mode6ListsTheScenarioStockOnce) {
   EXPECT_EQ(S(w.windowTitle()), "Rolling stock used in Westway");
   EXPECT_TRUE(w.Handed().scenarioStockText.empty());
   CloseForGood(&w);
-  ListWindowMode = 6;  // an empty text leaves the heading only
+  gridMode = 6;  // an empty text leaves the heading only
   EXPECT_EQ(W().List1->Rows(), 1);
   EXPECT_EQ(S(W().Label4->text()), "0");
 }
@@ -492,7 +500,7 @@ TEST_F(ListWindow, AScenarioTextHandedOverByMoveIsNotCopied) {
   frmListRS::Request request;
   request.scenarioStockText = "<cConsist>" + std::string(4096, ' ') + "</cConsist>";
   const char* const buffer = request.scenarioStockText.data();
-  ListWindowMode = 0;  // a mode whose load leaves the text where it was handed
+  gridMode = 0;  // a mode whose load leaves the text where it was handed
   frmListRS* w = frmListRS::Load(std::move(request));
   EXPECT_EQ(w->Handed().scenarioStockText.data(), buffer);
   EXPECT_EQ(w->Handed().scenarioStockText.size(), 4096u + 21u);
@@ -503,7 +511,7 @@ TEST_F(ListWindow, Mode7MarksEveryPairOfEqualWagonNumbers) {
   request.scenarioStockText = "<x>\r\n" + Vehicle("30", "Coal A") + Vehicle("12", "Van A") +
                               Vehicle("1234567890", "Long") + Vehicle("5", "Tank") + Vehicle("30", "Coal B") +
                               Vehicle("12", "Van B") + "</x>\r\n";
-  ListWindowMode = 7;
+  gridMode = 7;
   frmListRS& w = W(request);
   EXPECT_EQ(Column(&G(), 0), std::vector<std::string>({"Rolling Stock Used in this Scenario:-", "5", "12", "12", "30", "30"}));
   EXPECT_EQ(Column(&G(), 1, 1), std::vector<std::string>({"Tank", "Van A", "Van B", "Coal A", "Coal B"}));
@@ -515,7 +523,7 @@ TEST_F(ListWindow, Mode7MarksEveryPairOfEqualWagonNumbers) {
 }
 
 TEST_F(ListWindow, Modes10And14ListTheSharedListsWithoutHeading) {
-  ListWindowMode = 10;
+  gridMode = 10;
   W({.stockList = {"b\tx", "a"}});
   EXPECT_EQ(Column(&G(), 0), std::vector<std::string>({"b", "a"}));
   EXPECT_EQ(G().TextMatrix(0, 1), "x");
@@ -527,7 +535,7 @@ TEST_F(ListWindow, Modes10And14ListTheSharedListsWithoutHeading) {
   StoreFoundArchive(1, "", "");
   StoreFoundArchive(2, "Z:\\a.ap", "");
   FoundArchiveCount = 2;
-  ListWindowMode = 14;
+  gridMode = 14;
   EXPECT_EQ(Column(&G(), 0), std::vector<std::string>({"Z:\\a.ap", "Z:\\b.ap"}));
   EXPECT_EQ(S(W().Label4->text()), "2");
 }
@@ -544,7 +552,7 @@ TEST_F(ListWindow, Mode11ListsArchivesWithDatesSizesAndUnpackedState) {
   StoreFoundArchive(3, Sim("Assets\\Kuju\\One\\One.ap"), "Not unpacked ");
   StoreFoundArchive(4, Sim("Assets\\Kuju\\One\\One.ap"), "Not unpacked");
   FoundArchiveCount = 4;
-  ListWindowMode = 11;
+  gridMode = 11;
   W();
   ASSERT_EQ(G().Rows(), 4);
   const std::string today = QDate::currentDate().toString("yyyyMMdd").toStdString();
@@ -569,7 +577,7 @@ TEST_F(ListWindow, Mode11ListsArchivesWithDatesSizesAndUnpackedState) {
 // ---- save, batch, providers, print --------------------------------------------------------------
 
 TEST_F(ListWindow, SaveWritesTheFormatOfTheEndingAndLoadsBack) {
-  ListWindowMode = 1;
+  gridMode = 1;
   Rows({"C:\\a, b.bin\t1", "C:\\c.bin\t2"});
   struct Case {
     const char* name;
@@ -620,14 +628,14 @@ TEST_F(ListWindow, Modes4And8ProposeTheRouteFileName) {
   ReportFileStem = "Westway";
   ReportFileSuffix = "_GeoShapes.csv";
   for (int16_t mode : {4, 8, 1}) {
-    ListWindowMode = mode;
+    gridMode = mode;
     ui::Script script;
     script.File("");
     W().Command7_Click();
     EXPECT_EQ(W().DialogFileName(), mode == 1 ? "" : "Westway_GeoShapes.csv") << mode;
     CloseForGood(&W());
   }
-  ListWindowMode = 4;
+  gridMode = 4;
   const std::string file = paths::ProgramFile("Reports\\Westway_GeoShapes.csv");
   ui::Script script;
   script.File(file);
@@ -635,9 +643,9 @@ TEST_F(ListWindow, Modes4And8ProposeTheRouteFileName) {
   EXPECT_TRUE(fs::exists(paths::ToNative(file)));
 }
 
-TEST_F(ListWindow, TheBatchFileTakesOnlyQuotedDeletesBelowTheSimulatorAndIsAppended) {
-  ListWindowMode = 12;
-  SaveAsBatch = true;
+TEST_F(ListWindow, TheBatchFileTakesOnlyQuotedDeletesBelowTheSimulatorAndReplacesTheChosenFile) {
+  gridMode = 12;
+  saveAsBatch = true;
   W();
   const std::string a = Sim("Assets\\Kuju\\One\\a.bin");
   const std::string b = Sim("Assets\\Kuju\\One\\b c.bin");
@@ -653,12 +661,11 @@ TEST_F(ListWindow, TheBatchFileTakesOnlyQuotedDeletesBelowTheSimulatorAndIsAppen
     W().Command7_Click();
     ASSERT_EQ(script.Shown().size(), 2u);
     EXPECT_EQ(script.Shown()[0].text, "Save Grid as Batch File");
-    std::string expected;
-    for (int i = 0; i < round; ++i) expected += lines;
-    EXPECT_EQ(TempFolders::ReadFile(paths::ToNative(file)), expected) << "round " << round;
+    EXPECT_EQ(TempFolders::ReadFile(paths::ToNative(file)), lines) << "round " << round << ": the file is the list whole";
   }
-  // Mode 12 without SaveAsBatch saves a grid file like any other mode.
-  SaveAsBatch = false;
+  // Mode 12 without saveAsBatch saves a grid file like any other mode.
+  CloseForGood(&W());
+  saveAsBatch = false;
   ui::Script script;
   script.File("");
   W().Command7_Click();
@@ -783,7 +790,7 @@ namespace {
 TEST_F(ListWindow, TheDefaultLayoutKeepsControlsInsideApartAndUncut) {
   for (int16_t mode : {0, 1, 9, 11}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
-    ListWindowMode = mode;
+    gridMode = mode;
     frmListRS& w = W();
     w.Form_Activate();
     std::vector<QWidget*> shown;
@@ -802,7 +809,7 @@ TEST_F(ListWindow, TheDefaultLayoutKeepsControlsInsideApartAndUncut) {
         EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
             << shown[i]->metaObject()->className() << " / " << shown[j]->metaObject()->className();
     }
-    ListWindowMode = 0;
+    gridMode = 0;
     CloseForGood(&w);
   }
 }

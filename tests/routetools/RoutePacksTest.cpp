@@ -22,6 +22,8 @@
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
 #include "routetools/RouteWindowPacks.h"
+#include "platform/Paths.h"
+#include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -44,14 +46,18 @@ class RoutePacksTest : public ScanRouteWindowTest {
     OpenOnScanRoute();
     RoutePacks::ShowUsedWindow = [this] {
       used_.push_back(ResultRows());
-      usedMode_ = ListWindowMode;
+      usedMode_ = frmListRS::Instance()->Mode();
+      usedBatch_ = frmListRS::Instance()->SavesAsBatch();
       // Shown modal, then closed by the user: the list goes back to the pack command.
       frmListRS* r = frmListRS::Instance();
       r->setWindowModality(Qt::ApplicationModal);
       r->show();
       r->close();
     };
-    RoutePacks::ShowUnusedWindow = [this] { unused_.push_back(ResultRows()); };
+    RoutePacks::ShowUnusedWindow = [this] {
+      unused_.push_back(ResultRows());
+      unusedBatch_ = frmListRS::Instance()->SavesAsBatch();
+    };
     SelectScanRoute();
   }
   void TearDown() override {
@@ -79,6 +85,7 @@ class RoutePacksTest : public ScanRouteWindowTest {
 
   std::vector<std::vector<std::string>> used_, unused_;
   int usedMode_ = 0;
+  bool usedBatch_ = true, unusedBatch_ = false;  // whether the list shown saves as a batch file
 };
 
 TEST_F(RoutePacksTest, PairsThenUsedItemsThenUnusedFilesAsAChain) {
@@ -95,12 +102,11 @@ TEST_F(RoutePacksTest, PairsThenUsedItemsThenUnusedFilesAsAChain) {
   EXPECT_TRUE(Button(22)->isEnabled());
   EXPECT_FALSE(Button(23)->isEnabled());
 
-  SaveAsBatch = true;  // left from an earlier answer: never applies to a used list
   Pick("Scanmoor");
   Button(22)->click();
   ASSERT_EQ(used_.size(), 1u);
   EXPECT_EQ(usedMode_, 12);
-  EXPECT_FALSE(SaveAsBatch);
+  EXPECT_FALSE(usedBatch_) << "a used list is never saved as a batch file";
   const std::vector<std::string>& rows = used_[0];
   // Blueprints first (placed many times, listed once; the scenario's own tile read from
   // the route's Scenarios folder), then shapes, textures and sounds.
@@ -162,7 +168,7 @@ TEST_F(RoutePacksTest, PairsThenUsedItemsThenUnusedFilesAsAChain) {
     EXPECT_EQ(script.Remaining(), 0u);
   }
   ASSERT_EQ(unused_.size(), 2u);
-  EXPECT_TRUE(SaveAsBatch);
+  EXPECT_TRUE(unusedBatch_);
   EXPECT_EQ(unused_[1].size(), plain.size());
   EXPECT_LT(IndexOf(unused_[1], "DEL \"" + Asset("Textures\\Worn & Torn.TgPcDx") + "\""), unused_[1].size());
   EXPECT_LT(IndexOf(unused_[1], "DEL \"" + Asset("Scenery\\100% Hut.bin") + "\""), unused_[1].size());
@@ -177,7 +183,51 @@ TEST_F(RoutePacksTest, PairsThenUsedItemsThenUnusedFilesAsAChain) {
   }
   ASSERT_EQ(unused_.size(), 3u);
   EXPECT_EQ(unused_[2], plain);
-  EXPECT_FALSE(SaveAsBatch);
+  EXPECT_FALSE(unusedBatch_);
+}
+
+// After the list of unused files, saved as a batch file, a saved report opened from the
+// Reports menu is a window of its own: the report whole (no duplicate removal of the
+// batch list's mode), its Save the grid's own, writing the file whole.
+TEST_F(RoutePacksTest, AReportOpenedAfterTheBatchListStartsFromTheMenusRequestAlone) {
+  Button(14)->click();
+  Pick("Scanmoor");
+  Button(22)->click();
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "add 'DEL ' to each item");
+    Button(23)->click();
+  }
+  ASSERT_TRUE(unusedBatch_);
+  frmListRS::Instance()->Command2_Click();  // Exit
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // A report of 18 lines: the heading and 17 rows, two of them of one file (placed twice).
+  std::string csv = "Path,Tile,X,Z\r\n";
+  for (int i = 1; i <= 16; ++i) csv += "Scanmoor\\JunctionKit\\Item" + std::to_string(i) + ".bin,t" + std::to_string(i) + ",1,2\r\n";
+  csv += "Scanmoor\\JunctionKit\\Item1.bin,t17,3,4\r\n";
+  const std::string report = paths::ProgramFile("Reports\\placed.csv");
+  TempFolders::WriteFile(paths::ToNative(report), csv);
+  const std::vector<ui::ShownPrompt> shown = OpenCsvReportFromTheMenu(report);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Open Report");
+  frmListRS* w = frmListRS::Instance();
+  EXPECT_EQ(w->Mode(), 0);
+  EXPECT_EQ(w->List1->Rows(), 18) << "the report whole";
+  // Save over the user's file: the grid's own save, the file whole again.
+  const std::string saved = paths::ProgramFile("Reports\\placed copy.csv");
+  TempFolders::WriteFile(paths::ToNative(saved), std::string(4000, 'x'));
+  {
+    ui::Script script;
+    script.File(saved);
+    w->Command7_Click();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].text, "Save Grid as File");
+  }
+  FlexGrid back;
+  back.LoadGrid(saved, FlexGrid::FileCommaText);
+  EXPECT_EQ(back.Rows(), 18);
+  EXPECT_EQ(back.TextMatrix(17, 1), "t17");
 }
 
 TEST_F(RoutePacksTest, APackTheRouteDoesNotPlaceGivesTheNoneUsedRow) {

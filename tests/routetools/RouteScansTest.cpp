@@ -30,7 +30,6 @@ class RouteScansTest : public ScanRouteWindowTest {
   void SetUp() override {
     OpenOnScanRoute();
     ReportText.clear();
-    ListWindowMode = 1;
   }
   void TearDown() override {
     RouteScans::CloseResultWindow();
@@ -488,15 +487,13 @@ namespace {
 // at once, so the next touch loads it in the new mode, and a close in mode 8 hands the
 // shapes list back as the window's result.
 TEST_F(RouteScansTest, ResultWindowClosedBeforeANewLoad) {
-  ListWindowMode = 1;
-  frmListRS::Instance()->List1->AddItem("a\t(Scenery Item) on tile t.bin");
+  frmListRS::InMode(1)->List1->AddItem("a\t(Scenery Item) on tile t.bin");
   frmListRS::Instance()->show();
   RouteScans::CloseResultWindow();
   EXPECT_FALSE(frmListRS::IsLoaded());
   RouteScans::CloseResultWindow();  // nothing open: nothing happens
 
-  ListWindowMode = 8;
-  FlexGrid* grid = frmListRS::Instance()->List1;
+  FlexGrid* grid = frmListRS::InMode(8)->List1;
   EXPECT_EQ(grid->Rows(), 1);  // loaded anew: the earlier row is gone
   grid->SetTextMatrix(0, 0, "Z:\\x\\A.GeoPcDx");
   grid->AddItem("Z:\\x\\B.XSec");

@@ -28,6 +28,8 @@
 #include "routetools/RouteWindowFixture.h"
 #include "routetools/StockScan.h"
 #include "shell/frmEditor.h"
+#include "platform/Paths.h"
+#include "support/TempFolders.h"
 #include "support/WindowInput.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +51,7 @@ class RouteStockTest : public RouteWindowTest {
     w_ = Open();
     RouteStock::ShowResultWindow = [this] {
       frmListRS* r = frmListRS::Instance();
-      shown_.push_back(ReadResult(r, ListWindowMode == 10 ? 0 : 1));
+      shown_.push_back(ReadResult(r, r->Mode() == 10 ? 0 : 1));
       handedStock_ = r->Handed().stockList.size();
       r->setWindowModality(Qt::ApplicationModal);
       r->show();
@@ -439,6 +441,31 @@ TEST_F(RouteStockTest, StockOfAllListedScenariosIsOneRowPerVehicleEntry) {
   EXPECT_TRUE(Usable());
 }
 
+// The stock list of all scenarios counts its rows beside them; its Exit unloads it, so
+// a report opened from the Reports menu afterwards asks for its file and shows it alone.
+TEST_F(RouteStockTest, TheStockListOfAllScenariosCountsItsRowsAndExitLeavesNothingForTheNextReport) {
+  ListRoute("Rolling Stock Sidings");
+  {
+    ui::Script script;
+    w_->Controls().Command[15]->click();
+  }
+  frmListRS* r = frmListRS::Instance();
+  ASSERT_EQ(r->List1->Rows() - 1, 10);
+  EXPECT_EQ(r->Label4->text().toStdString(), "10");
+  r->Command2_Click();  // Exit
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(frmListRS::IsLoaded());
+
+  const std::string report = paths::ProgramFile("Reports\\two.csv");
+  TempFolders::WriteFile(paths::ToNative(report), "Path,Tile\r\nA\\one.bin,1\r\nA\\two.bin,2\r\n");
+  EXPECT_EQ(OpenCsvReportFromTheMenu(report).size(), 1u) << "the report's file dialog";
+  r = frmListRS::Instance();
+  EXPECT_EQ(r->Mode(), 0);
+  ASSERT_EQ(r->List1->Rows(), 3);
+  EXPECT_EQ(r->List1->TextMatrix(2, 0), "A\\two.bin");
+  CloseForGood(r);
+}
+
 TEST_F(RouteStockTest, WagonNumbersOfTheFirstSelectedScenarioAfterAnOpenList) {
   ListRoute("Rolling Stock Sidings");
   const auto& c = w_->Controls();
@@ -454,7 +481,7 @@ TEST_F(RouteStockTest, WagonNumbersOfTheFirstSelectedScenarioAfterAnOpenList) {
   c.Command[19]->click();
   frmListRS* r = frmListRS::Instance();
   EXPECT_TRUE(r->isVisible());
-  EXPECT_EQ(ListWindowMode, 7);
+  EXPECT_EQ(r->Mode(), 7);
   EXPECT_EQ(r->List1->TextMatrix(0, 0), "Rolling Stock Used in this Scenario:-");
   const Shown s = ReadResult(r);
   EXPECT_EQ(s.rows.size(), 8u);

@@ -22,6 +22,8 @@
 #include "platform/SingleWindow.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteScans.h"
+#include "platform/Dialogs.h"
+#include "shell/Launchers.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/frmDelRoute.h"
 #include "support/TempFolders.h"
@@ -70,7 +72,7 @@ struct Shown {
 };
 
 inline Shown ReadResult(frmListRS* r, long firstRow = 1) {
-  Shown s{r->windowTitle().toStdString(), ListWindowMode, {}};
+  Shown s{r->windowTitle().toStdString(), r->Mode(), {}};
   const FlexGrid* g = r->List1;
   for (long row = firstRow; row < g->Rows(); ++row) {
     std::string text;
@@ -80,6 +82,20 @@ inline Shown ReadResult(frmListRS* r, long firstRow = 1) {
   }
   s.count = r->Label4->text().toStdString();
   return s;
+}
+
+// Opens a saved report as Reports > Open .csv Reports does (the main menu's row), the
+// file dialog answered with `report`; the prompts it showed.
+inline std::vector<ui::ShownPrompt> OpenCsvReportFromTheMenu(const std::string& report) {
+  for (const launch::Launcher& row : launch::Registered()) {
+    if (std::string(row.entry) != "mnuCSV") continue;
+    ui::Script script;
+    script.File(report);
+    row.show(false);
+    return script.Shown();
+  }
+  ADD_FAILURE() << "no menu row mnuCSV";
+  return {};
 }
 
 // A left click (press and release) on row `row` of a list box, sent to its viewport as

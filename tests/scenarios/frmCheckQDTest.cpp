@@ -143,7 +143,7 @@ TEST_F(QuickDriveChecker, AbortEndsTheScanKeepingItsRowsAndOtherCommandsWaitMean
   EXPECT_TRUE(w.ConsistsListed()) << "no fragment check ran";
 }
 
-TEST_F(QuickDriveChecker, TheListingScansAllAssetsIntoTheSpreadsheetAndAddsOnEachRun) {
+TEST_F(QuickDriveChecker, TheListingScansAllAssetsIntoTheSpreadsheetAndListsEachRunAlone) {
   frmCheckQD& w = Open();
   w.Text2->setText(Provider());
   {
@@ -180,7 +180,8 @@ TEST_F(QuickDriveChecker, TheListingScansAllAssetsIntoTheSpreadsheetAndAddsOnEac
   EXPECT_EQ(Rows(w.Grid2), expected);
   EXPECT_EQ(w.Label3->text(), "7");
   List(w);
-  EXPECT_EQ(w.Label3->text(), "14");
+  EXPECT_EQ(Rows(w.Grid2), expected) << "a second listing lists each consist once";
+  EXPECT_EQ(w.Label3->text(), "7");
   EXPECT_EQ(w.Grid1->Rows(), 1);
 }
 

@@ -101,10 +101,11 @@ class QuickDriveEditor : public QuickDriveChecker {
   }
 };
 
-TEST_F(QuickDriveEditor, EditIsRefusedAfterAFragmentCheckAndSilentWithNothingSelected) {
+TEST_F(QuickDriveEditor, EditIsRefusedAfterAFragmentCheckAndSaysSoWithNothingSelected) {
   frmCheckQD& w = Checked("");
   {
-    ui::Script script;  // nothing selected: nothing said, nothing opened
+    ui::Script script;  // nothing selected: nothing opened, and the user is told why
+    script.Answer(ui::vbOK, "Select the QD consist to edit first");
     EXPECT_FALSE(Edit(w, [](frmEdQD&) {}));
   }
   w.Grid1->SetIsSelected(1, true);
@@ -123,6 +124,20 @@ TEST_F(QuickDriveEditor, AfterTheListingEditGoesBackToTheCheckGridAndItsSelectio
   EXPECT_TRUE(w.Grid1->isVisibleTo(&w));
   EXPECT_FALSE(w.Grid2->isVisibleTo(&w));
   EXPECT_FALSE(w.Command8->isEnabled());
+}
+
+// After List All alone (no check ran), the consist selected in the list is edited and
+// the list stays shown.
+TEST_F(QuickDriveEditor, AfterListAllTheConsistSelectedInTheListIsEdited) {
+  frmCheckQD& w = Open();
+  List(w);
+  const long row = RowOf(w.Grid2, 0, Below("QDStock\\PreLoad\\Coal Run.bin"));
+  ASSERT_GT(row, 0);
+  w.Grid2->SetIsSelected(row, true);
+  EXPECT_TRUE(Edit(w, [&](frmEdQD& e) {
+    EXPECT_EQ(e.Label4->text(), paths::Display(Full("QDStock\\PreLoad\\Coal Run.bin")));
+  }));
+  EXPECT_TRUE(w.Grid2->isVisibleTo(&w)) << "the list stays shown";
 }
 
 TEST_F(QuickDriveEditor, TheEditorShowsTheConsistItConvertedAndTheInstalledRoutes) {
