@@ -159,6 +159,10 @@ class frmCorvistan : public QWidget {
 
  private:
   void BuildControls();
+  QWidget* BuildConsistPanel();
+  QWidget* BuildVehiclePanel();
+  QWidget* BuildDetailsPanel();
+  QWidget* BuildStockPanel();
   void ShowKeepNumbers();  // Check2's caption for its value
   void TakeSeason();       // the season list's text into the season box; the list hidden
   void SetCaptions();

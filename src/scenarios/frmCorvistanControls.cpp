@@ -22,6 +22,19 @@
 
 // ---- controls -------------------------------------------------------------------------
 
+namespace {
+
+// A command button of the window, placed later in its panel.
+QPushButton* Button(QWidget* window, const char* caption) {
+  auto* b = new QPushButton(caption, window);
+  b->setEnabled(true);
+  return b;
+}
+
+}  // namespace
+
+// The menu and the four panels side by side: the consists, the vehicles of the selected
+// consist with their commands, the scenario's details, the available stock.
 void frmCorvistan::BuildControls() {
   auto* top = new QGridLayout(this);
   menuBar = new QMenuBar(this);
@@ -29,14 +42,18 @@ void frmCorvistan::BuildControls() {
   mnuMFR = mnuF->addAction("Show Missing File report");
   connect(mnuMFR, &QAction::triggered, this, [this] { mnuMFR_Click(); });
   top->setMenuBar(menuBar);
+  top->addWidget(BuildConsistPanel(), 0, 0);
+  top->addWidget(BuildVehiclePanel(), 0, 1);
+  top->addWidget(BuildDetailsPanel(), 0, 2);
+  top->addWidget(BuildStockPanel(), 0, 3);
+  top->setColumnStretch(0, 2);
+  top->setColumnStretch(1, 3);
+  top->setColumnStretch(2, 3);
+  top->setColumnStretch(3, 3);
+}
 
-  auto button = [this](const char* caption, bool built = false) {
-    auto* b = new QPushButton(caption, this);
-    b->setEnabled(built);
-    return b;
-  };
-
-  // The consists.
+// The consists.
+QWidget* frmCorvistan::BuildConsistPanel() {
   auto* consists = new QWidget(this);
   auto* cl = new QGridLayout(consists);
   cl->setContentsMargins(0, 0, 0, 0);
@@ -68,8 +85,11 @@ void frmCorvistan::BuildControls() {
     pressing_ = true;
     QTimer::singleShot(0, this, [this] { pressing_ = false; });
   });
+  return consists;
+}
 
-  // The vehicles of the selected consist and the commands on them.
+// The vehicles of the selected consist and the commands on them.
+QWidget* frmCorvistan::BuildVehiclePanel() {
   auto* vehicles = new QWidget(this);
   auto* vl = new QGridLayout(vehicles);
   vl->setContentsMargins(0, 0, 0, 0);
@@ -87,48 +107,48 @@ void frmCorvistan::BuildControls() {
   vl->addWidget(Label13, 3, 0);
   vl->addWidget(Label14, 3, 1);
   connect(VSG2, &UltraBox::MouseDown, this, [this](int index) { VSG2_MouseDown(index); });
-  Command10 = button("Swap Selected Item", true);
+  Command10 = Button(this, "Swap Selected Item");
   Command10->setToolTip("Just Swap Selected Item with one from Available Stock.");
-  Command7 = button("Swap All Identical Stock", true);
+  Command7 = Button(this, "Swap All Identical Stock");
   Command7->setToolTip(
       "Swap ALL this type of stock in this consist with one from Available Stock (all items with same name will change)");
-  Command22 = button("Swap in EVERY consist", true);
-  Command20 = button("Swap in ALL Scenarios for this route", true);
+  Command22 = Button(this, "Swap in EVERY consist");
+  Command20 = Button(this, "Swap in ALL Scenarios for this route");
   connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
   connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
   connect(Command22, &QPushButton::clicked, this, [this] { Command22_Click(); });
   connect(Command20, &QPushButton::clicked, this, [this] { Command20_Click(); });
-  Command11 = button("Duplicate Item", true);
-  Command9 = button("Delete Item", true);
-  Command21 = button("Flip Selected", true);
+  Command11 = Button(this, "Duplicate Item");
+  Command9 = Button(this, "Delete Item");
+  Command21 = Button(this, "Flip Selected");
   connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
   connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
   connect(Command21, &QPushButton::clicked, this, [this] { Command21_Click(); });
-  Command15[0] = button("Load Selected  Wagon(s)", true);
-  Command15[1] = button("Unload Selected Wagon(s)", true);
-  Command14 = button("Change Number", true);
-  Command17 = button("Change Start Time", true);
-  Command19 = button("Change Service Class", true);
-  Command18 = button("Delete Consist", true);
+  Command15[0] = Button(this, "Load Selected  Wagon(s)");
+  Command15[1] = Button(this, "Unload Selected Wagon(s)");
+  Command14 = Button(this, "Change Number");
+  Command17 = Button(this, "Change Start Time");
+  Command19 = Button(this, "Change Service Class");
+  Command18 = Button(this, "Delete Consist");
   connect(Command15[0], &QPushButton::clicked, this, [this] { Command15_Click(0); });
   connect(Command15[1], &QPushButton::clicked, this, [this] { Command15_Click(1); });
   connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
   connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
   connect(Command19, &QPushButton::clicked, this, [this] { Command19_Click(); });
   connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
-  Command23 = button("Rename Consist", true);
+  Command23 = Button(this, "Rename Consist");
   connect(Command23, &QPushButton::clicked, this, [this] { Command23_Click(); });
-  Command13 = button("Change start speed of Driven Consist", true);
-  Command16 = button("Change start speed of selected AI Consist", true);
+  Command13 = Button(this, "Change start speed of Driven Consist");
+  Command16 = Button(this, "Change start speed of selected AI Consist");
   connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
   connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
-  Command27 = button(" Trigger distance of selected AI from Player consist in metres.", true);
+  Command27 = Button(this, " Trigger distance of selected AI from Player consist in metres.");
   connect(Command27, &QPushButton::clicked, this, [this] { Command27_Click(); });
-  Command28 = button("Save Selected Loose Consist", true);
-  Command29 = button("Add Previously Saved Loose Consist", true);
+  Command28 = Button(this, "Save Selected Loose Consist");
+  Command29 = Button(this, "Add Previously Saved Loose Consist");
   connect(Command28, &QPushButton::clicked, this, [this] { Command28_Click(); });
   connect(Command29, &QPushButton::clicked, this, [this] { Command29_Click(); });
-  cmdConsist = button("Save as Named Consist", true);
+  cmdConsist = Button(this, "Save as Named Consist");
   connect(cmdConsist, &QPushButton::clicked, this, [this] { cmdConsist_Click(); });
   QPushButton* const vehicleCommands[] = {Command10, Command7,     Command22,    Command20, Command11,
                                           Command9,  Command21,    Command15[0], Command15[1], Command14,
@@ -164,8 +184,11 @@ void frmCorvistan::BuildControls() {
   cmdAbort->setVisible(false);
   vl->addWidget(lblSwapWalk, row, 0);
   vl->addWidget(cmdAbort, row, 1);
+  return vehicles;
+}
 
-  // The scenario's details.
+// The scenario's details.
+QWidget* frmCorvistan::BuildDetailsPanel() {
   auto* details = new QWidget(this);
   auto* dl = new QGridLayout(details);
   dl->setContentsMargins(0, 0, 0, 0);
@@ -240,13 +263,13 @@ void frmCorvistan::BuildControls() {
   chkMsg = new QCheckBox("Suppress messages re saving changes", details);
   connect(Check2, &QCheckBox::clicked, this, [this] { Check2_Click(); });
   connect(chkMsg, &QCheckBox::clicked, this, [this] { chkMsg_Click(); });
-  Command3 = button("Set Weather", true);
-  Command1 = button("Save Changes to Scenario", true);
+  Command3 = Button(this, "Set Weather");
+  Command1 = Button(this, "Save Changes to Scenario");
   Command1->setToolTip("Save all changes made.");
-  Command2 = button("Close without saving changes", true);
-  Command4 = button("Drive It", true);
+  Command2 = Button(this, "Close without saving changes");
+  Command4 = Button(this, "Drive It");
   Command4->setToolTip("Make Selected Consist/Loco the one you wish to start up in.");
-  Command5 = button("Run RailWorks", true);
+  Command5 = Button(this, "Run RailWorks");
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -265,8 +288,11 @@ void frmCorvistan::BuildControls() {
   }
   r += (place + 1) / 2;
   dl->setRowStretch(r, 1);
+  return details;
+}
 
-  // The available stock.
+// The available stock.
+QWidget* frmCorvistan::BuildStockPanel() {
   auto* stock = new QWidget(this);
   auto* sl = new QGridLayout(stock);
   sl->setContentsMargins(0, 0, 0, 0);
@@ -286,7 +312,7 @@ void frmCorvistan::BuildControls() {
     Option1[static_cast<size_t>(i)] = new QRadioButton(kinds[i], kindBox);
     kindLayout->addWidget(Option1[static_cast<size_t>(i)], i / 4, i % 4);
   }
-  Command6 = button("Find Available Rolling-Stock", true);
+  Command6 = Button(this, "Find Available Rolling-Stock");
   connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
   Label4 = new QLabel("\"Double-click to select Rail Vehicles\"", stock);
   List3 = new QListWidget(stock);
@@ -303,10 +329,10 @@ void frmCorvistan::BuildControls() {
   SuperPicCtl1 = new ui::ZoomPicture(stock);
   SuperPicCtl1->setMinimumHeight(ui::TwipsToPixels(1500));
   connect(SuperPicCtl1, &ui::ZoomPicture::DblClick, this, [this] { SuperPicCtl1_DblClick(); });
-  Command24 = button("Pin Selected", true);
-  Command25 = button("Unpin all items", true);
-  Command26 = button("Select All", true);
-  Command8 = button("Use Index File", true);
+  Command24 = Button(this, "Pin Selected");
+  Command25 = Button(this, "Unpin all items");
+  Command26 = Button(this, "Select All");
+  Command8 = Button(this, "Use Index File");
   connect(Command24, &QPushButton::clicked, this, [this] { Command24_Click(); });
   connect(Command25, &QPushButton::clicked, this, [this] { Command25_Click(); });
   connect(Command26, &QPushButton::clicked, this, [this] { Command26_Click(); });
@@ -330,13 +356,5 @@ void frmCorvistan::BuildControls() {
   sl->addWidget(Label5, s++, 0, 1, 2);
   sl->addWidget(SuperPicCtl1, s++, 0, 1, 2);
   sl->addWidget(List4, s++, 0, 1, 2);
-
-  top->addWidget(consists, 0, 0);
-  top->addWidget(vehicles, 0, 1);
-  top->addWidget(details, 0, 2);
-  top->addWidget(stock, 0, 3);
-  top->setColumnStretch(0, 2);
-  top->setColumnStretch(1, 3);
-  top->setColumnStretch(2, 3);
-  top->setColumnStretch(3, 3);
+  return stock;
 }
