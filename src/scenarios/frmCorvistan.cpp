@@ -48,6 +48,7 @@
 #include "platform/Worker.h"
 #include "platform/ZoomPicture.h"
 #include "scenarios/ScenarioEditorShared.h"
+#include "scenarios/ScenarioDetails.h"
 #include "scenarios/ScenarioModel.h"
 #include "scenarios/SavedConsists.h"
 #include "scenarios/ScenarioSave.h"
@@ -67,7 +68,8 @@ using namespace corvistan;
 
 
 frmCorvistan::frmCorvistan(Request request)
-    : QWidget(nullptr), S(CorvistanState()), document_(workfolder::Path(kScenarioEditorWorkFolder)) {
+    : QWidget(nullptr), document_(workfolder::Path(kScenarioEditorWorkFolder)) {
+  static_cast<CorvistanCarried&>(S) = CorvistanCarriedOver;
   S.scenario = {.folder = std::move(request.folder),
                 .routeFolder = std::move(request.routeFolder),
                 .xml = std::move(request.scenarioXml),
@@ -77,7 +79,13 @@ frmCorvistan::frmCorvistan(Request request)
   BuildControls();
 }
 
-frmCorvistan::~frmCorvistan() = default;
+frmCorvistan::~frmCorvistan() { CorvistanCarriedOver = static_cast<const CorvistanCarried&>(S); }
+
+void frmCorvistan::TakeTimetabled(const std::string& folder) {
+  frmCorvistan* editor = ui::OpenWindow<frmCorvistan>();
+  if (editor && cp1252::EqualsNoCase(editor->S.scenario.folder, folder))
+    scenariodetails::SetTimetabled(editor->S.scenario.xml);
+}
 
 frmCorvistan* frmCorvistan::Open(Request request) {
   if (frmCorvistan* open = ui::OpenWindow<frmCorvistan>()) {
@@ -161,12 +169,12 @@ void frmCorvistan::Form_Load() {
     bool editable = true;
     RunStep(kModule, [&] { editable = ReadScenario(); });
     if (!editable) return;  // a Quick Drive scenario: its message said why
-    // The worker reads the scenario's text while the window waits: lent, not copied.
-    ScenarioDocument::Loan lent = S.scenario.LendXml();
+    // The worker reads the scenario's text in place while the window waits.
+    const std::string& text = S.scenario.xml;
     const std::string language = LanguageName;
     RunStep(kModule, [&] {
       S.tables = work::Run(busy, [&](const work::StopFlag& stop) {
-        return scenarios::ParseConsists(lent.text, language, &stop);
+        return scenarios::ParseConsists(text, language, &stop);
       });
     });
     for (const RuntimeError& failure : S.tables.failures) {
@@ -309,11 +317,11 @@ void frmCorvistan::RefillVehicles() {
 
 void frmCorvistan::RereadConsists() {
   ui::BusyScope busy;
-  ScenarioDocument::Loan lent = S.scenario.LendXml();
+  const std::string& text = S.scenario.xml;
   const std::string language = LanguageName;
   RunStep(kModule, [&] {
     scenarios::ScenarioTables tables = work::Run(busy, [&](const work::StopFlag&) {
-      return scenarios::ParseConsists(lent.text, language);
+      return scenarios::ParseConsists(text, language);
     });
     // What could not be read was told when the window opened.
     tables.failures.clear();

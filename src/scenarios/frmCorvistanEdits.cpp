@@ -191,21 +191,22 @@ void frmCorvistan::SwapInScenario(SwapScope scope) {
   const scenarios::SwapRules rules{.plainIntoReskinReference = scope == SwapScope::Consist,
                                    .keepNumbers = S.KeepNumbers == 1};
   RunStep(kModule, [&] {
-    // The worker changes the scenario's text while the window waits: lent, not copied.
-    ScenarioDocument::Loan lent = S.scenario.LendXml();
+    // The worker reads the scenario's text while the window waits and hands the swapped
+    // text back, which then takes the old one's place.
+    const std::string& before = S.scenario.xml;
     ui::BusyScope busy;
-    work::Run(busy, [&](const work::StopFlag&) {
+    S.scenario.xml = work::Run(busy, [&](const work::StopFlag&) {
+      std::string text = before;
       std::vector<scenarios::NumberPair> pairs;
       if (scope == SwapScope::Vehicle) {
-        std::string block = lent.text.substr(range.start, range.end - range.start);
+        std::string block = text.substr(range.start, range.end - range.start);
         scenarios::SwapVehicleBlock(block, *blueprint, rules, RandomFraction, pairs);
-        lent.text.replace(range.start, range.end - range.start, block);
+        text.replace(range.start, range.end - range.start, block);
       } else {
-        scenarios::SwapMatching(lent.text, range.start, range.end, vehicle->name, *blueprint, rules, RandomFraction,
-                                pairs);
+        scenarios::SwapMatching(text, range.start, range.end, vehicle->name, *blueprint, rules, RandomFraction, pairs);
       }
-      if (!rules.keepNumbers) scenarios::RenumberReferences(lent.text, pairs);
-      return 0;
+      if (!rules.keepNumbers) scenarios::RenumberReferences(text, pairs);
+      return text;
     });
   });
   // The tables and the list show the vehicles as the text now holds them: their names,

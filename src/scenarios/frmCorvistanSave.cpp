@@ -124,9 +124,9 @@ void frmCorvistan::Command1_Click() {
         scenarios::StartTimeShift(scenarios::StartTimeSeconds(boxes.fields[3]), S.ScenarioStartTime, Check1->isChecked());
     std::string shifted;
     if (shift != 0) {
-      const ScenarioDocument::Loan lent = S.scenario.LendXml();
+      const std::string& text = S.scenario.xml;
       shifted = work::Run(busy, [&](const work::StopFlag&) {
-        std::string xml = lent.text;
+        std::string xml = text;
         scenarios::ChangeTimes(xml, static_cast<double>(shift));
         return xml;
       });
@@ -252,9 +252,14 @@ void frmCorvistan::Command4_Click() {
   bool driven = false;
   {
     ui::BusyScope busy;
-    // The driver flags of the whole scenario in one pass.
-    ScenarioDocument::Loan lent = S.scenario.LendXml();
-    driven = work::Run(busy, [&](const work::StopFlag&) { return scenarios::SetDrivenConsist(lent.text, c); });
+    // The driver flags of the whole scenario in one pass, on a copy the worker hands back.
+    const std::string& before = S.scenario.xml;
+    std::string text = work::Run(busy, [&](const work::StopFlag&) {
+      std::string changed = before;
+      return scenarios::SetDrivenConsist(changed, c) ? changed : std::string();
+    });
+    driven = !text.empty();
+    if (driven) S.scenario.xml = std::move(text);
   }
   if (!driven) {
     ui::MsgBox("This consist has no driver of its own, so it cannot be driven.\r\nNothing has been changed.",
