@@ -153,13 +153,21 @@ TEST(SourceRules, WorkFoldersAreNamedThroughTheirHelper) {
 
 // Where window events may run outside src/platform: only inside a loop on the window's
 // thread marked with "// events:" on its header line (the loop fills widgets from rows
-// already made and lets events run at a bounded rate), or on a line marked so that hands
-// such a loop its per-row callback. Anywhere else an event run between two steps of a
-// handler lets a click re-enter the handler half way; the long step belongs in the job.
-// Each finding is the file, line and text of an unmarked event run.
+// already made and lets events run at a bounded rate), or inside a function handed to
+// such a loop as its per-row callback, marked so on the line that hands it (a lambda
+// assigned, passed or returned there: its body is marked). A marker on a line that is
+// neither (a bare event run between two steps of a handler) marks nothing. Anywhere else
+// an event run between two steps of a handler lets a click re-enter the handler half
+// way; the long step belongs in the job. Each finding is the file, line and text of an
+// unmarked event run.
 std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<std::string>& folders) {
   const std::regex call(R"(\bLetEventsRun(Every|WhileBusy)?\s*\()");
   const std::regex loop(R"(^\s*(\}\s*)?(for|while|do)\b)");
+  // A lambda handed on: assigned, passed as an argument or returned (or, first on its
+  // line, an argument of the call the line before left open); its body's brace.
+  const std::string lambda = R"(\s*\[[^\[\]]*\]\s*(\([^()]*\))?\s*(mutable\s*)?(->\s*[\w:<>]+\s*)?\{)";
+  const std::regex handed("([=(,]|\\breturn)" + lambda);
+  const std::regex argumentLine("^" + lambda);
   std::vector<Finding> found;
   for (const std::string& folder : folders) {
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
@@ -167,22 +175,39 @@ std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<s
       const std::string relative = fs::relative(entry.path(), root).generic_string();
       if (relative.rfind("src/platform/", 0) == 0) continue;
       std::ifstream in(entry.path());
-      std::vector<bool> marked;  // one per open brace: inside a marked loop
+      std::vector<bool> marked;  // one per open brace: inside a marked loop or callback
       bool pendingLoop = false;  // a marked loop header whose brace is still to come
+      bool openCall = false;     // the code line before ended inside a call's arguments
       std::string line;
       for (int n = 1; std::getline(in, line); ++n) {
         const size_t comment = line.find("//");
         const std::string code = line.substr(0, comment);
+        const bool continuesCall = openCall;
+        const size_t last = code.find_last_not_of(" \t");
+        if (last != std::string::npos) openCall = code[last] == '(' || code[last] == ',';
         const bool markedLine = comment != std::string::npos && line.find("// events:", comment) == comment;
-        const bool inMarked = !marked.empty() && marked.back();
-        if (std::regex_search(code, call) && !inMarked && !markedLine && !pendingLoop)
-          found.push_back({relative, n, line});
         if (markedLine && std::regex_search(code, loop)) pendingLoop = true;
-        for (char c : code) {
-          if (c == '{') {
-            marked.push_back((!marked.empty() && marked.back()) || pendingLoop);
+        std::set<size_t> callbackBraces;  // braces of lambdas this marked line hands on
+        if (markedLine) {
+          for (std::sregex_iterator h(code.begin(), code.end(), handed), end; h != end; ++h)
+            callbackBraces.insert(static_cast<size_t>(h->position() + h->length() - 1));
+          std::smatch first;
+          if (continuesCall && std::regex_search(code, first, argumentLine))
+            callbackBraces.insert(static_cast<size_t>(first.position() + first.length() - 1));
+        }
+        std::set<size_t> calls;
+        for (std::sregex_iterator c(code.begin(), code.end(), call), end; c != end; ++c)
+          calls.insert(static_cast<size_t>(c->position()));
+        bool reported = false;
+        for (size_t i = 0; i < code.size(); ++i) {
+          if (calls.count(i) && !(!marked.empty() && marked.back()) && !reported) {
+            found.push_back({relative, n, line});
+            reported = true;
+          }
+          if (code[i] == '{') {
+            marked.push_back((!marked.empty() && marked.back()) || pendingLoop || callbackBraces.count(i) > 0);
             pendingLoop = false;
-          } else if (c == '}' && !marked.empty()) {
+          } else if (code[i] == '}' && !marked.empty()) {
             marked.pop_back();
           }
         }
@@ -212,6 +237,19 @@ TEST(SourceRules, UnmarkedEventRunsAreFoundInSmallFiles) {
       {"in an unmarked loop", "for (long r : rows) {\n  Convert(r);\n  busy.LetEventsRun();\n}\n", {3}},
       {"a marker elsewhere than a loop", "if (x) {  // events: not a loop\n  busy.LetEventsRun();\n}\n", {2}},
       {"a marked callback line", "options.step = [&] { busy.LetEventsRunEvery(); };  // events: per line\n", {}},
+      {"a marked callback passed on", "Walk(rows, [&](long r) {  // events: per row\n  Add(r);\n"
+                                      "  ui::LetEventsRunWhileBusy();\n});\nbusy.LetEventsRun();\n",
+       {5}},
+      {"a marked callback returned", "ahead.Add([&] {\n  return [&, r]() mutable {  // events: per row\n"
+                                     "    busy.LetEventsRun();\n    return true;\n  };\n});\n",
+       {}},
+      {"a bare run on a marked line", "void F() {\n  Step1();\n  ui::LetEventsRunWhileBusy();  // events: anything\n"
+                                      "  Step2();\n}\n",
+       {3}},
+      {"a marked line that hands no lambda", "if (x) Step([&] { Go(); });  busy.LetEventsRun();  // events: x\n",
+       {1}},
+      {"a lambda not handed on", "void F() {\n  Step1();\n  [&] { busy.LetEventsRun(); }();  // events: anything\n}\n",
+       {3}},
       {"a comment naming the call", "// busy.LetEventsRun() is not called here\n", {}},
   };
   const fs::path root = fs::temp_directory_path() / ("event-rules-" + std::to_string(::getpid()));
