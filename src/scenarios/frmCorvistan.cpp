@@ -66,7 +66,6 @@
 
 using namespace corvistan;
 
-
 frmCorvistan::frmCorvistan(Request request)
     : QWidget(nullptr), document_(workfolder::Path(kScenarioEditorWorkFolder)) {
   static_cast<CorvistanCarried&>(S) = CorvistanCarriedOver;
@@ -103,7 +102,6 @@ frmCorvistan* frmCorvistan::Open(Request request) {
   }
   return window.data();
 }
-
 
 std::string frmCorvistan::Text1Value(int index) const {
   QWidget* box = Text1.at(static_cast<size_t>(index));
