@@ -272,9 +272,9 @@ void frmAssets::mnuWhere_Click() {
     return;
   }
   QPointer<frmAssets> self(this);
-  WalkSelectedRows("mnuWhere_Click", [&](const std::string& key) {
+  WalkSelectedRows("mnuWhere_Click", [&](const std::string& key) {  // events: each row's finder shown as it opens
     frmFindLoco::ShowFinder({.itemName = key});
-    ui::LetEventsRunWhileBusy();  // events: each row's finder shown as it opens
+    ui::LetEventsRunWhileBusy();
   }, [&] { return !self.isNull(); });
   if (!self) return;
   Command5_Click();

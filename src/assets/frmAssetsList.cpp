@@ -287,9 +287,9 @@ void frmAssets::DeleteSelected(bool fromMenu) {
   // row after another, with the user's input held back and the window painted meanwhile.
   std::optional<ui::BusyScope> busy(std::in_place, ui::BusyScope::Options{.allowDialogs = true});
   std::vector<std::string> keys;
-  WalkSelectedRows(procedure, [&](const std::string& key) {
+  WalkSelectedRows(procedure, [&](const std::string& key) {  // events: per row read off the grid
     keys.push_back(key);
-    busy->LetEventsRunEvery();  // events: per row read off the grid
+    busy->LetEventsRunEvery();
   });
   std::vector<std::string> outside;
   const auto fileDone = DeleteFileDone;

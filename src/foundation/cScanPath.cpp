@@ -207,10 +207,10 @@ void cScanPath::RaiseFound(Feed& feed) {
   // enough ago (at once as the scan begins); a Stop button or the guard's Abort then ends
   // the scan. Without a guard the scan runs no events: only the command that started it
   // may let them run.
-  auto letEventsRun = [&] {
+  auto letEventsRun = [&] {  // events: between the found files raised in walk order, at most every kEventsEvery
     ui::BusyScope* busy = ui::BusyScope::Current();
     if (!busy || Clock::now() - lastEvents < kEventsEvery) return;
-    busy->LetEventsRun();  // events: between the found files raised in walk order, at most every kEventsEvery
+    busy->LetEventsRun();
     lastEvents = Clock::now();
   };
   auto stopped = [&] {

@@ -128,8 +128,6 @@ void fEZPrint::Command2_Click() { close(); }
 
 bool fEZPrint::VSPrinter_NewPage(int page, int count) {
   Label1->setText(QString("Saving Page %1 Of %2").arg(page).arg(count));
-  // The page run's guard lets the new count show and a click on Cancel arrive.
-  if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->LetEventsRun();  // events: the page run's call per page
   if (cancelled_) {
     // Nothing clears the flag: every later page run of this window stops at once too.
     Command5->hide();
@@ -145,7 +143,13 @@ int fEZPrint::RunPages(QPrinter& printer) {
   ui::BusyScope::Options options;
   options.allowed = {Command5};
   ui::BusyScope busy(options);
-  return document_.Print(printer, [this](int page, int count) { return VSPrinter_NewPage(page, count); });
+  return document_.Print(printer, [this, &busy](int page, int count) {  // events: the page run's call per page
+    // The page run's guard lets the new count show and a click on Cancel arrive before
+    // the page looks at it.
+    Label1->setText(QString("Saving Page %1 Of %2").arg(page).arg(count));
+    busy.LetEventsRun();
+    return VSPrinter_NewPage(page, count);
+  });
 }
 
 void fEZPrint::PaintPages(QPrinter* printer) {

@@ -25,17 +25,14 @@ VELDANE_SHARED(TileEditValues, bool, SubstituteCancelled);
 VELDANE_SHARED(TileEditValues, bool, TrackItemChosen);
 
 // ---- provider list editor (frmProvider) ---------------------------------------------------
-// The window object's values: the route last shown (its RouteProperties.xml and that
-// text) and the count of product folders found, which the progress figure goes on from
-// when the window is opened again in the same run.
+// What outlives the window: the count of product folders found, which the progress
+// figure goes on from when the window is opened again in the same run.
 struct frmProviderState {
-  std::string RouteText;
-  std::string RouteFilePath;
   long ProductFolderCount = 0;
 
   bool operator==(const frmProviderState&) const = default;
 };
-inline void ChangeValue(frmProviderState& s) { s.RouteText += "changed"; }
+inline void ChangeValue(frmProviderState& s) { s.ProductFolderCount += 7; }
 
 VELDANE_SHARED_LIST(RouteBuildValues)
 VELDANE_SHARED_STATE(RouteBuildValues, frmProviderState, ProviderWindow);

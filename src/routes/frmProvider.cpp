@@ -186,10 +186,10 @@ void frmProvider::Command1_Click() {
 
 void frmProvider::ShowProvidersOf(const std::string& routeFile) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  ProviderWindow.RouteFilePath = routeFile;
-  ProviderWindow.RouteText.clear();
-  RunStep(kModule, [&] { ReadTextFile(routeFile, ProviderWindow.RouteText); });
-  const providers::NamedPairs named = providers::PairsOf(ProviderWindow.RouteText);
+  routeFile_ = routeFile;
+  std::string routeText;
+  RunStep(kModule, [&] { ReadTextFile(routeFile, routeText); });
+  const providers::NamedPairs named = providers::PairsOf(routeText);
   if (!named.hasList) {
     ReportError(kModule, RuntimeError(errnum::kInvalidProcedureCall));
   } else {
@@ -220,7 +220,7 @@ void frmProvider::ShowProvidersOf(const std::string& routeFile) {
 
 void frmProvider::Command2_Click() {
   const ProcedureScope procedure("Command2_Click");
-  const std::string routeFile = ProviderWindow.RouteFilePath;
+  const std::string routeFile = routeFile_;
   auto refuse = [](const std::string& why) {
     ui::MsgBox(why + "\r\nThe route's provider list was not changed.", ui::vbExclamation, ui::kProgramTitle);
   };

@@ -55,4 +55,5 @@ class frmProvider : public QWidget {
   void SortByProvider();
   bool hiding_ = true;      // Command6 hides the unticked rows on its next click
   bool routeShown_ = false;  // a route was chosen since the window opened
+  std::string routeFile_;    // the RouteProperties.xml of the route shown
 };

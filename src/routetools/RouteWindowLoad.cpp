@@ -434,7 +434,7 @@ void RouteWindow::Form_Load() {
           return ui::MsgBox("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(file),
                             ui::vbExclamation, ui::kProgramTitle);
         });
-      link.Window([&, route = std::move(*route)] {
+      link.Window([&, route = std::move(*route)] {  // events: each route's row shown as it is taken
         if (!route.formatFailure) step([&] { st.LoadStage = 6; });
         step([&] {
           st.WorkText.clear();
@@ -465,7 +465,7 @@ void RouteWindow::Form_Load() {
           }
         });
         // The window repaints between routes taken in one batch.
-        ui::LetEventsRunWhileBusy();  // events: each route's row shown as it is taken
+        ui::LetEventsRunWhileBusy();
         return !ended;
       });
     };

@@ -160,7 +160,7 @@ void RouteWindow::ListScenarios() {
       if (link.Stopped()) return;
       ahead.Add([&, folder]() -> scanjob::Step {
         const std::string file = paths::Join(folder, "ScenarioProperties.xml");
-        return [&, folder, file, read = ReadAhead(file)]() mutable {
+        return [&, folder, file, read = ReadAhead(file)]() mutable {  // events: each scenario's row shown as it is taken
           if (ended || stopRequested_) return false;
           std::string text;
           step([&] {
@@ -170,7 +170,7 @@ void RouteWindow::ListScenarios() {
             text = std::move(read.text);
           });
           if (ended || text.empty()) return !ended;
-          ui::LetEventsRunWhileBusy();  // events: each scenario's row shown as it is taken
+          ui::LetEventsRunWhileBusy();
           step([&] {
             LocalisedName found = FindLocalisedName(text, LanguageName, NameAnchor::DisplayNameAfterDevString);
             if (!found.hasDevString) return;
@@ -244,13 +244,13 @@ bool RouteWindow::WalkAllRoutes(const std::function<void(const std::string& text
         for (const std::string& sub : FolderListing(scenarios)) {
           if (link.Stopped()) return;
           ahead.Add([&, sub]() -> scanjob::Step {
-            return [&, read = ReadAhead(paths::Join(sub, "ScenarioProperties.xml"))] {
+            return [&, read = ReadAhead(paths::Join(sub, "ScenarioProperties.xml"))] {  // events: each scenario's row shown
               if (stopRequested_) return false;
               step([&] {
                 if (read.failure) throw *read.failure;
               });
               if (read.text.empty()) return true;
-              ui::LetEventsRunWhileBusy();  // events: each scenario's row shown as it is taken
+              ui::LetEventsRunWhileBusy();
               if (vb::InStr(1, read.text, "<DevString") == 0) return true;
               step([&] { perScenario(read.text); });
               return true;

@@ -25,7 +25,7 @@ void Link::Window(Step step) {
     return;
   }
   Take(step);
-  ui::LetEventsRunWhileBusy();  // events: each step taken in place; "&Abort" lands between
+  if (afterStepInPlace_) afterStepInPlace_();
 }
 
 int Link::Ask(std::function<int()> question, int whenStopped) {
@@ -77,6 +77,7 @@ std::optional<converter::Result> Link::ToXml(const std::string& bin, const std::
 
 bool InPlace(const std::function<void(Link&)>& walk) {
   Link link(nullptr, converter::CurrentKind());
+  link.afterStepInPlace_ = [] { ui::LetEventsRunWhileBusy(); };  // events: each step taken in place; "&Abort" lands between
   walk(link);
   return !link.Ended();
 }

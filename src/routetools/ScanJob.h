@@ -68,6 +68,8 @@ class Link {
   Link(work::Channel<Step>* out, converter::Kind kind) : out_(out), kind_(kind) {}
   // Runs a step on the window's thread in its turn.
   void Take(Step& step);
+  // What a walk run in place does after each step it takes (the window's events).
+  std::function<void()> afterStepInPlace_;
 
   work::Channel<Step>* out_;  // none: the walk runs in place
   converter::Kind kind_;

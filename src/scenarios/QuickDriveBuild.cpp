@@ -1,15 +1,20 @@
 #include "scenarios/QuickDriveBuild.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "foundation/Converter.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/FileOps.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
+#include "platform/SerzCodec.h"
+#include "platform/TreeWalk.h"
 #include "platform/WorkFolder.h"
+#include "scenarios/QuickDriveCheck.h"
 
 namespace quickdrive {
 
@@ -67,14 +72,47 @@ PreloadOwner OwnerOf(const std::string& preloadFolder) {
 }
 
 std::vector<Entry> FragmentRows(const std::string& preloadFolder) {
-  std::vector<std::string> names = paths::InternalPath(preloadFolder).FileNames();
-  std::stable_sort(names.begin(), names.end(),
-                   [](const std::string& a, const std::string& b) { return cp1252::CompareNoCase(a, b) < 0; });
+  const paths::InternalPath root(preloadFolder);
   const PreloadOwner owner = OwnerOf(preloadFolder);
+  auto byName = [](std::vector<std::string>& names) {
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return cp1252::CompareNoCase(a, b) < 0; });
+  };
   std::vector<Entry> rows;
+  auto add = [&](const std::string& below) {
+    rows.push_back({owner.provider, owner.product, FragmentBlueprintId(below), "eFalse"});
+  };
+  // The folder's own files: by their name, or by their blueprint.
+  std::vector<std::string> names = root.FileNames();
+  byName(names);
   for (const std::string& name : names)
-    if (IsFragmentFile(name)) rows.push_back({owner.provider, owner.product, FragmentBlueprintId(name), "eFalse"});
+    if (IsFragmentFile(name) || HoldsFragmentBlueprint(root / name)) add(name);
+  // The folders below it, in name order, by their blueprints alone; a link met there is
+  // neither followed nor read.
+  paths::WalkTree(root, [&](paths::WalkedFolder& folder) {
+    byName(folder.folders);
+    if (folder.path == root) return true;
+    std::string below = folder.path.Text().substr(std::min(root.Text().size(), folder.path.Text().size()));
+    while (!below.empty() && below.front() == '\\') below.erase(0, 1);
+    byName(folder.files);
+    for (const std::string& name : folder.files)
+      if (HoldsFragmentBlueprint(folder.path / name)) add(below + "\\" + name);
+    return true;
+  });
   return rows;
+}
+
+bool HoldsFragmentBlueprint(const paths::InternalPath& file) {
+  if (!cp1252::EqualsNoCase(file.Extension(), ".bin")) return false;
+  const std::optional<std::string> bytes = fileops::ReadFileBytes(file.Text());
+  if (!bytes || !serz::IsBinary(*bytes)) return false;
+  // A binary spells each name in full where it is first used, so a file whose bytes never
+  // spell the fragment's class holds no fragment and is passed over undecoded.
+  const std::string fragmentClass = std::string("c") + qdcheck::ClassOf(qdcheck::Kind::Fragments);
+  if (bytes->find(fragmentClass) == std::string::npos) return false;
+  std::string xml;
+  return converter::DecodeInMemory(*bytes, xml) &&
+         qdcheck::BlueprintClass(xml) == qdcheck::ClassOf(qdcheck::Kind::Fragments);
 }
 
 std::string NameProblem(const std::string& name) {

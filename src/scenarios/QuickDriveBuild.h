@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/InternalPath.h"
 #include "scenarios/QuickDriveText.h"
 
 namespace quickdrive {
@@ -25,10 +26,18 @@ struct PreloadOwner {
 };
 PreloadOwner OwnerOf(const std::string& preloadFolder);
 
-// One consist row per fragment file of the PreLoad folder (any file whose name holds
-// "Fragment", any case, whatever its extension), in name order: the folder's provider
-// and product, "PreLoad\<name less its last three characters>xml", "eFalse".
+// One consist row per fragment file of the PreLoad folder, in name order: the folder's
+// provider and product, "PreLoad\<name less its last three characters>xml", "eFalse".
+// A file of the folder itself is one when its name holds "Fragment" (any case, whatever
+// its extension) or its blueprint is a consist fragment; then come the folders below it,
+// each in name order after its parent's files, whose .bin files are listed by their
+// blueprint alone ("PreLoad\frag_loco\<name>xml"), as users keep their fragments in
+// folders of their own and name them as they like.
 std::vector<Entry> FragmentRows(const std::string& preloadFolder);
+// Whether `file` is a simulator binary (.bin, any case) whose blueprint is a consist
+// fragment (its class, as the checker reads it). Only a binary that spells the class is
+// decoded.
+bool HoldsFragmentBlueprint(const paths::InternalPath& file);
 
 // Why a typed name cannot be a blueprint's file name; empty when it can. A fragment's
 // name must also hold the word "Fragment" (any case).

@@ -33,6 +33,6 @@ VELDANE_SHARED(ScenarioEditorValues, VbArray<std::string>, AvailableStockFiles);
 // Whether the available-stock list was built (the editor then reads no scenario again).
 VELDANE_SHARED(ScenarioEditorValues, bool, StockListBuilt);
 
-// The editor's window values, its open scenario among them (scenarios/CorvistanState.h).
-VELDANE_SHARED_STATE(ScenarioEditorValues, frmCorvistanState, CorvistanWindow);
-inline frmCorvistanState& CorvistanState() { return CorvistanWindow; }
+// What the editor's next opening finds as the last one left it (scenarios/CorvistanState.h):
+// the window takes it as it is made and gives it back as it ends.
+VELDANE_SHARED_STATE(ScenarioEditorValues, CorvistanCarried, CorvistanCarriedOver);

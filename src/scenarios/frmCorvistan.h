@@ -1,14 +1,15 @@
 #pragma once
 // The scenario editor: one scenario of an installed route, handed over by the scenario
 // browser as a request (its folder and texts) and kept as the editor's scenario document
-// (CorvistanState().scenario), shown as its consists (List1, AI
+// (its own, Document()), shown as its consists (List1, AI
 // traffic in red), the vehicles of the chosen consist (VSG2, those whose blueprint is
 // missing in red, gathered in a missing-file report), the scenario's details and the
 // available-stock panel. Pressing a vehicle opens its tip window (dlgTips). Everything
 // is changed in memory; closing with unsaved changes asks first.
 //
-// The window exists at most once (Open). Its values outlive it (CorvistanState): the
-// next opening finds the available stock as this one left it.
+// The window exists at most once (Open). Its values are its own and end with it; the
+// available-stock search and the options are carried over (CorvistanCarriedOver): the
+// next opening finds them as this one left them.
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -52,9 +53,18 @@ class frmCorvistan : public QWidget {
   // scenario) when it is not open, else only brings it forward and hands nothing over.
   static frmCorvistan* Open(Request request);
 
+  // The scenario the editor has open, with its edits (the browser hands it on to the
+  // details and the work order).
+  const ScenarioDocument& Document() const { return S.scenario; }
+  // The details window made the scenario of `folder` a timetabled one: the editor showing
+  // that scenario takes the change into its text, which its save writes.
+  static void TakeTimetabled(const std::string& folder);
+  // Its values, for tests.
+  frmCorvistanState& State() { return S; }
+
   // The opening: the details read from the document's properties text, then the
-  // document's scenario text lent (ScenarioDocument::LendXml, not copied) to a worker
-  // that parses its consists and vehicles (scenarios::ParseConsists under work::Run).
+  // document's scenario text read in place by a worker that parses its consists and
+  // vehicles (scenarios::ParseConsists under work::Run) while the window waits.
   void Form_Load();
   void List1_Click();          // a click on a consist
   void List1_RowColChange();   // the current consist moved by the keyboard
@@ -159,6 +169,10 @@ class frmCorvistan : public QWidget {
 
  private:
   void BuildControls();
+  QWidget* BuildConsistPanel();
+  QWidget* BuildVehiclePanel();
+  QWidget* BuildDetailsPanel();
+  QWidget* BuildStockPanel();
   void ShowKeepNumbers();  // Check2's caption for its value
   void TakeSeason();       // the season list's text into the season box; the list hidden
   void SetCaptions();
@@ -203,7 +217,7 @@ class frmCorvistan : public QWidget {
   // Empties the scenario texts and closes without asking again (the caller has asked).
   void CloseDiscarding();
 
-  frmCorvistanState& S;
+  frmCorvistanState S;
   bool pressing_ = false;  // a mouse press on List1 is being handled
   bool asked_ = false;     // the unsaved-changes question was answered Yes
   bool weatherPrepared_ = false;  // the opening found the weather folder (its chooser lists "*.bin")

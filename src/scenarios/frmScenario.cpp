@@ -290,9 +290,7 @@ void frmScenario::Option2_MouseDown(int index) {
   scenariodetails::SetTimetabled(request_.scenarioXml);
   // The scenario editor showing the same scenario takes the change too: its save is
   // what writes it into the scenario's files.
-  ScenarioDocument& edited = CorvistanState().scenario;
-  if (ui::OpenWindow<frmCorvistan>() && cp1252::EqualsNoCase(edited.folder, request_.folder))
-    scenariodetails::SetTimetabled(edited.xml);
+  frmCorvistan::TakeTimetabled(request_.folder);
 }
 
 // ---- the scroll box -------------------------------------------------------------------

@@ -375,10 +375,12 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void(Scenari
   // another one is handed over only once the editor has closed (it asks about unsaved
   // changes; kept open, nothing is handed over). It closes before the command holds the
   // user's input, which would take a close for a Stop.
-  const bool editorOpen = ui::OpenWindow<frmCorvistan>() != nullptr;
-  const ScenarioDocument& edited = CorvistanState().scenario;
-  const bool editorsOwn = editorOpen && cp1252::EqualsNoCase(edited.folder, folder);
+  const frmCorvistan* editor = ui::OpenWindow<frmCorvistan>();
+  const bool editorOpen = editor != nullptr;
+  const bool editorsOwn = editorOpen && cp1252::EqualsNoCase(editor->Document().folder, folder);
   if (editorOpen && !editorsOwn && !CloseForGood<frmCorvistan>()) return;
+  // The editor's scenario, as it holds it, when it is this one.
+  const ScenarioDocument* edited = editorsOwn ? &editor->Document() : nullptr;
   ScenarioFolder = folder;
   ScenarioRequest request{.folder = folder, .routeName = SelectedRouteName, .routeFolder = routeFolder_};
   // The editor showing this scenario is only brought forward.
@@ -391,7 +393,7 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void(Scenari
             ui::MsgBox("Do you wish to include the positions of Loose Consists in this report?",
                        ui::vbYesNo + ui::vbExclamation) == ui::vbYes;
       std::string properties;
-      if (editorsOwn) properties = edited.properties;
+      if (editorsOwn) properties = edited->properties;
       else RunStep(kModule, [&] { ReadTextFile(paths::Join(folder, "ScenarioProperties.xml"), properties); });
       if (kind == HandOverKind::Edit && vb::InStr(1, properties, "eCareerScenarioClass", vb::Compare::Text) > 0)
         ui::MsgBox(
@@ -425,8 +427,8 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void(Scenari
       std::string xml;
       serz::Kept kept;
       if (editorsOwn) {
-        xml = edited.xml;
-        kept = edited.kept;
+        xml = edited->xml;
+        kept = edited->kept;
       } else {
         if (!FileExists(bin)) {
           const std::string packed =

@@ -21,7 +21,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <string_view>
 
+#include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
@@ -52,6 +55,18 @@ frmEditor*& Instance() {
 }
 
 const char* const kModule = "frmEditor";
+
+// The one message of a start-up with a converter program chosen that finds converter
+// files missing in the simulator folder: which, and what they are for.
+std::string MissingConverterFilesText(const std::vector<std::string>& missing) {
+  std::string text = "The converter program (" + std::string(converter::KindName(converter::CurrentKind())) +
+                     ") converts simulator files with the simulator's serz.exe, which needs zlibwapi.dll and "
+                     "stlport_vc10.5.2.dll beside it. Not found in the simulator folder " +
+                     paths::DisplayText(SimulatorPath) + ":\r\n";
+  for (const std::string& name : missing) text += "\r\n" + name;
+  text += "\r\n\r\nConversions fail until they are there; choose the simulator folder again once they are.";
+  return text;
+}
 
 QString Q(const std::string& s) { return cp1252::ToQString(s); }
 
@@ -650,18 +665,36 @@ void frmEditor::ReadRouteIndex() {
 
 // The converter files come from the simulator folder when zlibwapi.dll is missing in the
 // program folder. serz.exe is replaced only once its new copy is complete, so a failed
-// copy keeps the converter that was there.
+// copy keeps the converter that was there. Only a converter program needs them: with the
+// built-in codec what the simulator folder holds is copied and a missing file goes
+// unsaid; with a converter program chosen, the files missing are named in one message.
 void frmEditor::CopyConverterFiles() {
   if (FileExists(paths::ProgramFile("zlibwapi.dll"))) return;
-  const std::string fresh = paths::ProgramFile("serz.exe.new");
-  const bool copied = RunStep(kModule, [&] {
-    fileops::CopyFile(paths::Join(SimulatorPath, "serz.exe"), fresh);
-    fileops::DeleteFile(paths::ProgramFile("serz.exe"));
-    fileops::RenameFile(fresh, paths::ProgramFile("serz.exe"));
-  });
-  if (!copied) RunQuietly([&] { fileops::DeleteFile(fresh); });
-  for (const char* name : {"zlibwapi.dll", "stlport_vc10.5.2.dll"})
-    RunStep(kModule, [&] { fileops::CopyFile(paths::Join(SimulatorPath, name), paths::ProgramFile(name)); });
+  const bool program = converter::CurrentKind() != converter::Kind::Native;
+  auto step = [program](const std::function<void()>& work) {
+    return program ? RunStep(kModule, work) : RunQuietly(work);
+  };
+  std::vector<std::string> missing;
+  const char* const files[] = {"serz.exe", "zlibwapi.dll", "stlport_vc10.5.2.dll"};
+  for (const char* name : files) {
+    const std::string source = paths::Join(SimulatorPath, name);
+    if (program && !FileExists(source)) {
+      missing.emplace_back(name);
+      continue;
+    }
+    if (std::string_view(name) == "serz.exe") {
+      const std::string fresh = paths::ProgramFile("serz.exe.new");
+      const bool copied = step([&] {
+        fileops::CopyFile(source, fresh);
+        fileops::DeleteFile(paths::ProgramFile("serz.exe"));
+        fileops::RenameFile(fresh, paths::ProgramFile("serz.exe"));
+      });
+      if (!copied) RunQuietly([&] { fileops::DeleteFile(fresh); });
+    } else {
+      step([&] { fileops::CopyFile(source, paths::ProgramFile(name)); });
+    }
+  }
+  if (program && !missing.empty()) ui::MsgBox(MissingConverterFilesText(missing), ui::vbExclamation, ui::kProgramTitle);
 }
 
 void frmEditor::OpenCommandLineFile() {

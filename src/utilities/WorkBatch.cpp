@@ -78,9 +78,9 @@ Run WriteAndRun(const char* owner, const char* fileName, const std::vector<std::
   options.letEventsRun = [&busy] { busy.LetEventsRunEvery(); };  // events: the runner's steps of a line
   options.stopped = [&] { return cancelled || busy.AbortRequested(); };
   options.lineEnded = [&](const std::string& line, int level) { run.lines.push_back({line, level}); };
-  options.lineStarted = [&](const std::string& line) {
+  options.lineStarted = [&](const std::string& line) {  // events: each line of the batch file named as it starts
     progress->setText(cp1252::ToQString(paths::DisplayTextIn(line)));
-    busy.LetEventsRun();  // events: each line of the batch file named as it starts
+    busy.LetEventsRun();
   };
   RunStep("frmEditor", [&] { run.result = batch::RunBatchFile(file, options); });
   return run;

@@ -18,6 +18,8 @@
 //   fills widgets from rows already made, at a bounded rate);
 // - a value in foundation/SharedState.h serves two subsystems (folders of src/) or more:
 //   one that a single subsystem uses belongs to that subsystem's own list.
+// - a shared value carries something from one function to another: one that every
+//   function reading it has written first is a local or a return value in disguise.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -167,13 +169,21 @@ TEST(SourceRules, WorkFoldersAreNamedThroughTheirHelper) {
 
 // Where window events may run outside src/platform: only inside a loop on the window's
 // thread marked with "// events:" on its header line (the loop fills widgets from rows
-// already made and lets events run at a bounded rate), or on a line marked so that hands
-// such a loop its per-row callback. Anywhere else an event run between two steps of a
-// handler lets a click re-enter the handler half way; the long step belongs in the job.
-// Each finding is the file, line and text of an unmarked event run.
+// already made and lets events run at a bounded rate), or inside a function handed to
+// such a loop as its per-row callback, marked so on the line that hands it (a lambda
+// assigned, passed or returned there: its body is marked). A marker on a line that is
+// neither (a bare event run between two steps of a handler) marks nothing. Anywhere else
+// an event run between two steps of a handler lets a click re-enter the handler half
+// way; the long step belongs in the job. Each finding is the file, line and text of an
+// unmarked event run.
 std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<std::string>& folders) {
   const std::regex call(R"(\bLetEventsRun(Every|WhileBusy)?\s*\()");
   const std::regex loop(R"(^\s*(\}\s*)?(for|while|do)\b)");
+  // A lambda handed on: assigned, passed as an argument or returned (or, first on its
+  // line, an argument of the call the line before left open); its body's brace.
+  const std::string lambda = R"(\s*\[[^\[\]]*\]\s*(\([^()]*\))?\s*(mutable\s*)?(->\s*[\w:<>]+\s*)?\{)";
+  const std::regex handed("([=(,]|\\breturn)" + lambda);
+  const std::regex argumentLine("^" + lambda);
   std::vector<Finding> found;
   for (const std::string& folder : folders) {
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
@@ -181,22 +191,39 @@ std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<s
       const std::string relative = fs::relative(entry.path(), root).generic_string();
       if (relative.rfind("src/platform/", 0) == 0) continue;
       std::ifstream in(entry.path());
-      std::vector<bool> marked;  // one per open brace: inside a marked loop
+      std::vector<bool> marked;  // one per open brace: inside a marked loop or callback
       bool pendingLoop = false;  // a marked loop header whose brace is still to come
+      bool openCall = false;     // the code line before ended inside a call's arguments
       std::string line;
       for (int n = 1; std::getline(in, line); ++n) {
         const size_t comment = line.find("//");
         const std::string code = line.substr(0, comment);
+        const bool continuesCall = openCall;
+        const size_t last = code.find_last_not_of(" \t");
+        if (last != std::string::npos) openCall = code[last] == '(' || code[last] == ',';
         const bool markedLine = comment != std::string::npos && line.find("// events:", comment) == comment;
-        const bool inMarked = !marked.empty() && marked.back();
-        if (std::regex_search(code, call) && !inMarked && !markedLine && !pendingLoop)
-          found.push_back({relative, n, line});
         if (markedLine && std::regex_search(code, loop)) pendingLoop = true;
-        for (char c : code) {
-          if (c == '{') {
-            marked.push_back((!marked.empty() && marked.back()) || pendingLoop);
+        std::set<size_t> callbackBraces;  // braces of lambdas this marked line hands on
+        if (markedLine) {
+          for (std::sregex_iterator h(code.begin(), code.end(), handed), end; h != end; ++h)
+            callbackBraces.insert(static_cast<size_t>(h->position() + h->length() - 1));
+          std::smatch first;
+          if (continuesCall && std::regex_search(code, first, argumentLine))
+            callbackBraces.insert(static_cast<size_t>(first.position() + first.length() - 1));
+        }
+        std::set<size_t> calls;
+        for (std::sregex_iterator c(code.begin(), code.end(), call), end; c != end; ++c)
+          calls.insert(static_cast<size_t>(c->position()));
+        bool reported = false;
+        for (size_t i = 0; i < code.size(); ++i) {
+          if (calls.count(i) && !(!marked.empty() && marked.back()) && !reported) {
+            found.push_back({relative, n, line});
+            reported = true;
+          }
+          if (code[i] == '{') {
+            marked.push_back((!marked.empty() && marked.back()) || pendingLoop || callbackBraces.count(i) > 0);
             pendingLoop = false;
-          } else if (c == '}' && !marked.empty()) {
+          } else if (code[i] == '}' && !marked.empty()) {
             marked.pop_back();
           }
         }
@@ -226,6 +253,19 @@ TEST(SourceRules, UnmarkedEventRunsAreFoundInSmallFiles) {
       {"in an unmarked loop", "for (long r : rows) {\n  Convert(r);\n  busy.LetEventsRun();\n}\n", {3}},
       {"a marker elsewhere than a loop", "if (x) {  // events: not a loop\n  busy.LetEventsRun();\n}\n", {2}},
       {"a marked callback line", "options.step = [&] { busy.LetEventsRunEvery(); };  // events: per line\n", {}},
+      {"a marked callback passed on", "Walk(rows, [&](long r) {  // events: per row\n  Add(r);\n"
+                                      "  ui::LetEventsRunWhileBusy();\n});\nbusy.LetEventsRun();\n",
+       {5}},
+      {"a marked callback returned", "ahead.Add([&] {\n  return [&, r]() mutable {  // events: per row\n"
+                                     "    busy.LetEventsRun();\n    return true;\n  };\n});\n",
+       {}},
+      {"a bare run on a marked line", "void F() {\n  Step1();\n  ui::LetEventsRunWhileBusy();  // events: anything\n"
+                                      "  Step2();\n}\n",
+       {3}},
+      {"a marked line that hands no lambda", "if (x) Step([&] { Go(); });  busy.LetEventsRun();  // events: x\n",
+       {1}},
+      {"a lambda not handed on", "void F() {\n  Step1();\n  [&] { busy.LetEventsRun(); }();  // events: anything\n}\n",
+       {3}},
       {"a comment naming the call", "// busy.LetEventsRun() is not called here\n", {}},
   };
   const fs::path root = fs::temp_directory_path() / ("event-rules-" + std::to_string(::getpid()));
@@ -309,6 +349,102 @@ TEST(SourceRules, OneSubsystemValuesAreFoundInASmallTree) {
   std::ofstream(root / "src/b/Four.cpp") << "bool Nobodys();  // Nobody\n";
   EXPECT_EQ(OneSubsystemValues(root), (std::vector<std::string>{"OnlyA: a", "Nobody: (none)", "CommentedInB: a"}));
   fs::remove_all(root);
+}
+
+// The shared values (VELDANE_SHARED lines of foundation/SharedState.h and the folders'
+// <Name>Shared.h) under `root` that no function reads without having written them first
+// in its own body: scratch values that carry nothing between functions, each as
+// "name: file:line" of its first such read. A write is an assignment (=, +=), clear() or
+// assign(); a read on the line of a write but before it (Count = Count + 1) reads what
+// another function left. Comments and string literals do not count.
+std::vector<std::string> ScratchSharedValues(const fs::path& root) {
+  auto declaring = [](const fs::path& p) {
+    const std::string name = p.filename().string();
+    return name == "SharedState.h" || (name.size() > 8 && name.compare(name.size() - 8, 8, "Shared.h") == 0);
+  };
+  const std::regex declared(R"(^\s*VELDANE_SHARED\s*\(\s*\w+\s*,\s*[^,<]*(<[^>]*>+)?[^,]*,\s*(\w+))");
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
+    if (!entry.is_regular_file() || !declaring(entry.path())) continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line))
+      if (std::regex_search(line, m, declared)) names.insert(m[2].str());
+  }
+  if (names.empty()) return {};
+  std::string any;
+  for (const std::string& n : names) any += (any.empty() ? "" : "|") + n;
+  const std::regex word(R"(\b()" + any + R"()\b)");
+  const std::regex write(R"(\b()" + any + R"()\s*(=[^=]|\+=|\.clear\(\)|\.assign\())");
+  const std::regex literal(R"("(\\.|[^"\\])*")");
+  std::map<std::string, std::string> scratch;  // name -> its first read after a write
+  std::set<std::string> carried;               // names some function reads as it finds them
+  for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
+    if (!entry.is_regular_file() || !IsSource(entry.path()) || declaring(entry.path())) continue;
+    const std::string relative = fs::relative(entry.path(), root).generic_string();
+    std::ifstream in(entry.path());
+    std::string line;
+    int depth = 0;
+    std::set<std::string> written;  // in the function being read
+    for (int n = 1; std::getline(in, line); ++n) {
+      const std::string code = std::regex_replace(line.substr(0, line.find("//")), literal, "\"\"");
+      std::set<long> writes;
+      for (std::sregex_iterator w(code.begin(), code.end(), write), end; w != end; ++w) writes.insert(w->position());
+      for (std::sregex_iterator w(code.begin(), code.end(), word), end; w != end; ++w) {
+        if (writes.count(w->position())) continue;
+        if (written.count(w->str())) scratch.emplace(w->str(), relative + ":" + std::to_string(n));
+        else carried.insert(w->str());
+      }
+      if (depth > 0)
+        for (std::sregex_iterator w(code.begin(), code.end(), write), end; w != end; ++w) written.insert((*w)[1].str());
+      for (char c : code) {
+        if (c == '{') ++depth;
+        if (c == '}' && depth > 0 && --depth == 0) written.clear();
+      }
+    }
+  }
+  std::vector<std::string> found;
+  for (const auto& [name, where] : scratch)
+    if (!carried.count(name)) found.push_back(name + ": " + where);
+  return found;
+}
+
+// The check on a small tree: a value written and then read in one function, and read
+// nowhere else, is found; one another function reads as it finds it, one read before the
+// write on the write's line, and one named only in a comment or a text are not.
+TEST(SourceRules, ScratchSharedValuesAreFoundInASmallTree) {
+  const fs::path root = fs::temp_directory_path() / ("scratch-rules-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  for (const char* folder : {"src/foundation", "src/a"}) fs::create_directories(root / folder);
+  std::ofstream(root / "src/foundation/SharedState.h")
+      << "VELDANE_SHARED_LIST(L)\nVELDANE_SHARED(L, std::string, Scratch);\nVELDANE_SHARED(L, long, Counter);\n";
+  std::ofstream(root / "src/a/AShared.h") << "VELDANE_SHARED(AValues, std::string, Carried);\n"
+                                             "VELDANE_SHARED(AValues, std::string, Cleared);\n";
+  std::ofstream(root / "src/a/One.cpp")
+      << "void F() {\n  Scratch = Read();\n  Show(Scratch);\n  Carried = \"x\";\n  Use(Carried);\n}\n"
+         "void G() {\n  Counter = Counter + 1;\n  Show(Carried);  // Cleared\n  Text(\"Cleared\");\n}\n"
+         "void H() {\n  if (x) {\n    Cleared.clear();\n  }\n  Cleared += \"y\";\n  Show(Cleared);\n}\n";
+  EXPECT_EQ(ScratchSharedValues(root), (std::vector<std::string>{"Cleared: src/a/One.cpp:17", "Scratch: src/a/One.cpp:3"}));
+  fs::remove_all(root);
+}
+
+// Scratch values still waiting to become locals and return values (tests read them): no
+// name may join them, and one made a local leaves the list.
+const std::set<std::string> kScratchStillShared = {
+    "CurrentFileExtension", "GridItemsRemoved", "LanguageFileName", "MassCancelled", "PackageFolder",
+    "ProductFolder",        "RouteIndexCount",  "ScanPattern",      "SearchStartPos", "SelectedListItem",
+    "TracksBinPath",        "TrainTypeLamps",   "TreeSearchText",   "WideStockSearch"};
+
+TEST(SourceRules, SharedValuesCarrySomethingBetweenFunctions) {
+  std::string list;
+  std::set<std::string> waiting = kScratchStillShared;
+  for (const std::string& f : ScratchSharedValues(VELDANE_SOURCE_DIR))
+    if (!waiting.erase(f.substr(0, f.find(':'))) && !kScratchStillShared.count(f.substr(0, f.find(':')))) list += f + "\n";
+  for (const std::string& name : waiting) list += name + ": no longer scratch, take it off kScratchStillShared\n";
+  EXPECT_TRUE(list.empty()) << "a shared value that every function reading it writes first carries nothing: make it "
+                               "a local, or hand it on as a return value or a request field:\n"
+                            << list;
 }
 
 TEST(SourceRules, ProgramWideValuesServeMoreThanOneSubsystem) {

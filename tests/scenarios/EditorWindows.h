@@ -8,6 +8,7 @@
 #include "foundation/frmReport.h"
 #include "platform/SingleWindow.h"
 #include "scenarios/dlgTips.h"
+#include "scenarios/EditorState.h"
 #include "scenarios/frmCorvistan.h"
 #include "support/WindowHelpers.h"
 

@@ -16,6 +16,7 @@
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "scenarios/ScenarioDetailsDemo.h"
+#include "scenarios/EditorState.h"
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/ScenarioRequest.h"
 #include "scenarios/ScenariosShared.h"

@@ -22,9 +22,11 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/SerzCodec.h"
 #include "platform/SingleWindow.h"
 #include "scenarios/ConsistsShared.h"
 #include "scenarios/QuickDriveBuild.h"
+#include "scenarios/QuickDriveCheckDemo.h"
 #include "scenarios/QuickDriveDemo.h"
 #include "scenarios/SavedConsistsFixture.h"
 #include "scenarios/ScenariosShared.h"
@@ -158,6 +160,36 @@ TEST_F(QuickDriveBuilder, LoadsTheSortedStockAndThePreloadFragments) {
   EXPECT_EQ(GridRows(w.VSFG2), (Rows{fragment, fragment}));
   EXPECT_EQ(w.VSFG->Rows(), 1);
   EXPECT_EQ(w.VSFG->Cols(), 4);
+}
+
+// A user's fragments kept in folders of their own and named as the user likes are listed
+// by their blueprint: a .bin whose class is a consist fragment, in the PreLoad folder or
+// below it. A consist, a file that is no binary, a fragment saved under another ending
+// and a consist whose name spells the fragment's class stay out.
+TEST_F(QuickDriveBuilder, FragmentsAreFoundByTheirBlueprintInFoldersBelowThePreloadFolder) {
+  const demo::QdVehicle wagon{"Veldane", "ConsistDemo", "RailVehicles\\Freight\\HTA\\HTA.xml"};
+  auto blueprint = [&](bool fragment, const std::string& name) {
+    demo::QdBlueprint b;
+    b.fragment = fragment;
+    b.displayName = name;
+    b.vehicles = {wagon, wagon};
+    return serz::Encode(demo::QuickDriveBlueprintXml(b));
+  };
+  TempFolders::WriteFile(Preload() / "Loose.bin", blueprint(true, "Loose"));
+  TempFolders::WriteFile(Preload() / "frag_loco" / "BR 101 rood.bin", blueprint(true, "BR 101"));
+  TempFolders::WriteFile(Preload() / "frag_loco" / "BR 101 rood.bak", blueprint(true, "BR 101"));
+  TempFolders::WriteFile(Preload() / "frag_loco" / "notes.bin", "cConsistFragmentBlueprint");
+  TempFolders::WriteFile(Preload() / "frag_trein" / "ICM 3.BIN", blueprint(true, "ICM"));
+  TempFolders::WriteFile(Preload() / "frag_trein" / "deep" / "mP.bin", blueprint(true, "mP"));
+  TempFolders::WriteFile(Preload() / "frag_trein" / "Whole.bin", blueprint(false, "Whole"));
+  TempFolders::WriteFile(Preload() / "frag_trein" / "Spelled.bin", blueprint(false, "cConsistFragmentBlueprint"));
+
+  frmQD& w = Open();
+  auto row = [](const std::string& path) { return std::vector<std::string>{"Veldane", "ConsistDemo", path, "eFalse"}; };
+  EXPECT_EQ(GridRows(w.VSFG2), (Rows{row("PreLoad\\Coal Fragment.xml"), row("PreLoad\\Coal Fragment.xml"),
+                                     row("PreLoad\\Loose.xml"), row("PreLoad\\frag_loco\\BR 101 rood.xml"),
+                                     row("PreLoad\\frag_trein\\ICM 3.xml"),
+                                     row("PreLoad\\frag_trein\\deep\\mP.xml")}));
 }
 
 TEST_F(QuickDriveBuilder, WithoutAStockIndexTheListsStayEmpty) {

@@ -28,6 +28,7 @@
 #include "routetools/RouteListing.h"
 #include "routetools/RouteToolsShared.h"
 #include "scenarios/ScenariosDemo.h"
+#include "scenarios/EditorState.h"
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/ScenariosShared.h"
 #include "scenarios/dlgWeather.h"

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
@@ -211,8 +212,8 @@ TEST_F(EditorTest, AFailedConverterCopyKeepsTheConverterThatWasThere) {
   InstallLanguage();
   setenv("VELDANE_SIMULATOR", Sim().c_str(), 1);  // a simulator folder without converter files
   const std::string before = TempFolders::ReadFile(Program() / "serz.exe");
+  // With the built-in codec a converter file that cannot be copied is no error to show.
   ui::Script script;
-  script.Answer(ui::vbOK, "File not found").Answer(ui::vbOK, "File not found").Answer(ui::vbOK, "File not found");
   StartEditor();
   EXPECT_EQ(script.Remaining(), 0u);
   EXPECT_EQ(TempFolders::ReadFile(Program() / "serz.exe"), before);
@@ -384,4 +385,56 @@ TEST_F(EditorTest, EscapeOnTheStartWindowActsAsItsOk) {
   EXPECT_FALSE(SkipStartWindow);
   EXPECT_EQ(frmEditor::Existing(), e);
   EXPECT_TRUE(e->isVisible());
+}
+
+// The converter files are needed only by a converter program: with the built-in codec a
+// start-up says nothing of those the simulator folder lacks (and copies those it has);
+// with a converter program chosen it names the missing ones in one message, with what
+// they are for.
+TEST_F(EditorTest, MissingConverterFilesAreNamedOnceAndOnlyForAConverterProgram) {
+  struct Case {
+    const char* choice;
+    std::vector<std::string> inSimulator;
+    std::vector<std::string> named;  // empty: no message at all
+  };
+  const std::vector<std::string> all = {"serz.exe", "zlibwapi.dll", "stlport_vc10.5.2.dll"};
+  const Case cases[] = {
+      {"", {}, {}},
+      {"Native", {"zlibwapi.dll"}, {}},
+      {"Wine", {}, all},
+      {"Proton", {"serz.exe", "zlibwapi.dll"}, {"stlport_vc10.5.2.dll"}},
+      {"Wine", all, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.choice) + " with " + std::to_string(c.inSimulator.size()) + " files");
+    InstallLanguage();
+    setenv("VELDANE_SIMULATOR", Sim().c_str(), 1);
+    for (const std::string& name : all) {
+      fs::remove(Program() / name);
+      fs::remove(Sim() / name);
+    }
+    for (const std::string& name : c.inSimulator) TempFolders::WriteFile(Sim() / name, "from the simulator " + name);
+    ConverterChoice = c.choice;
+    StorePreferences();
+    {
+      ui::Script script;
+      if (!c.named.empty()) script.Answer(ui::vbOK, "converts simulator files");
+      frmEditor& e = StartEditor();
+      (void)e;
+      if (c.named.empty()) {
+        EXPECT_TRUE(script.Shown().empty()) << script.Shown()[0].text;
+      } else {
+        ASSERT_EQ(script.Shown().size(), 1u);
+        const std::string& text = script.Shown()[0].text;
+        const std::string missingPart = text.substr(text.find("Not found"));
+        for (const std::string& name : all) {
+          const bool named = std::find(c.named.begin(), c.named.end(), name) != c.named.end();
+          EXPECT_EQ(missingPart.find("\r\n" + name + "\r\n") != std::string::npos, named) << name << "\n" << text;
+        }
+      }
+    }
+    for (const std::string& name : c.inSimulator)
+      EXPECT_EQ(TempFolders::ReadFile(Program() / name), "from the simulator " + name);
+    frmEditor::Unload();
+  }
 }
