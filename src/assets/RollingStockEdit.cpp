@@ -680,6 +680,8 @@ bool RollingStockEdit::Placed(StockRow& row, const EditPlan& plan, const std::st
     failed_.Add(target, result.problem);
     return false;
   }
+  if (!plan.outputSuffix.empty() && std::find(written_.begin(), written_.end(), target) == written_.end())
+    written_.push_back(target);
   RewriteOthers();
   if (plan.afterReplace) plan.afterReplace(row);
   return true;
@@ -696,11 +698,14 @@ bool RollingStockEdit::ReplaceOther(const std::string& file, const std::string& 
   return result.replaced;
 }
 
+std::string RollingStockEdit::FailureText() const {
+  return failed_.Text("Not every asset could be modified as requested. These " + std::to_string(failed_.Count()) +
+                      " file(s) were left as they were:");
+}
+
 void RollingStockEdit::TellFailures() const {
   if (failed_.Empty()) return;
-  Tell(failed_.Text("Not every asset could be modified as requested. These " + std::to_string(failed_.Count()) +
-                    " file(s) were left as they were:"),
-       ui::vbExclamation);
+  Tell(FailureText(), ui::vbExclamation);
 }
 
 void RollingStockEdit::TellOutcome(const std::string& successText) const {
@@ -708,8 +713,25 @@ void RollingStockEdit::TellOutcome(const std::string& successText) const {
   else Tell(successText, ui::vbInformation);
 }
 
+namespace {
+
+// The closing message's own text, then the new files written and the plan's note.
+std::string WithWhatWasWritten(std::string text, const std::vector<std::string>& written, const std::string& note) {
+  auto part = [&text](const std::string& more) { text += (text.empty() ? "" : "\r\n\r\n") + more; };
+  if (!written.empty()) {
+    std::string list = written.size() == 1 ? "This new file was written:" : "These new files were written:";
+    for (const std::string& file : written) list += "\r\n" + paths::DisplayText(file);
+    part(list);
+  }
+  if (!note.empty()) part(note);
+  return text;
+}
+
+}  // namespace
+
 void RollingStockEdit::Run(const EditPlan& plan) {
   failed_ = FailedFiles{};
+  written_.clear();
   std::string lastProductFolder;
   RowWalk walk = RowWalk::Whole;
   auto rows = [&] {
@@ -749,11 +771,19 @@ void RollingStockEdit::Run(const EditPlan& plan) {
   }
   if (!whole) {
     TellFailures();
-    Tell("The command was stopped; the rows after the last one handled were left as they were.", ui::vbInformation);
+    Tell(WithWhatWasWritten("The command was stopped; the rows after the last one handled were left as they were.",
+                            written_, plan.closingNote),
+         ui::vbInformation);
     return;
   }
-  // The final message says the assets were modified only when every one was.
-  TellOutcome(plan.finalMessage.empty() ? Text(445) : plan.finalMessage);
+  // The final message says the assets were modified only when every one was; either way
+  // it names the new files written and what else the command did.
+  if (!failed_.Empty()) {
+    Tell(WithWhatWasWritten(FailureText(), {}, plan.closingNote), ui::vbExclamation);
+    return;
+  }
+  Tell(WithWhatWasWritten(plan.finalMessage.empty() ? Text(445) : plan.finalMessage, written_, plan.closingNote),
+       ui::vbInformation);
 }
 
 RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::string& lastProductFolder) {

@@ -247,6 +247,9 @@ struct EditPlan {
   // Replaces the closing message: hands over every file left as it was (none: all went
   // well) and whether Stop ended the command early.
   std::function<void(const FailedFiles& failed, bool stopped)> finish;
+  // What the command did besides its rows (a pack it installed), told after the closing
+  // message's own text and the new files it names, success or not.
+  std::string closingNote;
 };
 
 // A template an edit that runs ahead needs, read once before the walk: its text, or the
@@ -296,6 +299,8 @@ class RollingStockEdit {
   // The message naming every file left as it was, when there is one (a command that
   // ends early).
   void TellFailures() const;
+  // The text of that message.
+  std::string FailureText() const;
 
   // For an edit that leaves its row as it was: notes why ("has no name element" reads
   // "It has no name element." in the closing message) and answers false.
@@ -395,6 +400,9 @@ class RollingStockEdit {
   std::vector<std::pair<QPointer<QAction>, bool>> menus_;
   bool started_ = false;
   FailedFiles failed_;
+  // The new files written beside the selected blueprints (a plan with an outputSuffix),
+  // named in the closing message after its own text.
+  std::vector<std::string> written_;
   std::vector<Gathered> gathered_;  // the row list's entries, in order, for the walk under way
   // The other files the row in its turn rewrites once its file is in place, and what is
   // still to be done or told of those rewritten ahead (none: all are rewritten in the turn).

@@ -4,12 +4,15 @@
 // confirmation, shows the row's dialog, converts each selected blueprint to XML, hands
 // the text to the row's edit, converts it back and puts it in place with a backup, shows
 // the report the edits wrote, deletes the last product's blueprint cache and says it is
-// done. A row an edit leaves as it was (it has nothing to change, or lacks the element the
-// edit needs; also an edit that ran but changed no character) is neither converted back
-// nor backed up, and the closing message names it with why in place of the message of
-// success, which comes only when every row was written. An edit
-// may also end the whole command (a template it needs is missing): no report, no cache
-// deletion, no closing message; the rows before stay changed.
+// done. A row the edit writes is converted back and backed up also when its text came out
+// as it was (a coach holding the command's sounds already). A row the command's own rule
+// passes over (a locomotive converted already, a wagon naming no generic wagon sound, a
+// coach not on BG_Modern sounds) is no failure: told in the report where the command
+// reports it, and the closing message stays the command's. A row lacking the element the
+// edit needs is neither converted back nor backed up, and the closing message names it
+// with why in place of the message of success. An edit may also end the whole command
+// (a template it needs is missing): no report, no cache deletion, no closing message; the
+// rows before stay changed.
 //
 // The edits run ahead on the pool. A command with nothing to do before a row has its
 // rows put in place ahead too, and so have the others while none of their templates is
@@ -74,7 +77,7 @@ struct SoundCommand {
   const char* fixedSecondText = nullptr;  // ... or this text
   SoundDialog dialog = SoundDialog::None;
   // The edit of one blueprint's text, run ahead on the worker pool (see SoundRun): false
-  // ends the row unwritten, why in the row's leftBecause.
+  // ends the row unwritten, passed over (passOver) or named with why (leftBecause).
   std::function<bool(const SoundRun&, StockRow&, std::string& xml, EditReports& reports)> edit;
   // The templates (below Templates) its rows may need.
   std::vector<std::string> templates{};

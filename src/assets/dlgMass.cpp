@@ -13,6 +13,7 @@
 
 #include "assets/DialogParts.h"
 #include "foundation/ErrorModule.h"
+#include "foundation/TypedNumber.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
@@ -68,17 +69,32 @@ std::string dlgMass::ValueText(float value) {
 }
 
 void dlgMass::OKButton_Click() {
-  float mass = 0, capacity = 0;
-  try {
-    mass = BoxValue(cp1252::FromQString(Text1[0]->text()));
-    capacity = BoxValue(cp1252::FromQString(Text1[1]->text()));
-  } catch (const RuntimeError&) {
-    // A value the blueprint cannot hold would be written as no number at all.
-    ui::MsgBox("The value is too large for a mass or a capacity.", ui::vbExclamation + ui::vbOKOnly);
+  // Each box holds one plain number from 0 to the largest a single-precision field holds,
+  // or nothing: an empty box leaves that value of every blueprint as it is. Anything
+  // else ("24,5", "abc") is refused, naming the box, and the dialog stays open.
+  std::array<std::string, 2> typed;
+  std::array<float, 2> value{};
+  for (size_t i = 0; i < 2; ++i) {
+    typed[i] = vb::Trim(cp1252::FromQString(Text1[i]->text()));
+    if (typed[i].empty()) continue;
+    const typednumber::Reading reading = typednumber::Read(
+        typed[i], cp1252::FromQString(Label1[i]->text()), 0, typednumber::kSinglePrecisionMax);
+    if (!reading.Usable()) {
+      ui::MsgBox(reading.refusal + "\r\nNothing has been changed.", ui::vbExclamation + ui::vbOKOnly);
+      Text1[i]->setFocus();
+      return;
+    }
+    value[i] = BoxValue(typed[i]);
+  }
+  if (typed[0].empty() && typed[1].empty()) {
+    ui::MsgBox("Type a new mass, a new capacity or both: a box left empty keeps that value of each blueprint.",
+               ui::vbExclamation + ui::vbOKOnly);
+    Text1[0]->setFocus();
     return;
   }
-  MassValue = mass;
-  CapacityValue = capacity;
+  MassValue = value[0];
+  CapacityValue = value[1];
+  *result_ = Result{.massTyped = !typed[0].empty(), .capacityTyped = !typed[1].empty()};
   answered_ = true;
   close();
 }

@@ -729,6 +729,10 @@ void frmAssets::Command1_Click() {
   } else if (GridItemsRemoved) {
     ui::MsgBox("Selected items have been removed from the grid.", ui::vbInformation + ui::vbOKOnly);
     GridItemsRemoved = false;
+  } else if (VSFG1->Rows() <= rowsBefore) {
+    ui::MsgBox("No items were added to the grid.\r\nNothing in " + paths::DisplayText(ChosenFolder()) +
+                   " matches the mask and the filter set.",
+               ui::vbInformation + ui::vbOKOnly);
   } else {
     ui::MsgBox("Selected items have been added to the grid.", ui::vbInformation + ui::vbOKOnly);
   }

@@ -17,6 +17,7 @@
 #include "assets/dlgTail.h"
 #include "assets/frmAssets.h"
 #include "foundation/ErrorModule.h"
+#include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
@@ -39,8 +40,13 @@ void Tell(const std::string& text) { ui::MsgBox(text, ui::vbExclamation + ui::vb
 // The pack is merged before the selection is read, as a missing lamp must be there
 // before any table row is checked; a failure is reported and the command goes on (the
 // light check then tells a missing lamp).
-void MergePack(const char* reference) {
-  RunStep("frmAssets", [&] { lamps::MergeLightPack(reference); });
+// Returns what the closing message tells of it: the pack installed, or nothing.
+std::string MergePack(const char* reference) {
+  bool merged = false;
+  RunStep("frmAssets", [&] { merged = lamps::MergeLightPack(reference); });
+  if (!merged) return {};
+  return "The lamp " + std::string(reference) + " was missing, so the light pack was installed into\r\n" +
+         paths::DisplayText(paths::Join(SimulatorPath, "Assets")) + ".";
 }
 
 // The light table's rows of `kind`, or false after the message that ends the command.
@@ -84,7 +90,7 @@ void frmAssets::ConnectLampCommands() {
 void frmAssets::mnuHead_Click() {
   RollingStockEdit frame(*this, "mnuHead_Click");
   if (!frame.Started()) return;
-  MergePack(lamps::kHeadReference);
+  const std::string installed = MergePack(lamps::kHeadReference);
   if (!frame.HasSelection()) return;
   frame.FillRowList();
 
@@ -94,6 +100,7 @@ void frmAssets::mnuHead_Click() {
   std::optional<assets::TemplateOnce> entryTemplateOnce;
   EditPlan plan;
   plan.keepBackup = false;
+  plan.closingNote = installed;
   // The choice is made once, while the first row is handled, before anything is written.
   plan.beforeConvert = [&](const StockRow& row) {
     if (chosen) return true;
@@ -135,7 +142,7 @@ void frmAssets::mnuHead_Click() {
 void frmAssets::mnuTail_Click() {
   RollingStockEdit frame(*this, "mnuTail_Click");
   if (!frame.Started()) return;
-  MergePack(lamps::kTailReference);
+  const std::string installed = MergePack(lamps::kTailReference);
   if (!frame.HasSelection()) return;
   frame.FillRowList();
 
@@ -144,6 +151,7 @@ void frmAssets::mnuTail_Click() {
   lamps::LightRow light;
   EditPlan plan;
   plan.keepBackup = false;
+  plan.closingNote = installed;
   plan.beforeConvert = [&](const StockRow& row) {
     if (chosen) return true;
     entryTemplate = RollingStockEdit::Template("UKCode.txt");

@@ -14,6 +14,7 @@
 #include "assets/frmAssets.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
+#include "foundation/FailedFiles.h"
 #include "foundation/GridListFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/fEZPrint.h"
@@ -292,6 +293,9 @@ void frmAssets::DeleteSelected(bool fromMenu) {
     busy->LetEventsRunEvery();
   });
   std::vector<std::string> outside;
+  // Files the system refused to delete (a read-only folder, a file in use): expected
+  // refusals, each named with its reason in one message, the file still listed.
+  FailedFiles refused;
   const auto fileDone = DeleteFileDone;
   auto remove = [&assets, fromMenu](const std::string& key) {
     // A key from a loaded list or an edited cell may name a place outside the asset
@@ -311,7 +315,10 @@ void frmAssets::DeleteSelected(bool fromMenu) {
       keys.size(),
       [&](std::size_t i, const work::StopFlag&) { return remove(keys[i]); },
       [&](std::size_t i, bool& inside, const RuntimeError* failure) {
-        if (failure) ReportError(kModule, procedure, failure->Number(), failure->Description());
+        // A file already gone (the menu's test of each row) is reported as before.
+        if (failure && failure->Number() == errnum::kFileNotFound)
+          ReportError(kModule, procedure, failure->Number(), failure->Description());
+        else if (failure) refused.Add((assets / keys[i]).Text(), failure->Description());
         else if (!inside) outside.push_back(keys[i]);
         return true;
       },
@@ -325,6 +332,21 @@ void frmAssets::DeleteSelected(bool fromMenu) {
                 "Rows that name no file inside the Assets folder were not deleted: " + list);
   }
 
+  if (!refused.Empty()) {
+    // No success message follows a failure: the list is made again as before, then the
+    // files that stayed are named.
+    pointer.Release();
+    GridItemsRemoved = false;
+    Command5_Click();
+    if (fromMenu || !GridFromFullScan) ScanBlueprints(S.SP);
+    else GridFromFullScan = false;
+    UpdateTotal();
+    const size_t deleted = keys.size() - outside.size() - refused.Count();
+    ui::MsgBox(refused.Text(std::to_string(deleted) + " of the " + std::to_string(keys.size()) +
+                            " selected files were deleted. These could not be deleted and stay as they were:"),
+               ui::vbExclamation + ui::vbOKOnly);
+    return;
+  }
   if (fromMenu) {
     Command5_Click();
     Command1_Click();

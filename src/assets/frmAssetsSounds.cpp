@@ -51,17 +51,24 @@ void TellMissing(const std::string& name) { ui::MsgBox(MissingText(name), ui::vb
 bool HasBogieElement(const std::string& xml) {
   return vb::InStr(xml, "<" + sounds::kBogieElement, vb::Compare::Text) > 0;
 }
-bool LeftBecause(StockRow& row, const std::string& xml, const std::string& otherwise) {
-  row.leftBecause = HasBogieElement(xml) ? otherwise : "It has no " + sounds::kBogieElement + " element.";
+bool LeftWithoutBogie(StockRow& row) {
+  row.leftBecause = "It has no " + sounds::kBogieElement + " element.";
+  return false;
+}
+// A row the command leaves unwritten by its own rule (it holds the command's change
+// already, or is not of the kind the command changes): passed over, told in the report
+// where the command reports it, and no failure: the closing message stays the command's.
+bool PassOver(StockRow& row) {
+  row.passOver = true;
   return false;
 }
 
 Edit Coach(const char* coachSound) {
   return [coachSound](const SoundRun&, StockRow& row, std::string& xml, EditReports&) {
-    const std::string before = xml;
+    // Written back with its backup also when it holds these sounds already; one without
+    // the bogie element (the writer reports it) is left as it was.
     sounds::SetCoachSounds(xml, coachSound);
-    if (xml != before) return true;
-    return LeftBecause(row, xml, "It holds the command's sounds already.");
+    return HasBogieElement(xml) || LeftWithoutBogie(row);
   };
 }
 
@@ -83,15 +90,15 @@ Edit Mk3(int unchangedNumber, const char* unchangedText) {
     if (changed) return true;
     if (unchangedNumber != 0) run.ReportUnchanged(row, unchangedNumber, reports);
     else run.ReportUnchanged(row, unchangedText, reports);
-    return LeftBecause(row, xml, "Its bogie sound is not one of the BG_Modern sounds.");
+    return HasBogieElement(xml) ? PassOver(row) : LeftWithoutBogie(row);
   };
 }
 
 bool BogieName(const SoundRun&, StockRow& row, std::string& xml, EditReports&) {
-  const std::string before = xml;
+  // Written back with its backup also when it holds the chosen value already; one without
+  // the bogie element (the writer reports it) is left as it was.
   sounds::SetBogieName(xml, BogieAudioName);
-  if (xml != before) return true;
-  return LeftBecause(row, xml, "Its " + sounds::kBogieElement + " holds " + sounds::kBogies + BogieAudioName + " already.");
+  return HasBogieElement(xml) || LeftWithoutBogie(row);
 }
 
 Edit Wagon(const char* bogie, const char* entrySound, const char* mainSound) {
@@ -112,18 +119,10 @@ Edit Wagon(const char* bogie, const char* entrySound, const char* mainSound) {
       });
     }
     if (outcome.changed) return true;
+    // Nothing of the chosen edits applies: reported with its report line, no failure,
+    // unless the bogie sound it was to get has no element to go into.
     run.ReportUnchanged(row, 535, reports);
-    // What the command looked for, as the user chose it.
-    std::vector<std::string> found{"names no generic wagon sound"};
-    if (run.choices.addBogie)
-      found.push_back(HasBogieElement(xml) ? "its bogie sound is not empty" : "it has no " + sounds::kBogieElement + " element");
-    if (run.choices.addEntry)
-      found.push_back(outcome.noTemplate ? "the entry template is missing" : "it has no empty child list");
-    std::string why = "It";
-    for (size_t i = 0; i < found.size(); ++i)
-      why += (i == 0 ? " " : i + 1 == found.size() ? " and " : ", ") + found[i];
-    row.leftBecause = why + ".";
-    return false;
+    return run.choices.addBogie && !HasBogieElement(xml) ? LeftWithoutBogie(row) : PassOver(row);
   };
 }
 
@@ -136,7 +135,7 @@ bool LeaveWithout(const SoundRun& run, StockRow& row, const std::string& what, E
 bool Class37(const SoundRun& run, StockRow& row, std::string& xml, EditReports& reports) {
   if (vb::InStr(xml, sounds::kClass37Done, vb::Compare::Text) > 0) {
     reports.Message("This Loco file appears to have already been modified.", ui::vbExclamation);
-    return RollingStockEdit::LeaveAsItWas(row, "has the Class 37 sounds already");
+    return PassOver(row);
   }
   if (const std::string missing = sounds::MissingClass37Places(xml); !missing.empty())
     return LeaveWithout(run, row, missing, reports);
@@ -154,8 +153,7 @@ bool Class37(const SoundRun& run, StockRow& row, std::string& xml, EditReports& 
 
 bool Class47(const SoundRun& run, StockRow& row, std::string& xml, EditReports& reports) {
   // A converted blueprint is passed over without a message of its own.
-  if (vb::InStr(xml, sounds::kClass47Done, vb::Compare::Text) > 0)
-    return RollingStockEdit::LeaveAsItWas(row, "has the Class 47 sounds already");
+  if (vb::InStr(xml, sounds::kClass47Done, vb::Compare::Text) > 0) return PassOver(row);
   if (const std::string missing = sounds::MissingClass47Places(xml); !missing.empty())
     return LeaveWithout(run, row, missing, reports);
   sounds::Class47Sounds s;
@@ -318,8 +316,7 @@ std::function<bool(const StockRow&, EditReports&, bool)> CopyCabShadow(const std
 // blueprint that names the cab shadow already is passed over in silence.
 Edit Occlusion(const std::string& nn) {
   return [nn](const SoundRun& run, StockRow& row, std::string& xml, EditReports& reports) {
-    if (vb::InStr(xml, nn + "CabShadow.xml", vb::Compare::Text) > 0)
-      return RollingStockEdit::LeaveAsItWas(row, "names the Class " + nn + " cab shadow already");
+    if (vb::InStr(xml, nn + "CabShadow.xml", vb::Compare::Text) > 0) return PassOver(row);
     if (!sounds::HasOcclusionPlace(xml))
       return LeaveWithout(run, row, "child entry in its first child list", reports);
     const std::string text = run.Needed("Class" + nn + "Children.txt", row, reports);
@@ -500,15 +497,14 @@ void frmAssets::RunSoundCommand(const std::string& entry) {
     plan.prepare = assets::CopyCabShadow(c.cabShadow, run);
     plan.prepareWrites = std::string(c.cabShadow) + "CabShadow.bin";
   }
-  // A row the edit left as it was (it had nothing to change, or lacked what the edit
-  // needs) is neither converted back nor backed up, and the closing message names it
-  // with why instead of saying every asset was modified.
+  // A row the edit writes is converted back and put in place with its backup, also when
+  // its text came out as it was. A row the command's own rule leaves unwritten is passed
+  // over (no failure); one that lacked what the edit needs is left as it was and named
+  // with why in the closing message, in place of the message of success.
   plan.editAhead = [&](assets::StockRow& row, std::string& xml, assets::EditReports& reports) {
     const assets::DetailFailuresTo failures(reports.Sink("GetDetail"), reports.Sink("PutDetail"));
-    const std::string before = xml;
-    if (c.edit(run, row, xml, reports) && xml != before) return true;
+    if (c.edit(run, row, xml, reports)) return true;
     if (row.endCommand) row.passOver = true;
-    else if (row.leftBecause.empty()) row.leftBecause = "It holds what the command writes already.";
     return false;
   };
   plan.afterLastEntry = [&] {

@@ -46,13 +46,15 @@ void frmAssets::mnuMass_Click() {
   if (!frame.Started() || !frame.HasSelection()) return;
   frame.FillRowList();
   MassCancelled = false;
-  ui::ShowModal<dlgMass>();
-  if (MassCancelled) {
+  const dlgMass::Result typed = ui::ShowModalFor<dlgMass>();
+  // Cancelled, or no answer (the dialog was open already): nothing is written.
+  if (MassCancelled || (!typed.massTyped && !typed.capacityTyped)) {
     MassCancelled = false;
     return;
   }
   const std::string massText = dlgMass::ValueText(MassValue);
   const std::string capacityText = dlgMass::ValueText(CapacityValue);
+  const bool massTyped = typed.massTyped, capacityTyped = typed.capacityTyped;
 
   // The cargo template is read once; a read that fails is reported for each row that
   // needs it.
@@ -65,13 +67,16 @@ void frmAssets::mnuMass_Click() {
   plan.placeAhead = true;
   // The edit runs ahead on the worker pool: it reads only the text and the values above.
   plan.editAhead = [&](StockRow&, std::string& xml, assets::EditReports& reports) {
-    int32_t position = StartBefore(vb::InStr(xml, "<Mass ", kAnyCase));
-    assets::PutDetailOffThread(xml, position, "Mass", massText, reports.Sink("PutDetail"));
+    int32_t position = 0;
+    if (massTyped) {
+      position = StartBefore(vb::InStr(xml, "<Mass ", kAnyCase));
+      assets::PutDetailOffThread(xml, position, "Mass", massText, reports.Sink("PutDetail"));
+    }
     // An empty cargo definition gets the template's, unless there is no template.
     if (const long cargo = vb::InStr(xml, "<CargoDef/>", kAnyCase)) {
       if (!cargoDef.Text().empty()) xml.replace(static_cast<size_t>(cargo - 1), 11, cargoDef.Text());
     }
-    if (const long capacity = vb::InStr(xml, "<Capacity ", kAnyCase)) {
+    if (const long capacity = capacityTyped ? vb::InStr(xml, "<Capacity ", kAnyCase) : 0) {
       position = StartBefore(capacity);
       assets::PutDetailOffThread(xml, position, "Capacity", capacityText, reports.Sink("PutDetail"));
     }

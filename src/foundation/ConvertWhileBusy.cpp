@@ -1,5 +1,7 @@
 #include "foundation/ConvertWhileBusy.h"
 
+#include "platform/Paths.h"
+
 #include "platform/BusyScope.h"
 #include "platform/Worker.h"
 
@@ -15,6 +17,11 @@ Result ToBinWhileBusy(const std::string& xmlPath, const std::string& binPath, co
   const Kind kind = CurrentKind();
   if (kind != Kind::Native || !ui::BusyScope::Active()) return ToBin(xmlPath, binPath, kept);
   return work::OffThread([&](const work::StopFlag&) { return ToBinWith(kind, xmlPath, binPath, kept); });
+}
+
+std::string FormatErrorText(const std::string& file) {
+  return "There is a format error in\r\n" + paths::DisplayText(file) +
+         "\r\nIt cannot be converted to the simulator's binary form.";
 }
 
 }  // namespace converter

@@ -15,4 +15,8 @@ Result ToXmlWhileBusy(const std::string& binPath, const std::string& xmlPath);
 // ToBin as above; `kept`: what the conversion of the same file to XML kept of it.
 Result ToBinWhileBusy(const std::string& xmlPath, const std::string& binPath, const serz::Kept& kept = {});
 
+// The message of a format check that failed (a properties file the converter cannot turn
+// into the simulator's binary form): what happened, naming the file.
+std::string FormatErrorText(const std::string& file);
+
 }  // namespace converter

@@ -8,6 +8,7 @@
 #include "foundation/ConverterFiles.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/FileOps.h"
 #include "platform/InternalPath.h"
 #include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
@@ -535,15 +536,32 @@ Placed StageAndReplace(const std::string& binary, const std::string& original, b
   return placed;
 }
 
-ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::string& newFile, const Ask& ask,
-                                     BackupName form) {
+namespace {
+
+// A yes/no question through `ask`, else in a message box (No the default).
+bool AskYes(const std::string& question, const Ask& ask) {
+  return ask ? ask(question)
+             : ui::MsgBox(question, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2, ui::kProgramTitle) ==
+                   ui::vbYes;
+}
+
+// A file marked read-only is replaced only when the user says so, as editors ask; false
+// (with why in `result`) when the answer is No.
+bool ReadOnlyAnswered(const std::string& original, const Ask& ask, ReplaceResult& result) {
+  if (!fileops::IsReadOnly(InternalPath(original).Native().string())) return true;
+  if (AskYes(paths::DisplayText(original) + "\r\nis marked read-only. Replace it all the same?", ask)) return true;
+  result.problem = "It is marked read-only and was not replaced.";
+  return false;
+}
+
+// ReplaceWithBackupOrAsk once the original's read-only mark was answered.
+ReplaceResult ReplaceAskingWithoutBackup(const std::string& original, const std::string& newFile, const Ask& ask,
+                                         BackupName form) {
   ReplaceResult result = ReplaceWithBackup(original, newFile, form);
   if (!result.noBackupName) return result;
   const std::string question = "There is no free backup name for\r\n" + paths::DisplayText(original) +
                                "\r\n(.bak to .bak50 all exist). Replace it without a backup?";
-  const bool yes = ask ? ask(question)
-                       : ui::MsgBox(question, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2,
-                                    ui::kProgramTitle) == ui::vbYes;
+  const bool yes = AskYes(question, ask);
   if (!yes) {
     result.problem = "It has no free backup name (.bak to .bak50 all exist) and was not replaced without one.";
     // A new file staged beside the original goes: nothing is left in the user's folder.
@@ -553,10 +571,27 @@ ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::str
   return ReplaceWithoutBackup(original, newFile);
 }
 
+}  // namespace
+
+ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::string& newFile, const Ask& ask,
+                                     BackupName form) {
+  if (ReplaceResult kept; !ReadOnlyAnswered(original, ask, kept)) {
+    // A new file staged beside the original goes: nothing is left in the user's folder.
+    if (newFile == StagingName(original)) Discard(InternalPath(newFile).Resolve());
+    return kept;
+  }
+  return ReplaceAskingWithoutBackup(original, newFile, ask, form);
+}
+
 Placed StageAndReplaceOrAsk(const std::string& binary, const std::string& original, const Ask& ask) {
+  if (Placed kept; !ReadOnlyAnswered(original, ask, kept.replace)) {
+    kept.stage.ok = true;  // the new content was fine: only its placing was declined
+    kept.stage.exitCode = 0;
+    return kept;
+  }
   Placed placed = StageAndReplace(binary, original);
   if (placed.stage && placed.replace.noBackupName)
-    placed.replace = ReplaceWithBackupOrAsk(original, StagingName(original), ask);
+    placed.replace = ReplaceAskingWithoutBackup(original, StagingName(original), ask, BackupName::AppendBak);
   return placed;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/TreeRemoval.h"
 
 namespace fs = std::filesystem;
 
@@ -247,19 +248,50 @@ bool InternalPath::Remove(std::error_code& ec) const {
   return RemoveNative(Native(), ec);
 }
 
-bool InternalPath::RemoveTree() const {
-  if (text_.empty()) return false;
-  const fs::path native = Native();
+namespace {
+
+// Removes `native` and, when it is a folder (never a link to one), everything in it first,
+// going on past each entry that cannot be removed; true when it is gone. An entry that
+// stays for its own reason goes to `left`; a folder kept only by what stayed inside it
+// does not.
+bool RemoveEach(const fs::path& native, std::vector<LeftInTree>* left) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(native, ec);
+  if (ec) return ec == std::errc::no_such_file_or_directory;
+  auto stays = [&](const std::error_code& why) {
+    if (left) left->push_back({ToInternal(native), why.message()});
+    return false;
+  };
+  if (fs::is_directory(status)) {
+    std::vector<fs::path> entries;
+    for (auto it = fs::directory_iterator(native, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+      entries.push_back(it->path());
+    if (ec) return stays(ec);
+    bool all = true;
+    for (const fs::path& entry : entries) all = RemoveEach(entry, left) && all;
+    if (!all) return false;
+  }
+  if (RemoveNative(native, ec) || !ec) return true;
+  return stays(ec);
+}
+
+// The whole tree when `left` is null; else each entry that stayed named there.
+bool RemoveTreeOf(const InternalPath& folder, std::vector<LeftInTree>* left) {
+  if (folder.Text().empty()) return false;
+  const fs::path native = folder.Native();
   std::error_code ec;
   if (native.lexically_normal().relative_path().empty() || !fs::is_directory(fs::symlink_status(native, ec)))
     return false;
   // Read-only folders go too: every folder below is made writable first.
-  OpenFoldersBelow();
-  return Noted(native, false, [&] {
-    fs::remove_all(native, ec);
-    return !ec && !fs::exists(fs::symlink_status(native, ec));
-  });
+  folder.OpenFoldersBelow();
+  return RemoveEach(native, left);
 }
+
+}  // namespace
+
+bool InternalPath::RemoveTree() const { return RemoveTreeOf(*this, nullptr); }
+
+bool RemoveTreeNaming(const InternalPath& folder, std::vector<LeftInTree>& left) { return RemoveTreeOf(folder, &left); }
 
 bool InternalPath::Remove() const {
   if (!Exists()) return false;

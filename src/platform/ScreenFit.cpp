@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMargins>
 #include <QObject>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -45,7 +48,76 @@ class FrameCorner : public QObject {
   bool done_ = false;
 };
 
+QRect& FittingArea() {
+  static QRect area;
+  return area;
+}
+
+std::function<void(QWidget*)>& StandIn() {
+  static std::function<void(QWidget*)> place;
+  return place;
+}
+
+// The area a window is fitted into: the test's, else its screen's available area.
+QRect AreaFor(const QWidget* window) {
+  if (!FittingArea().isNull()) return FittingArea();
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+// The margins of the window's frame, at least those of the usual frame (borders, title
+// bar): a platform that draws a thinner frame still leaves room for a real one's title.
+QMargins AssumedFrame(const QWidget* window) {
+  const QRect frame = window->frameGeometry(), inside = window->geometry();
+  const int side = kFrameAllowanceWidth / 2;
+  return QMargins(std::max(inside.left() - frame.left(), side),
+                  std::max(inside.top() - frame.top(), kFrameAllowanceHeight - side),
+                  std::max(frame.right() - inside.right(), side), std::max(frame.bottom() - inside.bottom(), side));
+}
+
+// Looks at a window once more when it is first drawn, where the window manager has
+// placed and framed it: a frame (at least the usual one) that reaches past the area is
+// moved onto it, the window made smaller where it must. Then it is gone: where the user
+// moves the window later is the user's.
+class FrameOnScreen : public QObject {
+ public:
+  explicit FrameOnScreen(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && (event->type() == QEvent::Paint || event->type() == QEvent::WindowActivate) &&
+        window_->isVisible()) {
+      window_->removeEventFilter(this);
+      deleteLater();
+      Keep();
+    }
+    return false;
+  }
+
+ private:
+  void Keep() {
+    const QRect area = AreaFor(window_);
+    const QMargins margins = AssumedFrame(window_);
+    const QRect framed = window_->geometry().marginsAdded(margins);
+    if (area.isNull() || area.contains(framed)) return;
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QRect fitted = FittedGeometry(area, framed.topLeft(), window_->size(), frame);
+    const QSize minimum = window_->minimumSize();
+    window_->setMinimumSize(std::min(minimum.width(), fitted.width()), std::min(minimum.height(), fitted.height()));
+    window_->resize(fitted.size());
+    // move() places the frame the window has: its inside lands where the assumed frame
+    // leaves it.
+    const QPoint drawn = window_->geometry().topLeft() - window_->frameGeometry().topLeft();
+    window_->move(fitted.topLeft() + QPoint(margins.left(), margins.top()) - drawn);
+  }
+
+  QWidget* window_;
+};
+
 }  // namespace
+
+void SetFittingArea(const QRect& area) { FittingArea() = area; }
+
+void SetWindowManagerStandIn(std::function<void(QWidget*)> place) { StandIn() = std::move(place); }
 
 QRect FittedGeometry(const QRect& available, QPoint position, QSize size, QSize frame) {
   const int width = std::max(1, std::min(size.width(), available.width() - frame.width()));
@@ -58,9 +130,9 @@ QRect FittedGeometry(const QRect& available, QPoint position, QSize size, QSize 
 
 void FitToScreen(QWidget* window) {
   if (!window || !window->isWindow()) return;
-  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  FitToArea(window, screen->availableGeometry());
+  const QRect area = AreaFor(window);
+  if (area.isNull()) return;
+  FitToArea(window, area);
 }
 
 void FitToArea(QWidget* window, const QRect& available) {
@@ -101,6 +173,8 @@ class ScreenFitter : public QObject {
       if (widget && widget->isWindow() && !widget->property("veldaneFitted").toBool()) {
         widget->setProperty("veldaneFitted", true);
         FitToScreen(widget);
+        new FrameOnScreen(widget);
+        if (StandIn()) StandIn()(widget);
       }
     } else if (event->type() == QEvent::Resize) {
       // A fitted window that grows because its layout needs more room (controls shown or
@@ -111,8 +185,8 @@ class ScreenFitter : public QObject {
           resize->oldSize().isValid() &&
           (resize->size().width() > resize->oldSize().width() ||
            resize->size().height() > resize->oldSize().height())) {
-        const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
-        if (screen && !screen->availableGeometry().contains(widget->frameGeometry())) FitToScreen(widget);
+        const QRect area = AreaFor(widget);
+        if (!area.isNull() && !area.contains(widget->frameGeometry())) FitToScreen(widget);
       }
     }
     return QObject::eventFilter(watched, event);

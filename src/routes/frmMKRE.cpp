@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <tuple>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedNumber.h"
 #include "foundation/myfile.h"
 #include "platform/BatchRunner.h"
 #include "platform/BusyScope.h"
@@ -23,6 +25,7 @@
 #include "platform/PlainName.h"
 #include "platform/SingleWindow.h"
 #include "platform/TabColumns.h"
+#include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
 #include "routes/DevStringRoutes.h"
 #include "routes/MarkerFiles.h"
@@ -194,7 +197,18 @@ void frmMKRE::Command3_Click() {
     ui::MsgBox(missing, ui::vbExclamation, ui::kProgramTitle);
     return;
   }
-  List3->addItem(cp1252::ToQString(TextOf(Text1) + "," + TextOf(Text2) + "," + TextOf(Text3)));
+  // The marker list's rows are "longitude,latitude,name": each number one plain decimal
+  // of its range (a decimal comma would split the row), else refused and nothing added.
+  for (const auto& [box, name, limit] : {std::tuple<QLineEdit*, const char*, double>{Text2, "Latitude", 90},
+                                         {Text1, "Longitude", 180}}) {
+    const typednumber::Reading typed = typednumber::Read(TextOf(box), name, -limit, limit);
+    if (!typed.Usable()) {
+      ui::MsgBox(typed.refusal + "\r\nNo marker was added.", ui::vbExclamation, ui::kProgramTitle);
+      box->setFocus();
+      return;
+    }
+  }
+  List3->addItem(cp1252::ToQString(vb::Trim(TextOf(Text1)) + "," + vb::Trim(TextOf(Text2)) + "," + TextOf(Text3)));
   Text1->clear();
   Text2->clear();
   Text3->clear();

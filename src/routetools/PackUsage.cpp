@@ -34,6 +34,42 @@ std::vector<std::pair<std::string, std::string>> PreloadPairs(const std::string&
   return pairs;
 }
 
+namespace {
+
+// The text of the first element `tag` (the name followed by a blank or ">") in
+// text[from, to); false when there is none or it does not close before `to`.
+bool ElementIn(const std::string& text, std::size_t from, std::size_t to, const std::string& tag, std::string& value) {
+  const std::string open = "<" + tag;
+  for (std::size_t at = text.find(open, from); at != std::string::npos && at < to; at = text.find(open, at + 1)) {
+    const std::size_t after = at + open.size();
+    if (after >= to || (text[after] != '>' && text[after] != ' ')) continue;
+    const std::size_t gt = text.find('>', after);
+    const std::size_t close = gt == std::string::npos ? gt : text.find("</" + tag + ">", gt);
+    if (close == std::string::npos || close >= to) return false;
+    value = text.substr(gt + 1, close - gt - 1);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> NamedBlueprints(const std::string& text, const std::string& provider,
+                                         const std::string& product) {
+  static const std::string kOpen = "<iBlueprintLibrary-cAbsoluteBlueprintID>";
+  static const std::string kClose = "</iBlueprintLibrary-cAbsoluteBlueprintID>";
+  std::vector<std::string> ids;
+  for (std::size_t at = text.find(kOpen); at != std::string::npos; at = text.find(kOpen, at + kOpen.size())) {
+    const std::size_t end = text.find(kClose, at);
+    if (end == std::string::npos) break;
+    std::string p, q, id;
+    if (ElementIn(text, at, end, "Provider", p) && ElementIn(text, at, end, "Product", q) &&
+        ElementIn(text, at, end, "BlueprintID", id) && p == provider && q == product && !id.empty())
+      ids.push_back(id);
+  }
+  return ids;
+}
+
 std::vector<std::string> ProductFiles(const std::string& folder) {
   const work::StopFlag never{false};
   return ProductFiles(folder, never);

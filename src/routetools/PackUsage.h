@@ -19,6 +19,14 @@ namespace packusage {
 // marker declares no pairs.
 std::vector<std::pair<std::string, std::string>> PreloadPairs(const std::string& routeProperties);
 
+// The blueprint identifiers of the pack `provider`/`product` (letter case counting, as the
+// tile scan compares them) that a text names whole: every
+// "<iBlueprintLibrary-cAbsoluteBlueprintID>" block whose own Provider, Product and
+// BlueprintID elements are there, in text order. The route's properties name so its
+// terrain, its weather and its template: files the route uses though no tile places them.
+std::vector<std::string> NamedBlueprints(const std::string& text, const std::string& provider,
+                                         const std::string& product);
+
 // Every file below `folder` (internal form), breadth first: the folder's own files, then
 // those of its subfolders level by level, each folder's files in the order the file system
 // lists them. Links to folders are not followed. A missing folder gives no files. With

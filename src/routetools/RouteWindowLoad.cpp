@@ -12,6 +12,7 @@
 #include <optional>
 #include <system_error>
 
+#include "foundation/ConvertWhileBusy.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -431,8 +432,7 @@ void RouteWindow::Form_Load() {
       });
       if (route->refused)
         link.Ask([file = route->file] {
-          return ui::MsgBox("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(file),
-                            ui::vbExclamation, ui::kProgramTitle);
+          return ui::MsgBox(converter::FormatErrorText(file), ui::vbExclamation, ui::kProgramTitle);
         });
       link.Window([&, route = std::move(*route)] {  // events: each route's row shown as it is taken
         if (!route.formatFailure) step([&] { st.LoadStage = 6; });

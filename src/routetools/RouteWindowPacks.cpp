@@ -26,6 +26,7 @@
 #include "routetools/RouteCheckText.h"
 #include "routetools/RouteClone.h"
 #include "routetools/RouteListing.h"
+#include "routetools/RouteScanText.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteText.h"
 #include "routetools/RouteToolsShared.h"
@@ -244,6 +245,16 @@ void RoutePacks::Command22_Click() {
       std::vector<std::string> all;
       for (long k = 1; k <= s.AssetCount; ++k)
         if (const auto* p = std::get_if<std::string>(&w.AssetPaths(k))) all.push_back(*p);
+      // What the route's own properties name of this pack (its terrain, weather and
+      // template) is used though no tile places it.
+      std::string properties;
+      const std::string propertiesFile = (paths::InternalPath(route->path) / "RouteProperties.xml").Text();
+      if (FileExists(propertiesFile)) ReadTextFile(propertiesFile, properties);
+      for (const std::string& id : packusage::NamedBlueprints(properties, provider, product)) {
+        std::string file = routescan::BlueprintFile(SimulatorPath, provider, product, id);
+        if (!FileExists(file)) DecodeXmlTextInPlace(file);
+        all.push_back(file);
+      }
       DistinctAssetPaths =
           work::OffThread([&all](const work::StopFlag&) { return routescan::DistinctPaths(all); });
     });
@@ -425,7 +436,7 @@ void RoutePacks::OKButton_Click() {
     gone = work::Run(busy, [&](const work::StopFlag&) { return routeclone::DeleteContentFolder(path, &why, simulator); });
   });
   if (!gone) {
-    Tell("The route folder\r\n" + paths::DisplayText(path) + "\r\ncould not be deleted completely." +
+    Tell("The route folder\r\n" + paths::DisplayText(path) + "\r\ncould not be deleted." +
          (why.empty() ? "" : "\r\n" + why));
     running_ = false;
     return;

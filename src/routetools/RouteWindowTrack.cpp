@@ -261,7 +261,7 @@ void RouteWindow::Command18_Click() {
         // Read and laid out again on a worker while the window stays painted.
         converter::ToXmlWhileBusy(st.WorkStem + "xml", st.WorkStem + "bin");
         if (FileSize(st.WorkStem + "bin") < 1000) {
-          Tell("If you saw a message regarding Line 113, there is a format\r\nerror in " + paths::DisplayText(path), ui::vbExclamation);
+          Tell(converter::FormatErrorText(path), ui::vbExclamation);
           formatError = true;
         }
       });

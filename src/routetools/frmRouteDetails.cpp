@@ -9,6 +9,7 @@
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
+#include "foundation/TypedNumber.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
@@ -194,11 +195,25 @@ void frmRouteDetails::Command2_Click() {
                ui::vbExclamation, ui::kProgramTitle);
     return;
   }
+  // The simulator reads both as numbers: a latitude from -90 to 90 and a longitude from
+  // -180 to 180, each one plain number; anything else is refused and nothing written.
+  std::string typed[2];
+  for (size_t c = 0; c < 2; ++c) {
+    const double limit = c == 0 ? 90 : 180;
+    const typednumber::Reading reading = typednumber::Read(S(Text3[c]), c == 0 ? "Latitude" : "Longitude", -limit, limit);
+    if (!reading.Usable()) {
+      ui::MsgBox(reading.refusal + "\r\n" + paths::DisplayText(propertiesPath_) + " has not been altered.",
+                 ui::vbExclamation, ui::kProgramTitle);
+      Text3[c]->setFocus();
+      return;
+    }
+    typed[c] = vb::Trim(S(Text3[c]));
+  }
   std::string text = propertiesText_;
   int32_t position = GeoPositionStart;
-  PutDetail(text, position, "Lat", S(Text3[0]));
+  PutDetail(text, position, "Lat", typed[0]);
   position = GeoPositionStart;
-  PutDetail(text, position, "Long", S(Text3[1]));
+  PutDetail(text, position, "Long", typed[1]);
   // The new text goes beside the file; only once it is complete does it take the
   // file's place, the old file becoming the next free backup.
   const std::string staged = propertiesPath_ + ".latlong";

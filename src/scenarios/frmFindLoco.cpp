@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/ConvertWhileBusy.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -242,9 +243,7 @@ void frmFindLoco::ListRoutes() {
         });
       if (!r->formatOk)
         link.Window([properties = r->properties] {
-          ui::MsgBox("If you saw a message regarding Line 113, there is a format\r\nerror in " +
-                         paths::DisplayText(properties),
-                     ui::vbExclamation + ui::vbOKOnly);
+          ui::MsgBox(converter::FormatErrorText(properties), ui::vbExclamation + ui::vbOKOnly);
           return true;
         });
       if (r->unread) {

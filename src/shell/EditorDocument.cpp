@@ -91,15 +91,21 @@ Result NotReplaced(const std::string& target, const converter::ReplaceResult& re
                                  " It has not been altered."));
 }
 
-// Replaces `target` with its numbered backup; with no free backup name the caller's
-// question (No the default) decides whether it is replaced without one.
+// Replaces `target` with its numbered backup; the caller's questions (No the default)
+// decide whether a file marked read-only is replaced, and whether one with no free backup
+// name is replaced without one. A No is the user's choice, not a failure.
 Result ReplaceAsking(const std::string& target, const std::string& newFile, const EditorDocument::Options& options) {
   converter::ReplaceResult placed;
+  bool declined = false;
   const Result ran = Try([&] {
-    placed = converter::ReplaceWithBackupOrAsk(target, newFile,
-                                               [&options](const std::string& q) { return options.ask && options.ask(q); });
+    placed = converter::ReplaceWithBackupOrAsk(target, newFile, [&options, &declined](const std::string& q) {
+      const bool yes = options.ask && options.ask(q);
+      declined = declined || !yes;
+      return yes;
+    });
   });
   if (!ran) return ran;
+  if (!placed.replaced && declined) return Declined();
   if (!placed.replaced) return NotReplaced(target, placed);
   return {.path = target};
 }

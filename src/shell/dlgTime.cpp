@@ -6,8 +6,18 @@
 
 #include "foundation/Language.h"
 #include "foundation/TimeText.h"
+#include "foundation/TypedNumber.h"
+#include "platform/Dialogs.h"
 #include "platform/Cp1252.h"
 #include "platform/Ui.h"
+
+namespace {
+
+// The most seconds either way the window takes: whole hours of them stay a 32-bit number
+// of seconds even in single precision.
+constexpr double kTimeLimit = 2147400000;
+
+}  // namespace
 
 dlgTime::dlgTime(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Convert RailSimulator Time to Hrs/Mins");
@@ -34,9 +44,13 @@ void dlgTime::Form_Load() {
 }
 
 void dlgTime::OKButton_Click() {
-  // A time beyond the conversion's range leaves the result box empty.
-  const auto text = ConvertSimulatorTime(cp1252::FromQString(Text1->text()));
+  // One plain number of seconds within what the conversion holds (32-bit seconds of whole
+  // hours, in round figures); anything else is refused in words and shows no result.
+  const std::string typed = cp1252::FromQString(Text1->text());
+  const typednumber::Reading reading = typednumber::Read(typed, "time in seconds", -kTimeLimit, kTimeLimit);
+  const auto text = reading.Usable() ? ConvertSimulatorTime(typed) : std::nullopt;
   Text2->setText(text ? cp1252::ToQString(*text) : QString());
+  if (!reading.Usable()) ui::MsgBox(reading.refusal, ui::vbExclamation, ui::kProgramTitle);
 }
 
 void dlgTime::CancelButton_Click() { close(); }

@@ -1,6 +1,7 @@
 #pragma once
 // "Convert RailSimulator Time to Hrs/Mins": turns a time of day in seconds, as the
-// simulator's files hold it, into hours and minutes ("hhmm").
+// simulator's files hold it, into hours and minutes ("hhmm"). A box holding no plain
+// number of the conversion's range is refused in words naming the box and the range.
 #include <QDialog>
 
 class QLabel;

@@ -18,6 +18,8 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
+#include "platform/TreeRemoval.h"
+#include "platform/Worker.h"
 
 namespace {
 
@@ -144,10 +146,21 @@ void frmFolder6::Command1_Click() {
 
 void frmFolder6::Command2_Click() {
   ProcedureScope scope("Command2_Click");
-  ui::BusyScope busy;
-  // Whatever cannot be deleted (a file in use) stays; Temp is made again where missing.
-  DeleteFolder(temp_);
-  MakeFolderPath(temp_);
+  // Whatever cannot be deleted (a file in use, a folder the user may not change) stays,
+  // the rest goes all the same; Temp is made again where missing. What stayed is named.
+  std::vector<paths::LeftInTree> left;
+  {
+    ui::BusyScope busy;
+    const std::string temp = temp_;
+    work::Run(busy, [&](const work::StopFlag&) { return paths::RemoveTreeNaming(paths::InternalPath(temp), left); });
+    MakeFolderPath(temp_);
+  }
+  if (!left.empty()) {
+    FailedFiles failed;
+    for (const paths::LeftInTree& entry : left) failed.Add(entry.path, entry.why);
+    ui::MsgBox(failed.Text("Everything else in the Temp folder was deleted; these could not be deleted:"),
+               ui::vbExclamation, ui::kProgramTitle);
+  }
   close();
 }
 

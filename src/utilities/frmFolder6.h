@@ -2,7 +2,8 @@
 // "Select Temp Folder": empties the simulator's own Temp folder. It lists what Temp holds
 // (the folder list stays inside Temp) and deletes the files the user selects in the
 // folder shown, or Temp whole, which it then makes again; it closes after either.
-// Neither delete asks first. Opened modal from Scenarios > "Clear Railworks\Temp"
+// Neither delete asks first; what could not be deleted stays, the rest goes, and the
+// closing message names each file that stayed with the system's reason. Opened modal from Scenarios > "Clear Railworks\Temp"
 // through `frmFolder6::Open`, which says so and opens nothing when there is no Temp
 // folder to clear.
 #include <QWidget>

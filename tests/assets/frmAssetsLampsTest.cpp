@@ -199,6 +199,26 @@ TEST_F(Lamps, CancelFrameCloseAndALightWithoutTrainTypeWriteNothing) {
   EXPECT_TRUE(Exists("Veld\\Locos\\BluePrints.pak"));
 }
 
+// The closing message keeps its own text and says what else was done: the new file
+// written beside the selected blueprint and, the first time, the light pack installed.
+TEST_F(Lamps, TheClosingMessageNamesTheNewFileAndThePackInstalled) {
+  Stock(kLoco, Loco("Class 37", {ChildBlock("Driver")}));
+  frmAssets& w = Open({Row("Veld", "Locos", "class37.bin", "Class 37")});
+  for (bool packMissing : {true, false}) {
+    SCOPED_TRACE(packMissing);
+    EXPECT_EQ(Exists(kHeadLamp), !packMissing);
+    w.VSFG1->SetIsSelected(1, true);
+    AnswerHead(1, 6);
+    ui::Script script;
+    script.Answer(ui::vbOK, "text 445\r\n\r\nThis new file was written:\r\n" + At(Copy("_Light-Engine")).string());
+    w.mnuHead_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    const std::string told = script.Shown().back().text;
+    EXPECT_EQ(Has(told, "was missing, so the light pack was installed into\r\n" + Assets().string()), packMissing)
+        << told;
+  }
+}
+
 TEST_F(Lamps, ThePackIsMergedOnlyWhenItsReferenceLampIsMissing) {
   Stock(kLoco, Loco("Class 37", {ChildBlock("Driver")}));
   frmAssets& w = Open({Row("Veld", "Locos", "class37.bin", "Class 37")});

@@ -9,6 +9,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <filesystem>
+#include <memory>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
 #include "support/HoldFirstFile.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/WindowHelpers.h"
 
 namespace fs = std::filesystem;
@@ -595,12 +598,68 @@ TEST_F(AssetList, ALongDeleteRunsOffTheWindowsThreadAndEndsBetweenFiles) {
     script.Answer(ui::vbOK, "text 488")
         .Answer(ui::vbOK, "File not found")
         .Answer(ui::vbOK, "File not found")
-        .Answer(ui::vbOK, "Selected items have been added to the grid.");
+        .Answer(ui::vbOK, "No items were added to the grid.");
     w.mnuDel_Click();
     EXPECT_EQ(script.Remaining(), 0u);
     for (const std::string& key : keys) EXPECT_FALSE(fs::exists(Assets() / "Veld/Walk" / key)) << key;
     EXPECT_EQ(w.VSFG1->Rows(), 1);
   }
+}
+
+// A file the system refuses to delete (its folder read-only for the user) is an expected
+// refusal: the others go, the one message names the file and why, no "Unexpected Error"
+// is shown or logged, and no message says the rows were removed. Button and menu alike.
+TEST_F(AssetList, ADeleteTheSystemRefusesIsNamedAndNeverEndsInASuccessMessage) {
+  for (bool menu : {false, true}) {
+    SCOPED_TRACE(menu ? "menu" : "button");
+    Bin("Veld\\Stock\\a.bin", "A");
+    Bin("Veld\\Locked\\b.bin", "B");
+    frmAssets& w = Open();
+    AddToList(w);
+    ASSERT_EQ(w.VSFG1->Rows(), 3);
+    // The user may delete in Stock but may not change the folder made read-only.
+    fs::permissions(Assets() / "Veld" / "Stock", fs::perms::all);
+    w.Command15_Click();
+    ui::Script script;
+    {
+      // Refused while the files are deleted; the folder is listed again as before.
+      auto locked = std::make_unique<ReadOnlyFolder>(Assets() / "Veld" / "Locked");
+      w.DeleteFileDone = [&locked](std::size_t row, const std::atomic<bool>&) {
+        if (row == 1) locked.reset();
+      };
+      script.Answer(ui::vbOK, menu ? "text 488" : "You have been warned")
+          .Answer(ui::vbOK, "1 of the 2 selected files were deleted. These could not be deleted and stay as they were:");
+      if (menu) w.mnuDel_Click();
+      else w.Command6_Click();
+      w.DeleteFileDone = nullptr;
+    }
+    EXPECT_EQ(script.Remaining(), 0u);
+    ASSERT_EQ(script.Shown().size(), 2u);
+    const std::string& told = script.Shown()[1].text;
+    EXPECT_NE(told.find((Assets() / "Veld" / "Locked" / "b.bin").string()), std::string::npos) << told;
+    EXPECT_NE(told.find("ermission denied"), std::string::npos) << told;
+    EXPECT_EQ(script.Shown()[1].style, ui::vbExclamation + ui::vbOKOnly);
+    EXPECT_FALSE(fs::exists(Assets() / "Veld/Stock/a.bin"));
+    EXPECT_TRUE(fs::exists(Assets() / "Veld/Locked/b.bin"));
+    EXPECT_EQ(Names(w), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(S(w.Label5->text()), "1");
+    EXPECT_FALSE(GridItemsRemoved);
+    EXPECT_FALSE(fs::exists(Program() / "Errors.txt"));
+    CloseForGood(&w);
+    fs::remove_all(Assets() / "Veld");
+  }
+}
+
+// "Add to List" says it added items only when it did.
+TEST_F(AssetList, AddToListThatFindsNothingSaysNoItemsWereAdded) {
+  fs::create_directories(Assets() / "Empty");
+  frmAssets& w = Open();
+  w.Text2->setText(paths::Display(Internal(Assets() / "Empty")));
+  ui::Script script;
+  script.Answer(ui::vbOK, "No items were added to the grid.\r\nNothing in " + (Assets() / "Empty").string());
+  w.Command1_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(w.VSFG1->Rows(), 1);
 }
 
 TEST_F(AssetList, DeleteSelectedAfterAFullScanLeavesTheListEmpty) {
@@ -637,7 +696,7 @@ TEST_F(AssetList, DeleteSelectedMenuReportsAMissingFileAndListsTheFolderAgain) {
     ui::Script script;
     script.Answer(ui::vbOK, "text 488")
         .Answer(ui::vbOK, "File not found")
-        .Answer(ui::vbOK, "Selected items have been added to the grid.");
+        .Answer(ui::vbOK, "No items were added to the grid.");
     w.mnuDel_Click();
     EXPECT_EQ(script.Remaining(), 0u);
   }

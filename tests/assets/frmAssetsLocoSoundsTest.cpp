@@ -122,12 +122,10 @@ TEST_F(LocoSounds, Class37SoundsFromTheMenuAndASecondRunIsRefused) {
   }
   EXPECT_EQ(ids.size(), 2u);
 
-  // A second run refuses each blueprint with the message and leaves it and its backups.
+  // A second run refuses each blueprint with the message and leaves it and its backups;
+  // that is no failure: the command's own closing text follows.
   const std::string a = Bytes("Veld\\Locos\\a.bin");
-  Choose(
-      w, "mnuSnd37", [](ui::Script& s) { s.Answer(ui::vbOK, kRefused).Answer(ui::vbOK, kRefused); },
-      "These 2 file(s) were left as they were:\r\n" + paths::DisplayText(Internal(At("Veld\\Locos\\a.bin"))) +
-          "\r\n    It has the Class 37 sounds already.");
+  Choose(w, "mnuSnd37", [](ui::Script& s) { s.Answer(ui::vbOK, kRefused).Answer(ui::vbOK, kRefused); }, "text 445");
   EXPECT_EQ(Bytes("Veld\\Locos\\a.bin"), a);
   EXPECT_EQ(Backups("Veld\\Locos\\a.bin"), 1u);
   EXPECT_EQ(Report(), "");
@@ -158,9 +156,7 @@ TEST_F(LocoSounds, Class47SoundsFromTheMenuAndASecondRunSkipsInSilence) {
   EXPECT_EQ(ControlNames(Xml("Veld\\Locos\\b.bin")), (std::vector<std::string>{"Regulator", "Reverser", "Horn"}));
 
   const std::string a = Bytes("Veld\\Locos\\a.bin"), b = Bytes("Veld\\Locos\\b.bin");
-  Choose(w, "mnuCL47", {},
-         "These 2 file(s) were left as they were:\r\n" + paths::DisplayText(Internal(At("Veld\\Locos\\a.bin"))) +
-             "\r\n    It has the Class 47 sounds already.");
+  Choose(w, "mnuCL47", {}, "text 445");
   EXPECT_EQ(Bytes("Veld\\Locos\\a.bin"), a);
   EXPECT_EQ(Bytes("Veld\\Locos\\b.bin"), b);
   EXPECT_EQ(Backups("Veld\\Locos\\a.bin"), 1u);
@@ -187,12 +183,11 @@ TEST_F(LocoSounds, HstSoundsFromTheMenuAndASecondRunMovesNothing) {
   // A blueprint that has the guard's signal gets no second set of controls.
   EXPECT_EQ(Count(Xml("Veld\\Locos\\b.bin"), ">GuardSignal<"), 1u);
 
-  // The second run finds nothing to change: neither blueprint is written or backed up again.
-  Choose(w, "mnuHST", {},
-         "These 2 file(s) were left as they were:\r\n" + paths::DisplayText(Internal(At("Veld\\Locos\\a.bin"))) +
-             "\r\n    It holds what the command writes already.");
-  EXPECT_EQ(Xml("Veld\\Locos\\a.bin"), xml);
-  EXPECT_EQ(Backups("Veld\\Locos\\a.bin"), 1u);
+  // The second run finds nothing of its replacements to make: the blueprint is written
+  // back with a new backup all the same, and no second set of controls comes in.
+  Choose(w, "mnuHST", {}, "text 445");
+  EXPECT_EQ(ControlNames(Xml("Veld\\Locos\\a.bin")), ControlNames(xml));
+  EXPECT_EQ(Backups("Veld\\Locos\\a.bin"), 2u);
 }
 
 // A blueprint without a place one of the edits needs is named in the report and left
@@ -362,9 +357,7 @@ TEST_F(LocoSounds, CabOcclusionsInstallThePackOnceAndFitEveryRow) {
   const std::string key = "Veld\\Locos\\RailVehicles\\C37\\c37.bin";
   const std::string bytes = Bytes(key);
   fs::remove(At("Veld\\Locos\\RailVehicles\\C37\\37CabShadow.bin"));
-  Choose(again, "mnuAdd37", {},
-         "These 4 file(s) were left as they were:\r\n" + paths::DisplayText(Internal(At("Veld\\Locos\\c37.bin"))) +
-             "\r\n    It names the Class 37 cab shadow already.");
+  Choose(again, "mnuAdd37", {}, "text 445");
   EXPECT_EQ(Bytes(key), bytes);
   EXPECT_EQ(Backups(key), 1u);
   EXPECT_TRUE(fs::exists(At("Veld\\Locos\\RailVehicles\\C37\\37CabShadow.bin")));
@@ -480,7 +473,7 @@ TEST_F(LocoSounds, CabShadowIsNotCopiedForRowsAfterTheOneThatEndsTheCommand) {
 
 // Rows naming one loco twice, a loco lacking every place and a file that is no blueprint:
 // the second row of the loco sees the first row's work (refused with the message, or
-// passed over) and is named with the lacking loco, the report keeps the rows' order, the
+// passed over: no failure), the lacking loco is named, the report keeps the rows' order, the
 // unreadable file is named and left whole, and each loco is written once with one backup.
 TEST_F(LocoSounds, RowsNamingOneLocoTwiceAndAnUnreadableOneKeepTheirOrder) {
   struct Case {
@@ -488,17 +481,17 @@ TEST_F(LocoSounds, RowsNamingOneLocoTwiceAndAnUnreadableOneKeepTheirOrder) {
     std::vector<std::string> messages;  // shown during the walk, in order
     std::string report;
     std::vector<std::string> children;  // a.bin and c.bin afterwards
-    std::string bareWhy, againWhy;      // why bare.bin and a.bin's second row are left
+    std::string bareWhy;                // why bare.bin is left
   };
   const std::vector<Case> cases = {
       {"mnuSnd37", {kRefused},
        "\r\nbare. was left unchanged: it has no the elements that follow its \"Horn Sound.xml\" reference.",
        {"Horn", "EngineSound", "EngineSound2", "Exhaust"},
-       "It has no the elements that follow its \"Horn Sound.xml\" reference.", "It has the Class 37 sounds already."},
+       "It has no the elements that follow its \"Horn Sound.xml\" reference."},
       {"mnuAdd37", {},
        "\r\nbare. was left unchanged: it has no child entry in its first child list.",
        {"Horn", "EngineSound", "Exhaust", "CabShadow", "CabOcclusion"},
-       "It has no child entry in its first child list.", "It names the Class 37 cab shadow already."},
+       "It has no child entry in its first child list."},
   };
   LocoParts lacking = Class(37);
   lacking.children.clear();
@@ -519,9 +512,8 @@ TEST_F(LocoSounds, RowsNamingOneLocoTwiceAndAnUnreadableOneKeepTheirOrder) {
         [&](ui::Script& s) {
           for (const std::string& m : c.messages) s.Answer(ui::vbOK, m);
         },
-        "These 3 file(s) were left as they were:\r\n" + paths::DisplayText(Internal(At("Veld\\Locos\\bare.bin"))) +
-            "\r\n    " + c.bareWhy + "\r\n" + paths::DisplayText(Internal(At("Veld\\Locos\\a.bin"))) + "\r\n    " +
-            c.againWhy + "\r\n" + paths::DisplayText(Internal(At("Veld\\Locos\\bad.bin"))));
+        "These 2 file(s) were left as they were:\r\n" + paths::DisplayText(Internal(At("Veld\\Locos\\bare.bin"))) +
+            "\r\n    " + c.bareWhy + "\r\n" + paths::DisplayText(Internal(At("Veld\\Locos\\bad.bin"))));
     EXPECT_EQ(Report(), c.report);
     EXPECT_EQ(Bytes("Veld\\Locos\\bare.bin"), bareBytes);
     EXPECT_EQ(TempFolders::ReadFile(At("Veld\\Locos\\bad.bin")), "no blueprint");

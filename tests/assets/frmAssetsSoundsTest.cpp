@@ -160,7 +160,9 @@ class SoundCommand : public AssetWindowTest {
 // ---- the commands --------------------------------------------------------------------
 
 // Every command over the same five coaches and wagons: the values each writes, which
-// blueprints it converts back (with a backup), and the report of those it leaves.
+// blueprints it converts back (with a backup: a coach holding the command's sounds
+// already too), and the report of those it leaves by its own rule. Such a row is no
+// failure: every command ends with its own closing text.
 TEST_F(SoundCommand, EachCommandWritesItsValuesAndReportsWhatItLeaves) {
   struct Result {
     std::string bogie, sound;  // BogieAudioControlName and the "Wagon Sound" child's sound
@@ -171,11 +173,8 @@ TEST_F(SoundCommand, EachCommandWritesItsValuesAndReportsWhatItLeaves) {
     std::function<void()> dialog;
     std::vector<Result> results;  // in the order of Samples()
     std::string report;
-    std::string leftWhy = "";  // why each row not written is named in the closing message
   };
   const std::string none = "<none>";
-  const std::string notModern = "Its bogie sound is not one of the BG_Modern sounds.";
-  const std::string noGeneric = "It names no generic wagon sound";
   auto lines = [](const std::vector<std::string>& stems, const std::string& text) {
     std::string r;
     for (const std::string& s : stems) r += "\r\n" + s + "." + text;
@@ -183,9 +182,9 @@ TEST_F(SoundCommand, EachCommandWritesItsValuesAndReportsWhatItLeaves) {
   };
   const std::vector<Case> cases = {
       {"mnuMK1", nullptr,
-       {{kJoints, kMk1Sound, true}, {kJoints, kMk1Sound, false}, {kJoints, none, true}, {kJoints, kMk1Sound, true},
+       {{kJoints, kMk1Sound, true}, {kJoints, kMk1Sound, true}, {kJoints, none, true}, {kJoints, kMk1Sound, true},
         {kJoints, none, true}},
-       "", "It holds the command's sounds already."},
+       ""},
       {"mnuMk2", nullptr,
        {{kJoints, kMk2Sound, true}, {kJoints, kMk2Sound, true}, {kJoints, none, true}, {kJoints, kMk2Sound, true},
         {kJoints, none, true}},
@@ -193,13 +192,12 @@ TEST_F(SoundCommand, EachCommandWritesItsValuesAndReportsWhatItLeaves) {
       {"mnuMk3", nullptr,
        {{kMk3, kGeneric, true}, {kJoints, kMk1Sound, false}, {"", none, false}, {kSteam, kOldGeneric, false},
         {kSteam, none, false}},
-       lines({"coach_joints", "wagon_empty", "wagon_generic", "wagon_done"}, "text 533"), notModern},
+       lines({"coach_joints", "wagon_empty", "wagon_generic", "wagon_done"}, "text 533")},
       {"mnuApp", nullptr,
        {{kMk3, kGeneric, true}, {kJoints, kMk1Sound, false}, {"", none, false}, {kSteam, kOldGeneric, false},
         {kSteam, none, false}},
        lines({"coach_joints", "wagon_empty", "wagon_generic", "wagon_done"},
-             " was not using the BG_Modern audio files. No change was made to it."),
-       notModern},
+             " was not using the BG_Modern audio files. No change was made to it.")},
       {"mnuBacn", [] { BogieOk(3); },
        {{kMk3, kGeneric, true}, {kMk3, kMk1Sound, true}, {kMk3, none, true}, {kMk3, kOldGeneric, true},
         {kMk3, none, true}},
@@ -207,26 +205,24 @@ TEST_F(SoundCommand, EachCommandWritesItsValuesAndReportsWhatItLeaves) {
       {"mnuNewWag", [] { FreightOk(true, true); },
        {{kModern, Ap("AP_New_Sound.xml"), true}, {kJoints, kMk1Sound, false},
         {kModern, Ap("AP_Old_1_Sound.xml"), true}, {kSteam, Ap("AP_New_Sound.xml"), true}, {kSteam, none, false}},
-       lines({"coach_joints", "wagon_done"}, "text 535"),
-       noGeneric + ", its bogie sound is not empty and it has no empty child list."},
+       lines({"coach_joints", "wagon_done"}, "text 535")},
       {"mnuOHR", [] { FreightOk(true, true); },
        {{kModern, Ap("AP_Old_1_Sound.xml"), true}, {kJoints, kMk1Sound, false},
         {kSteam, Ap("AP_Old_2_Sound.xml"), true}, {kSteam, Ap("AP_Old_1_Sound.xml"), true}, {kSteam, none, false}},
-       lines({"coach_joints", "wagon_done"}, "text 535"),
-       noGeneric + ", its bogie sound is not empty and it has no empty child list."},
+       lines({"coach_joints", "wagon_done"}, "text 535")},
       {"mnuOldH", [] { FreightOk(true, false); },
        {{kModern, Ap("AP_Old_1_Sound.xml"), true}, {kJoints, kMk1Sound, false}, {kSteam, none, true},
         {kSteam, Ap("AP_Old_1_Sound.xml"), true}, {kSteam, none, false}},
-       lines({"coach_joints", "wagon_done"}, "text 535"), noGeneric + " and its bogie sound is not empty."},
+       lines({"coach_joints", "wagon_done"}, "text 535")},
       {"mnu4WW", [] { FreightOk(false, false); },
        {{kModern, Ap("AP_4Wheel_Sound.xml"), true}, {kJoints, kMk1Sound, false}, {"", none, false},
         {kSteam, Ap("AP_4Wheel_Sound.xml"), true}, {kSteam, none, false}},
-       lines({"coach_joints", "wagon_empty", "wagon_done"}, "text 535"), noGeneric + "."},
+       lines({"coach_joints", "wagon_empty", "wagon_done"}, "text 535")},
       // Closed by its frame before any OK of the run of the program: both choices off.
       {"mnuCntrFlats", [] { FreightClosed(); },
        {{kModern, Ap("AP_Containers_Sound.xml"), true}, {kJoints, kMk1Sound, false}, {"", none, false},
         {kSteam, Ap("AP_Containers_Sound.xml"), true}, {kSteam, none, false}},
-       lines({"coach_joints", "wagon_empty", "wagon_done"}, "text 535"), noGeneric + "."},
+       lines({"coach_joints", "wagon_empty", "wagon_done"}, "text 535")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -234,12 +230,8 @@ TEST_F(SoundCommand, EachCommandWritesItsValuesAndReportsWhatItLeaves) {
     std::vector<std::string> before;
     for (const Sample& s : Samples()) before.push_back(Bytes(Key(s.file)));
     if (c.dialog) c.dialog();
-    // Every row not written is named in the closing message, which says the assets were
-    // modified only when none was left.
-    std::vector<std::pair<std::string, std::string>> left;
-    for (size_t i = 0; i < c.results.size(); ++i)
-      if (!c.results[i].written) left.emplace_back(Samples()[i].file, c.leftWhy);
-    RunConfirmed(w, c.entry, {}, LeftText(left));
+    // No row here is a failure: the closing message is the command's own.
+    RunConfirmed(w, c.entry, {}, "text 445");
     EXPECT_EQ(Report(), c.report);
     EXPECT_EQ(ReportText, "");
     for (size_t i = 0; i < c.results.size(); ++i) {
@@ -296,8 +288,7 @@ TEST_F(SoundCommand, TheFreightDialogClosedByItsFrameKeepsTheLastChoicesAndASeco
 
   const std::string a = Bytes(Key("a.bin")), b = Bytes(Key("b.bin"));
   FreightClosed();
-  const std::string why = "It names no generic wagon sound and it has no empty child list.";
-  RunConfirmed(w, "mnuOldH", {}, LeftText({{"a.bin", why}, {"b.bin", why}}));
+  RunConfirmed(w, "mnuOldH", {}, "text 445");
   EXPECT_EQ(Report(), "\r\na.text 535\r\nb.text 535");
   EXPECT_EQ(Bytes(Key("a.bin")), a);
   EXPECT_EQ(Bytes(Key("b.bin")), b);
@@ -391,7 +382,7 @@ TEST_F(SoundCommand, UnchangedRowsAreReportedAndOnlyTheLastProductsCacheGoes) {
                        Row("Acme", "Coaches", "C.bin")});
   SelectAll(w);
   ReportText = "Earlier report.";
-  RunConfirmed(w, "mnuMk3", {}, "These 3 file(s) were left as they were:");
+  RunConfirmed(w, "mnuMk3", {}, "text 445");  // reported, not failed
   EXPECT_EQ(Report(), "Earlier report.\r\nA.text 533\r\nB.text 533\r\nC.text 533");
   EXPECT_EQ(ReportText, "");
   EXPECT_TRUE(fs::exists(At("Veld\\Coaches\\BluePrints.pak")));
@@ -425,7 +416,7 @@ TEST_F(SoundCommand, TextLeftInReportTextIsShownByTheSharedReportOnly) {
   frmAssets& again = Open({Row("Veld", "Stock", "j.bin")});
   SelectAll(again);
   for (int run = 0; run < 2; ++run) {
-    RunConfirmed(again, "mnuApp", {}, LeftText({{"j.bin", "Its bogie sound is not one of the BG_Modern sounds."}}));
+    RunConfirmed(again, "mnuApp", {}, "text 445");
     EXPECT_EQ(Report(), "\r\nj. was not using the BG_Modern audio files. No change was made to it.");
     HideReport();
   }
@@ -471,18 +462,15 @@ TEST_F(SoundCommand, RowsNamingOneFileTwiceAndAnUnreadableOneKeepTheirOrder) {
     std::vector<std::string> bogies;   // a.bin, j.bin, m.bin afterwards
   };
   const std::string own = " was not using the BG_Modern audio files. No change was made to it.";
-  // The second row of a.bin finds what the first wrote: nothing is left to change.
+  // The second row of a.bin finds what the first wrote: the coach command writes it back
+  // with a second backup, the Mk3 commands pass it over as they pass j.bin over.
   const std::vector<Case> cases = {
-      {"mnuMK1", "", {1, 0, 1}, {kJoints, kJoints, kJoints}},
+      {"mnuMK1", "", {2, 1, 1}, {kJoints, kJoints, kJoints}},
       {"mnuMk3", "\r\nj.text 533\r\na.text 533", {1, 0, 1}, {kMk3, kJoints, kMk3}},
       {"mnuApp", "\r\nj." + own + "\r\na." + own, {1, 0, 1}, {kMk3, kJoints, kMk3}},
   };
-  const std::vector<std::string> whys = {"It holds the command's sounds already.",
-                                         "Its bogie sound is not one of the BG_Modern sounds.",
-                                         "Its bogie sound is not one of the BG_Modern sounds."};
   const std::vector<std::string> files = {"a.bin", "j.bin", "m.bin"};
-  for (size_t n = 0; n < cases.size(); ++n) {
-    const Case& c = cases[n];
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     fs::remove_all(At("Veld\\Stock"));
     Stock(Key("a.bin"), Vehicle({Bogie(kModern)}));
@@ -492,9 +480,10 @@ TEST_F(SoundCommand, RowsNamingOneFileTwiceAndAnUnreadableOneKeepTheirOrder) {
     frmAssets& w = Open({Row("Veld", "Stock", "a.bin"), Row("Veld", "Stock", "j.bin"), Row("Veld", "Stock", "a.bin"),
                          Row("Veld", "Stock", "bad.bin"), Row("Veld", "Stock", "m.bin")});
     SelectAll(w);
-    std::string left = LeftText({{"j.bin", whys[n]}, {"a.bin", whys[n]}});
-    left.replace(left.find("These 2"), 7, "These 3");
-    RunConfirmed(w, c.entry, {}, left + "\r\n" + paths::DisplayText(Internal(At(Key("bad.bin")))));
+    // Only the file that is no blueprint could not be handled.
+    RunConfirmed(w, c.entry, {},
+                 "Not every asset could be modified as requested. These 1 file(s) were left as they were:\r\n" +
+                     paths::DisplayText(Internal(At(Key("bad.bin")))));
     EXPECT_EQ(Report(), c.report);
     EXPECT_EQ(TempFolders::ReadFile(At(Key("bad.bin"))), "no blueprint");
     EXPECT_EQ(Backups(Key("bad.bin")), 0u);
@@ -577,11 +566,8 @@ TEST_F(SoundCommand, AMissingEntryTemplateIsToldOnceAndLeavesTheEmptyChildLists)
   frmAssets& w = Open({Row("Veld", "Stock", "a.bin"), Row("Veld", "Stock", "b.bin")});
   SelectAll(w);
   FreightOk(true, true);
-  const std::string why =
-      "It names no generic wagon sound, its bogie sound is not empty and the entry template is missing.";
-  RunConfirmed(
-      w, "mnuNewWag", [](ui::Script& s) { s.Answer(ui::vbOK, "Templates\\WagonSounds.txt is missing or empty"); },
-      LeftText({{"a.bin", why}, {"b.bin", why}}));
+  RunConfirmed(w, "mnuNewWag",
+               [](ui::Script& s) { s.Answer(ui::vbOK, "Templates\\WagonSounds.txt is missing or empty"); });
   EXPECT_EQ(Report(), "\r\na.text 535\r\nb.text 535");
   for (const char* f : {"a.bin", "b.bin"}) {
     EXPECT_EQ(Count(Xml(Key(f)), "<Children/>"), 1u) << f;
@@ -607,34 +593,33 @@ TEST_F(SoundCommand, ABlueprintWithoutABogieElementIsReported) {
 }
 
 // A wagon a command leaves as it was, beside one it changes: one that lacks the bogie
-// element (as the demo's wagons once did: a mass and nothing of their sounds) or holds
-// the command's values already. It is neither converted back nor backed up, its missing
-// element is reported once, and the closing message names it with why instead of saying
-// the assets were modified; the other wagon is written.
-TEST_F(SoundCommand, ARowLeftAsItWasIsNamedAndNeitherWrittenNorBackedUp) {
+// element (as the demo's wagons once did: a mass and nothing of their sounds). It is
+// neither converted back nor backed up, its missing element is reported once, and the
+// closing message names it with why instead of saying the assets were modified; the
+// other wagon is written. One that holds the command's values already is no failure: it
+// is written back with its backup, as every other, and the closing text is the command's.
+TEST_F(SoundCommand, ARowLeftAsItWasIsNamedAndOneHoldingTheValuesIsWrittenAsAnyOther) {
   const std::string bare = Vehicle({Element("Mass", "25.5")});
   struct Case {
     const char* entry;
     std::function<void()> dialog;
-    std::string left;  // HTA.bin
-    int errors;        // the boxes its missing element shows
-    std::string why;
+    std::string blueprint;  // HTA.bin
+    int errors;             // the boxes its missing element shows
+    std::string why;        // empty: written back with its backup, no failure
   };
   const std::vector<Case> cases = {
       {"mnuBacn", [] { BogieOk(0); }, bare, 1, kNoBogie},
       {"mnuMK1", nullptr, bare, 1, kNoBogie},
       {"mnuMk3", nullptr, bare, 1, kNoBogie},
-      {"mnuNewWag", [] { FreightOk(true, true); }, bare, 1,
-       "It names no generic wagon sound, it has no BogieAudioControlName element and it has no empty child list."},
-      {"mnuBacn", [] { BogieOk(0); }, Vehicle({Bogie(kSteam)}), 0,
-       "Its BogieAudioControlName holds " + kSteam + " already."},
+      {"mnuNewWag", [] { FreightOk(true, true); }, bare, 1, kNoBogie},
+      {"mnuBacn", [] { BogieOk(0); }, Vehicle({Bogie(kSteam)}), 0, ""},
       {"mnuMK1", nullptr, Vehicle({Bogie(kJoints), stockfixtures::Children(SoundChild("Wagon Sound", kMk1Sound))}), 0,
-       "It holds the command's sounds already."},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.entry) + " " + c.why);
     fs::remove_all(At("Veld\\Stock"));
-    Stock(Key("HTA.bin"), c.left);
+    Stock(Key("HTA.bin"), c.blueprint);
     Stock(Key("changed.bin"), Vehicle({Bogie(kModern), stockfixtures::Children(SoundChild("Wagon Sound", kGeneric))}));
     const std::string before = Bytes(Key("HTA.bin"));
     frmAssets& w = Open({Row("Veld", "Stock", "HTA.bin"), Row("Veld", "Stock", "changed.bin")});
@@ -645,9 +630,14 @@ TEST_F(SoundCommand, ARowLeftAsItWasIsNamedAndNeitherWrittenNorBackedUp) {
         [&](ui::Script& s) {
           for (int i = 0; i < c.errors; ++i) s.Answer(ui::vbOK, "Error: #5");
         },
-        LeftText({{"HTA.bin", c.why}}));
-    EXPECT_EQ(Bytes(Key("HTA.bin")), before);
-    EXPECT_EQ(Backups(Key("HTA.bin")), 0u);
+        c.why.empty() ? "text 445" : LeftText({{"HTA.bin", c.why}}));
+    if (c.why.empty()) {
+      EXPECT_EQ(Backups(Key("HTA.bin")), 1u);
+      EXPECT_EQ(TempFolders::ReadFile(At(Key("HTA.bin")).string() + ".bak"), before);
+    } else {
+      EXPECT_EQ(Bytes(Key("HTA.bin")), before);
+      EXPECT_EQ(Backups(Key("HTA.bin")), 0u);
+    }
     EXPECT_EQ(Backups(Key("changed.bin")), 1u);
     HideReport();
     CloseForGood(&w);
@@ -741,18 +731,22 @@ TEST_F(SoundCommand, TheDemoStockGivesEveryCommandSomethingToDo) {
     script.Answer(ui::vbOK, "text " + std::to_string(c.firstText) + "\r\n").Answer(ui::vbOK);
     w.RunSoundCommand(c.entry);
     ASSERT_EQ(script.Remaining(), 0u);
-    // The closing message says the stock was modified only when every row was; else it
-    // names each row left as it was.
+    // A row named in the closing message is one that lacked what the edit needs: never
+    // written. A row the command's own rule passes over (reported where the command
+    // reports) is no failure: the coach and wagon commands, whose rows here all hold
+    // their bogie element, end with their own closing text.
     const std::string closing = script.Shown().back().text;
     size_t changed = 0;
     for (const std::string& path : demo::SoundStockPaths()) {
       const size_t backups = Backups(product + "\\" + path);
       changed += backups;
-      EXPECT_EQ(closing.find(paths::DisplayText(Internal(At(product + "\\" + path)))) != std::string::npos,
-                backups == 0)
-          << path;
+      if (closing.find(paths::DisplayText(Internal(At(product + "\\" + path)))) != std::string::npos) {
+        EXPECT_EQ(backups, 0u) << path;
+      }
     }
-    EXPECT_EQ(closing == "text 445", changed == demo::SoundStockPaths().size()) << closing;
+    const std::string entry = c.entry;
+    const bool locomotive = entry == "mnuSnd37" || entry == "mnuCL47" || entry == "mnuHST" || entry.starts_with("mnuAdd");
+    if (!locomotive) { EXPECT_EQ(closing, "text 445"); }
     EXPECT_GT(changed, 0u);
     if (c.dialog != assets::SoundDialog::None || std::string(c.entry) == "mnuMk3") {
       const bool reports = c.dialog != assets::SoundDialog::BogieName;

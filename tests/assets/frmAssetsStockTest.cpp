@@ -397,6 +397,51 @@ TEST_F(StockEdit, MassCargoTemplateAndCapacity) {
   EXPECT_FLOAT_EQ(CapacityValue, 40.f);
 }
 
+// A box holding no number of its range ("24,5" once read as 24, a negative mass) is
+// refused, naming the box, with the dialog still open and nothing written; both boxes
+// empty are refused too. A box left empty keeps that value: it no longer writes 0.
+TEST_F(StockEdit, MassDialogRefusesWhatIsNoNumberAndAnEmptyBoxKeepsItsValue) {
+  Stock("Veld\\Wagons\\a.bin", Wagon(Capacity("10")));
+  Stock("Veld\\Wagons\\b.bin", Wagon(Capacity("12")));
+  const std::string before = Bytes("Veld\\Wagons\\a.bin");
+  frmAssets& w = Open({Row("Veld", "Wagons", "a.bin"), Row("Veld", "Wagons", "b.bin")});
+  SelectAll(w);
+  struct Case {
+    const char *mass, *capacity, *message;
+  };
+  const Case refused[] = {
+      {"24,5", "40", "The box \"text 458\" holds \"24,5\", which is not a number.\r\nNothing has been changed."},
+      {"24.5", "4O", "The box \"text 459\" holds \"4O\", which is not a number."},
+      {"-1", "40", "The box \"text 458\" holds -1: it takes a number from 0 to 3.402823466e+38."},
+      {"1e39", "", "The box \"text 458\" holds 1e39: it takes a number from 0"},
+      {" ", "", "Type a new mass, a new capacity or both"},
+  };
+  ui::Script script;
+  bool stayedOpen = true;
+  WhenShown<dlgMass> answer([&](dlgMass& d) {
+    for (const Case& c : refused) {
+      d.Text1[0]->setText(c.mass);
+      d.Text1[1]->setText(c.capacity);
+      script.Answer(ui::vbOK, c.message);
+      d.OKButton->click();
+      stayedOpen = stayedOpen && d.isVisible();
+      EXPECT_EQ(Bytes("Veld\\Wagons\\a.bin"), before) << c.message;
+    }
+    d.Text1[0]->setText("");
+    d.Text1[1]->setText("40");
+    script.Answer(ui::vbOK, "text 445");
+    d.OKButton->click();
+  });
+  w.mnuMass_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_TRUE(stayedOpen);
+  for (const char* wagon : {"Veld\\Wagons\\a.bin", "Veld\\Wagons\\b.bin"}) {
+    const std::string xml = Xml(wagon);
+    EXPECT_TRUE(Has(xml, ">20</Mass>")) << wagon << ": the empty mass box keeps the mass";
+    EXPECT_TRUE(Has(xml, ">40</Capacity>")) << wagon;
+  }
+}
+
 TEST_F(StockEdit, MassWithoutTemplateKeepsTheEmptyCargoDefinition) {
   Stock("Veld\\Wagons\\empty.bin", Wagon("\t\t\t\t\t<CargoDef/>\r\n"));
   frmAssets& w = Open({Row("Veld", "Wagons", "empty.bin")});

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
+#include <string>
 
 #include "platform/ScreenFit.h"
 
@@ -102,4 +104,48 @@ TEST(ScreenFit, AFittedWindowsFrameGoesToTheFittedCornerWhateverFrameItGets) {
   big.move(QPoint(5, 7));
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(big.frameGeometry().topLeft(), QPoint(5, 7));
+}
+
+// Where the window manager places a window after the program fitted it (lower than the
+// fit allowed, its title bar above the screen, a stored position off to the right) is
+// looked at when the window is first drawn: its frame, counted as at least the usual one
+// with its title bar, then lies on the 1366x768 screen.
+TEST(ScreenFit, AWindowTheWindowManagerPlacesOffTheScreenIsMovedOntoItWhenFirstDrawn) {
+  const QRect laptop(0, 0, 1366, 768);
+  const struct {
+    const char* what;
+    QSize size;
+    QPoint inside;  // where the window manager puts the window's inside
+  } cases[] = {
+      {"bottom 17 px below", {900, 700}, {200, 768 + 17 - 700 - 4}},
+      {"title bar above", {1266, 700}, {50, 20}},
+      {"right edge beyond", {700, 500}, {1366 - 600, 100}},
+      {"already on the screen", {560, 420}, {300, 200}},
+  };
+  ui::SetFittingArea(laptop);
+  ui::FitWindowsToScreen();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QPoint placedAt = c.inside;
+    ui::SetWindowManagerStandIn([&placedAt](QWidget* w) {
+      w->move(placedAt - (w->geometry().topLeft() - w->frameGeometry().topLeft()));
+    });
+    QWidget window;
+    window.resize(c.size);
+    window.show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    const QRect inside = window.geometry(), frame = window.frameGeometry();
+    // The frame as drawn, but at least the usual one: borders and a title bar.
+    const QRect counted(QPoint(std::min(frame.left(), inside.left() - ui::kFrameAllowanceWidth / 2),
+                               std::min(frame.top(), inside.top() - (ui::kFrameAllowanceHeight - ui::kFrameAllowanceWidth / 2))),
+                        QPoint(std::max(frame.right(), inside.right() + ui::kFrameAllowanceWidth / 2),
+                               std::max(frame.bottom(), inside.bottom() + ui::kFrameAllowanceWidth / 2)));
+    EXPECT_TRUE(laptop.contains(counted)) << counted.x() << "," << counted.y() << " " << counted.width() << "x"
+                                          << counted.height();
+    EXPECT_EQ(window.size(), c.size) << "room enough: not made smaller";
+    if (std::string(c.what) == "already on the screen") { EXPECT_EQ(inside.topLeft(), c.inside); }
+  }
+  ui::SetWindowManagerStandIn(nullptr);
+  ui::FitWindowsToScreen(false);
+  ui::SetFittingArea(QRect());
 }

@@ -111,7 +111,7 @@ TEST_F(WorldEditorMarkersTest, TheRouteListKeepsNamesAsTheFileHoldsThem) {
   EXPECT_TRUE(fs::is_directory(Markers()));
 }
 
-TEST_F(WorldEditorMarkersTest, AddToListWarnsOfEachEmptyBoxAndTakesTheRestAsTyped) {
+TEST_F(WorldEditorMarkersTest, AddToListWarnsOfEachEmptyBoxAndRefusesWhatIsNoNumberOfItsRange) {
   frmMKRE* w = Open();
   struct Case {
     const char *lon, *lat, *name, *warning;
@@ -120,6 +120,11 @@ TEST_F(WorldEditorMarkersTest, AddToListWarnsOfEachEmptyBoxAndTakesTheRestAsType
       {"", "53.2", "A", "You have not given a longitude"},
       {"-1.5", "", "A", "You have not given a latitude"},
       {"-1.5", "53.2", "", "You have not given a name"},
+      // A decimal comma would split the row into other numbers: refused, never cut.
+      {"1,5", "abc", "A", "The box \"Latitude\" holds \"abc\", which is not a number.\r\nNo marker was added."},
+      {"1,5", "53.2", "A", "The box \"Longitude\" holds \"1,5\", which is not a number."},
+      {"-1.5", "999", "A", "The box \"Latitude\" holds 999: it takes a number from -90 to 90."},
+      {"1e23", "53.2", "A", "The box \"Longitude\" holds 1e23: it takes a number from -180 to 180."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.warning);
@@ -129,16 +134,16 @@ TEST_F(WorldEditorMarkersTest, AddToListWarnsOfEachEmptyBoxAndTakesTheRestAsType
     EXPECT_EQ(script.Shown().at(0).style, ui::vbExclamation);
   }
   EXPECT_EQ(w->List3->count(), 0);
-  Add(w, "-1,5", "53.2", "Mill, north");
+  Add(w, " -1.5", "53.2 ", "Mill, north");
   // Enter in the name box adds too.
-  w->Text1->setText("x");
-  w->Text2->setText("y");
+  w->Text1->setText("180");
+  w->Text2->setText("-90");
   w->Text3->setText("Halt");
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(w->Text3, &enter);
   ASSERT_EQ(w->List3->count(), 2);
-  EXPECT_EQ(w->List3->item(0)->text().toStdString(), "-1,5,53.2,Mill, north");
-  EXPECT_EQ(w->List3->item(1)->text().toStdString(), "x,y,Halt");
+  EXPECT_EQ(w->List3->item(0)->text().toStdString(), "-1.5,53.2,Mill, north");
+  EXPECT_EQ(w->List3->item(1)->text().toStdString(), "180,-90,Halt");
   EXPECT_TRUE(w->Text1->text().isEmpty() && w->Text2->text().isEmpty() && w->Text3->text().isEmpty());
 }
 
@@ -150,14 +155,14 @@ TEST_F(WorldEditorMarkersTest, SaveNumbersTheStemNamesTheRawListAndClearsEveryCa
   TempFolders::WriteFile(Markers() / "Tom & Jerry.dcsv", "older list");
   frmMKRE* w = Open();
   Choose(w, 1);
-  Add(w, "-1,5", "53.2", "Mill, north");  // a decimal comma comes apart
+  Add(w, "-1.5", "53.2", "Mill, north");
   Add(w, "-1.6", "53.3", "Halt");
   Save(w, "All selected Marker files have been converted to .csv files and are located\r\nin folder " +
               paths::DisplayText(paths::ToInternal(Markers())));
   const std::string list = TempFolders::ReadFile(Markers() / "Tom & Jerry1.dcsv");
   EXPECT_EQ(list.find("ccccc"), std::string::npos);
   EXPECT_EQ(TempFolders::ReadFile(Markers() / "Tom & Jerry.dcsv"), "older list");
-  for (const char* part : {">-1<", ">5<", ">53.2,Mill, north<", ">-1.6<", ">53.3<", ">Halt<", "d:id=\"2\"", "d:id=\"3\""})
+  for (const char* part : {">-1.5<", ">53.2<", ">Mill, north<", ">-1.6<", ">53.3<", ">Halt<", "d:id=\"2\"", "d:id=\"3\""})
     EXPECT_NE(list.find(part), std::string::npos) << part << "\n" << list;
   const std::string blueprint = BlueprintXml("Tom & Jerry1");
   EXPECT_NE(blueprint.find(">Tom &amp; Jerry</Name>"), std::string::npos) << blueprint;

@@ -24,6 +24,7 @@
 #include "routetools/RouteWindowPacks.h"
 #include "platform/Paths.h"
 #include "support/TempFolders.h"
+#include "support/ReadOnlyFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -315,6 +316,23 @@ TEST_F(RoutePacksTest, ACloseOfTheWindowDuringTheScanEndsItAsAnAbort) {
   w_ = nullptr;
 }
 
+// The route's properties name its terrain blueprint in the pack, which no tile places:
+// it is used, so neither the list of unused items nor its batch lines name it.
+TEST_F(RoutePacksTest, TheTerrainTheRoutesPropertiesNameIsUsedNotDeleted) {
+  const std::string terrain = Asset("Terrain\\Texturing.bin");
+  const std::vector<std::string> used = UsedOfJunctionKit();
+  EXPECT_EQ(std::count(used.begin(), used.end(), terrain), 1);
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "add 'DEL ' to each item");
+    Button(23)->click();
+  }
+  ASSERT_EQ(unused_.size(), 1u);
+  ASSERT_FALSE(unused_[0].empty());
+  for (const std::string& row : unused_[0]) EXPECT_EQ(cp1252::Upper(row).find("TEXTURING.BIN"), std::string::npos) << row;
+  EXPECT_LT(IndexOf(unused_[0], "DEL \"" + Asset("Readme.txt") + "\""), unused_[0].size());
+}
+
 TEST_F(RoutePacksTest, NotUsedWithoutAUsedListTellsTheUser) {
   Button(23)->setEnabled(true);  // as if enabled otherwise
   {
@@ -393,6 +411,25 @@ TEST_F(RouteDeletionTest, YesDeletesOnlyTheSelectedRoutesFolderAndRowNoKeepsIt) 
   EXPECT_TRUE(Grid(w).empty());  // the deleted route's scenarios went with it
 }
 
+// A route folder the user may not empty (a read-only folder inside it) is deleted whole
+// or not at all: the message says it could not be deleted, never "not completely".
+TEST_F(RouteDeletionTest, ARouteFolderThatCannotBeDeletedIsNamedWithWhyAndKept) {
+  frmDelRoute* w = Open();
+  Click(w, RowOf(w, "Beta Line"));
+  fs::create_directories(Routes() / Folder('b') / "Locked");
+  ui::Script script;
+  {
+    ReadOnlyFolder locked(Routes() / Folder('b') / "Locked");
+    script.Answer(ui::vbYes, "Do you really wish to delete the selected route?")
+        .Answer(ui::vbOK, "The route folder\r\n" + (Routes() / Folder('b')).string() + "\r\ncould not be deleted.\r\n");
+    w->Controls().OKButton->click();
+  }
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(script.Shown().back().text.find("completely"), std::string::npos);
+  EXPECT_TRUE(fs::exists(Routes() / Folder('b') / "RouteProperties.xml"));
+  EXPECT_NE(RowOf(w, "Beta Line"), -1);
+}
+
 TEST_F(RouteDeletionTest, ARowNamingNoPlainRouteFolderIsRefusedWithoutTheQuestion) {
   frmDelRoute* w = Open();
   const int row = RowOf(w, "Alpha Line");
@@ -436,6 +473,28 @@ TEST(PackUsage, PreloadPairsAreThoseAfterTheMarker) {
   EXPECT_TRUE(packusage::PreloadPairs(before + make(1)).empty());
   // "<ProviderX" is no provider element.
   EXPECT_TRUE(packusage::PreloadPairs("<RBlueprintSetPreLoad><ProviderX>a</ProviderX>").empty());
+}
+
+TEST(PackUsage, NamedBlueprintsAreWholeAbsoluteIdsOfThePack) {
+  auto id = [](const std::string& p, const std::string& q, const std::string& bp) {
+    return "<iBlueprintLibrary-cAbsoluteBlueprintID><BlueprintSetID><iBlueprintLibrary-cBlueprintSetID>"
+           "<Provider d:type=\"cDeltaString\">" + p + "</Provider><Product d:type=\"cDeltaString\">" + q +
+           "</Product></iBlueprintLibrary-cBlueprintSetID></BlueprintSetID><BlueprintID d:type=\"cDeltaString\">" + bp +
+           "</BlueprintID></iBlueprintLibrary-cAbsoluteBlueprintID>";
+  };
+  const std::string text = "<cRouteProperties><WeatherBlueprint>" + id("P", "Q", "Sky\\Weather.xml") +
+                           "</WeatherBlueprint><TerrainBlueprint>" + id("P", "Q", "Terrain\\Texturing.xml") +
+                           "</TerrainBlueprint><BlueprintID>" + id("p", "Q", "Lower.xml") + id("P", "Other", "T.xml") +
+                           "</BlueprintID><RBlueprintSetPreLoad><Provider>P</Provider><Product>Q</Product>"
+                           "</RBlueprintSetPreLoad></cRouteProperties>";
+  EXPECT_EQ(packusage::NamedBlueprints(text, "P", "Q"),
+            (std::vector<std::string>{"Sky\\Weather.xml", "Terrain\\Texturing.xml"}));
+  // A block without its identifier names nothing, nor does one that never closes.
+  EXPECT_TRUE(packusage::NamedBlueprints("<iBlueprintLibrary-cAbsoluteBlueprintID><Provider>P</Provider>"
+                                         "<Product>Q</Product></iBlueprintLibrary-cAbsoluteBlueprintID>" +
+                                             id("P", "Q", "Late.xml").substr(0, 120),
+                                         "P", "Q")
+                  .empty());
 }
 
 TEST(PackUsage, UnusedFilesIgnoreLetterCaseAndQuoteDeleteLines) {

@@ -224,8 +224,9 @@ TEST_F(RouteWalks, TheFormatMessagesOfALoadOverManyRoutesComeInFolderOrder) {
                                      n % 6 == 4 ? "tiny" : "");
     if (n % 6 == 1) text.erase(text.rfind("</cRouteProperties>"));  // its root never closed
     if (n % 6 == 1 || n % 6 == 4)
-      messages.push_back("If you saw a message regarding Line 113, there is a format\r\nerror in " +
-                         paths::DisplayText(folders_.Simulator() + "\\content\\Routes\\" + Numbered(n) + "\\RouteProperties.xml"));
+      messages.push_back("There is a format error in\r\n" +
+                         paths::DisplayText(folders_.Simulator() + "\\content\\Routes\\" + Numbered(n) + "\\RouteProperties.xml") +
+                         "\r\nIt cannot be converted to the simulator's binary form.");
     WriteRoute(Numbered(n), text);
   }
   ui::Script script;

@@ -169,6 +169,46 @@ TEST_F(RouteCommands, DetailsShowTheRouteAndLatLongUpdatesKeepEachEarlierText) {
   EXPECT_FALSE(fs::exists(Routes() / Folder('a') / "RouteProperties.xml.latlong"));
 }
 
+// Update Lat/Long writes only numbers of their range into the route's sFloat64 values:
+// anything else is refused, naming the box and the range, and the file stays as it was.
+TEST_F(RouteCommands, DetailsRefuseALatitudeOrLongitudeThatIsNoNumberOfItsRange) {
+  WriteRoute(Folder('a'), DetailedRoute("dev-a", "Alpha Line"));
+  frmDelRoute* w = OpenOn(0);
+  w->Controls().Command[11]->click();
+  frmRouteDetails* d = ui::OpenWindow<frmRouteDetails>();
+  ASSERT_NE(d, nullptr);
+  const fs::path file = Routes() / Folder('a') / "RouteProperties.xml";
+  const std::string original = TempFolders::ReadFile(file);
+  struct Case {
+    const char *lat, *lon, *message;
+  };
+  const Case cases[] = {
+      {"52,3 north", "-1.5", "The box \"Latitude\" holds \"52,3 north\", which is not a number."},
+      {"52,3", "-1.5", "The box \"Latitude\" holds \"52,3\", which is not a number."},
+      {"90.5", "-1.5", "The box \"Latitude\" holds 90.5: it takes a number from -90 to 90."},
+      {"", "-1.5", "The box \"Latitude\" is empty: type a number from -90 to 90."},
+      {"52.5", "1e23", "The box \"Longitude\" holds 1e23: it takes a number from -180 to 180."},
+      {"52.5", "west", "The box \"Longitude\" holds \"west\", which is not a number."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    d->Text3[0]->setText(c.lat);
+    d->Text3[1]->setText(c.lon);
+    ui::Script script;
+    script.Answer(ui::vbOK, c.message);
+    d->Command2->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_NE(script.Shown().at(0).text.find(file.string() + " has not been altered."), std::string::npos);
+  }
+  EXPECT_EQ(TempFolders::ReadFile(file), original);
+  EXPECT_FALSE(fs::exists(Routes() / Folder('a') / "RouteProperties.xml.bak"));
+  d->Text3[0]->setText(" 52.25 ");
+  d->Text3[1]->setText("-180");
+  d->Command2->click();
+  EXPECT_EQ(Value(TempFolders::ReadFile(file), "Lat"), "52.25");
+  EXPECT_EQ(Value(TempFolders::ReadFile(file), "Long"), "-180");
+}
+
 TEST_F(RouteCommands, DetailsWindowKeepsItsRouteAndOpensOnlyForASelectedRoute) {
   WriteRoute(Folder('a'), DetailedRoute("dev-a", "Alpha Line"));
   WriteRoute(Folder('b'), DetailedRoute("dev-b", "Beta Line"));

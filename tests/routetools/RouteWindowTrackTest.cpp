@@ -295,7 +295,8 @@ TEST_F(RouteTrackTest, PropertiesCheckOnGoodMalformedAndMissingFiles) {
   const std::string scenarios = folders_.Simulator() + "\\content\\Routes\\" + Folder('a') + "\\Scenarios\\";
   ui::Script script;
   // The message names the file as this system writes paths.
-  script.Answer(ui::vbOK, "there is a format\r\nerror in " + paths::DisplayText(scenarios + "s2\\ScenarioProperties.xml"));
+  script.Answer(ui::vbOK, "There is a format error in\r\n" + paths::DisplayText(scenarios + "s2\\ScenarioProperties.xml") +
+                              "\r\nIt cannot be converted to the simulator's binary form.");
   script.Answer(ui::vbOK, paths::DisplayText(scenarios + "s3\\ScenarioProperties.xml") + "\r\nis missing.");
   script.Answer(ui::vbOK, "All selected ScenarioProperties.xml checked - at least one had a format error.");
   w->Logic().Command18_Click();

@@ -69,7 +69,7 @@ TEST_F(RouteWindowTest, FormatMessageForEachFileTheConverterRefuses) {
   WriteNamedRoute(Folder('d'), {{"English", "Also good"}});
 
   ui::Script script;
-  const std::string lead = "If you saw a message regarding Line 113, there is a format\r\nerror in ";
+  const std::string lead = "There is a format error in\r\n";
   script.Answer(ui::vbOK, lead + paths::DisplayText(folders_.Simulator() + "\\content\\Routes\\" + Folder('b') + "\\RouteProperties.xml"));
   script.Answer(ui::vbOK, lead + paths::DisplayText(folders_.Simulator() + "\\content\\Routes\\" + Folder('c') + "\\RouteProperties.xml"));
   frmDelRoute* w = Open();
@@ -95,7 +95,7 @@ TEST_F(RouteWindowTest, EitherConverterRefusesTheSameRoutesAndTheBuiltInOneLeave
   WriteRoute(Folder('c'), PropertiesXml("cRouteProperties", "dev-c", {{"English", "Small"}}, "", "tiny"));
   WriteRoute(Folder('d'), "plain notes about a route\r\n");
   WriteRoute(Folder('e'), serz::Encode(PropertiesXml("cRouteProperties", "dev-e", {{"English", "Binary"}})));
-  const std::string lead = "If you saw a message regarding Line 113, there is a format\r\nerror in ";
+  const std::string lead = "There is a format error in\r\n";
   for (const char* choice : {"Native", "Wine"}) {
     SCOPED_TRACE(choice);
     ConverterChoice = choice;

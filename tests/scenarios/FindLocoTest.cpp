@@ -350,7 +350,7 @@ TEST_F(WhereIsItUsed, APropertiesFileThatDoesNotConvertIsNamedAndListed) {
   frmAssets& w = OpenWith({"Veld\tStock\tEngine\\engine.bin\tEngine"});
   {
     ui::Script script;
-    script.Answer(ui::vbOK, "If you saw a message regarding Line 113, there is a format\r\nerror in " +
+    script.Answer(ui::vbOK, "There is a format error in\r\n" +
                                 paths::DisplayText(paths::ToInternal(route / "RouteProperties.xml")));
     script.Answer(ui::vbOK, "Selected items have been added to the grid.");
     w.Entry("mnuWhere")->trigger();
@@ -470,7 +470,7 @@ TEST_F(WhereIsItUsedInMany, ManyRoutesAreListedInTheirFoldersOrder) {
   frmAssets& w = OpenWith({"Veld\tStock\tEngine\\engine.bin\tEngine"});
   {
     ui::Script script;
-    script.Answer(ui::vbOK, "If you saw a message regarding Line 113, there is a format\r\nerror in " +
+    script.Answer(ui::vbOK, "There is a format error in\r\n" +
                                 paths::DisplayText(paths::ToInternal(Sim() / "Content" / "Routes" /
                                                                      "00000000-0000-0000-0000-000000000030" /
                                                                      "RouteProperties.xml")));

@@ -119,6 +119,43 @@ TEST_F(EditorSafePathsTest, ASaveWithNoFreeBackupNameAsksAndNoKeepsTheFile) {
   EXPECT_TRUE(e.Document().IsSaved());
 }
 
+// A file marked read-only (mode 444) in a folder the user may write to: Save asks,
+// naming the file, as editors do; No leaves it as it was with no backup, Yes replaces it
+// with its backup and it stays marked read-only.
+TEST_F(EditorSafePathsTest, SavingOverAFileMarkedReadOnlyAsksNamingItFirst) {
+  const fs::path file = Sim() / "Loco.bin";
+  MakeBinary(file, SampleXml("Old name"));
+  const std::string original = TempFolders::ReadFile(file);
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(file, readOnly);
+  frmEditor& e = StartEditor();
+  Open(e, file);
+  Type(e, " ");
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, file.string() + "\r\nis marked read-only. Replace it all the same?");
+    e.mnuSaveRS_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    ASSERT_FALSE(script.Shown().empty());
+    EXPECT_EQ(script.Shown()[0].style & ui::vbDefaultButton2, ui::vbDefaultButton2);
+  }
+  EXPECT_EQ(TempFolders::ReadFile(file), original);
+  EXPECT_FALSE(fs::exists(file.string() + ".bak"));
+  EXPECT_FALSE(e.Document().IsSaved());
+  for (const auto& entry : fs::directory_iterator(Sim())) EXPECT_EQ(entry.path().filename(), "Loco.bin");
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "is marked read-only");
+    e.mnuSaveRS_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_NE(TempFolders::ReadFile(file), original);
+  EXPECT_EQ(TempFolders::ReadFile(file.string() + ".bak"), original);
+  EXPECT_TRUE(e.Document().IsSaved());
+  EXPECT_EQ(fs::status(file).permissions(), readOnly);
+  fs::permissions(file, fs::perms::owner_all);
+}
+
 TEST_F(EditorSafePathsTest, AReplacedFileKeepsItsPermissionBits) {
   for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
                                fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read}) {
@@ -129,7 +166,13 @@ TEST_F(EditorSafePathsTest, AReplacedFileKeepsItsPermissionBits) {
     frmEditor& e = StartEditor();
     Open(e, file);
     Type(e, " ");
-    e.mnuSaveRS_Click();
+    {
+      // A file marked read-only is replaced only after the question naming it.
+      ui::Script script;
+      if ((mode & fs::perms::owner_write) == fs::perms::none)
+        script.Answer(ui::vbYes, "is marked read-only");
+      e.mnuSaveRS_Click();
+    }
     EXPECT_TRUE(e.Document().IsSaved());
     EXPECT_EQ(fs::status(file).permissions(), mode);
     fs::permissions(file, fs::perms::owner_all);

@@ -11,6 +11,7 @@
 
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
 #include "platform/DirListBox.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
@@ -63,17 +64,31 @@ TEST_F(SmallWindows, TimeWindowConvertsWhatTheUserTyped) {
   EXPECT_TRUE(w->Text1->text().isEmpty());
   EXPECT_TRUE(w->Text2->text().isEmpty());
 
-  w->OKButton->click();
-  EXPECT_EQ(S(w->Text2->text()), "0000") << "an empty time is 0";
+  // What is no number of the window's range is refused, naming the box and the range,
+  // and shows no result: an empty box, a decimal comma, a time beyond what it converts.
+  struct Refused {
+    const char* typed;
+    const char* message;
+  };
+  for (const Refused& r : {Refused{"", "The box \"time in seconds\" is empty: type a number from -2147400000 to 2147400000."},
+                           Refused{"86399,5", "The box \"time in seconds\" holds \"86399,5\", which is not a number."},
+                           Refused{"1e300", "The box \"time in seconds\" holds 1e300: it takes a number from -2147400000 to 2147400000."},
+                           Refused{"9999999999", "holds 9999999999: it takes a number from"}}) {
+    SCOPED_TRACE(r.typed);
+    w->Text2->setText("0530");
+    w->Text1->setText(r.typed);
+    ui::Script script;
+    script.Answer(ui::vbOK, r.message);
+    w->OKButton->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_TRUE(w->Text2->text().isEmpty());
+  }
   w->Text1->setText("19800");
   w->OKButton->click();
   EXPECT_EQ(S(w->Text2->text()), "0530");
   w->Text1->setText("3599");
   w->OKButton->click();
   EXPECT_EQ(S(w->Text2->text()), "0100") << "59.98 minutes show as the next hour";
-  w->Text1->setText("9999999999");
-  w->OKButton->click();
-  EXPECT_TRUE(w->Text2->text().isEmpty()) << "beyond the range there is no result";
 
   EXPECT_EQ(ui::ShowModeless<dlgTime>(), w) << "an open window is only brought forward";
   w->CancelButton->click();

@@ -24,6 +24,9 @@
 #include "platform/Dialogs.h"
 #include "platform/DirListBox.h"
 #include "platform/Paths.h"
+#include "platform/ScreenFit.h"
+#include "routes/frmMKRE.h"
+#include "routes/frmRoute.h"
 #include "scenarios/frmCheckQD.h"
 #include "textures/frmGFX2.h"
 #include "support/WindowInput.h"
@@ -93,6 +96,8 @@ class FolderLists : public MenuCommandTest {
     CloseIfOpen<frmGFX2>();
     CloseIfOpen<frmAssetsAP>();
     CloseIfOpen<frmAPConsists>();
+    CloseIfOpen<frmMKRE>();
+    CloseIfOpen<frmRoute>();
     Settle();
   }
 
@@ -218,4 +223,55 @@ TEST_F(FolderLists, MultiFileSearchGoesBelowTheSimulatorFolderWithOneClick) {
     Settle();
     EXPECT_EQ(w->Dir1->Path(), opened) << "one double click, one folder";
   });
+}
+
+// Every window opened from its menu entry on a 1366x768 screen, where the window manager
+// puts it lower than the fit allowed (its frame's bottom 17 px below the screen, as a
+// window manager's placement was seen to do): when the window is first drawn its frame,
+// counted as at least the usual one with a title bar, lies on the screen.
+TEST_F(FolderLists, EveryWindowsFrameLiesOnALaptopScreenWhereverTheWindowManagerPutsIt) {
+  const QRect laptop(0, 0, 1366, 768);
+  ui::SetFittingArea(laptop);
+  ui::FitWindowsToScreen();
+  ui::SetWindowManagerStandIn([](QWidget* w) {
+    const QRect inside = w->geometry(), frame = w->frameGeometry();
+    const int below = frame.bottom() - inside.bottom();
+    w->move(QPoint(200, 768 + 17 - below - inside.height()) - (inside.topLeft() - frame.topLeft()));
+  });
+  int measured = 0;
+  auto onScreen = [&](QWidget* w, const char* window) {
+    ++measured;
+    Settle();
+    const QRect inside = w->geometry(), frame = w->frameGeometry();
+    const int side = ui::kFrameAllowanceWidth / 2, title = ui::kFrameAllowanceHeight - side;
+    const QRect counted(QPoint(std::min(frame.left(), inside.left() - side), std::min(frame.top(), inside.top() - title)),
+                        QPoint(std::max(frame.right(), inside.right() + side),
+                               std::max(frame.bottom(), inside.bottom() + side)));
+    EXPECT_TRUE(laptop.contains(counted)) << window << ": " << counted.x() << "," << counted.y() << " "
+                                          << counted.width() << "x" << counted.height();
+  };
+  struct Row {
+    const char* window;
+    std::function<bool()> open;
+  };
+  const Row rows[] = {
+      {"Multi-file Search & Replace", [&] { return FromEntry<frmFolder5>("mnuFindMult", [&](frmFolder5* w) { onScreen(w, "frmFolder5"); }); }},
+      {"Clear Railworks\\Temp", [&] { return FromEntry<frmFolder6>("mnuClearTemp", [&](frmFolder6* w) { onScreen(w, "frmFolder6"); }); }},
+      {"Content lister", [&] { return FromEntry<frmContent>("mnuCnt", [&](frmContent* w) { onScreen(w, "frmContent"); }); }},
+      {"Quick Drive checker", [&] { return FromEntry<frmCheckQD>("mnuCheckQD", [&](frmCheckQD* w) { onScreen(w, "frmCheckQD"); }); }},
+      {"Package Reskins", [&] { return FromEntry<frmFolder4>("mnuReskin", [&](frmFolder4* w) { onScreen(w, "frmFolder4"); }); }},
+      {"Set Markers from WorldEditor", [&] { return FromEntry<frmMKRE>("mnuMkRW", [&](frmMKRE* w) { onScreen(w, "frmMKRE"); }); }},
+      {"Direct Route Setup", [&] { return FromEntry<frmRoute>("mnuDRS", [&](frmRoute* w) { onScreen(w, "frmRoute"); }); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.window);
+    const int before = measured;
+    ui::Script script;  // none of them says anything as it opens
+    row.open();
+    EXPECT_EQ(measured, before + 1) << "it did not open from its menu entry";
+    Settle();
+  }
+  ui::SetWindowManagerStandIn(nullptr);
+  ui::FitWindowsToScreen(false);
+  ui::SetFittingArea(QRect());
 }

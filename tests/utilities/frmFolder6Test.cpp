@@ -17,6 +17,7 @@
 #include "shell/EditorFixture.h"
 #include "shell/ShellShared.h"
 #include "support/LayoutCheck.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/WindowHelpers.h"
 #include "utilities/frmFolder6.h"
 
@@ -105,6 +106,26 @@ TEST_F(TempFolderTest, DeleteAllLeavesAnEmptyTempWithoutSubfolders) {
   EXPECT_TRUE(FromEntry([](frmFolder6* w) { w->Command2->click(); }));
   EXPECT_TRUE(fs::is_directory(Temp()));
   EXPECT_TRUE(fs::is_empty(Temp()));
+}
+
+// One file that cannot be deleted (its folder may not be changed by the user) keeps
+// neither the others nor the user in the dark: the rest goes, and the message names the
+// file and why it stayed.
+TEST_F(TempFolderTest, DeleteAllDeletesWhatItCanAndNamesWhatStayed) {
+  Files(Temp(), {"a.bin", "locked/kept.bin", "sub/b.bin", "z.bin"});
+  for (const fs::path& open : {Temp(), Temp() / "sub"}) fs::permissions(open, fs::perms::all);
+  ui::Script script;
+  script.Answer(ui::vbOK, "kept.bin");
+  {
+    ReadOnlyFolder locked(Temp() / "locked");
+    EXPECT_TRUE(FromEntry([](frmFolder6* w) { w->Command2->click(); }));
+  }
+  ASSERT_EQ(script.Shown().size(), 1u);
+  const std::string& text = script.Shown()[0].text;
+  EXPECT_NE(text.find("Everything else in the Temp folder was deleted"), std::string::npos) << text;
+  EXPECT_NE(text.find((Temp() / "locked" / "kept.bin").string()), std::string::npos) << text;
+  EXPECT_NE(text.find("Permission denied"), std::string::npos) << text;
+  EXPECT_EQ(Listing(Temp()), (std::set<std::string>{"locked", "locked/kept.bin"}));
 }
 
 TEST_F(TempFolderTest, ASubfolderShownDeletesItsOwnFilesNotSameNamedOnesInTemp) {
