@@ -8,7 +8,7 @@
 #include "foundation/ConverterFiles.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/FileOps.h"
+#include "platform/FolderListing.h"
 #include "platform/InternalPath.h"
 #include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
