@@ -118,13 +118,9 @@ TEST(SourceRules, OnlyThePlatformLayerCallsTheFileSystemItself) {
 // only in the platform layer: a call made elsewhere passes by the file layer's rules
 // (never through a link, a file made whole beside the one it replaces).
 TEST(SourceRules, OnlyThePlatformLayerIncludesTheSystemsHeaders) {
-  // Still reading folders itself until its own change moves that into the platform
-  // layer: cleared by the archive changes.
-  const std::set<std::string> allowedForNow = {"src/resultgrid/ArchiveMeasures.cpp"};
   const std::regex systemHeader(R"(#\s*include\s*<(unistd\.h|fcntl\.h|dirent\.h|sys/[^>]*)>)");
   std::vector<Finding> found;
-  for (Finding& f : Scan({"src"}, systemHeader, "src/platform/"))
-    if (!allowedForNow.contains(f.file)) found.push_back(std::move(f));
+  for (Finding& f : Scan({"src"}, systemHeader, "src/platform/")) found.push_back(std::move(f));
   EXPECT_TRUE(found.empty()) << "move the system's calls behind a platform interface instead:\n" << Describe(found);
   EXPECT_EQ(Scan({"src/platform"}, systemHeader).empty(), false) << "the pattern finds the platform layer's own";
 }
