@@ -729,7 +729,7 @@ void frmAssets::Command1_Click() {
   } else if (GridItemsRemoved) {
     ui::MsgBox("Selected items have been removed from the grid.", ui::vbInformation + ui::vbOKOnly);
     GridItemsRemoved = false;
-  } else if (VSFG1->Rows() <= rowsBefore) {
+  } else if (VSFG1->Rows() <= rowsBefore && !relisting_) {
     ui::MsgBox("No items were added to the grid.\r\nNothing in " + paths::DisplayText(ChosenFolder()) +
                    " matches the mask and the filter set.",
                ui::vbInformation + ui::vbOKOnly);

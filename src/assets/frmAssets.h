@@ -345,4 +345,7 @@ class frmAssets : public QMainWindow {
   bool pressRunning_ = false;
   long shownRowCount_ = 1;
   bool reporting_ = false;
+  // Add to List runs as the last step of another command (a delete from the menu, Where
+  // Is It Used): its closing message is that command's, as ever.
+  bool relisting_ = false;
 };

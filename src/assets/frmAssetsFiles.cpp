@@ -278,6 +278,8 @@ void frmAssets::mnuWhere_Click() {
   }, [&] { return !self.isNull(); });
   if (!self) return;
   Command5_Click();
+  relisting_ = true;
   Command1_Click();
+  relisting_ = false;
   if (self) unsetCursor();
 }

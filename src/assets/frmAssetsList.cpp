@@ -349,7 +349,9 @@ void frmAssets::DeleteSelected(bool fromMenu) {
   }
   if (fromMenu) {
     Command5_Click();
+    relisting_ = true;
     Command1_Click();
+    relisting_ = false;
     return;
   }
   pointer.Release();

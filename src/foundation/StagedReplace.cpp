@@ -548,7 +548,7 @@ bool AskYes(const std::string& question, const Ask& ask) {
 // A file marked read-only is replaced only when the user says so, as editors ask; false
 // (with why in `result`) when the answer is No.
 bool ReadOnlyAnswered(const std::string& original, const Ask& ask, ReplaceResult& result) {
-  if (!fileops::IsReadOnly(InternalPath(original).Native().string())) return true;
+  if (!fileops::MarkedReadOnly(InternalPath(original).Native().string())) return true;
   if (AskYes(paths::DisplayText(original) + "\r\nis marked read-only. Replace it all the same?", ask)) return true;
   result.problem = "It is marked read-only and was not replaced.";
   return false;

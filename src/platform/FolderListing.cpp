@@ -45,6 +45,12 @@ bool IsReadOnly(const std::string& native) {
   return ReadOnlyFor(st.st_uid, st.st_gid, st.st_mode);
 }
 
+bool MarkedReadOnly(const std::string& native) {
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) return false;
+  return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+}
+
 struct timespec LookStarted() {
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME_COARSE, &now);

@@ -19,6 +19,9 @@ std::string NameFromNative(std::string_view native);
 // Whether this user may not write to the file or folder (its owner, group and other
 // write bits as they apply to this user); false when it cannot be examined.
 bool IsReadOnly(const std::string& native);
+// Whether the file is marked read-only: its owner's write permission is off (the mark a
+// person sets, whoever looks); false when it cannot be examined.
+bool MarkedReadOnly(const std::string& native);
 
 // What the folder listing tells of an entry without asking further.
 enum class EntryKind { Folder, File, Link, Other, Unknown };

@@ -598,7 +598,7 @@ TEST_F(AssetList, ALongDeleteRunsOffTheWindowsThreadAndEndsBetweenFiles) {
     script.Answer(ui::vbOK, "text 488")
         .Answer(ui::vbOK, "File not found")
         .Answer(ui::vbOK, "File not found")
-        .Answer(ui::vbOK, "No items were added to the grid.");
+        .Answer(ui::vbOK, "Selected items have been added to the grid.");
     w.mnuDel_Click();
     EXPECT_EQ(script.Remaining(), 0u);
     for (const std::string& key : keys) EXPECT_FALSE(fs::exists(Assets() / "Veld/Walk" / key)) << key;
@@ -696,7 +696,7 @@ TEST_F(AssetList, DeleteSelectedMenuReportsAMissingFileAndListsTheFolderAgain) {
     ui::Script script;
     script.Answer(ui::vbOK, "text 488")
         .Answer(ui::vbOK, "File not found")
-        .Answer(ui::vbOK, "No items were added to the grid.");
+        .Answer(ui::vbOK, "Selected items have been added to the grid.");
     w.mnuDel_Click();
     EXPECT_EQ(script.Remaining(), 0u);
   }

@@ -37,7 +37,7 @@ class RouteTrackDemo : public EditorTest {
     StartEditor();
     {
       ui::Script script;
-      script.Answer(ui::vbOK, "there is a format");
+      script.Answer(ui::vbOK, "There is a format error in");
       frmEditor::Get().Entry("mnuDelRoute")->trigger();
     }
     return frmDelRoute::Instance();
@@ -132,7 +132,7 @@ TEST_F(RouteTrackDemo, TemplatesAndPropertiesOfTheDemoRoutes) {
   grid->SetIsSelected(0, true);
   grid->SetIsSelected(1, true);
   ui::Script script;
-  script.Answer(ui::vbOK, "there is a format").Answer(ui::vbOK, "at least one had a format error.");
+  script.Answer(ui::vbOK, "There is a format error in").Answer(ui::vbOK, "at least one had a format error.");
   w->Controls().Command[18]->click();
 }
 

@@ -327,7 +327,7 @@ TEST_F(RouteTrackTest, PropertiesCheckSizeThresholdIsAThousandBytes) {
     Click(w, 0);
     w->Controls().List3->SetIsSelected(0, true);
     ui::Script script;
-    if (size == 999) script.Answer(ui::vbOK, "there is a format");
+    if (size == 999) script.Answer(ui::vbOK, "There is a format error in");
     script.Answer(ui::vbOK, size == 999 ? "at least one had a format error" : "all formats OK.");
     w->Logic().Command18_Click();
     EXPECT_EQ(fs::file_size(folders_.ProgramNative() / "TempFiles" / "Track" / "ScenarioProperties.bin"),

@@ -31,7 +31,7 @@ TEST_F(RouteWindowLaunch, ToolsMenuOpensTheWindowOnTheDemoRoutes) {
   EXPECT_EQ(action->text().toStdString(), "Check Routes or Scenarios");
   {
     ui::Script script;
-    script.Answer(ui::vbOK, "there is a format");  // the one route whose file is not well-formed
+    script.Answer(ui::vbOK, "There is a format error in");  // the one route whose file is not well-formed
     action->trigger();
   }
   ASSERT_TRUE(frmDelRoute::IsLoaded());
