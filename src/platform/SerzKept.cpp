@@ -47,7 +47,7 @@ std::string_view KeptValues::At(std::uint64_t place, std::size_t size) const {
 namespace detail {
 
 std::uint64_t Places::Open(std::uint64_t nameHash, std::int64_t id) {
-  const std::uint64_t place = id != 0 ? Mix(Mix(0x5A17ull, nameHash), static_cast<std::uint64_t>(id)) : Next(nameHash);
+  const std::uint64_t place = id != 0 ? Mix(0x5A17ull ^ nameHash, static_cast<std::uint64_t>(id)) : Next(nameHash);
   if (depth_ == frames_.size()) frames_.emplace_back();
   Frame& f = frames_[depth_++];
   f.place = place;
@@ -69,7 +69,7 @@ std::uint64_t Places::Next(std::uint64_t nameHash) {
     }
   }
   if (!found) parent.seen.emplace_back(nameHash, 1);
-  return Mix(Mix(parent.place, nameHash), before);
+  return Mix(parent.place ^ nameHash, before);
 }
 
 }  // namespace detail

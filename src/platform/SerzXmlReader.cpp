@@ -540,7 +540,11 @@ void ReadXml(std::string_view xml, XmlHandler& handler) {
 
 using namespace detail;
 
-bool IsWellFormed(Source& xml) {
+namespace {
+
+// Whether the reader alone takes `xml` (a source or a text in memory) whole.
+template <typename Xml>
+bool ReadsWhole(Xml& xml) {
   NoHandler handler;
   XmlReader reader(xml, handler);
   try {
@@ -551,15 +555,10 @@ bool IsWellFormed(Source& xml) {
   return true;
 }
 
-bool IsWellFormedXml(std::string_view xml) {
-  NoHandler handler;
-  XmlReader reader(xml, handler);
-  try {
-    reader.Run();
-  } catch (const FormatError&) {
-    return false;
-  }
-  return true;
-}
+}  // namespace
+
+bool IsWellFormed(Source& xml) { return ReadsWhole(xml); }
+
+bool IsWellFormedXml(std::string_view xml) { return ReadsWhole(xml); }
 
 }  // namespace serz

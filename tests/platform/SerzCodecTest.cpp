@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/SerzCodec.h"
+#include "support/SerzBytes.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
@@ -19,20 +20,9 @@ namespace {
 const std::string kDecl = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
 const std::string kRootAttrs = " xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\"";
 
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += static_cast<char>(b);
-  return s;
-}
-
-std::string NewString(std::string_view s) {
-  std::string out = Bytes({0xFF, 0xFF});
-  const std::uint32_t n = static_cast<std::uint32_t>(s.size());
-  out.append(reinterpret_cast<const char*>(&n), 4);
-  return out + std::string(s);
-}
-
-std::string U32(std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+using serzbytes::Bytes;
+using serzbytes::NewString;
+using serzbytes::U32;
 
 // A one-value document: <Root><NAME d:type=TYPE ...>TEXT</NAME></Root>.
 std::string ValueDoc(std::string_view type, std::string_view text, std::string_view extra = "") {

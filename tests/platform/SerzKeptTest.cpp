@@ -7,26 +7,16 @@
 
 #include "platform/SerzCodec.h"
 #include "support/KeptBytes.h"
+#include "support/SerzBytes.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += static_cast<char>(b);
-  return s;
-}
-
-std::string NewString(std::string_view s) {
-  std::string out = Bytes({0xFF, 0xFF});
-  const auto n = static_cast<std::uint32_t>(s.size());
-  out.append(reinterpret_cast<const char*>(&n), 4);
-  return out + std::string(s);
-}
-
-std::string U32(std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+using serzbytes::Bytes;
+using serzbytes::NewString;
+using serzbytes::U32;
 std::string F64(double v) { return std::string(reinterpret_cast<const char*>(&v), 8); }
 
 // A binary of one open root `root` holding `children` (records made by the test), closed.
