@@ -5,16 +5,16 @@
 //    line (the back-end's own share of the time);
 //  - extracting every entry through libzip beside `unzip`, and through the 7-Zip
 //    back-end beside `7za x`;
-//  - how long a Stop takes to be answered in a running extraction (each back-end, at the
-//    largest size, at four moments): the time from the stop asked to the extraction's
-//    return, and whether the target holds exactly the files the result names.
+//  - how long a Stop takes to be answered in a running extraction (each back-end, at
+//    four moments): the time from the stop asked to the extraction's return, and
+//    whether the target holds exactly the files the result names. It is timed on an
+//    archive of 100,000 empty entries: a disk that discards a file's blocks as it is
+//    removed takes milliseconds for each removed file that holds any, which would time
+//    the disk rather than the program.
 // The archives are made once in /tmp and reused by later runs.
 //   bench_archive_extract [rounds] [entries ...] [--list] [--list-only] [--stop]
 // (--list: the listing and extraction only; --list-only: the listing alone; --stop: the
-// Stop only.) The Stop is timed on
-// an archive of 100,000 empty entries in folders of 100: a disk that discards a file's
-// blocks as it is removed takes milliseconds for each removed file that holds any, which
-// would time the disk rather than the program.
+// Stop only.)
 #include <zip.h>
 
 #include <QCoreApplication>

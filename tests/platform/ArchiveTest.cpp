@@ -325,6 +325,31 @@ TEST_P(ArchiveLayer, ADamagedEntryIsNotPlacedAndIsNamedWithItsReason) {
   }
 }
 
+// So many damaged entries that 7-Zip's messages outrun the text kept of them (about
+// 64 KB): none of the files is placed, also those whose messages were not kept.
+TEST_P(ArchiveLayer, ManyDamagedEntriesAreNoneOfThemPlaced) {
+  std::vector<ZipItem> items;
+  for (int i = 0; i < 1500; ++i)
+    items.push_back({.name = "Pack/Folder" + std::to_string(i / 100) + "/a-rather-long-file-name-" + std::to_string(i) + ".bin",
+                     .bytes = "bytes " + std::to_string(i)});
+  const fs::path file = t_.Root() / "in/damaged.ap";
+  WriteZip(file, items);
+  std::string bytes = TempFolders::ReadFile(file);
+  for (const ZipItem& item : items) {
+    const size_t local = bytes.find(item.name) - 30, central = bytes.find(item.name, local + 31) - 46;
+    ASSERT_EQ(bytes.compare(central, 4, "PK\x01\x02"), 0);
+    for (const size_t at : {local + 14, central + 16}) bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+  }
+  TempFolders::WriteFile(file, bytes);
+  auto a = archive::Archive::Create(GetParam());
+  std::string reason;
+  ASSERT_TRUE(a->Open(paths::ToInternal(file), reason)) << reason;
+  const archive::ExtractResult r = a->Extract(All(*a), OutInternal(), {});
+  EXPECT_EQ(r.written, 0);
+  EXPECT_EQ(r.failed.size(), items.size());
+  EXPECT_EQ(FilesBelow(Out()), std::vector<std::string>{});
+}
+
 // Links a user (or an earlier archive) left in the target folder: one to a folder
 // outside, one to a file outside, one to a folder inside, one in a deeper folder under
 // another letter case, and one to itself.
