@@ -1,5 +1,6 @@
 #include "routes/MarkerFiles.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -40,7 +41,8 @@ const std::array<unsigned char, 256> kFold = [] {
 }();
 
 // A text searched without regard to case, in place: each needle is found by one of its
-// characters that has no other case (memchr), and the text around it compared folded (as one 8-byte word for a
+// characters that has no other case (looked for byte by byte nearby, by memchr further
+// on), and the text around it compared folded (as one 8-byte word for a
 // short needle), so a large file is neither copied nor folded. Every search runs forward and every cut
 // is taken from the text itself. Each needle's last search is kept: a search from a
 // place between where that one started and what it found has the same answer, so
@@ -150,12 +152,18 @@ struct Folded {
     const std::string::size_type k = l.key;
     const char* base = text.data();
     std::string::size_type at = from + k;
+    // The next few bytes looked at one by one (in markup the key is often near, where a
+    // call costs more than the look), then memchr to the next key further on.
+    constexpr std::string::size_type kNear = 64;
+    const char key = needle[k];
     while (at < text.size()) {
-      const void* hit = std::memchr(base + at, needle[k], text.size() - at);
+      const std::string::size_type near = std::min(text.size(), at + kNear);
+      for (; at < near; ++at)
+        if (base[at] == key && MatchesAt(l, at - k)) return at - k;
+      if (at >= text.size()) break;
+      const void* hit = std::memchr(base + at, key, text.size() - at);
       if (!hit) return npos;
-      const std::string::size_type pos = static_cast<const char*>(hit) - base;
-      if (MatchesAt(l, pos - k)) return pos - k;
-      at = pos + 1;
+      at = static_cast<std::string::size_type>(static_cast<const char*>(hit) - base);
     }
     return npos;
   }
