@@ -11,10 +11,9 @@
 // starts from that request alone: Open(request) unloads a window still open first, and
 // Exit unloads the window in every mode. An opener that fills the loaded grid may set
 // another mode before it shows the window (InMode(mode), ShowModal()); Instance() loads
-// a window with an empty request (mode 0). The lists the
-// window hands back as it unloads (modes 8 and 12) are its Result, read through the
-// share HandBack() gives. Its fields (FindStartRow, FindColumn, FileDate,
-// DuplicatesRemoved) live for the whole run.
+// a window with an empty request (mode 0). The lists the window hands back as it unloads
+// (modes 8 and 12) are its Result, read through the share HandBack() gives. Its fields
+// (FindStartRow, FindColumn, FileDate, DuplicatesRemoved) live for the whole run.
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -70,8 +69,8 @@ class frmListRS : public QWidget {
  public:
   // What an opener hands over when its access creates the window.
   struct Request {
-    int16_t mode = 0;          // what the window offers, builds and hands back
-    bool saveAsBatch = false;  // mode 12: Save writes the rows as a batch of "DEL " lines
+    int16_t mode = 0;              // what the window offers, builds and hands back
+    bool saveAsBatch = false;      // mode 12: Save writes the rows as a batch of "DEL " lines
     bool openCsvReport = false;    // "Open .csv Reports": the load opens a saved .csv list (OpenCsvReport)
     bool openExcelReport = false;  // "Open Excel Reports": the same for an .xls list (OpenExcelReport)
     // Modes 6 and 7: the converter's XML of the scenario whose stock the load lists
