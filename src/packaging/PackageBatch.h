@@ -19,6 +19,9 @@ struct CopyRun {
 // Writes `text` to `batchFile` (replacing it) and runs its lines in the batch file's
 // folder, on a worker under `busy`; xcopy's questions are asked on the window's thread.
 // The lines may change files only below `changeable` (the package, the work folder).
+// One interpreter runs the whole list (batch::RunCommandLines), each line's result told
+// apart; the route packager makes several lists' lines ahead on the pool (work::InOrder)
+// and takes them in order.
 CopyRun RunCopyBatch(ui::BusyScope& busy, const std::string& batchFile, const std::string& text,
                      const std::vector<std::string>& changeable);
 

@@ -1,6 +1,7 @@
 // docs/architecture.md is the map a newcomer reads first: its list of which subsystem
 // uses which is the one the deps.cmake files declare, so the map cannot drift from the
-// build it describes.
+// build it describes; and it stays a map, short enough to read at one sitting, with what
+// one command does in detail in the comment of its own header.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -128,6 +129,50 @@ TEST(ArchitecturePage, DirectionIsTheDepsFiles) {
       << "docs/architecture.md, \"Direction between subsystems\": put these lines between its markers:\n"
       << kBegin << "\n"
       << Joined(expected) << kEnd;
+}
+
+// The page's words (runs of characters between blanks) and its table rows of
+// `most` characters or more (UTF-8 letters counted once), each as "length: start".
+size_t Words(const std::string& page) {
+  std::istringstream in(page);
+  size_t words = 0;
+  for (std::string word; in >> word;) ++words;
+  return words;
+}
+std::vector<std::string> LongRows(const std::string& page, size_t most) {
+  std::vector<std::string> rows;
+  std::istringstream in(page);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("|", 0) != 0) continue;
+    size_t letters = 0;
+    for (unsigned char c : line) letters += (c & 0xC0) != 0x80;
+    if (letters >= most) rows.push_back(std::to_string(letters) + ": " + line.substr(0, 60));
+  }
+  return rows;
+}
+
+constexpr size_t kMostRowLetters = 200;
+constexpr size_t kMostWords = 2500;
+
+TEST(ArchitecturePage, StaysAShortMap) {
+  const std::string small = "# Title\n| a | b |\n| " + std::string(196, 'x') + " |\n| " + std::string(195, 'x') +
+                            " |\n| \xc3\xa9" + std::string(194, 'x') + " |\ntext | not a row " + std::string(300, 'y') +
+                            "\n";
+  EXPECT_EQ(Words(small), 22u);
+  EXPECT_EQ(LongRows(small, kMostRowLetters), (std::vector<std::string>{"200: | " + std::string(58, 'x')}))
+      << "a row of 200 letters is one too many; an accented letter counts once; only table rows count";
+
+  std::ifstream in(fs::path(VELDANE_SOURCE_DIR) / "docs/architecture.md");
+  std::stringstream page;
+  page << in.rdbuf();
+  ASSERT_GT(Words(page.str()), 500u) << "the page is read";
+  EXPECT_LE(Words(page.str()), kMostWords) << "docs/architecture.md is a map: move what one command does in detail "
+                                              "into the comment of its own header";
+  std::string rows;
+  for (const std::string& row : LongRows(page.str(), kMostRowLetters)) rows += row + "\n";
+  EXPECT_TRUE(rows.empty()) << "table rows of docs/architecture.md under " << kMostRowLetters
+                            << " characters: name the helper and its header, the header tells the rest:\n"
+                            << rows;
 }
 
 }  // namespace
