@@ -21,6 +21,7 @@
 #include "platform/PlainName.h"
 #include "platform/RenameNoReplace.h"
 #include "platform/RuntimeError.h"
+#include "platform/StagedFile.h"
 #include "platform/Worker.h"
 
 namespace fs = std::filesystem;
@@ -268,15 +269,16 @@ std::string Archive::PutFile(const Job& job, const std::function<std::string(int
   const bool replacing = ::lstat(native.c_str(), &existing) == 0;
   if (std::string refused = RefusedTarget(native, replacing, existing); !refused.empty()) return refused;
   // A new file where nothing stands; else a whole new file beside the old one (or the
-  // link), which keeps its place until the new one is complete.
-  fs::path written = native;
+  // link), which keeps its place until the new one is complete: staged under the program's
+  // own form of name, so a run that ends before the rename leaves nothing that the next
+  // write there would not remove.
+  fileops::StagedFile staged;
   int fd = -1;
   if (!replacing) {
     fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   } else {
-    std::string pattern = (native.parent_path() / ("." + native.filename().string() + ".XXXXXX")).string();
-    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    written = pattern;
+    staged = fileops::StagedFile::Beside(native);
+    fd = staged.Fd();
     if (fd >= 0) {
       const mode_t umask = ::umask(0);
       ::umask(umask);
@@ -286,12 +288,16 @@ std::string Archive::PutFile(const Job& job, const std::function<std::string(int
   if (fd < 0) return ErrnoText(errno);
   std::string reason = fill(fd);
   if (reason.empty()) SetModified(fd, *job.entry);
-  if (::close(fd) != 0 && reason.empty()) reason = ErrnoText(errno);
-  if (reason.empty() && replacing && ::rename(written.c_str(), native.c_str()) != 0) reason = ErrnoText(errno);
-  if (!reason.empty()) {
-    ::unlink(written.c_str());
-    return reason;
+  if (!replacing) {
+    if (::close(fd) != 0 && reason.empty()) reason = ErrnoText(errno);
+    if (!reason.empty()) ::unlink(native.c_str());
+  } else if (reason.empty()) {
+    // Renamed only while the staged name still holds what was written; the staged file
+    // goes with `staged` when it does not take its place.
+    if (const int renamed = staged.RenameTo(native); renamed != 0) reason = ErrnoText(renamed);
+    else staged.Keep();
   }
+  if (!reason.empty()) return reason;
   paths::NoteMade(native, before);
   return {};
 }

@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
+#include "platform/StagedFile.h"
 #include "support/TempFolders.h"
 #include "support/ZipFixtures.h"
 
@@ -230,6 +231,25 @@ TEST_P(ArchiveLayer, AsksBeforeReplacingAFile) {
     EXPECT_EQ(r.cancelled, c.cancelled);
     EXPECT_EQ(fs::exists(out / "Assets/Kuju/Textures/Body.TgPcDx"), !c.cancelled);
   }
+}
+
+// An entry written over a file is staged beside it under the program's own form of name:
+// what an extraction killed part way left there goes at the next extraction into that
+// folder, and nothing is left beside the file it replaced.
+TEST_P(ArchiveLayer, AReplacedFileIsStagedUnderTheProgramsOwnNameAndLeftoversGo) {
+  if (GetParam() != archive::Backend::ZipLibrary) GTEST_SKIP() << "7-Zip's files are moved in from its staging folder";
+  auto a = OpenZip(kRoute);
+  const fs::path folder = Out() / "Assets/Kuju";
+  TempFolders::WriteFile(folder / "Loco.bin", "old");
+  TempFolders::WriteFile(folder / "Loco.bin.veldane-new-Ab12Cd", std::string(1000, 'k'));  // a killed run's
+  fileops::SetRunStartForTests(std::time(nullptr) + 2);  // this run started after it
+  const archive::ExtractResult r = a->Extract({2}, OutInternal(), {.replaceExisting = true});
+  fileops::SetRunStartForTests(0);
+  EXPECT_EQ(r.written, 1);
+  EXPECT_EQ(TempFolders::ReadFile(folder / "Loco.bin"), "LOCO");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"Loco.bin"});
 }
 
 TEST_P(ArchiveLayer, ProgressCanStopAndKeepsWhatWasDone) {
