@@ -20,10 +20,8 @@ constexpr const char* kSimulatorAppId = "24010";
 
 std::string Lower(std::string_view s) { return cp1252::Lower(s); }
 
-// Appends the 1252 byte of a code point.
-void PutChar(std::string& out, char32_t cp) {
-  out.push_back(static_cast<char>(cp1252::FromUnicode(cp)));
-}
+// Appends a code point as 1252 text (a letter the code page lacks as its escape).
+void PutChar(std::string& out, char32_t cp) { cp1252::AppendCodePoint(out, cp); }
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
