@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -71,9 +72,11 @@ void ReportError(const std::string& moduleName, const std::string& procedureName
     block += "Module:" + crlf + moduleName + crlf;
     block += std::string(80, '=') + crlf + crlf;
 
+    // The log is UTF-8: a name in any script reads as it is.
+    const std::string utf8 = cp1252::ToUtf8Text(block);
     std::ofstream log(paths::ToNative(paths::ProgramFile("Errors.txt")),
                       std::ios::binary | std::ios::app);
-    if (log) log.write(block.data(), static_cast<std::streamsize>(block.size()));
+    if (log) log.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
   } catch (...) {
   }
 
@@ -108,12 +111,15 @@ std::string WrapText(const std::string& text, int width) {
 
   // 3. Lines of at most width - 1 characters, each break replacing a space. A line
   //    without a space to break at (a long word or path) is broken hard, keeping every
-  //    character.
+  //    character. A letter the code page lacks counts as one and is never cut.
   if (width >= 2 && static_cast<long>(t.size()) > width) {
     size_t lineStart = 0;
     int count = 0;
     for (size_t pos = 0; pos < t.size(); ++pos) {
-      if (++count != width) continue;
+      if (++count != width) {
+        if (cp1252::EscapeAt(t, pos)) pos += cp1252::kEscapeSize - 1;
+        continue;
+      }
       count = 0;
       if (t[pos] == ' ') {
         t[pos] = '\r';

@@ -1,19 +1,24 @@
 #pragma once
-// Names a user types (a consist's, a marker's, a display name) on their way into a
-// simulator file: in the simulator's own form of apostrophes and accented letters, with
-// "&", "<" and ">" as entities, so the file stays well-formed whatever the name holds.
-// Read back with DecodeXmlText, the name is the one typed.
+// The one way between a value of a simulator file and the text a person reads and types.
+// The simulator's XML holds UTF-8 with entities; the program reads it one byte per
+// character, so a value cut out of it holds the UTF-8 bytes as 1252 characters.
+// XmlTextShown turns such a value into the text to show (every letter, one the code page
+// lacks as its escape, and the entities decoded); TypedTextForXml turns a text a user
+// typed or picked into the value to write (every letter in UTF-8, "&", "<", ">" and the
+// apostrophe as entities, so the file stays well-formed whatever the name holds). Each
+// gives back what the other was given.
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
+std::string XmlTextShown(std::string_view value);
 std::string TypedTextForXml(const std::string& typed);
 
 // Values a window reads from a simulator file, shows decoded and writes back: Shown
-// gives the text to show (entities and the simulator's letter forms decoded once) and
-// remembers the form the file held; Stored gives the form to write, the file's own form
-// for a value still shown as read (so an untouched value is written back byte for byte)
-// and otherwise the shown text encoded once by `encode`. No value is encoded twice and
-// none is written raw.
+// gives the text to show (XmlTextShown) and remembers the form the file held; Stored
+// gives the form to write, the file's own form for a value still shown as read (so an
+// untouched value is written back byte for byte) and otherwise the shown text encoded
+// once by `encode`. No value is encoded twice and none is written raw.
 class StoredTexts {
  public:
   using Encoder = std::string (*)(const std::string&);

@@ -5,10 +5,12 @@
 // ("&#233;", "&#xE9;"). The decoders turn a single value back into
 // plain text; the encoders turn a typed value into the simulator's form. Values of any
 // length are handled.
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "foundation/ErrorModule.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Ui.h"
@@ -103,9 +105,10 @@ bool NeedsDecoding(const std::string& text) {
 }
 
 // Numeric character references, "&#233;" and "&#xE9;" (x in either case), become the
-// character they name where the code page holds it; a reference to a character it does
-// not hold (or to NUL) stays as written. One pass from the start.
-std::string DecodeNumericReferences(const std::string& text) {
+// character they name where the code page holds it (with `anyLetter`, any letter: one
+// the code page lacks as its escape); a reference to a character it does not hold (or to
+// NUL) stays as written. One pass from the start.
+std::string DecodeNumericReferences(const std::string& text, bool anyLetter = false) {
   if (text.find("&#") == std::string::npos) return text;
   std::string out;
   out.reserve(text.size());
@@ -132,8 +135,13 @@ std::string DecodeNumericReferences(const std::string& text) {
     }
     bool known = false;
     unsigned char byte = 0;
-    if (j > digitsFrom && j < text.size() && text[j] == ';' && !tooLarge && codePoint != 0)
-      byte = cp1252::FromUnicode(codePoint, &known);
+    const bool complete = j > digitsFrom && j < text.size() && text[j] == ';' && !tooLarge && codePoint != 0;
+    if (complete) byte = cp1252::FromUnicode(codePoint, &known);
+    if (complete && !known && anyLetter) {
+      cp1252::AppendCodePoint(out, codePoint);
+      i = j + 1;
+      continue;
+    }
     if (!known) {
       out.push_back(text[i++]);
       continue;
@@ -142,6 +150,31 @@ std::string DecodeNumericReferences(const std::string& text) {
     i = j + 1;
   }
   return out;
+}
+
+// The entity rows (1 to 4) with "&lt;", "&gt;" and the numeric references, as DecodeRows
+// runs them.
+void DecodeEntityRows(std::string& text, bool anyLetter) {
+  text = vb::Replace(text, kDecodeRows[0].sequence, "'", vb::Compare::Text);
+  text = vb::Replace(text, kDecodeRows[1].sequence, "'", vb::Compare::Text);
+  text = vb::Replace(text, "&lt;", "<", vb::Compare::Text);
+  text = vb::Replace(text, "&gt;", ">", vb::Compare::Text);
+  text = ReplaceRescanning(text, kDecodeRows[2].sequence, kDecodeRows[2].becomes);
+  text = ReplaceRescanning(text, kDecodeRows[3].sequence, kDecodeRows[3].becomes);
+  text = DecodeNumericReferences(text, anyLetter);
+}
+
+// The letter a three-character form of the decoding table (rows 19 to 34) stands for,
+// by its code point; nothing for any other.
+std::optional<char> ThreeCharacterForm(char32_t codePoint) {
+  for (const DecodeRow& r : kDecodeRows) {
+    const std::string_view sequence = r.sequence;
+    if (sequence.size() != 3 || static_cast<unsigned char>(sequence[0]) != 0xEF) continue;
+    const char32_t form = 0xF000 | ((static_cast<unsigned char>(sequence[1]) & 0x3F) << 6) |
+                          (static_cast<unsigned char>(sequence[2]) & 0x3F);
+    if (form == codePoint) return r.becomes;
+  }
+  return std::nullopt;
 }
 
 // Runs the rows over `text`, changing it row by row; the numeric references are decoded
@@ -230,10 +263,18 @@ std::string ReplaceApostrophes(const std::string& text, std::string_view entity)
 }
 
 // Converts each listed character once; inserted sequences are not looked at again.
+// A letter the code page lacks (held as its escape) goes in as its UTF-8 bytes, as the
+// simulator's XML holds it.
 std::string EncodeCharacters(const std::string& text, bool second) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);
-  for (char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) == cp1252::kEscapeLead && cp1252::EscapeAt(text, i)) {
+      out += cp1252::ToUtf8Text(std::string_view(text).substr(i, cp1252::kEscapeSize));
+      i += cp1252::kEscapeSize - 1;
+      continue;
+    }
     const char* form = nullptr;
     for (const EncodeRow& r : kEncodeRows) {
       if (r.character == static_cast<unsigned char>(c)) {
@@ -259,6 +300,37 @@ void DecodeXmlText(std::string& text) {
   std::string copy = text;
   DecodeRows(copy);
   text = std::move(copy);
+}
+
+std::string XmlTextShown(std::string_view value) {
+  // The value's UTF-8 letters first, each to its character (one the code page lacks to
+  // its escape), the simulator's three-character forms to the letters the decoding table
+  // gives them; a byte that is no part of a UTF-8 letter stays the 1252 character it is.
+  // Then the entities, as the decoding table has them, on text that holds no UTF-8 any
+  // more: what an entity gives is never read as part of a letter.
+  size_t i = 0;
+  while (i < value.size() && static_cast<unsigned char>(value[i]) < 0x80) ++i;
+  std::string text(value.substr(0, i));
+  if (i < value.size()) {
+    cp1252::Builder letters(value.size());
+    for (const char c : text) letters.Put(static_cast<unsigned char>(c));
+    while (i < value.size()) {
+      const unsigned char b = static_cast<unsigned char>(value[i]);
+      size_t length = 1;
+      if (b < 0x80) {
+        letters.Put(b);
+      } else if (const std::optional<char32_t> letter = cp1252::Utf8At(value, i, length)) {
+        const std::optional<char> form = ThreeCharacterForm(*letter);
+        letters.Put(form ? cp1252::ToUnicode(static_cast<unsigned char>(*form)) : *letter);
+      } else {
+        letters.Put(cp1252::ToUnicode(b));
+      }
+      i += length;
+    }
+    text = letters.Take();
+  }
+  if (text.find('&') != std::string::npos) DecodeEntityRows(text, true);
+  return text;
 }
 
 void ReplaceApos(std::string& text) {

@@ -106,10 +106,10 @@ void ReadTextFile(const std::string& path, std::string& text) {
   if (utf16) {
     const std::u32string units = DecodeUtf16Le(bytes);
     if (units.empty()) throw RuntimeError(errnum::kInputPastEnd);  // reading the whole of nothing
-    std::string out;
-    out.reserve(units.size());
-    for (char32_t cp : units) out.push_back(static_cast<char>(cp1252::FromUnicode(cp)));
-    text = std::move(out);
+    // A letter the code page lacks (a station named in Polish) kept as its escape.
+    cp1252::Builder out(units.size());
+    for (char32_t cp : units) out.Put(cp);
+    text = out.Take();
   } else {
     if (bytes.empty()) throw RuntimeError(errnum::kInputPastEnd);
     text = std::move(bytes);

@@ -28,12 +28,101 @@ unsigned char FromUnicode(char32_t cp, bool* ok) {
   return '?';
 }
 
+namespace {
+
+bool InCodePage(char32_t cp) {
+  bool ok = false;
+  FromUnicode(cp, &ok);
+  return ok;
+}
+
+// A code point held as an escape: one the code page lacks (a surrogate among them: the
+// kept bytes of a native name and what a QString holds alone), and U+0081, the lead.
+bool Escaped(char32_t cp) { return cp == kEscapeLead || (cp <= 0x10FFFF && !InCodePage(cp)); }
+
+constexpr char32_t kKeptByte = 0xDC00;   // plus the byte: a byte of a native name kept
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsKeptByte(char32_t cp) { return cp >= kKeptByte + 0x80 && cp <= kKeptByte + 0xFF; }
+bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+
+void AppendUtf16(QString& out, char32_t cp) {
+  if (cp > 0xFFFF) {
+    out.append(QChar(QChar::highSurrogate(cp)));
+    out.append(QChar(QChar::lowSurrogate(cp)));
+  } else {
+    out.append(QChar(static_cast<char16_t>(cp)));
+  }
+}
+
+}  // namespace
+
+std::optional<char32_t> EscapeAt(std::string_view text, size_t at) {
+  if (at + kEscapeSize > text.size() || static_cast<unsigned char>(text[at]) != kEscapeLead) return std::nullopt;
+  char32_t cp = 0;
+  for (size_t k = at + 1; k < at + kEscapeSize; ++k) {
+    const char c = text[k];
+    if (c < '0' || c > '9') return std::nullopt;
+    cp = cp * 10 + static_cast<char32_t>(c - '0');
+  }
+  if (!Escaped(cp)) return std::nullopt;
+  return cp;
+}
+
+void AppendCodePoint(std::string& out, char32_t cp) {
+  bool ok = false;
+  const unsigned char byte = FromUnicode(cp, &ok);
+  if (ok) {
+    out.push_back(static_cast<char>(byte));
+    return;
+  }
+  if (cp > 0x10FFFF) cp = kReplacement;
+  char digits[kEscapeSize];
+  digits[0] = static_cast<char>(kEscapeLead);
+  for (size_t k = kEscapeSize - 1; k > 0; --k) {
+    digits[k] = static_cast<char>('0' + cp % 10);
+    cp /= 10;
+  }
+  out.append(digits, kEscapeSize);
+}
+
+void Builder::Put(char32_t cp) {
+  if (cp == kEscapeLead) bare_.push_back(out_.size());
+  AppendCodePoint(out_, cp);
+}
+
+std::string Builder::Take() {
+  // From the back, so the places found before stay where they were.
+  for (auto it = bare_.rbegin(); it != bare_.rend(); ++it)
+    if (EscapeAt(out_, *it)) out_.insert(*it + 1, "0000129");
+  bare_.clear();
+  return std::move(out_);
+}
+
+char32_t CodePointAt(std::string_view text, size_t at, size_t* length) {
+  if (static_cast<unsigned char>(text[at]) == kEscapeLead)
+    if (const std::optional<char32_t> cp = EscapeAt(text, at)) {
+      if (length) *length = kEscapeSize;
+      return *cp;
+    }
+  if (length) *length = 1;
+  return ToUnicode(static_cast<unsigned char>(text[at]));
+}
+
 QString ToQString(std::string_view text) {
   QString out;
-  out.resize(static_cast<qsizetype>(text.size()));
-  QChar* d = out.data();
-  for (size_t i = 0; i < text.size(); ++i)
-    d[i] = QChar(ToUnicode(static_cast<unsigned char>(text[i])));
+  if (text.find(static_cast<char>(kEscapeLead)) == std::string_view::npos) {
+    out.resize(static_cast<qsizetype>(text.size()));
+    QChar* d = out.data();
+    for (size_t i = 0; i < text.size(); ++i) d[i] = QChar(ToUnicode(static_cast<unsigned char>(text[i])));
+    return out;
+  }
+  out.reserve(static_cast<qsizetype>(text.size()));
+  for (size_t i = 0; i < text.size();) {
+    size_t length = 1;
+    AppendUtf16(out, CodePointAt(text, i, &length));
+    i += length;
+  }
   return out;
 }
 
@@ -52,38 +141,117 @@ QString ToQStringLineFeeds(std::string_view text) {
 }
 
 std::string FromQString(const QString& text) {
-  std::string out;
-  out.reserve(static_cast<size_t>(text.size()));
+  Builder out(static_cast<size_t>(text.size()));
   for (qsizetype i = 0; i < text.size(); ++i) {
     char32_t cp = text[i].unicode();
     if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
       cp = QChar::surrogateToUcs4(text[i], text[i + 1]);
       ++i;
     }
-    out.push_back(static_cast<char>(FromUnicode(cp)));
+    out.Put(cp);
   }
-  return out;
+  return out.Take();
 }
 
 namespace {
-// Plain ASCII is the same bytes in 1252 and in UTF-8 (most paths and names): no detour
-// through a QString.
+// Plain ASCII is the same bytes in 1252 and in UTF-8 (most paths and names): nothing to
+// convert.
 bool IsAscii(std::string_view text) {
   for (const char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
 }
+
 }  // namespace
+
+std::optional<char32_t> Utf8At(std::string_view utf8, size_t at, size_t& length) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(utf8[k]); };
+  const unsigned char b = byte(at);
+  // The bytes that follow the lead, the lead's bits, and the range of the first of them
+  // (narrower after E0, ED, F0 and F4, which would else make overlong forms, surrogates
+  // or code points past U+10FFFF).
+  size_t n = 0;
+  char32_t cp = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 1;
+    cp = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 2;
+    cp = b & 0x0F;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 3;
+    cp = b & 0x07;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return std::nullopt;
+  }
+  if (at + n >= utf8.size()) return std::nullopt;
+  for (size_t k = 1; k <= n; ++k) {
+    const unsigned char c = byte(at + k);
+    if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return std::nullopt;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  length = n + 1;
+  return cp;
+}
+
+namespace {
+
+std::string ToUtf8(std::string_view text, bool exact) {
+  if (IsAscii(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  for (size_t i = 0; i < text.size();) {
+    size_t length = 1;
+    const char32_t cp = CodePointAt(text, i, &length);
+    i += length;
+    if (IsKeptByte(cp) && exact) out.push_back(static_cast<char>(cp - kKeptByte));
+    else AppendUtf8(out, IsSurrogate(cp) ? kReplacement : cp);
+  }
+  return out;
+}
+}  // namespace
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  const auto put = [&out](unsigned v) { out.push_back(static_cast<char>(v)); };
+  if (cp < 0x80) {
+    put(cp);
+  } else if (cp < 0x800) {
+    put(0xC0 | (cp >> 6));
+    put(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    put(0xE0 | (cp >> 12));
+    put(0x80 | ((cp >> 6) & 0x3F));
+    put(0x80 | (cp & 0x3F));
+  } else {
+    put(0xF0 | (cp >> 18));
+    put(0x80 | ((cp >> 12) & 0x3F));
+    put(0x80 | ((cp >> 6) & 0x3F));
+    put(0x80 | (cp & 0x3F));
+  }
+}
 
 std::string FromUtf8(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
-  return FromQString(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  Builder out(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char b = static_cast<unsigned char>(utf8[i]);
+    size_t length = 1;
+    if (b < 0x80) out.Put(b);
+    else if (const std::optional<char32_t> cp = Utf8At(utf8, i, length)) out.Put(*cp);
+    else out.Put(kKeptByte + b);
+    i += length;
+  }
+  return out.Take();
 }
 
-std::string ToUtf8(std::string_view text) {
-  if (IsAscii(text)) return std::string(text);
-  return ToQString(text).toStdString();
-}
+std::string ToUtf8(std::string_view text) { return ToUtf8(text, true); }
+
+std::string ToUtf8Text(std::string_view text) { return ToUtf8(text, false); }
 
 namespace {
 

@@ -316,11 +316,15 @@ std::string ToInternal(const fs::path& native) {
   return cp1252::FromUtf8(out);
 }
 
-std::string ToInternal(const QString& native) { return ToInternal(fs::path(native.toStdString())); }
+// Through the 1252 form: a byte of a native name that is no UTF-8, which Display shows
+// as a character of its own, comes back as that byte.
+std::string ToInternal(const QString& native) {
+  return ToInternal(fs::path(cp1252::ToUtf8(cp1252::FromQString(native))));
+}
 
-QString Display(std::string_view internal) { return ToNativeQ(internal); }
+QString Display(std::string_view internal) { return cp1252::ToQString(DisplayText(internal)); }
 
-std::string DisplayText(std::string_view internal) { return cp1252::FromQString(Display(internal)); }
+std::string DisplayText(std::string_view internal) { return cp1252::FromUtf8(ToNative(internal).native()); }
 
 std::string DisplayTextIn(std::string_view text) {
   // A drive, ":" and "\" not inside a word: no name of a path holds a ":", so a second
@@ -355,7 +359,7 @@ std::string FromDisplayText(std::string_view text) {
   return std::string(text);
 #else
   if (text.empty() || text[0] != '/') return std::string(text);
-  return ToInternal(cp1252::ToQString(std::string(text)));
+  return ToInternal(fs::path(cp1252::ToUtf8(text)));
 #endif
 }
 

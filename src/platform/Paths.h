@@ -1,12 +1,15 @@
 #pragma once
 // Paths inside the program are Windows-form 1252 strings ("Z:\home\me\RailWorks\Assets"),
 // so splitting at "\" works and paths written into simulator files, batch files and
-// reports stay in the form the simulator reads. Only this layer touches the operating
-// system's form:
+// reports stay in the form the simulator reads. A letter the code page lacks, and a byte
+// of a native name that is no UTF-8, is held as its escape (platform/Cp1252.h), so every
+// name the file system holds has one internal form and back, and two names that differ
+// in any letter never meet. Only this layer touches the operating system's form:
 //   - "Z:\a\b" is "/a/b"; another drive letter is the Wine prefix's dosdevices link of
 //     that letter; "\a\b" (no drive) is "/a/b"; a relative path stays relative.
 //   - each name is resolved case-insensitively when the exact name is missing, as
-//     Windows would (content says Assets\Kuju where the disk says assets/kuju).
+//     Windows would (content says Assets\Kuju where the disk says assets/kuju); a letter
+//     held as an escape matches only itself.
 //   - native paths coming in (dialogs, command line, folder walks) become internal form.
 #include <QString>
 #include <filesystem>

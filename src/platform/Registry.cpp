@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -20,10 +21,8 @@ constexpr const char* kSimulatorAppId = "24010";
 
 std::string Lower(std::string_view s) { return cp1252::Lower(s); }
 
-// Appends the 1252 byte of a code point.
-void PutChar(std::string& out, char32_t cp) {
-  out.push_back(static_cast<char>(cp1252::FromUnicode(cp)));
-}
+// Appends a code point as 1252 text (a letter the code page lacks as its escape).
+void PutChar(std::string& out, char32_t cp) { cp1252::AppendCodePoint(out, cp); }
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -32,14 +31,13 @@ int HexDigit(char c) {
   return -1;
 }
 
-// Decodes one UTF-8 sequence at s[i]; advances i.
+// Decodes one UTF-8 letter at s[i] (a byte that starts none as the character it is);
+// advances i past it.
 char32_t NextUtf8(const std::string& s, size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-  char32_t cp = extra == 3 ? (b & 0x07) : extra == 2 ? (b & 0x0F) : extra == 1 ? (b & 0x1F) : b;
-  ++i;
-  while (extra-- > 0 && i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
-    cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  size_t length = 1;
+  const std::optional<char32_t> letter = cp1252::Utf8At(s, i, length);
+  const char32_t cp = letter ? *letter : static_cast<unsigned char>(s[i]);
+  i += length;
   return cp;
 }
 

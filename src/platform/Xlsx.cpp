@@ -42,7 +42,7 @@ std::string EncodeText(const std::string& text1252) {
     }
     out += static_cast<char>(c);
   }
-  return cp1252::ToUtf8(out);
+  return cp1252::ToUtf8Text(out);
 }
 
 std::string DecodeText(const char* utf8) {

@@ -1,5 +1,6 @@
 #include "scenarios/QuickDriveCheck.h"
 
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/InternalPath.h"
@@ -41,8 +42,7 @@ bool ReadLocalised(const std::string& text, const std::string& anchor, const std
   if (close == 0) return false;
   const int32_t end = Find(text, "</", close);
   if (end == 0) return false;
-  name = text.substr(static_cast<size_t>(close), static_cast<size_t>(end - close - 1));
-  DecodeXmlTextInPlace(name);
+  name = XmlTextShown(text.substr(static_cast<size_t>(close), static_cast<size_t>(end - close - 1)));
   return true;
 }
 
@@ -212,6 +212,7 @@ std::optional<std::string> ListingRow(const Found& found, const std::string& xml
     position = displayName;
     int32_t at = position;
     if (GetDetail(xml, at, language, cells[2])) position = at;
+    cells[2] = XmlTextShown(cells[2]);
   }
   const std::pair<const char*, size_t> fields[] = {
       {"EngineType", 7}, {"EraStartYear", 3}, {"EraEndYear", 4}, {"DrivableConsist", 5}, {"ConsistType", 6}};

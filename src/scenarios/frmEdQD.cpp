@@ -14,6 +14,7 @@
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -187,10 +188,7 @@ void frmEdQD::Form_Load() {
   {
     // Names and paths as the file holds them are shown decoded ("Coal & Ore"); the save
     // puts the typed names back in the file's form.
-    auto decoded = [](std::string text) {
-      DecodeXmlText(text);
-      return text;
-    };
+    auto decoded = [](const std::string& text) { return XmlTextShown(text); };
     std::string contents;
     for (const std::string& vehicle : loaded.vehicles) contents += paths::DisplayText(decoded(vehicle)) + "\r\n";
     Text1->setPlainText(cp1252::ToQStringLineFeeds(contents));

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "foundation/ElementText.h"
+#include "foundation/TypedText.h"
 #include "platform/Cp1252.h"
 #include "platform/FileCopy.h"
 #include "platform/FileOps.h"
@@ -298,6 +299,7 @@ const std::string& RouteNames::NameIn(const std::string& propertiesFile, std::st
       ++shared.filesRead;
       int32_t position = 1;
       elementtext::ReadValue(*xml, position, "English", entry->name, [](const RuntimeError&) {});
+      entry->name = XmlTextShown(entry->name);
     }
   });
   return entry->name;

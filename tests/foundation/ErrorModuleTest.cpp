@@ -8,6 +8,7 @@
 
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
 #include "support/ReadOnlyFolder.h"
@@ -135,6 +136,26 @@ TEST(ErrorModule, ALongDescriptionIsWrappedInTheLog) {
   EXPECT_EQ(TempFolders::ReadFile(t.ProgramNative() / "Errors.txt"),
             Block("March 05, 2024  at 08:00:00 AM", "75", std::string(75, 'a') + "\r\nbbbb cccc",
                   "mnuSaveRS_Click", "frmEditor"));
+}
+
+// The log is UTF-8: a path named in any script, and the code page's own letters, read as
+// they are; a long name is wrapped between letters, never inside one.
+TEST(ErrorModule, TheLogIsUtf8WhateverTheDescriptionNames) {
+  TempFolders t;
+  FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(8, 0, 0)));
+  ui::Script script;
+  script.Answer(ui::vbOK);
+  std::string longName;
+  for (int i = 0; i < 30; ++i) longName += "\xE8\xB2\xA8\xE8\xBB\x8A";  // 貨車, sixty letters
+  const std::string utf8 = "Caf\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA wagon.bin " + longName;
+  ReportError("frmAssets", "Command1_Click", 53, cp1252::FromUtf8(utf8) + "\xFF");
+  const std::string log = TempFolders::ReadFile(t.ProgramNative() / "Errors.txt");
+  EXPECT_EQ(QString::fromUtf8(log).toUtf8().toStdString(), log) << "valid UTF-8";
+  EXPECT_NE(log.find("Caf\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA wagon.bin"), std::string::npos) << log;
+  std::string joined = log;
+  std::erase(joined, '\r');
+  std::erase(joined, '\n');
+  EXPECT_NE(joined.find(longName + "\xC3\xBF"), std::string::npos) << "every letter kept, whole";
 }
 
 TEST(ErrorModule, InAReadOnlyProgramFolderTheMessageIsStillShown) {

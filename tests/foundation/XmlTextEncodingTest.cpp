@@ -5,7 +5,10 @@
 #include <QObject>
 
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "support/NameCases.h"
 
 namespace {
 
@@ -211,4 +214,51 @@ TEST(XmlTextEncoding, ValuesLongerThan32767CharactersAreHandled) {
   std::string plain;
   for (int i = 0; i < 40000; ++i) plain += "& ";
   EXPECT_EQ(nested, plain);
+}
+
+// The one way from a value of a simulator file to the text a person reads: every UTF-8
+// letter (one the code page lacks as its escape), the simulator's three-character forms
+// and the entities, each decoded once.
+TEST(XmlTextEncoding, ShownTextDecodesEveryLetterAndEntity) {
+  struct Case {
+    const char* name;
+    std::string value;
+    std::string shown;
+  } cases[] = {
+      {"e diaeresis", "6400 (DB, Belgi\xC3\xAB)", "6400 (DB, Belgi\xEB)"},
+      {"an apostrophe entity", "[RL&apos;22] 7059 Apeldoorn - Almelo", "[RL'22] 7059 Apeldoorn - Almelo"},
+      {"O and u diaeresis", "D-trein DB/\xC3\x96" "BB/FS Gr\xC3\xBC" "n", "D-trein DB/\xD6" "BB/FS Gr\xFC" "n"},
+      {"letters the table does not list", "\xC3\x80 \xC3\xB3 \xC2\xBD \xC3\x8B", "\xC0 \xF3 \xBD \xCB"},
+      {"a letter the code page lacks", "\xC5\x81\xC3\xB3" "d\xC5\xBA", "\x81" "0000321\xF3" "d\x81" "0000378"},
+      {"a three-character form", "Stra\xEF\xBF\x9F" "e \xEF\xBE\xBD", "Stra\xDF" "e \xBD"},
+      {"entities", "Coal &amp; Ore &lt;b&gt; &quot;x&quot; &amp;amp;", "Coal & Ore <b> 'x' &"},
+      {"numeric references", "&#233;&#x141;", "\xE9\x81" "0000321"},
+      {"a reference is never part of a UTF-8 letter", "&#195;&#169;", "\xC3\xA9"},
+      {"a byte that is no UTF-8 stays the character it is", "Caf\xE9 \x80", "Caf\xE9 \x80"},
+      {"plain", "Class 66", "Class 66"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(XmlTextShown(c.value), c.shown) << c.name;
+}
+
+// What a person types goes into the file in UTF-8 with its entities, and reads back as
+// typed: the names every window is tried with, and letters in and outside the code page.
+TEST(XmlTextEncoding, TypedTextGoesInAsUtf8AndReadsBackAsTyped) {
+  std::vector<std::string> names = namecases::Names();
+  for (const char* utf8 : {"6400 (DB, Belgi\xC3\xAB)", "\xC5\x81\xC3\xB3" "d\xC5\xBA \xE8\xB2\xA8\xE8\xBB\x8A",
+                           "\xC2\xBD \xE2\x82\xAC \xC3\x80\xC3\x89"})
+    names.push_back(cp1252::FromUtf8(utf8));
+  for (const std::string& typed : names) {
+    const std::string value = TypedTextForXml(typed);
+    EXPECT_EQ(QString::fromUtf8(value).toUtf8().toStdString(), value) << typed << ": valid UTF-8";
+    EXPECT_EQ(value.find_first_of("<>'"), std::string::npos) << value;
+    EXPECT_EQ(XmlTextShown(value), typed) << value;
+  }
+  EXPECT_EQ(TypedTextForXml(cp1252::FromUtf8("Belgi\xC3\xAB")), "Belgi\xC3\xAB");
+  // The encoders of the simulator's form write a letter the code page lacks in UTF-8 too.
+  std::string lask = cp1252::FromUtf8("\xC5\x81" "ask \xE8\xB2\xA8");
+  ReplaceApos2(lask);
+  EXPECT_EQ(lask, "\xC5\x81" "ask \xE8\xB2\xA8");
+  lask = cp1252::FromUtf8("\xC5\x81" "ask");
+  ReplaceApos(lask);
+  EXPECT_EQ(lask, "\xC5\x81" "ask");
 }

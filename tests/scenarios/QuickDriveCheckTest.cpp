@@ -250,6 +250,25 @@ TEST(QuickDriveCheckText, TheListingRowHoldsTheStoredValuesAndFourRoutes) {
             "r1\tr2\tr3\tr4");
 }
 
+// Names and the description as the simulator's XML holds them (UTF-8 and entities) are
+// shown decoded: in the check grid's row, and in the listing's row that the spreadsheet
+// and the saved list take.
+TEST(QuickDriveCheckText, NamesAndTheDescriptionAreShownDecoded) {
+  QdBlueprint b;
+  b.locoName = "6400 (DB, Belgi\xC3\xAB)";
+  b.displayName = "D-trein DB/\xC3\x96" "BB/FS Gr\xC3\xBC" "n R&amp;D \xC5\x81\xC3\xB3" "d\xC5\xBA";
+  const std::string loco = "6400 (DB, Belgi\xEB)";
+  const std::string shown = "D-trein DB/\xD6" "BB/FS Gr\xFC" "n R&D \x81" "0000321\xF3" "d\x81" "0000378";
+  const std::string xml = demo::QuickDriveBlueprintXml(b);
+  EXPECT_EQ(qdcheck::ListingRow(qdcheck::ListingFound("QD.bin", kFolder), xml, "English"),
+            "Prov\\Prod\\PreLoad\\QD.bin\t" + shown + "\t" + shown +
+                "\t1960\t2050\teTrue\teConsistTypeFreightCoal\tDiesel\t\t\t\t");
+  Presence none;
+  const qdcheck::Checked checked =
+      qdcheck::CheckText(qdcheck::Kind::Consists, Convertible(), xml, "English", kSim, std::ref(none));
+  EXPECT_EQ(checked.row, loco + "\tProv\\Prod\\PreLoad\\QD.bin\t" + shown);
+}
+
 TEST(QuickDriveCheckText, ASaveFormIsChosenByTheExactEnding) {
   struct Case {
     const char* name;

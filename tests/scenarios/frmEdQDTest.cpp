@@ -235,6 +235,28 @@ TEST_F(QuickDriveEditor, NamesOfAnyCharactersAreSavedAndShownAgainAsTyped) {
   }
 }
 
+// A name with a letter the simulator's table of forms lacks ("Belgi\xEB") or the code page
+// lacks ("\xC5\x81"): the blueprint takes it in UTF-8, and it shows as typed in the editor
+// and in the checker's grid.
+TEST_F(QuickDriveEditor, AccentedNamesAreSavedInUtf8AndShownAsTyped) {
+  const QString name = QString::fromUtf8("6400 (DB, Belgi\xC3\xAB) \xC5\x81\xC3\xB3" "d\xC5\xBA");
+  frmCheckQD& w = Checked();
+  EXPECT_TRUE(Edit(w, [&](frmEdQD& e) {
+    Type(e.Text3, "x");
+    e.Text3->setText(name);
+    Save(e);
+    EXPECT_FALSE(e.isVisible()) << "saved";
+  }));
+  EXPECT_NE(XmlOf(Blueprint()).find(">6400 (DB, Belgi\xC3\xAB) \xC5\x81\xC3\xB3" "d\xC5\xBA<"), std::string::npos);
+  EXPECT_TRUE(Edit(w, [&](frmEdQD& e) { EXPECT_EQ(e.Text3->text(), name); }));
+  CloseForGood(&w);
+  frmCheckQD& again = Checked();
+  const long row = RowOf(again.Grid1, 1, Below("QDStock\\PreLoad\\Coal Run.bin"));
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(cp1252::ToQString(again.Grid1->TextMatrix(row, 2)), name);
+  CloseForGood(&again);
+}
+
 TEST_F(QuickDriveEditor, SaveWithNoEditStillConvertsAndTakesTheNextFreeBackupName) {
   frmCheckQD& w = Checked();
   TempFolders::WriteFile(Blueprint().string() + ".bak", "first");

@@ -279,6 +279,24 @@ TEST(ContentListing, NamesAreReadOncePerRouteAndScenario) {
   EXPECT_EQ(names.FilesRead(), 6);  // R1's, S1's, R2's, R4's, R6's and Ligne\xE9's
 }
 
+// A name as the simulator's XML holds it (entities, UTF-8) is listed as a person reads
+// it, in a route folder named in any script.
+TEST(ContentListing, NamesAreListedDecoded) {
+  TempFolders folders;
+  const std::filesystem::path routes = folders.SimulatorNative() / "Content" / "Routes";
+  const std::string polish = "\xC5\x81\xC3\xB3" "d\xC5\xBA";  // a folder named Łódź
+  TempFolders::WriteFile(routes / polish / "RouteProperties.xml",
+                         "<x><English>Belgi\xC3\xAB &amp; \xC5\x81\xC3\xB3" "d\xC5\xBA</English></x>");
+  TempFolders::WriteFile(routes / polish / "Scenarios" / "S1" / "ScenarioProperties.xml",
+                         "<x><English>[RL&apos;22] 7059 Apeldoorn - Almelo</English></x>");
+  const std::string base = paths::ToInternal(routes) + "\\";
+  const std::string route = cp1252::FromUtf8(polish);
+  contentlist::RouteNames names;
+  EXPECT_EQ(cp1252::ToQString(names.RouteName(base, route)),
+            QString::fromUtf8("Belgi\xC3\xAB & \xC5\x81\xC3\xB3" "d\xC5\xBA"));
+  EXPECT_EQ(names.ScenarioName(base, route, "S1"), "[RL'22] 7059 Apeldoorn - Almelo");
+}
+
 TEST(ContentListing, ANameAskedAgainIsTheOneOfTheFolderAskedNow) {
   TempFolders folders;
   const std::filesystem::path one = folders.SimulatorNative() / "Content" / "Routes";
