@@ -318,7 +318,9 @@ std::unordered_set<std::string>& BackupsTaken::Names(const std::string& folder) 
   std::unordered_set<std::string>& names = at->second;
   if (fresh) {
     // The folder as it is now, once; a folder that cannot be read holds nothing known.
-    fileops::NamesIn(folder, [&names](std::string_view name) { names.insert(cp1252::Lower(cp1252::FromUtf8(std::string(name)))); });
+    fileops::NamesIn(folder, [&names](std::string_view name) {
+      names.insert(cp1252::Lower(cp1252::FromUtf8(std::string(name))));
+    });
   }
   return names;
 }
