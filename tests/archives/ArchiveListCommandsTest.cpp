@@ -21,6 +21,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
+#include "platform/StagedFile.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/WhenOpen.h"
 #include "support/BuildDirs.h"
@@ -267,7 +268,8 @@ TEST_F(ArchiveCommands, StopDuringAnUnpackEndsInsideTheArchiveInHandAndLeavesThe
   poll.setInterval(0);
   QObject::connect(&poll, &QTimer::timeout, [&] {
     for (const fs::directory_entry& e : fs::directory_iterator(Sim("Assets/P/Q0")))
-      if (e.path().filename().string().starts_with(".Big.bin.")) {
+      if (const std::string name = e.path().filename().string();
+          name.starts_with("Big.bin") && fileops::IsStagedName(name)) {
         poll.stop();
         pressed = Clock::now();
         w.el->CancelButton->click();
