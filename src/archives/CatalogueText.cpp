@@ -21,9 +21,7 @@ long Find(const std::string& text, const std::string& what, long from = 1) {
   return vb::InStr(std::max(1L, from), text, what, vb::Compare::Text);
 }
 
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && cp1252::Upper(text.substr(text.size() - end.size())) == cp1252::Upper(end);
-}
+using cp1252::EndsWithNoCase;
 
 // The text of the element whose name starts at `at` (1-based, the name's first letter)
 // up to its closing tag, or to the end of the text when it has none.

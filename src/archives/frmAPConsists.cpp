@@ -50,7 +50,7 @@ constexpr const char* kGridFilter = "Comma Separated (*.csv)|*.csv|Tabbed text f
 constexpr const char* kAllAdded = "All selected Scenario details have been added to the main grid.";
 constexpr size_t kNamedAtMost = 15;
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 
 bool IsFile(const std::string& path) { return paths::InternalPath(path).IsFile(); }
 

@@ -51,8 +51,8 @@ constexpr const char* kAdded = "Selected items have been added to the grid.";
 constexpr const char* kSaveFilter =
     "Comma Separated (*.csv)|*.csv|Excel file (*.xls)|*.xls|Tabbed text file (*.txt)|*.txt";
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
-std::string S8(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::Q;
+using cp1252::S8;
 
 bool FolderPresent(const std::string& internal) { return paths::InternalPath(internal).IsFolder(); }
 

@@ -34,13 +34,11 @@ namespace {
 
 constexpr const char* kWindow = "frmAssetsAP";
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 
 void Report(const RuntimeError& e) { ReportError(kWindow, CurrentProcedureName, e.Number(), e.Description()); }
 
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && cp1252::EqualsNoCase(text.substr(text.size() - end.size()), end);
-}
+using cp1252::EndsWithNoCase;
 
 void Renew(const std::string& folder) {
   RunStep(kWindow, [&] {

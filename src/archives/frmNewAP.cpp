@@ -50,7 +50,7 @@ constexpr const char* kNoArchiveFind = "You must Open an Archive before you can\
 // How many problems an extraction's message names before it only counts the rest.
 constexpr size_t kProblemsNamed = 15;
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 
 // A folder typed or shown: native on this system for the person, internal inside.
 std::string ShownFolder(const std::string& internal) { return internal.empty() ? "" : paths::DisplayText(internal); }

@@ -1,4 +1,5 @@
 #include "assets/AssetFiles.h"
+#include "platform/Cp1252.h"
 
 #include <algorithm>
 #include <array>
@@ -31,9 +32,7 @@ bool SameNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && vb::InStr(1, a, b, vb::Compare::Text) == 1;
 }
 
-bool EndsWithNoCase(const std::string& text, const std::string& ending) {
-  return text.size() >= ending.size() && SameNoCase(text.substr(text.size() - ending.size()), ending);
-}
+using cp1252::EndsWithNoCase;
 
 std::string FileNameOf(const std::string& path) {
   const size_t cut = path.rfind('\\');

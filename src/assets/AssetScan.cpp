@@ -1,4 +1,5 @@
 #include "assets/AssetScan.h"
+#include "platform/Cp1252.h"
 
 #include <optional>
 
@@ -36,9 +37,7 @@ bool SameNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && (a.empty() || FindNoCase(1, a, b) == 1);
 }
 
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && SameNoCase(text.substr(text.size() - end.size()), end);
-}
+using cp1252::EndsWithNoCase;
 
 // The words that "Rolling stock only" excludes, in the order they are tested.
 const char* const kExcludedWords[] = {

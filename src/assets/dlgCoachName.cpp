@@ -28,7 +28,7 @@ constexpr Choice kChoices[8] = {
     {"Dead", "_DEAD"},         {"Spare", ""},
 };
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 
 }  // namespace
 

@@ -15,8 +15,8 @@
 
 namespace {
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
-std::string S8(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::Q;
+using cp1252::S8;
 
 // The folder separator a person types on this system.
 const std::string kNativeSeparator(1, QDir::separator().toLatin1());

@@ -44,7 +44,7 @@
 
 namespace {
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 
 // A menu caption as it is written: an "&" that marks no letter (one before a blank or at
 // the end, as in "Add MK1 & Mk2a/b/c Coach Sounds") is shown, not taken as the mark of a
@@ -61,7 +61,7 @@ QString MenuCaption(QString text) {
   }
   return text;
 }
-std::string S8(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::S8;
 
 constexpr const char* kModule = "frmAssets";
 

@@ -48,8 +48,8 @@ constexpr const char* kSmokeStack = "Main Smoke Stack";
 
 void Tell(const std::string& text) { ui::MsgBox(text, ui::vbExclamation + ui::vbOKOnly); }
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
-std::string S8(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::Q;
+using cp1252::S8;
 
 // The listed blueprint's working XML in the asset window's work folder.
 std::string WorkingXml() {

@@ -40,8 +40,8 @@ namespace {
 
 constexpr const char* kModule = "frmAssets";
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
-std::string S8(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::Q;
+using cp1252::S8;
 
 std::string AssetsRoot() { return SimulatorPath + "\\Assets\\"; }
 std::string WorkFolder() { return workfolder::Ensure(kAssetsWorkFolder) + "\\"; }

@@ -36,7 +36,7 @@ namespace {
 
 constexpr const char* kModule = "frmAssets";
 
-std::string S8(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::S8;
 
 // The window's pointer shows the hourglass while the scope lives (or until Release).
 class WaitPointer {

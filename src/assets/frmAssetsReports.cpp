@@ -34,7 +34,7 @@ namespace {
 
 constexpr const char* kModule = "frmAssets";
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 
 std::string AssetsRoot() { return SimulatorPath + "\\Assets\\"; }
 std::string WorkFolder() { return workfolder::Ensure(kAssetsWorkFolder) + "\\"; }

@@ -66,17 +66,7 @@ const DecodeRow kDecodeRows[] = {
     {"\xC3\xA1", '\xE1'},            // 39 á
 };
 
-bool SameNoCase(char a, char b) {
-  return cp1252::ToLower(static_cast<unsigned char>(a)) == cp1252::ToLower(static_cast<unsigned char>(b));
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view tail) {
-  if (text.size() < tail.size()) return false;
-  const size_t off = text.size() - tail.size();
-  for (size_t k = 0; k < tail.size(); ++k)
-    if (!SameNoCase(text[off + k], tail[k])) return false;
-  return true;
-}
+using cp1252::EndsWithNoCase;
 
 // Replaces every occurrence, searching again from the start of the text after each
 // replacement, so an occurrence that a replacement forms with its neighbours is

@@ -32,7 +32,7 @@ constexpr char kWindow[] = "frmFolder3";
 constexpr int kBoxHeight = 315;
 constexpr int kButtonWidth = 2400, kButtonHeight = 375;
 
-QString Q(const std::string& s) { return cp1252::ToQString(s); }
+using cp1252::Q;
 
 }  // namespace
 

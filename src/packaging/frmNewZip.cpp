@@ -50,7 +50,7 @@ constexpr const char* kNoArchiveExtract = "You must Open an Archive before you c
 constexpr const char* kNoArchiveFind = "You must Open an Archive before you can\r\n            Find anything in it!";
 constexpr size_t kProblemsNamed = 15;
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 
 // The text before the n-th "\" counted from the end (n = 1: the last).
 std::string CutBeforeSeparator(const std::string& path, int n) {

@@ -54,6 +54,9 @@ std::string FromQString(const QString& text);
 // For a plain text box or layout: every line end (CR LF, or a CR alone) becomes a line
 // feed.
 QString ToQStringLineFeeds(std::string_view text);
+// The short names the windows use for the two conversions above.
+inline QString Q(const std::string& text) { return ToQString(text); }
+inline std::string S8(const QString& text) { return FromQString(text); }
 
 // UTF-8 <-> 1252 (for native file names and command lines): exact both ways, a byte that
 // is no part of a UTF-8 letter kept as its escape and written back as that byte.
@@ -82,5 +85,9 @@ bool EqualUpper(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 // <0, 0, >0 comparing the lower-case forms byte by byte.
 int CompareNoCase(std::string_view a, std::string_view b);
+// Whether `text` ends with `ending` in any letter case.
+inline bool EndsWithNoCase(std::string_view text, std::string_view ending) {
+  return text.size() >= ending.size() && EqualsNoCase(text.substr(text.size() - ending.size()), ending);
+}
 
 }  // namespace cp1252

@@ -275,7 +275,7 @@ const ScriptedAnswer* Next(const ShownPrompt& prompt) {
   return &current;
 }
 
-QString Q(const std::string& s) { return cp1252::ToQString(s); }
+using cp1252::Q;
 
 // "Desc|*.a;*.b|Desc2|*.c" becomes "Desc (*.a *.b);;Desc2 (*.c)".
 QString QtFilter(const std::string& filter) {

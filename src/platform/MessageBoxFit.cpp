@@ -14,7 +14,7 @@
 namespace ui {
 namespace {
 
-QString Q(const std::string& s) { return cp1252::ToQString(s); }
+using cp1252::Q;
 
 // A message box whose text is cut, once it is laid out for its screen, to the lines that
 // fit there.

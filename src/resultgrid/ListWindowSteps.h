@@ -15,7 +15,7 @@ namespace listwindow {
 
 inline constexpr const char* kModule = "frmListRS";
 
-inline QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 
 inline std::string ReportsFolder() { return paths::ProgramFile("Reports"); }
 

@@ -251,10 +251,7 @@ TagPoint PointInTag(std::string_view text, std::string::size_type p, std::string
   return t;
 }
 
-bool EndsWithNoCase(const std::string& text, const char* tail) {
-  const std::string t(tail);
-  return text.size() >= t.size() && cp1252::EqualsNoCase(text.substr(text.size() - t.size()), t);
-}
+using cp1252::EndsWithNoCase;
 
 }  // namespace
 

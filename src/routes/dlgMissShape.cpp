@@ -18,7 +18,7 @@
 
 namespace {
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 std::string S(const QLineEdit* box) { return cp1252::FromQString(box->text()); }
 
 // "bin" at the end (these letters exactly) made "xml".

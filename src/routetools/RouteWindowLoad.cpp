@@ -40,7 +40,7 @@ namespace {
 
 constexpr const char* kWindow = "frmDelRoute";
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 
 // Design captions and states of the buttons. A button whose command is not built yet
 // is shown as designed but disabled.

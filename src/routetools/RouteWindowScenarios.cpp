@@ -34,7 +34,7 @@ namespace {
 
 constexpr const char* kWindow = "frmDelRoute";
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 
 // The Scenarios folder of a route folder when it exists (tested as the listings always
 // have, by writing into it).

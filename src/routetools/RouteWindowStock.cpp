@@ -47,7 +47,7 @@ namespace {
 
 constexpr const char* kWindow = "frmDelRoute";
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 
 // A name in the route window's work folder ("Scenery\" gives its Scenery folder).
 std::string WorkFile(const std::string& name) { return paths::Join(workfolder::Path(kRouteWorkFolder), name); }

@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* kWindow = "frmDesc";
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 
 // A multi-line box's text with CR LF line breaks.
 std::string Lines(const QPlainTextEdit* box) {

@@ -25,7 +25,7 @@ namespace {
 
 constexpr const char* kWindow = "frmRouteDetails";
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 std::string S(const QLineEdit* box) { return cp1252::FromQString(box->text()); }
 
 // One step of the load or the update: a failure is reported and the next step runs.

@@ -25,8 +25,8 @@ inline constexpr const char* kClassValues[5] = {"eStandardScenarioClass", "eFree
 inline constexpr const char* kUnsavedQuestion =
     "You have made changes to this Scenario, but have not saved them.\r\nDo you really wish to exit?";
 
-inline QString Q(const std::string& text) { return cp1252::ToQString(text); }
-inline std::string S8(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::Q;
+using cp1252::S8;
 
 inline QColor VbColour(uint32_t colour) {
   return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),

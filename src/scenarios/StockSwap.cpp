@@ -20,9 +20,7 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-bool EndsWithNoCase(const std::string& text, std::string_view end) {
-  return text.size() >= end.size() && cp1252::EqualsNoCase(std::string_view(text).substr(text.size() - end.size()), end);
-}
+using cp1252::EndsWithNoCase;
 
 std::string Decoded(std::string text) {
   DecodeXmlTextInPlace(text);

@@ -32,7 +32,7 @@ namespace {
 
 constexpr const char* kModule = "frmCheckQD";
 
-std::string S8(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::S8;
 
 template <size_t N>
 void SetUpGrid(FlexGrid* grid, const std::array<const char*, N>& headers, const std::array<int, N>& widths) {

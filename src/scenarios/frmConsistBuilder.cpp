@@ -46,7 +46,7 @@ constexpr const char* kModule = "frmConsistBuilder";
 constexpr uint32_t kRed = 0x0000FF;   // 0x00BBGGRR
 constexpr uint32_t kBlue = 0xFF0000;
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 
 using consistgrid::kSavedConsists;
 

@@ -33,8 +33,8 @@ namespace {
 
 constexpr const char* kModule = "frmEdQD";
 
-std::string S8(const QString& text) { return cp1252::FromQString(text); }
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::S8;
+using cp1252::Q;
 
 // The rows of a grid marked selected, top first.
 std::vector<long> SelectedRows(const FlexGrid* grid) {

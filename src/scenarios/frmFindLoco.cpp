@@ -43,8 +43,8 @@ namespace {
 
 constexpr const char* kModule = "frmFindLoco";
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
-std::string S8(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::Q;
+using cp1252::S8;
 
 // The window's work files, in its own work folder below TempFiles.
 std::string WorkFile(const std::string& name) { return paths::Join(workfolder::Ensure("FindLoco"), name); }

@@ -38,7 +38,7 @@ namespace {
 constexpr const char* kModule = "frmQD";
 enum Column : long { kProvider = 0, kProduct = 1, kPath = 2, kFlipped = 3, kColumns = 4 };
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 
 using consistgrid::kQuickDrive;
 

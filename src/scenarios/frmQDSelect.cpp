@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kModule = "frmQDSelect";
 enum RouteColumn : long { kRouteName = 0, kFolderName = 1, kIndex = 2 };
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 std::string S(const QString& text) { return cp1252::FromQString(text); }
 std::string Flag(const QCheckBox* box) { return box->isChecked() ? "eTrue" : "eFalse"; }
 

@@ -26,7 +26,7 @@
 
 namespace {
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 std::string S(const QString& text) { return cp1252::FromQString(text); }
 
 // The text of a several-line box, line ends as "\n", every character as typed.

@@ -68,7 +68,7 @@ std::string MissingConverterFilesText(const std::vector<std::string>& missing) {
   return text;
 }
 
-QString Q(const std::string& s) { return cp1252::ToQString(s); }
+using cp1252::Q;
 
 bool FolderPresent(const std::string& path) {
   std::string p = path;

@@ -44,7 +44,7 @@ constexpr int kZoomMax = 1000;
 constexpr int kZoomMin = 10;
 constexpr int kEventLines = 10;
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 std::string S(const QString& text) { return cp1252::FromQString(text); }
 
 // The viewer's own work folder, for the XML of a texture it shows.

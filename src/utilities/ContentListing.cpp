@@ -18,9 +18,7 @@ namespace contentlist {
 
 namespace {
 
-bool EndsWithNoCase(std::string_view text, std::string_view ending) {
-  return text.size() >= ending.size() && cp1252::EqualsNoCase(text.substr(text.size() - ending.size()), ending);
-}
+using cp1252::EndsWithNoCase;
 
 bool StartsWithNoCase(std::string_view text, std::string_view start) {
   if (text.size() < start.size()) return false;

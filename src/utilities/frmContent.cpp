@@ -48,7 +48,7 @@ namespace {
 constexpr const char* kModule = "frmContent";
 constexpr int kWidths[7] = {4005, 3000, 1200, 4005, 4005, 3495, 600};
 
-std::string S8(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::S8;
 
 // The threads a scan walks the tree on: the walk asks the file system about each file
 // (most of a scan's time), and these make the rows too. Up to six, fewer on a machine of

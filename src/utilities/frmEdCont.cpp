@@ -30,10 +30,7 @@ const char* const kRecompressFailed =
     "Serz.exe was unable to recompress this file. The operation could\r\nnot be completed. The "
     "original file has not been altered.";
 
-bool EndsWithNoCase(const std::string& text, const char* ending) {
-  const std::string_view e(ending);
-  return text.size() >= e.size() && cp1252::EqualsNoCase(std::string_view(text).substr(text.size() - e.size()), e);
-}
+using cp1252::EndsWithNoCase;
 
 // The picture viewer, shown modal on `path`; returns when it has closed.
 void ShowInViewer(const std::string& path) {

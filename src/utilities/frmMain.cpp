@@ -30,9 +30,7 @@ namespace {
 constexpr const char* kModule = "frmMain";
 constexpr const char* kWorkFolder = "Identify";
 
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && cp1252::Upper(text.substr(text.size() - end.size())) == cp1252::Upper(end);
-}
+using cp1252::EndsWithNoCase;
 
 }  // namespace
 
