@@ -76,7 +76,7 @@ TEST(PictureFiles, AFailedConversionNeverShowsAnEarlierPicture) {
   TempFolders::WriteFile(t.ProgramNative() / "TempFiles" / "body.TgPcDx.xml", t.Dxt1Xml());
   TempFolders::WriteFile(t.SimulatorNative() / "body.TgPcDx", "not a texture");
 
-  pictures::ImageInfo info{"left over", 1, 1, 1};
+  pictures::ImageInfo info{"left over", 1, 1, 1, {}};
   EXPECT_FALSE(pictures::ConvertToBitmap(t.Simulator() + "\\body.TgPcDx", t.Bitmap(), info, t.Work()));
   EXPECT_FALSE(fs::exists(t.BitmapNative()));
   EXPECT_EQ(info.formatName, "");

@@ -42,7 +42,9 @@ TEST(TypedNumber, TakesOnlyOnePlainNumberWithinTheBoxsRange) {
     const typednumber::Reading r = typednumber::Read(c.typed, "Longitude", c.low, c.high);
     EXPECT_EQ(r.refusal, c.refusal);
     EXPECT_EQ(r.Usable(), std::string(c.refusal).empty());
-    if (r.Usable()) EXPECT_EQ(r.value, c.value);
+    if (r.Usable()) {
+      EXPECT_EQ(r.value, c.value);
+    }
   }
   // A single-precision field: any finite value it can hold, and no more.
   EXPECT_TRUE(typednumber::ReadSingle("-3.4e38", "Speed").Usable());

@@ -59,7 +59,9 @@ TEST(Cp1252, LettersOutsideTheCodePageComeBackExactly) {
     const std::string text = cp1252::FromUtf8(c.utf8);
     EXPECT_EQ(cp1252::ToUtf8(text), c.utf8) << c.name;
     EXPECT_EQ(cp1252::FromQString(cp1252::ToQString(text)), text) << c.name;
-    if (c.valid) EXPECT_EQ(cp1252::ToQString(text), QString::fromUtf8(c.utf8)) << c.name;
+    if (c.valid) {
+      EXPECT_EQ(cp1252::ToQString(text), QString::fromUtf8(c.utf8)) << c.name;
+    }
     const QString shown = cp1252::ToQString(text);
     EXPECT_EQ(cp1252::FromQString(shown), text) << c.name;
   }
@@ -72,7 +74,7 @@ TEST(Cp1252, LettersOutsideTheCodePageComeBackExactly) {
 // 1252 text read from a file byte by byte (UTF-8 XML in the editor: Á is C3 81, あ is E3 81
 // 82) becomes a QString and back byte for byte, wherever an 81 byte stands.
 TEST(Cp1252, TextReadByteByByteKeepsItsBytesThroughAWidget) {
-  for (const std::string bytes : {std::string("\xC3\x81 \xE3\x81\x82 \x81"), std::string("\xC5\x81" "0000321"),
+  for (const std::string& bytes : {std::string("\xC3\x81 \xE3\x81\x82 \x81"), std::string("\xC5\x81" "0000321"),
                                   std::string("\x81" "0000065"), std::string("\x81" "9999999\x81" "00")}) {
     EXPECT_EQ(cp1252::FromQString(cp1252::ToQString(bytes)), bytes);
   }

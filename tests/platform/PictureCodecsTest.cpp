@@ -117,7 +117,7 @@ TEST(PictureCodecs, DdsFilesThatCannotBeShownGiveNothing) {
       {"a width too large to allocate", with(good, 16, std::string("\0\0\x10\0", 4))},
   };
   for (const auto& k : cases) {
-    info = {"left over", 1, 2, 3};
+    info = {"left over", 1, 2, 3, {}};
     EXPECT_TRUE(pictures::DecodeDds(k.bytes, info).isNull()) << k.name;
     EXPECT_EQ(info.formatName, "") << k.name;
   }

@@ -94,7 +94,7 @@ TEST(Pictures, RefusesTexturesItCannotDecode) {
       {"not XML at all", "texture"},
   };
   for (const auto& c : cases) {
-    pictures::ImageInfo info{"left over", 1, 2, 3};
+    pictures::ImageInfo info{"left over", 1, 2, 3, {}};
     EXPECT_TRUE(pictures::DecodeTextureXml(c.xml, info).isNull()) << c.name;
     EXPECT_EQ(info.formatName, "") << c.name;
     EXPECT_EQ(info.width + info.height + info.bitsPerPixel, 0) << c.name;
@@ -134,7 +134,7 @@ TEST(Pictures, ReadsPictureFilesByTheirContent) {
     EXPECT_EQ(info.bitsPerPixel, c.bits) << c.file;
   }
   for (const char* bad : {"text.png", "missing.jpg"}) {
-    pictures::ImageInfo info{"left over", 1, 2, 3};
+    pictures::ImageInfo info{"left over", 1, 2, 3, {}};
     EXPECT_TRUE(pictures::ReadImageFile(t.Program() + "\\" + bad, info).isNull()) << bad;
     EXPECT_EQ(info.formatName, "") << bad;
     EXPECT_EQ(info.width, 0) << bad;

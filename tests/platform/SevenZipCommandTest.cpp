@@ -28,7 +28,7 @@ class SevenZip : public ::testing::Test {
     out = t.Internal("Out Folder");
   }
   archive::CommandResult Run(const std::string& line) {
-    return archive::RunSevenZipCommand(line, {.workingFolder = t.Internal(""), .cancelled = {}});
+    return archive::RunSevenZipCommand(line, {.workingFolder = t.Internal(""), .cancelled = {}, .askLargeExpansion = {}});
   }
   bool Has(const std::string& rel) const { return fs::exists(t.Root() / "Out Folder" / rel); }
   std::string Read(const std::string& rel) const { return TempFolders::ReadFile(t.Root() / "Out Folder" / rel); }
@@ -164,7 +164,9 @@ TEST_F(SevenZip, UnpackingNeverWritesThroughALinkInTheOutputFolder) {
 TEST_F(SevenZip, StopIsSeenBeforeTheFirstFile) {
   int calls = 0;
   const auto r = archive::RunSevenZipCommand("7za x \"" + archive + "\" -aoa -o\"" + out + "\"",
-                                             {.workingFolder = t.Internal(""), .cancelled = [&] { return ++calls >= 2; }});
+                                             {.workingFolder = t.Internal(""),
+                                              .cancelled = [&] { return ++calls >= 2; },
+                                              .askLargeExpansion = {}});
   EXPECT_EQ(r.exitCode, 255);
   EXPECT_FALSE(Has("RailVehicles/Diesel/Loco/Engine/Loco.bin"));
   EXPECT_FALSE(Has("RouteProperties.xml"));
