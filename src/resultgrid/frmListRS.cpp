@@ -206,7 +206,9 @@ frmListRS::frmListRS(Request request) : QWidget(nullptr), request_(std::move(req
     l->installEventFilter(this);
     return l;
   };
-  Label1 = label("Missing  items in Cyan", true);
+  // The legend of the rows the checks colour: shown by the modes and commands that colour
+  // rows, never over a list where nothing is coloured.
+  Label1 = label("Missing  items in Cyan", false);
   Label1->setStyleSheet("background-color: rgb(192, 255, 255);");
   Label2 = label("", true);
   Label2->setStyleSheet("background-color: rgb(192, 255, 255);");

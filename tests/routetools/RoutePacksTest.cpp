@@ -215,6 +215,7 @@ TEST_F(RoutePacksTest, AReportOpenedAfterTheBatchListStartsFromTheMenusRequestAl
   frmListRS* w = frmListRS::Instance();
   EXPECT_EQ(w->Mode(), 0);
   EXPECT_EQ(w->List1->Rows(), 18) << "the report whole";
+  EXPECT_TRUE(w->Label1->isHidden()) << "no legend of cyan rows over a report where nothing is coloured";
   // Save over the user's file: the grid's own save, the file whole again.
   const std::string saved = paths::ProgramFile("Reports\\placed copy.csv");
   TempFolders::WriteFile(paths::ToNative(saved), std::string(4000, 'x'));
