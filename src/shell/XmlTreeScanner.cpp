@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,8 @@ std::string TextFromUtf8(std::string_view utf8) {
 // no control character but tab, line feed and carriage return, no surrogate, no
 // U+FFFE or U+FFFF. Whatever fails goes to the reader, which names the fault.
 bool ValidCharacters(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* p = begin;
   const auto* end = p + text.size();
   constexpr uint64_t kHigh = 0x8080808080808080ULL;
   constexpr uint64_t kBelowSpace = 0x2020202020202020ULL;
@@ -70,28 +72,10 @@ bool ValidCharacters(std::string_view text) {
       ++p;
       continue;
     }
-    int more = 0;
-    char32_t cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      more = 1;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      more = 2;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      more = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (end - p <= more) return false;
-    for (int i = 1; i <= more; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF))) return false;
-    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) return false;
-    p += more + 1;
+    size_t length = 0;
+    const std::optional<char32_t> cp = cp1252::Utf8At(text, static_cast<size_t>(p - begin), length);
+    if (!cp || *cp == 0xFFFE || *cp == 0xFFFF) return false;
+    p += length;
   }
   return true;
 }
@@ -99,24 +83,6 @@ bool ValidCharacters(std::string_view text) {
 bool IsXmlCharacter(char32_t cp) {
   return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
          (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 // The length of the reference at the start of `text` ("&amp;", "&#233;", "&#xE9;") and
@@ -169,7 +135,7 @@ bool Decode(std::string_view raw, bool attribute, std::string& out) {
       char32_t cp = 0;
       const size_t length = Reference(raw.substr(i), cp);
       if (length == 0) return false;
-      AppendUtf8(out, cp);
+      cp1252::AppendUtf8(out, cp);
       wide = wide || cp >= 0x80;
       i += length;
     } else if (c == '\r') {
