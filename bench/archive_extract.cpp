@@ -1,8 +1,10 @@
 // The archive layer's listing and extraction beside the programs a user would run
 // instead, at three sizes, in the same run (medians of the rounds):
-//  - listing through the 7-Zip back-end beside `7za l` in the environment the back-end
-//    gives 7-Zip (like for like), and beside `7za l -slt`, the back-end's own command
-//    line (the back-end's own share of the time);
+//  - listing through the 7-Zip back-end beside its own command line, `7za l -slt`, in
+//    the environment the back-end gives 7-Zip (like for like: the ratio is the median of
+//    the rounds' ratios), and what that detailed listing costs 7-Zip beside its plain
+//    `7za l` (the back-end needs the detailed one: only it shows which entries are
+//    links, a link being refused when an archive is extracted);
 //  - extracting every entry through libzip beside `unzip`, and through the 7-Zip
 //    back-end beside `7za x`;
 //  - how long a Stop takes to be answered in a running extraction (each back-end, at
@@ -141,24 +143,26 @@ int main(int argc, char** argv) {
   const std::string sameEnvironment = std::string("LC_ALL=C.UTF-8 ") + (std::getenv("TZ") ? "" : "TZ=:/etc/localtime ");
   bench::PrintLoad("archive listing and extraction, medians of " + std::to_string(rounds) + " rounds (uptime: ");
   std::printf(")\n");
-  if (listing) std::printf("%8s %12s %12s %6s %12s %12s %6s %12s %12s %6s\n", "entries", "7za l", "7-Zip list", "x", "unzip",
-              "libzip", "x", "7za x", "7-Zip x", "x");
+  if (listing) std::printf("%8s %12s %12s %6s %12s %12s %6s %12s %12s %6s\n", "entries", "7za l -slt", "7-Zip list", "x",
+              "unzip", "libzip", "x", "7za x", "7-Zip x", "x");
   for (const int n : listing ? sizes : std::vector<int>{}) {
     const fs::path file = work / ("Extract" + std::to_string(n) + ".ap");
     MakeSizedArchive(file, n);
     const std::string internal = paths::ToInternal(file);
     const fs::path anchorOut = work / "out-anchor", layerOut = work / "out-layer";
-    std::vector<double> list7z, list7zZone, listLayer, unzip, libzip, x7z, layer7z;
+    std::vector<double> list7zPlain, list7z, listLayer, listRatio, detailRatio, unzip, libzip, x7z, layer7z;
     auto lib = archive::Archive::Create(archive::Backend::ZipLibrary);
     auto seven = archive::Archive::Create(archive::Backend::SevenZip);
     std::string reason;
     lib->Open(internal, reason);
     for (int round = 0; round < rounds; ++round) {
-      list7z.push_back(Shell(sameEnvironment + "7za l " + bench::Quote(file.string()) + " > /dev/null"));
-      list7zZone.push_back(Shell(sameEnvironment + "7za l -slt -scsUTF-8 " + bench::Quote(file.string()) + " > /dev/null"));
+      list7zPlain.push_back(Shell(sameEnvironment + "7za l " + bench::Quote(file.string()) + " > /dev/null"));
+      list7z.push_back(Shell(sameEnvironment + "7za l -slt -scsUTF-8 " + bench::Quote(file.string()) + " > /dev/null"));
       auto start = std::chrono::steady_clock::now();
       seven->Open(internal, reason);
       listLayer.push_back(Ms(start));
+      listRatio.push_back(listLayer.back() / list7z.back());
+      detailRatio.push_back(list7z.back() / list7zPlain.back());
       if (!extracting) continue;
 
       fs::remove_all(anchorOut);
@@ -180,16 +184,19 @@ int main(int argc, char** argv) {
       if (r.written != n) std::printf("  (7-Zip wrote %ld)\n", r.written);
       fs::remove_all(layerOut);
     }
-    if (!extracting) unzip = libzip = x7z = layer7z = {0};
-    const double l7 = Median(list7z), ll = Median(listLayer), uz = Median(unzip), lz = Median(libzip),
-                 x7 = Median(x7z), lx = Median(layer7z);
-    std::printf("%8d %10.1fms %10.1fms %5.2fx %10.1fms %10.1fms %5.2fx %10.1fms %10.1fms %5.2fx\n", n, l7, ll, ll / l7,
-                uz, lz, lz / uz, x7, lx, lx / x7);
-    std::printf("%8s per entry: 7-Zip list %.1f us, libzip %.1f us, 7-Zip x %.1f us\n", "", 1000 * ll / n,
-                1000 * lz / n, 1000 * lx / n);
-    const double slt = Median(list7zZone);
-    std::printf("%8s 7za l -slt (the back-end's own command line): %.1f ms; 7-Zip list %.2fx that\n", "", slt,
-                ll / slt);
+    const double l7 = Median(list7z), ll = Median(listLayer);
+    if (extracting) {
+      const double uz = Median(unzip), lz = Median(libzip), x7 = Median(x7z), lx = Median(layer7z);
+      std::printf("%8d %10.1fms %10.1fms %5.2fx %10.1fms %10.1fms %5.2fx %10.1fms %10.1fms %5.2fx\n", n, l7, ll,
+                  Median(listRatio), uz, lz, lz / uz, x7, lx, lx / x7);
+      std::printf("%8s per entry: 7-Zip list %.1f us, libzip %.1f us, 7-Zip x %.1f us\n", "", 1000 * ll / n,
+                  1000 * lz / n, 1000 * lx / n);
+    } else {
+      std::printf("%8d %10.1fms %10.1fms %5.2fx\n", n, l7, ll, Median(listRatio));
+      std::printf("%8s per entry: 7-Zip list %.2f us, 7za l -slt %.2f us\n", "", 1000 * ll / n, 1000 * l7 / n);
+    }
+    std::printf("%8s plain 7za l: %.1f ms; 7za l -slt takes %.2fx that (7-Zip printing its detailed listing)\n", "",
+                Median(list7zPlain), Median(detailRatio));
     std::fflush(stdout);
   }
 

@@ -1,7 +1,9 @@
 // The archive manager's work on large inputs, each beside its command-line anchor in the
 // same run:
-//  - an archive of 50,000 entries: listing (libzip and 7-Zip back-ends) beside `7za l`,
-//    the name and pattern searches, and extracting every entry beside `7za x`;
+//  - an archive of 50,000 entries: listing through libzip beside `7za l`, through the
+//    7-Zip back-end beside its own command line (`7za l -slt` in the environment the
+//    back-end gives 7-Zip), the name and pattern searches, and extracting every entry
+//    beside `7za x`;
 //  - "Find .ap files" (the folder scanner and the finders' keep-and-state rule) over a
 //    tree of 200,000 files beside `find -name '*.ap'`.
 // The archive and the tree are made once in /tmp and reused by later runs.
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -40,13 +43,19 @@ int main(int argc, char** argv) {
   std::printf(")\n");
 
   const double list7z = TimeShell("anchor: 7za l", "7za l " + bench::Quote(file.string()) + " > /dev/null");
+  // 7-Zip as the back-end runs it: names in UTF-8, the time zone named unless the user
+  // names one, the detailed listing (the only one that shows which entries are links).
+  const std::string sameEnvironment = std::string("LC_ALL=C.UTF-8 ") + (std::getenv("TZ") ? "" : "TZ=:/etc/localtime ");
+  const double listSlt = TimeShell("anchor: 7za l -slt (as the back-end runs it)",
+                                   sameEnvironment + "7za l -slt -scsUTF-8 " + bench::Quote(file.string()) + " > /dev/null");
   for (archive::Backend backend : {archive::Backend::ZipLibrary, archive::Backend::SevenZip}) {
-    const char* name = backend == archive::Backend::ZipLibrary ? "libzip" : "7-Zip";
+    const bool library = backend == archive::Backend::ZipLibrary;
     auto a = archive::Archive::Create(backend);
     std::string reason;
-    const double ms = bench::TimeMs((std::string("open and list, ") + name).c_str(),
+    const double ms = bench::TimeMs((std::string("open and list, ") + (library ? "libzip" : "7-Zip")).c_str(),
                                     [&] { a->Open(internal, reason); }, 44);
-    std::printf("  %ld entries, %.2f x 7za l\n", a->EntryCount(), ms / list7z);
+    std::printf("  %ld entries, %.2f x %s\n", a->EntryCount(), ms / (library ? list7z : listSlt),
+                library ? "7za l" : "7za l -slt");
   }
   auto a = archive::Archive::Create(archive::Backend::ZipLibrary);
   std::string reason;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "foundation/FilePieces.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
@@ -114,6 +115,34 @@ void ReadTextFile(const std::string& path, std::string& text) {
     if (bytes.empty()) throw RuntimeError(errnum::kInputPastEnd);
     text = std::move(bytes);
   }
+}
+
+FilePieces::FilePieces(const std::string& path) {
+  errno = 0;
+  f_ = OpenNative(path, "rb");
+  if (!f_) throw ErrorFromErrno(errno);
+  // The pieces go straight into the caller's memory, not through a buffer of the file's.
+  std::setvbuf(f_, nullptr, _IONBF, 0);
+  if (std::fseek(f_, 0, SEEK_END) == 0) {
+    const long size = std::ftell(f_);
+    size_ = size > 0 ? static_cast<uint64_t>(size) : 0;
+    at_ = size_;
+  }
+}
+
+FilePieces::~FilePieces() { std::fclose(f_); }
+
+size_t FilePieces::Read(uint64_t at, char* into, size_t n) {
+  if (at != at_ && std::fseek(f_, static_cast<long>(at), SEEK_SET) != 0) throw RuntimeError(errnum::kDeviceIoError);
+  size_t got = 0;
+  while (got < n) {
+    const size_t k = std::fread(into + got, 1, n - got, f_);
+    if (k == 0) break;
+    got += k;
+  }
+  if (got < n && std::ferror(f_)) throw RuntimeError(errnum::kDeviceIoError);
+  at_ = at + got;
+  return got;
 }
 
 std::string WriteTextFileProblem(const std::string& path, const std::string& text, bool& written) {

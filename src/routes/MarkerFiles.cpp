@@ -8,14 +8,17 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
+#include "foundation/FilePieces.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 #include "platform/WorkFolder.h"
 
 namespace markers {
@@ -52,6 +55,11 @@ const std::array<unsigned char, 256> kFold = [] {
 struct Folded {
   std::string_view text;
   explicit Folded(std::string_view t) : text(t) {}
+  // Another text (the next window of a file read in pieces): no kept search holds for it.
+  void Rebase(std::string_view t) {
+    text = t;
+    for (Last& l : last_) l.searched = false;
+  }
   // `needle` is given in lower case.
   std::string::size_type Find(const char* needle, std::string::size_type from) const {
     if (from > text.size()) return npos;
@@ -214,12 +222,11 @@ std::string_view CoordinatesText(const Folded& f, std::string::size_type tag, st
   return f.Cut(start, end);
 }
 
-// A GPX point's attributes when all four places the reader needs stand inside its tag
-// [p, tagEnd): the first "lat=" from p, the first "lon=" from there, the first quote from
-// each value's start, with lat's quote not past lon=. Each is then the first in the whole
-// text too, as the searches of ReadGpx would find it; found this way, a usual point costs a
-// few scans of its own tag instead of a kept search per place. Anything else (found == false)
-// is left to those searches.
+// A GPX point's attributes inside its tag [p, tagEnd): the first "lat=" from p, the first
+// "lon=" from there, the first quote from each value's start, with lat's quote not past
+// lon=. A point without all four in its tag (found == false) is left out: a quote or an
+// attribute looked for past the tag's end would stand past it. A usual point costs a few
+// scans of its own tag.
 struct TagPoint {
   bool found = false;
   std::string::size_type lat = 0, lon = 0, latEnd = 0, lonEnd = 0;
@@ -250,6 +257,147 @@ TagPoint PointInTag(std::string_view text, std::string::size_type p, std::string
   t.found = t.latEnd != npos && t.lonEnd != npos && t.latEnd <= t.lon;
   return t;
 }
+
+// Where a GPX text's bytes come from: a piece at a time, from any place in it.
+class GpxSource {
+ public:
+  virtual ~GpxSource() = default;
+  // Up to `n` bytes from `at` into `into`; fewer only at the text's end.
+  virtual size_t Read(size_t at, char* into, size_t n) = 0;
+  virtual size_t Size() const = 0;
+};
+
+class TextSource final : public GpxSource {
+ public:
+  explicit TextSource(std::string_view text) : text_(text) {}
+  size_t Read(size_t at, char* into, size_t n) override {
+    if (at >= text_.size()) return 0;
+    n = std::min(n, text_.size() - at);
+    std::memcpy(into, text_.data() + at, n);
+    return n;
+  }
+  size_t Size() const override { return text_.size(); }
+
+ private:
+  std::string_view text_;
+};
+
+class FileSource final : public GpxSource {
+ public:
+  explicit FileSource(FilePieces& file) : file_(file) {}
+  size_t Read(size_t at, char* into, size_t n) override { return file_.Read(at, into, n); }
+  size_t Size() const override { return static_cast<size_t>(file_.Size()); }
+
+ private:
+  FilePieces& file_;
+};
+
+// A GPX text as its reader sees it: the whole text in place, or a window of a source held
+// in one reused buffer and moved on a piece at a time as the searches run. Places are
+// counted from the text's start. A search drops what lies before the place it looks at
+// (before `keep`, when the caller still needs the text from there on); a search from a
+// place already dropped reads the source again from there.
+class GpxWindow {
+ public:
+  static constexpr size_t kKeepNothing = npos;
+  explicit GpxWindow(std::string_view whole) : folded_(whole), size_(whole.size()), atEnd_(true) {}
+  GpxWindow(GpxSource& source, size_t piece)
+      : folded_({}), source_(&source), piece_(std::max<size_t>(piece, 1)), size_(source.Size()) {}
+
+  // The text's size as its source gave it at the start (the rows' reservation).
+  size_t SizeHint() const { return size_; }
+  // The first `needle` (given in lower case, found in any case) at or after `from`, or npos.
+  template <size_t N>
+  size_t Find(const char (&needle)[N], size_t from, size_t keep = kKeepNothing) {
+    if (from < base_) Load(from);
+    constexpr size_t length = N - 1;
+    for (;;) {
+      const size_t end = End();
+      if (from <= end) {
+        const size_t at = folded_.Find(needle, from - base_);
+        if (at != npos) return base_ + at;
+      }
+      if (atEnd_) return npos;
+      // A match may start in the last bytes and run on into the next piece.
+      const size_t resume = std::max(from, end - std::min(end, length - 1));
+      Load(std::min(resume, keep));
+      from = resume;
+    }
+  }
+  // The end of what the window holds: the text's end once the source has no more.
+  size_t End() const { return base_ + folded_.text.size(); }
+  // The text [from, to), `from` inside the window (empty when `to` is not past it).
+  std::string_view Cut(size_t from, size_t to) const { return folded_.Cut(from - base_, to - base_); }
+  // The window's text and where it starts.
+  std::string_view Text() const { return folded_.text; }
+  size_t Base() const { return base_; }
+
+ private:
+  // Keeps the text from `keepFrom` (what the window holds of it) and reads the next piece
+  // after it; from `keepFrom` itself when the window holds none of it.
+  void Load(size_t keepFrom) {
+    const size_t end = End();
+    size_t used = 0;
+    if (keepFrom >= base_ && keepFrom < end) {
+      used = end - keepFrom;
+      std::memmove(buffer_.data(), buffer_.data() + (keepFrom - base_), used);
+    }
+    base_ = keepFrom;
+    if (buffer_.size() < used + piece_) buffer_.resize(std::max(2 * buffer_.size(), used + piece_));
+    const size_t got = source_->Read(base_ + used, buffer_.data() + used, piece_);
+    atEnd_ = got < piece_;
+    folded_.Rebase(std::string_view(buffer_.data(), used + got));
+  }
+
+  Folded folded_;
+  GpxSource* source_ = nullptr;
+  size_t piece_ = 0;
+  size_t size_ = 0;
+  std::vector<char> buffer_;
+  size_t base_ = 0;  // the place of the window's first byte in the text
+  bool atEnd_ = false;
+};
+
+// Track points, then the waypoints after them, as ReadGpx gives them. A point's row is
+// cut from its own tag: its first "lat=" with a quoted value, then the first "lon=" after
+// that with one, inside the tag (a point without them is left out and counted). The
+// track's points are looked for until none is left; the waypoints from there on.
+Rows ReadGpxIn(GpxWindow& w, bool& ok) {
+  Rows rows;
+  rows.text.reserve(w.SizeHint() / 2);  // a point's row is shorter than half its element
+  std::string::size_type start = w.Find("<trkseg>", 0);
+  if (start == npos) {
+    const auto wpt = w.Find("<wpt", 0);
+    ok = wpt != npos;
+    if (!ok) return rows;
+    start = wpt == 0 ? 0 : wpt - 1;
+  }
+  ok = true;
+  bool trackPoints = true;  // whether a "<trkpt" may still follow `start`
+  while (true) {
+    auto p = trackPoints ? w.Find("<trkpt", start) : npos;
+    if (p == npos) {
+      trackPoints = false;
+      p = w.Find("<wpt", start);
+    }
+    if (p == npos) break;
+    // The tag stays in the window while its end is looked for.
+    auto tagEnd = w.Find(">", p, p);
+    if (tagEnd == npos) tagEnd = w.End();
+    const size_t base = w.Base();
+    if (const TagPoint t = PointInTag(w.Text(), p - base, tagEnd - base); t.found) {
+      AppendRow(rows.text, {w.Cut(base + t.lon + 5, base + t.lonEnd), ",", w.Cut(base + t.lat + 5, base + t.latEnd)});
+      start = base + t.lonEnd;
+    } else {
+      ++rows.skipped;
+      start = tagEnd;
+    }
+  }
+  return rows;
+}
+
+// A GPX file is read a quarter of a megabyte at a time.
+constexpr size_t kGpxPiece = 256 * 1024;
 
 using cp1252::EndsWithNoCase;
 
@@ -343,43 +491,14 @@ std::vector<Rows> ReadKmlLines(std::string_view text, Run run) {
   return lines;
 }
 
-Rows ReadGpx(std::string_view text, bool& ok) {
-  const Folded f(text);
-  Rows rows;
-  rows.text.reserve(text.size() / 2);  // a point's row is shorter than half its element
-  std::string::size_type start = f.Find("<trkseg>", 0);
-  if (start == npos) {
-    const auto wpt = f.Find("<wpt", 0);
-    ok = wpt != npos;
-    if (!ok) return rows;
-    start = wpt == 0 ? 0 : wpt - 1;
+Rows ReadGpx(std::string_view text, bool& ok, size_t piece) {
+  if (piece == 0) {
+    GpxWindow whole(text);
+    return ReadGpxIn(whole, ok);
   }
-  ok = true;
-  while (true) {
-    auto p = f.Find("<trkpt", start);
-    if (p == npos) p = f.Find("<wpt", start);
-    if (p == npos) break;
-    // Both attributes must stand in the point's own tag, lat= before lon=.
-    auto tagEnd = f.Find(">", p);
-    if (tagEnd == npos) tagEnd = f.text.size();
-    if (const TagPoint t = PointInTag(text, p, tagEnd); t.found) {
-      AppendRow(rows.text, {f.Cut(t.lon + 5, t.lonEnd), ",", f.Cut(t.lat + 5, t.latEnd)});
-      start = t.lonEnd;
-      continue;
-    }
-    const auto lat = f.Find("lat=", p);
-    const auto lon = lat == npos ? npos : f.Find("lon=", lat);
-    const auto latEnd = lat == npos ? npos : f.Find("\"", lat + 5);
-    const auto lonEnd = lon == npos ? npos : f.Find("\"", lon + 5);
-    if (lonEnd == npos || lonEnd > tagEnd || latEnd > lon) {
-      ++rows.skipped;
-      start = tagEnd;
-      continue;
-    }
-    AppendRow(rows.text, {f.Cut(lon + 5, lonEnd), ",", f.Cut(lat + 5, latEnd)});
-    start = lonEnd;
-  }
-  return rows;
+  TextSource source(text);
+  GpxWindow pieces(source, piece);
+  return ReadGpxIn(pieces, ok);
 }
 
 Rows ReadWpt(const std::string& text) {
@@ -477,36 +596,50 @@ std::string BaseName(const std::string& path) {
 
 namespace {
 
-// A KML (else GPX) file's rows from its text.
-void ReadWholeMarkerText(bool kml, std::string_view text, Run run, FileRows& file) {
-  if (kml) {
-    switch (KindOfKml(text, run)) {
-      case KmlKind::Placemarks:
-        file.lines.push_back(ReadKmlPlacemarks(text));
-        break;
-      case KmlKind::SingleLine: {
-        Rows rows;
-        if (ReadKmlSingleLine(text, run, rows))
-          file.lines.push_back(std::move(rows));
-        else
-          file.endsRun = true;
-        break;
-      }
-      case KmlKind::SeveralLines:
-        file.lines = ReadKmlLines(text, run);
-        file.severalLines = true;
+// A KML file's rows from its text.
+void ReadKmlText(std::string_view text, Run run, FileRows& file) {
+  switch (KindOfKml(text, run)) {
+    case KmlKind::Placemarks:
+      file.lines.push_back(ReadKmlPlacemarks(text));
+      break;
+    case KmlKind::SingleLine: {
+      Rows rows;
+      if (ReadKmlSingleLine(text, run, rows))
+        file.lines.push_back(std::move(rows));
+      else
         file.endsRun = true;
-        break;
+      break;
     }
-  } else {
+    case KmlKind::SeveralLines:
+      file.lines = ReadKmlLines(text, run);
+      file.severalLines = true;
+      file.endsRun = true;
+      break;
+  }
+}
+
+// A GPX file's rows, read in pieces through one buffer (a track of many megabytes is
+// never held whole). A missing file gives no points and no problem, an empty one the
+// problem of a read of nothing, as a whole read gives them.
+void ReadGpxFile(const std::string& path, FileRows& file) {
+  if (!FileExists(path)) {
+    file.lines.push_back({});
+    return;
+  }
+  try {
+    FilePieces pieces(path);
+    char first = 0;
+    if (pieces.Read(0, &first, 1) == 0) throw RuntimeError(errnum::kInputPastEnd);
+    FileSource source(pieces);
+    GpxWindow window(source, kGpxPiece);
     bool ok = false;
-    Rows rows = ReadGpx(text, ok);
+    Rows rows = ReadGpxIn(window, ok);
     if (ok)
       file.lines.push_back(std::move(rows));
-    else if (!text.empty())
-      file.problem = "holds neither a track (<trkseg>) nor waypoints (<wpt)";
     else
-      file.lines.push_back({});
+      file.problem = "holds neither a track (<trkseg>) nor waypoints (<wpt)";
+  } catch (const std::exception& e) {
+    file.problem = std::string("could not be read: ") + e.what();
   }
 }
 
@@ -514,8 +647,11 @@ void ReadWholeMarkerText(bool kml, std::string_view text, Run run, FileRows& fil
 
 FileRows ReadMarkerFile(const std::string& path, Run run) {
   FileRows file;
+  if (EndsWithNoCase(path, ".gpx")) {
+    ReadGpxFile(path, file);
+    return file;
+  }
   const bool kml = EndsWithNoCase(path, ".kml");
-  const bool kmlOrGpx = kml || EndsWithNoCase(path, ".gpx");
   const bool whole = !EndsWithNoCase(path, ".wpt") && !EndsWithNoCase(path, ".csv");
   if (!whole && !FileExists(path)) {
     file.problem = "could not be found";
@@ -528,8 +664,8 @@ FileRows ReadMarkerFile(const std::string& path, Run run) {
     file.problem = std::string("could not be read: ") + e.what();
     return file;
   }
-  if (kmlOrGpx) {
-    ReadWholeMarkerText(kml, text, run, file);
+  if (kml) {
+    ReadKmlText(text, run, file);
   } else if (EndsWithNoCase(path, ".wpt")) {
     file.lines.push_back(ReadWpt(text));
   } else if (EndsWithNoCase(path, ".mkr")) {

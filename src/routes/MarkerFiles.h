@@ -39,8 +39,10 @@ bool ReadKmlSingleLine(std::string_view text, Run run, Rows& rows);
 // Every coordinates element of a file with several lines, in order, one entry each.
 std::vector<Rows> ReadKmlLines(std::string_view text, Run run);
 // Track points, then the waypoints after them (or the waypoints of a file without a
-// track). `ok` is false for a file with neither.
-Rows ReadGpx(std::string_view text, bool& ok);
+// track). `ok` is false for a file with neither. A file is read in pieces through one
+// buffer; `piece` above 0 reads the text so too, that many bytes a piece (the same rows
+// wherever the pieces end), and 0 reads it in place.
+Rows ReadGpx(std::string_view text, bool& ok, size_t piece = 0);
 Rows ReadWpt(const std::string& text);
 Rows ReadMkr(const std::string& text);
 Rows ReadMarkerCsv(const std::string& text);

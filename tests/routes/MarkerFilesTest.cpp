@@ -198,6 +198,53 @@ TEST(MarkerReaders, GpxPointsReadAlikeWhereverTheirTagsFall) {
   }
 }
 
+// A GPX text read in pieces through one buffer, as a file is read, gives the rows of the
+// whole text whatever the pieces' size: a tag, an attribute or a value cut by a piece's
+// end, a tag whose end is far on, and waypoints after a track (found after the reader
+// has gone past them looking for more track points).
+TEST(MarkerReaders, GpxReadInPiecesAsAWhole) {
+  const std::string longValue = "53." + std::string(300, '7');
+  struct Case {
+    const char* what;
+    std::string text;
+    bool ok;
+    std::string rows;
+    int skipped;
+  };
+  const Case cases[] = {
+      {"points in both cases",
+       "<gpx><trk><trkseg><trkpt lat=\"53.1\" lon=\"-1.2\"/>\r\n<TRKPT LAT=\"53.2\" LON=\"-1.3\"><ele>1</ele></TRKPT>"
+       "</trkseg></trk></gpx>",
+       true, "-1.2,53.1\r\n-1.3,53.2\r\n", 0},
+      {"waypoints after the track, one before it left out",
+       "<wpt lat=\"9\" lon=\"9\"/><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg><wpt lat=\"5\" lon=\"6\"/>"
+       "<wpt lat=\"7\" lon=\"8\"/>",
+       true, "2,1\r\n6,5\r\n8,7\r\n", 0},
+      {"waypoints of a file without a track", "<gpx><name>x</name><wpt lat=\"1\" lon=\"2\"/><WPT lat=\"3\" lon=\"4\"/>",
+       true, "2,1\r\n4,3\r\n", 0},
+      {"a track point after a waypoint is taken first", "<trkseg><wpt lat=\"1\" lon=\"2\"/><trkpt lat=\"3\" lon=\"4\"/>",
+       true, "4,3\r\n", 0},
+      {"a tag without its end runs to the text's end",
+       "<trkseg><trkpt lat=\"1\"\r\n lon=\"2\"" + std::string(40, ' '), true, "2,1\r\n", 0},
+      {"lon= only after a long tag's end",
+       "<trkseg><trkpt lat=\"1\"" + std::string(100, ' ') + "><x lon=\"2\"/><trkpt lat=\"3\" lon=\"4\">", true,
+       "4,3\r\n", 1},
+      {"a value longer than a piece",
+       "<trkseg><trkpt lat=\"" + longValue + "\" lon=\"-1\"/>", true, "-1," + longValue + "\r\n", 0},
+      {"neither a track nor waypoints", "<gpx><rte><rtept lat=\"1\" lon=\"2\"/></rte></gpx>", false, "", 0},
+  };
+  for (const Case& c : cases) {
+    for (size_t piece : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 16, 17, 64, 1000}) {
+      SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+      bool ok = !c.ok;
+      const Rows rows = markers::ReadGpx(c.text, ok, piece);
+      EXPECT_EQ(ok, c.ok);
+      EXPECT_EQ(rows.text, c.rows);
+      EXPECT_EQ(rows.skipped, c.skipped);
+    }
+  }
+}
+
 // Large files whose every point sends a reader looking for a tag the file no longer
 // holds (waypoints after no track, placemarks without names, points without their
 // attributes): each is read in one pass. Read afresh at every point, 40,000 waypoints
@@ -276,6 +323,30 @@ TEST(MarkerFiles, ReadFromDiskAsFromTheirText) {
   file = markers::ReadMarkerFile(paths::ToInternal(t.Root() / "empty.gpx"), Run::Csv);
   EXPECT_EQ(file.problem, "could not be read: Input past end of file");
   EXPECT_TRUE(file.lines.empty());
+}
+
+// A GPX file of several pieces gives the rows of its whole text: a point whose tag runs
+// over each piece's end, and waypoints after the track (read again from where the
+// track's last point stood, after the search for more track points ran to the end).
+TEST(MarkerFiles, LargeGpxFileReadInPiecesAsItsText) {
+  TempFolders t;
+  std::string track = "<gpx><trk><trkseg>\r\n";
+  for (int i = 0; track.size() < 1100 * 1000; ++i)
+    track += "<trkpt lat=\"53." + std::to_string(i) + "\" lon=\"-1." + std::to_string(i) + "\"><ele>1</ele></trkpt>\r\n";
+  track += "</trkseg></trk>\r\n";
+  for (int i = 0; i < 1000; ++i) track += "<wpt lat=\"54." + std::to_string(i) + "\" lon=\"-2\"/>\r\n";
+  track += "</gpx>\r\n";
+  TempFolders::WriteFile(t.Root() / "large.gpx", track);
+  bool ok = false;
+  const Rows fromText = markers::ReadGpx(track, ok);
+  ASSERT_TRUE(ok);
+  const markers::FileRows file = markers::ReadMarkerFile(paths::ToInternal(t.Root() / "large.gpx"), Run::Csv);
+  EXPECT_TRUE(file.problem.empty()) << file.problem;
+  ASSERT_EQ(file.lines.size(), 1u);
+  EXPECT_EQ(file.lines[0], fromText);
+  EXPECT_EQ(std::count(fromText.text.begin(), fromText.text.end(), '\n'),
+            std::count(track.begin(), track.end(), '\n') - 3);  // a row a point
+  EXPECT_TRUE(fromText.text.ends_with("-2,54.999\r\n"));
 }
 
 TEST(MarkerBuild, FillsPlaceholdersIgnoringCaseAndNeverRereadsAValue) {
