@@ -1,7 +1,9 @@
 #pragma once
-// The packaging windows' shared values: the state objects of the asset packager
-// (frmFolder3) and the reskin packager (frmFolder4), which live for the whole run, and the
-// work folder the packagers keep their batch files in.
+// The packaging windows' values: the state objects of the asset packager (frmFolder3),
+// the reskin packager (frmFolder4) and the route window's scenario packager, each its
+// window's own; the folder each packager window last took, which outlives the window
+// (the next opening finds it as this one left it); and the work folder the packagers keep
+// their batch files in.
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,15 +21,22 @@ struct PackageEntry {
   bool operator==(const PackageEntry&) const = default;
 };
 
+// The folder a packager window took last: it outlives the window, so a later opening
+// finds it as this one left it.
+struct PackagerFolder {
+  std::string path;      // the folder last clicked
+  std::string relative;  // path from the simulator folder's name down; empty outside Assets
+  bool operator==(const PackagerFolder&) const = default;
+};
+inline void ChangeValue(PackagerFolder& f) { f.path += "changed"; }
+
+// One opening of the asset packager: what it adds to its package.
 struct frmFolder3State {
-  std::string SourcePath;    // the folder last clicked
-  std::string RelativePath;  // SourcePath from the simulator folder's name down; empty outside Assets
   std::vector<PackageEntry> Entries;  // the list, in the order added (emptied as the window opens)
   std::string Package;                // the package's name, from the first folder added after the window opened
 
   bool operator==(const frmFolder3State&) const = default;
 };
-inline void ChangeValue(frmFolder3State& s) { s.SourcePath += "changed"; }
 
 // One file of the reskin's base tree: its name and its folder below the Assets folder.
 struct BaseFile {
@@ -36,9 +45,8 @@ struct BaseFile {
   bool operator==(const BaseFile&) const = default;
 };
 
+// One opening of the reskin packager.
 struct frmFolder4State {
-  std::string ReskinPath;    // the reskin folder last clicked
-  std::string RelativePath;  // ReskinPath from the simulator folder's name down
   std::string ReskinText;    // the reskin folder Process works on
   std::string Package;       // the package's name, from the first Process after the window opened
   std::string PackagePath;   // <program folder>\<Package>, set by Process
@@ -51,7 +59,6 @@ struct frmFolder4State {
 
   bool operator==(const frmFolder4State&) const = default;
 };
-inline void ChangeValue(frmFolder4State& s) { s.ReskinPath += "changed"; }
 
 // The scenario packager's commands on the route window: the copy lines "Add to Package"
 // recorded and "Process Package" has not run yet, and the package they copy into (named
@@ -64,6 +71,7 @@ struct ScenarioPackagerState {
 inline void ChangeValue(ScenarioPackagerState& s) { s.PackageBatchText += "changed"; }
 
 VELDANE_SHARED_LIST(PackagingValues)
-VELDANE_SHARED_STATE(PackagingValues, frmFolder3State, AssetPackageWindow);
-VELDANE_SHARED_STATE(PackagingValues, frmFolder4State, ReskinPackageWindow);
+// The asset folder and the reskin folder last clicked in the two packagers.
+VELDANE_SHARED(PackagingValues, PackagerFolder, AssetPackageFolder);
+VELDANE_SHARED(PackagingValues, PackagerFolder, ReskinPackageFolder);
 VELDANE_SHARED_STATE(PackagingValues, ScenarioPackagerState, ScenarioPackageWork);

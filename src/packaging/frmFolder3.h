@@ -8,11 +8,13 @@
 //
 // Only folders inside the simulator's Assets folder are added. The package holds what the
 // list shows: removing an entry drops its copy line, and every opening starts with an
-// empty list. The window's values live for the run in AssetPackageWindow
-// (PackagingShared.h).
+// empty list. The package of one opening is the window's own (frmFolder3State); the
+// folder last clicked outlives it (AssetPackageFolder, PackagingShared.h): a later
+// opening finds it as this one left it.
 #include <QWidget>
 #include <string>
 
+#include "packaging/PackagingShared.h"
 #include "platform/DirListBox.h"
 
 class QLineEdit;
@@ -62,4 +64,5 @@ class frmFolder3 : public QWidget {
   void ShowFolder();
   void TakeFolder();  // the open folder becomes the source
   Request request_;
+  frmFolder3State S;  // the package this opening adds to
 };
