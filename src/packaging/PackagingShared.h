@@ -1,9 +1,8 @@
 #pragma once
-// The packaging windows' values: the state objects of the asset packager (frmFolder3),
-// the reskin packager (frmFolder4) and the route window's scenario packager, each its
-// window's own; the folder each packager window last took, which outlives the window
-// (the next opening finds it as this one left it); and the work folder the packagers keep
-// their batch files in.
+// The packaging windows' values: the state objects of the asset packager (frmFolder3) and
+// the reskin packager (frmFolder4), each its window's own; the folder each packager window
+// last took, which outlives the window (the next opening finds it as this one left it);
+// and the work folder the packagers keep their batch files in.
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,18 +59,7 @@ struct frmFolder4State {
   bool operator==(const frmFolder4State&) const = default;
 };
 
-// The scenario packager's commands on the route window: the copy lines "Add to Package"
-// recorded and "Process Package" has not run yet, and the package they copy into (named
-// by the first scenario added after the window opened).
-struct ScenarioPackagerState {
-  std::string PackageBatchText;
-  std::string Package;
-  bool operator==(const ScenarioPackagerState&) const = default;
-};
-inline void ChangeValue(ScenarioPackagerState& s) { s.PackageBatchText += "changed"; }
-
 VELDANE_SHARED_LIST(PackagingValues)
 // The asset folder and the reskin folder last clicked in the two packagers.
 VELDANE_SHARED(PackagingValues, PackagerFolder, AssetPackageFolder);
 VELDANE_SHARED(PackagingValues, PackagerFolder, ReskinPackageFolder);
-VELDANE_SHARED_STATE(PackagingValues, ScenarioPackagerState, ScenarioPackageWork);
