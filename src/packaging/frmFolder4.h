@@ -14,13 +14,28 @@
 // outlives it (ReskinPackageFolder, PackagingShared.h).
 #include <QWidget>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "packaging/PackagingShared.h"
+#include "packaging/ReskinPackage.h"
 #include "platform/DirListBox.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+// One opening of the reskin packager.
+struct frmFolder4State {
+  std::string ReskinText;    // the reskin folder Process works on
+  std::string Package;       // the package's name, from the first Process after the window opened
+  std::string PackagePath;   // <program folder>\<Package>, set by Process
+  std::string AssetsRoot;    // <SimulatorPath>\Assets, set as the window opens
+  std::vector<BaseFile> BaseFiles;  // the base tree, rebuilt by every Process
+  std::string CopyLines;            // the InstallMe.bat lines of one Process
+  // Each reskin processed into the package since the window opened, with its copy lines
+  // of its last Process: what InstallMe.bat holds.
+  std::vector<std::pair<std::string, std::string>> PackagedReskins;
+};
 
 class frmFolder4 : public QWidget {
   Q_OBJECT
