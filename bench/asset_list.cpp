@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   auto* w = new frmAssets;
   w->resize(1200, 900);
   w->show();
-  frmAssetsState& state = AssetsWindowState();
+  frmAssetsState& state = w->State();
   std::printf("asset grid of %ld rows, 1%% named \"Marker\"\n", rows);
 
   // The comma file the anchor reads: the whole grid saved as the stock index.

@@ -1,10 +1,10 @@
 #pragma once
-// The asset editor's shared values: its lists (AssetsValues, RollingStockValues) and its
-// window's state object. The window variables The window's controls are destroyed when it
-// closes, but these values belong to the window object, which lives for the whole run:
-// the next opening finds them as the last one left them, and opening sets none of them.
+// The asset editor's shared values: its lists (AssetsValues, RollingStockValues), and the
+// window's state object (frmAssetsState), which the window holds. The window's controls
+// and its state end when it closes; its variables (AssetsCarried) are handed on to the
+// next opening, which finds them as the last one left them, and opening sets none of them.
 // Commands of the window (its scans, list commands, reports and edits) keep their
-// working state here.
+// working state in the window's state.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,7 +22,26 @@
 inline constexpr char kAssetsWorkFolder[] = "Assets";
 inline constexpr char kAssetPreviewWorkFolder[] = "AssetPreview";
 
-struct frmAssetsState {
+namespace assets {
+
+// The blueprint the child listing showed last. The removal and the smoke-stack commands
+// work on it, whatever other commands of the window did to CurrentFile and
+// ProductFolder in between.
+struct ChildListRecord {
+  std::string ChildListStem;  // the blueprint's file name up to and including its "."
+  std::string blueprintPath;  // internal path of the listed blueprint
+  std::string productFolder;  // <SimulatorPath>\Assets\<Provider>\<Product>
+  std::string itemName;       // the listed row's Name cell
+
+  bool operator==(const ChildListRecord&) const = default;
+};
+
+}  // namespace assets
+
+// The asset window's variables that a later opening finds as this one left them: closing
+// the window loses its rows, not these. The window takes them as it is made and hands them
+// back (AssetsCarriedOver) as it ends.
+struct AssetsCarried {
   // The grid's selected rows when a command started (32-bit: a grid holds more rows
   // than a 16-bit number reaches).
   VbArray<int32_t> intSelRows;
@@ -43,40 +62,27 @@ struct frmAssetsState {
   VbArray<std::string> strTextureList;
   std::string strasset;  // the folder last opened by a click in the folder list
   std::string stritem;   // strasset from its first "Rail Works" on
+  assets::ChildListRecord childList;  // the blueprint the child listing showed last
+
+  bool operator==(const AssetsCarried&) const = default;
+};
+inline void ChangeValue(AssetsCarried& s) { s.strAssetFile += "changed"; }
+
+// The asset window's own values (frmAssets holds them and they end with it): those
+// carried from the last opening, and this opening's scanners.
+struct frmAssetsState : AssetsCarried {
   // The scanners of "Add to List" (and the other SP scans) and of "List QD consists";
   // each scan command puts a new one here.
   std::unique_ptr<cScanPath> SP;
   std::unique_ptr<cScanPath> SQ;
   // True only while "Find Zero Length Files" walks: every file found is a plain row.
   bool blnZeroLengthScan = false;
-
-  bool operator==(const frmAssetsState&) const = default;
 };
-inline void ChangeValue(frmAssetsState& s) { s.strAssetFile += "changed"; }
-
-namespace assets {
-
-// The blueprint the child listing showed last. The removal and the smoke-stack commands
-// work on it, whatever other commands of the window did to CurrentFile and
-// ProductFolder in between; it lives for the whole run, as the window's fields do.
-struct ChildListRecord {
-  std::string ChildListStem;  // the blueprint's file name up to and including its "."
-  std::string blueprintPath;  // internal path of the listed blueprint
-  std::string productFolder;  // <SimulatorPath>\Assets\<Provider>\<Product>
-  std::string itemName;       // the listed row's Name cell
-
-  bool operator==(const ChildListRecord&) const = default;
-};
-inline void ChangeValue(ChildListRecord& r) { r.itemName += "changed"; }
-
-}  // namespace assets
 
 // ---- the asset window's values -------------------------------------------------------------
 VELDANE_SHARED_LIST(AssetsValues)
-// The one set of window variables of the run.
-VELDANE_SHARED_STATE(AssetsValues, frmAssetsState, AssetsWindow);
-inline frmAssetsState& AssetsWindowState() { return AssetsWindow; }
-VELDANE_SHARED_STATE(AssetsValues, assets::ChildListRecord, ChildListState);
+// The window variables as the last opening of the asset window left them.
+VELDANE_SHARED(AssetsValues, AssetsCarried, AssetsCarriedOver);
 VELDANE_SHARED(AssetsValues, std::string, ProductFolder);
 VELDANE_SHARED(AssetsValues, std::string, AssetItemName);
 VELDANE_SHARED(AssetsValues, std::string, ChosenFolder);

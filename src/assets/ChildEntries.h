@@ -2,17 +2,11 @@
 // The child entries of a container blueprint as text: each is a
 // <cEntityContainerBlueprint-sChild> block of the blueprint's <ContainerComponent>, known
 // by its ChildName. The asset editor lists them, cuts chosen ones out and renames chosen
-// ones to the main smoke stack; this is the text side of those commands, and the record
-// of the blueprint they work on.
+// ones to the main smoke stack; this is the text side of those commands.
 #include <string>
 #include <vector>
 
-#include "assets/AssetsShared.h"
-
 namespace assets {
-
-// The blueprint the child listing showed last (a value of the asset window's list).
-inline ChildListRecord& ChildList() { return ChildListState; }
 
 // The ChildName values after the first <ContainerComponent>, as written, in order.
 std::vector<std::string> ChildNames(const std::string& xml);

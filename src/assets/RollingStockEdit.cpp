@@ -129,7 +129,7 @@ bool RollingStockEdit::HasSelection(int nothingText) {
 }
 
 void RollingStockEdit::FillRowList() {
-  frmAssetsState& s = AssetsWindowState();
+  frmAssetsState& s = w_.State();
   const int32_t count = static_cast<int32_t>(w_.VSFG1->SelectedRows());
   if (count <= 0) {
     s.intSelRows.Erase();
@@ -232,7 +232,7 @@ RollingStockEdit::RowKey RollingStockEdit::KeyOf(const EditPlan& plan, const std
 }
 
 void RollingStockEdit::GatherRows(const EditPlan& plan) {
-  frmAssetsState& s = AssetsWindowState();
+  frmAssetsState& s = w_.State();
   ReleaseGathered();
   const long first = s.intSelRows.Count() > 0 ? s.intSelRows.LBound() : 0;
   const long last = s.intSelRows.Count() > 0 ? s.intSelRows.UBound() : -1;
@@ -305,7 +305,7 @@ void RollingStockEdit::ReleaseGathered() {
 }
 
 RollingStockEdit::RowKey RollingStockEdit::MakeRow(long entry, StockRow& row) {
-  frmAssetsState& s = AssetsWindowState();
+  frmAssetsState& s = w_.State();
   const Gathered& g = gathered_[static_cast<size_t>(entry)];
   row = g.row;
   s.strAssetFile = g.keyCells;

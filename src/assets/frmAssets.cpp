@@ -226,7 +226,8 @@ class frmAssets::ScanScope {
   ui::BusyScope busy_;
 };
 
-frmAssets::frmAssets() : QMainWindow(nullptr), S(AssetsWindowState()) {
+frmAssets::frmAssets() : QMainWindow(nullptr) {
+  static_cast<AssetsCarried&>(S) = AssetsCarriedOver;
   setWindowTitle("Build List of Assets");
   BuildControls();
   BuildMenus();
@@ -255,6 +256,7 @@ frmAssets::frmAssets() : QMainWindow(nullptr), S(AssetsWindowState()) {
 }
 
 frmAssets::~frmAssets() {
+  AssetsCarriedOver = std::move(static_cast<AssetsCarried&>(S));
   fEZPrint::RegisterGrid(fEZPrint::kAssetGrid, nullptr);
   assets::SetPointerHook(nullptr);
 }

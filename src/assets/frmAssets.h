@@ -4,8 +4,9 @@
 // product, path, display name, scenario use, category, blueprint class, running
 // number) and works on the selected rows with the window's commands.
 //
-// The window exists at most once; closing it destroys its controls but not its window
-// variables (AssetsWindowState), which the next opening finds as they were. The scan
+// The window exists at most once; closing it destroys its controls and its state, but its
+// window variables are handed on (AssetsCarriedOver): the next opening finds them as they
+// were. The scan
 // commands hold back the user's input while they run, except for the Stop button,
 // which ends the walk and keeps the rows found.
 #include <QMainWindow>
@@ -269,6 +270,8 @@ class frmAssets : public QMainWindow {
 
   // True while a scan command walks a folder or a report runs.
   bool Scanning() const { return scanning_; }
+  // The window's values, which its commands share (its edit frame and tests reach them).
+  frmAssetsState& State() { return S; }
   // Runs a long command on the selected rows as the reports run (input held, Stop
   // offered); the command reads StopRequested() between rows.
   void RunStoppable(const std::function<void()>& body) { RunBlocked(body); }
@@ -336,7 +339,7 @@ class frmAssets : public QMainWindow {
   void AssetFilesWalk(bool missingList, std::string& report);
   void ShowAssetBits(const std::string& report);
 
-  frmAssetsState& S;
+  frmAssetsState S;
   std::map<std::string, QPushButton*> buttons_;
   std::map<std::string, QAction*> entries_;
   std::map<std::string, QMenu*> menus_;

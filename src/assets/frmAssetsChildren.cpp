@@ -3,8 +3,8 @@
 // chosen entries out and saves the result as a new item named in the save-as dialog;
 // "Correct Selected Smoke Stack" renames the chosen entries to the main smoke stack and
 // writes the blueprint back over itself. The two later buttons work on the blueprint the
-// listing showed last (its record in ChildList()), converted back and put in place only
-// once the new blueprint has been verified.
+// listing showed last (its record in the window's state, childList), converted back and
+// put in place only once the new blueprint has been verified.
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QListWidget>
@@ -52,18 +52,18 @@ using cp1252::Q;
 using cp1252::S8;
 
 // The listed blueprint's working XML in the asset window's work folder.
-std::string WorkingXml() {
-  return paths::Join(RollingStockEdit::WorkFolder(), assets::ChildList().ChildListStem + "xml");
+std::string WorkingXml(const assets::ChildListRecord& listed) {
+  return paths::Join(RollingStockEdit::WorkFolder(), listed.ChildListStem + "xml");
 }
 
 // The listed blueprint's file name without its extension.
-std::string ListedName() {
-  const std::string& stem = assets::ChildList().ChildListStem;
+std::string ListedName(const assets::ChildListRecord& listed) {
+  const std::string& stem = listed.ChildListStem;
   return stem.empty() ? stem : stem.substr(0, stem.size() - 1);
 }
 
-bool Listed() {
-  if (!assets::ChildList().blueprintPath.empty()) return true;
+bool Listed(const assets::ChildListRecord& listed) {
+  if (!listed.blueprintPath.empty()) return true;
   Tell("No blueprint's child entries are listed: select a row and press \"Display Child Entries.\" first.");
   return false;
 }
@@ -92,8 +92,8 @@ auto OffTheWindow(Step step) {
 }
 
 // The listed blueprint's working XML read and edited by `edit`, off the window's thread.
-std::string EditedWorkingXml(const std::function<void(std::string&)>& edit) {
-  const std::string file = WorkingXml();
+std::string EditedWorkingXml(const assets::ChildListRecord& listed, const std::function<void(std::string&)>& edit) {
+  const std::string file = WorkingXml(listed);
   return OffTheWindow([&] {
     std::string xml;
     ReadTextFile(file, xml);
@@ -106,8 +106,8 @@ std::string EditedWorkingXml(const std::function<void(std::string&)>& edit) {
 // the work folder and puts the verified blueprint in place as <listed blueprint's
 // folder><name>.bin, without a backup; then the listed product's blueprint cache goes.
 // False after a message when nothing was written.
-bool WriteBeside(const std::string& name, std::string xml, const std::function<void(std::string&)>& finish = {}) {
-  const assets::ChildListRecord& listed = assets::ChildList();
+bool WriteBeside(const assets::ChildListRecord& listed, const std::string& name, std::string xml,
+                 const std::function<void(std::string&)>& finish = {}) {
   const std::string work = RollingStockEdit::WorkFolder();
   const std::string outXml = paths::Join(work, name + ".xml");
   const std::string outBin = paths::Join(work, name + ".bin");
@@ -175,7 +175,7 @@ void frmAssets::Command9_Click() {
       return;
     }
     for (int i = List1->count() - 1; i >= 0; --i) delete List1->takeItem(i);
-    assets::ChildList() = {};
+    S.childList = {};
     if (!frame.HasSelection()) return;
     frame.FillRowList();
     if (S.intSelRows.Count() > 1) {
@@ -224,7 +224,7 @@ void frmAssets::Command9_Click() {
            "\r\ncould not be converted to XML, so its child entries cannot be shown.");
       return;
     }
-    assets::ChildList() = listed;
+    S.childList = listed;
     std::string xml;
     ReadTextFile(work, xml);
     for (const std::string& child : assets::ChildNames(xml)) List1->addItem(Q(child));
@@ -233,29 +233,29 @@ void frmAssets::Command9_Click() {
 
 void frmAssets::Command12_Click() {
   RollingStockEdit frame(*this, "Command12_Click");
-  if (!frame.Started() || !Listed()) return;
+  if (!frame.Started() || !Listed(S.childList)) return;
   RunStep(kModule, [&] {
     // Every chosen entry, in list order.
     std::vector<std::string> names;
     for (int i = 0; i < List1->count(); ++i)
       if (List1->item(i)->isSelected()) names.push_back(S8(List1->item(i)->text()));
-    std::string xml = EditedWorkingXml([&names](std::string& text) {
+    std::string xml = EditedWorkingXml(S.childList, [&names](std::string& text) {
       for (const std::string& name : names) {
         assets::RemoveChildEntry(text, name);  // a name no longer there is passed over
       }
     });
 
-    NewInternalName = ListedName();
-    AssetItemName = assets::ChildList().itemName;
+    NewInternalName = ListedName(S.childList);
+    AssetItemName = S.childList.itemName;
     if (!ui::ShowModalFor<dlgCoachName>().accepted) return;
-    WriteBeside(NewInternalName, std::move(xml),
+    WriteBeside(S.childList, NewInternalName, std::move(xml),
                 [itemName = AssetItemName](std::string& text) { assets::lamps::WriteNames(text, itemName); });
   });
 }
 
 void frmAssets::Command7_Click() {
   RollingStockEdit frame(*this, "Command7_Click");
-  if (!frame.Started() || !Listed()) return;
+  if (!frame.Started() || !Listed(S.childList)) return;
   RunStep(kModule, [&] {
     std::vector<std::string> names;
     for (int i = List1->count() - 1; i >= 0; --i) {
@@ -270,7 +270,7 @@ void frmAssets::Command7_Click() {
       for (const std::string& n : names)
         if (vb::InStr(text, n, vb::Compare::Text) == 1 && text.size() == n.size()) List1->item(i)->setText(kSmokeStack);
     }
-    WriteBeside(ListedName(), EditedWorkingXml([&names](std::string& text) {
+    WriteBeside(S.childList, ListedName(S.childList), EditedWorkingXml(S.childList, [&names](std::string& text) {
                   assets::RenameChildren(text, names, kSmokeStack);
                 }));
   });

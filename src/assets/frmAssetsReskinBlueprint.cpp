@@ -52,8 +52,7 @@ struct Run {
 };
 
 // The row list holds the first selected row alone: one asset is cloned per run.
-void KeepFirstRow() {
-  frmAssetsState& s = AssetsWindowState();
+void KeepFirstRow(frmAssetsState& s) {
   if (s.intSelRows.Count() > 1) s.intSelRows.ReDimPreserve(s.intSelRows.LBound());
 }
 
@@ -210,7 +209,7 @@ void frmAssets::mnuRB_Click() {
     return;
   }
   frame.FillRowList();
-  KeepFirstRow();
+  KeepFirstRow(S);
 
   EditPlan plan;
   plan.refusedKeyText = 483;

@@ -12,7 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "packaging/PackagingShared.h"
+// One file of the reskin's base tree: its name and its folder below the Assets folder.
+struct BaseFile {
+  std::string name;
+  std::string folder;
+  bool operator==(const BaseFile&) const = default;
+};
 
 namespace packaging {
 

@@ -84,21 +84,27 @@ bool CopyReportedFiles(ui::BusyScope& busy, const std::string& name, const std::
 RoutePackager::RoutePackager(RouteWindow& window, RouteStock& stock)
     : window_(window), stock_(stock), c_(window.Controls()) {}
 
-void RoutePackager::AttachTo(frmDelRoute& window) {
-  // The window owns the packager's life: it is deleted with the window.
-  struct Holder : QObject {
-    explicit Holder(frmDelRoute& w) : QObject(&w), packager(w.Logic(), w.Stock()) {}
-    RoutePackager packager;
-  };
-  (new Holder(window))->packager.Attach();
+namespace {
+
+// The window owns the packager's life: it is deleted with the window.
+struct Holder : QObject {
+  explicit Holder(frmDelRoute& w) : QObject(&w), packager(w.Logic(), w.Stock()) { setObjectName(kHolderName); }
+  static constexpr char kHolderName[] = "RoutePackager";
+  RoutePackager packager;
+};
+
+}  // namespace
+
+void RoutePackager::AttachTo(frmDelRoute& window) { (new Holder(window))->packager.Attach(); }
+
+const RoutePackager* RoutePackager::Of(const frmDelRoute& window) {
+  const auto* holder =
+      dynamic_cast<const Holder*>(window.findChild<QObject*>(Holder::kHolderName, Qt::FindDirectChildrenOnly));
+  return holder ? &holder->packager : nullptr;
 }
 
 void RoutePackager::Attach() {
   QObject* owner = c_.window;
-  // Each route window packages scenarios into a package of its own, named by the first
-  // scenario added to it: nothing recorded for an earlier window's package runs here.
-  ScenarioPackageWork.Package.clear();
-  ScenarioPackageWork.PackageBatchText.clear();
   if (window_.PackageRoute()) {
     QObject::connect(c_.OKButton, &QPushButton::clicked, owner, [this] { OKButton_Click(); });
     c_.OKButton->setEnabled(true);
@@ -465,8 +471,8 @@ void RoutePackager::Command5_Click() {
   const std::string folderName = grid->TextMatrix(row, 1), displayName = grid->TextMatrix(row, 0);
   const frmDelRouteState& s = DelRouteWindow;
   const std::string scenarioFolder = (paths::InternalPath(s.ListedRoutePath) / "Scenarios" / folderName).Text();
-  const std::string package = ScenarioPackageWork.Package.empty() ? packaging::ScenarioPackageName(displayName)
-                                                                  : ScenarioPackageWork.Package;
+  const std::string package =
+      recorded_.Package.empty() ? packaging::ScenarioPackageName(displayName) : recorded_.Package;
   const std::optional<std::string> line =
       paths::IsPlainName(folderName)
           ? packaging::ScenarioCopyLine(scenarioFolder, SimulatorPath, paths::Join(paths::ProgramFolder(), package))
@@ -483,9 +489,9 @@ void RoutePackager::Command5_Click() {
     return;
   }
   c_.List4->addItem(cp1252::ToQString(scenarioFolder));
-  ScenarioPackageWork.Package = package;
+  recorded_.Package = package;
   PackageFolder = package;
-  ScenarioPackageWork.PackageBatchText += *line;
+  recorded_.PackageBatchText += *line;
   // The scenario's line in the route list, named from the simulator folder down; it holds
   // no TAB, so it is never taken for a route.
   std::string sim = SimulatorPath;
@@ -504,7 +510,7 @@ void RoutePackager::Command5_Click() {
 void RoutePackager::Command6_Click() {
   const ProcedureScope procedure("Command6_Click");
   if (window_.Busy() || ui::BusyScope::Active()) return;
-  ScenarioPackagerState& s = ScenarioPackageWork;
+  ScenarioPackagerState& s = recorded_;
   if (s.Package.empty() || s.PackageBatchText.empty()) {
     Warn("No scenario has been added to a package: add one with \"Add to Package\" first.");
     return;

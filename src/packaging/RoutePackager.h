@@ -23,6 +23,13 @@ class RouteStock;
 class RouteWindow;
 struct RouteWindowControls;
 
+// What "Add to Package" recorded and "Process Package" has not run yet: the copy lines,
+// and the package they copy into (named by the first scenario added to this window).
+struct ScenarioPackagerState {
+  std::string PackageBatchText;
+  std::string Package;
+};
+
 class RoutePackager {
  public:
   RoutePackager(RouteWindow& window, RouteStock& stock);
@@ -30,6 +37,10 @@ class RoutePackager {
   // Connects and enables the five controls (the window's attach step).
   void Attach();
   static void AttachTo(frmDelRoute& window);
+  // The packager attached to `window` (null when none is), and what its scenario package
+  // holds so far: for tests.
+  static const RoutePackager* Of(const frmDelRoute& window);
+  const ScenarioPackagerState& Recorded() const { return recorded_; }
 
   void OKButton_Click();  // package mode
   void Command16_Click();
@@ -41,4 +52,7 @@ class RoutePackager {
   RouteWindow& window_;
   RouteStock& stock_;
   const RouteWindowControls& c_;
+  // Each route window packages scenarios into a package of its own: nothing recorded for
+  // an earlier window's package runs here.
+  ScenarioPackagerState recorded_;
 };

@@ -100,8 +100,7 @@ void frmFolder3::Form_Load() {
   // Every opening starts with an empty package of its own: what the list shows is what
   // Process copies, into the package the first folder added names (never one another
   // packager named earlier).
-  AssetPackageWindow.Entries.clear();
-  AssetPackageWindow.Package.clear();
+  S = frmFolder3State{};
   List1->clear();
   RunStep(kWindow, [this] {
     Drive1->blockSignals(true);
@@ -159,10 +158,10 @@ void frmFolder3::Drive1_Change() {
 
 void frmFolder3::Dir1_Click(const std::string& clickedPath) {
   const ProcedureScope procedure("Dir1_Click");
-  frmFolder3State& s = AssetPackageWindow;
+  const PackagerFolder& last = AssetPackageFolder;
   if (cp1252::EqualsNoCase(clickedPath, Dir1->Path())) return;
   if (!paths::InternalPath(clickedPath).IsFolder()) {
-    ui::MsgBox("strasset = " + paths::DisplayText(s.SourcePath) + "\r\nstritem = " + s.RelativePath, ui::vbExclamation,
+    ui::MsgBox("strasset = " + paths::DisplayText(last.path) + "\r\nstritem = " + last.relative, ui::vbExclamation,
                ui::kProgramTitle);
     return;
   }
@@ -171,10 +170,10 @@ void frmFolder3::Dir1_Click(const std::string& clickedPath) {
 }
 
 void frmFolder3::TakeFolder() {
-  frmFolder3State& s = AssetPackageWindow;
-  s.SourcePath = Dir1->Path();
+  PackagerFolder& last = AssetPackageFolder;
+  last.path = Dir1->Path();
   // Outside the simulator's Assets the folder has no place in a package: no relative path.
-  s.RelativePath = packaging::BelowSimulator(s.SourcePath, SimulatorPath).value_or("");
+  last.relative = packaging::BelowSimulator(last.path, SimulatorPath).value_or("");
 }
 
 void frmFolder3::Text2_Change() {
@@ -187,57 +186,54 @@ void frmFolder3::Text2_Change() {
 
 void frmFolder3::Command1_Click() {
   const ProcedureScope procedure("Command1_Click");
-  frmFolder3State& s = AssetPackageWindow;
-  if (s.RelativePath.empty()) {
+  const PackagerFolder& last = AssetPackageFolder;
+  if (last.relative.empty()) {
     ui::MsgBox("Only a folder inside the simulator's Assets folder can be added to a package:\r\n" +
-                   (s.SourcePath.empty() ? std::string("no folder has been clicked yet.")
-                                         : paths::DisplayText(s.SourcePath)),
+                   (last.path.empty() ? std::string("no folder has been clicked yet.") : paths::DisplayText(last.path)),
                ui::vbOKOnly + ui::vbExclamation, ui::kProgramTitle);
     return;
   }
-  const std::string package = s.Package.empty() ? packaging::LastName(s.SourcePath) : s.Package;
+  const std::string package = S.Package.empty() ? packaging::LastName(last.path) : S.Package;
   if (!paths::IsPlainName(package)) {
     ui::MsgBox("The folder's name cannot name a package folder: " + package, ui::vbOKOnly + ui::vbExclamation,
                ui::kProgramTitle);
     return;
   }
   const std::optional<std::string> line = packaging::XcopyLine(
-      s.SourcePath, paths::Join(paths::Join(paths::ProgramFolder(), package), s.RelativePath));
+      last.path, paths::Join(paths::Join(paths::ProgramFolder(), package), last.relative));
   if (!line) {
     ui::MsgBox("This folder's path cannot be written into a copy batch (it holds a double quote or a line break):\r\n" +
-                   paths::DisplayText(s.SourcePath),
+                   paths::DisplayText(last.path),
                ui::vbOKOnly + ui::vbExclamation, ui::kProgramTitle);
     return;
   }
-  s.Package = package;
+  S.Package = package;
   PackageFolder = package;
-  s.Entries.push_back({s.RelativePath, *line});
-  List1->addItem(Q(s.RelativePath));
+  S.Entries.push_back({last.relative, *line});
+  List1->addItem(Q(last.relative));
 }
 
 void frmFolder3::Command4_Click() {
   const ProcedureScope procedure("Command4_Click");
-  frmFolder3State& s = AssetPackageWindow;
   // From the last entry to the first; each entry's copy line goes with it.
   for (int i = List1->count() - 1; i >= 0; --i) {
     if (!List1->item(i)->isSelected()) continue;
     delete List1->takeItem(i);
-    if (static_cast<size_t>(i) < s.Entries.size()) s.Entries.erase(s.Entries.begin() + i);
+    if (static_cast<size_t>(i) < S.Entries.size()) S.Entries.erase(S.Entries.begin() + i);
   }
 }
 
 void frmFolder3::Command3_Click() {
   const ProcedureScope procedure("Command3_Click");
-  frmFolder3State& s = AssetPackageWindow;
-  if (s.Entries.empty() || s.Package.empty()) {
+  if (S.Entries.empty() || S.Package.empty()) {
     ui::MsgBox("Nothing has been added to the package: add an asset folder with \"Add to Package\" first.",
                ui::vbOKOnly + ui::vbExclamation, ui::kProgramTitle);
     return;
   }
-  PackageFolder = s.Package;
-  const std::string package = paths::Join(paths::ProgramFolder(), s.Package);
+  PackageFolder = S.Package;
+  const std::string package = paths::Join(paths::ProgramFolder(), S.Package);
   std::string text;
-  for (const PackageEntry& e : s.Entries) text += e.line;
+  for (const PackageEntry& e : S.Entries) text += e.line;
   text += "\r\n";
   std::string work;
   if (!RunStep(kWindow, [&work] { work = workfolder::Ensure(kPackagingWorkFolder); })) return;
@@ -252,7 +248,7 @@ void frmFolder3::Command3_Click() {
     });
     // The data line comes from the folder last clicked, below the simulator folder; the
     // window's own values stay as they are.
-    if (const std::optional<std::string> below = packaging::BelowSimulator(s.SourcePath, SimulatorPath)) {
+    if (const std::optional<std::string> below = packaging::BelowSimulator(AssetPackageFolder.path, SimulatorPath)) {
       const std::string assets = below->substr(below->find('\\') + 1);
       if (const std::optional<std::string> line = packaging::DataFileLine(assets)) {
         RunStep(kWindow, [&package, &line] {
@@ -262,7 +258,7 @@ void frmFolder3::Command3_Click() {
     }
   }
   packaging::ShowFailedLines(run, batchFile);
-  packaging::OfferZip("Your Assets are now saved in ", package, s.Package);
+  packaging::OfferZip("Your Assets are now saved in ", package, S.Package);
 }
 
 void frmFolder3::Command2_Click() { close(); }

@@ -8,16 +8,31 @@
 //
 // Only folders inside the simulator's Assets folder are added. The package holds what the
 // list shows: removing an entry drops its copy line, and every opening starts with an
-// empty list. The window's values live for the run in AssetPackageWindow
-// (PackagingShared.h).
+// empty list. The package of one opening is the window's own (frmFolder3State, below);
+// the folder last clicked outlives it (AssetPackageFolder, PackagingShared.h): a later
+// opening finds it as this one left it.
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "platform/DirListBox.h"
 
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+
+// One folder added to an asset package: what the list shows and the copy line that
+// copies it at Process.
+struct PackageEntry {
+  std::string relative;  // the folder from the simulator folder's name down
+  std::string line;      // its copy line, ending in CR LF
+};
+
+// One opening of the asset packager: what it adds to its package.
+struct frmFolder3State {
+  std::vector<PackageEntry> Entries;  // the list, in the order added (emptied as the window opens)
+  std::string Package;                // the package's name, from the first folder added after the window opened
+};
 
 class frmFolder3 : public QWidget {
   Q_OBJECT
@@ -62,4 +77,5 @@ class frmFolder3 : public QWidget {
   void ShowFolder();
   void TakeFolder();  // the open folder becomes the source
   Request request_;
+  frmFolder3State S;  // the package this opening adds to
 };

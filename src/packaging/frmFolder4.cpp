@@ -116,7 +116,6 @@ void frmFolder4::ShowInText2(const std::string& path) {
 
 void frmFolder4::Form_Load() {
   const ProcedureScope procedure("Form_Load");
-  frmFolder4State& s = ReskinPackageWindow;
   RunStep(kWindow, [this] { SetCaptions({{this, 144}, {Command5, 408}, {Label1, 409}, {Label2, 410}}); });
   RunStep(kWindow, [this] {
     Drive1->blockSignals(true);
@@ -132,10 +131,10 @@ void frmFolder4::Form_Load() {
       Dir2->SetPath(paths::Join(SimulatorPath, "Assets"));
     }
   });
-  s.AssetsRoot = paths::Join(SimulatorPath, "Assets");
+  S.AssetsRoot = paths::Join(SimulatorPath, "Assets");
   // Every opening makes a package of its own, named by its first Process.
-  s.Package.clear();
-  s.PackagedReskins.clear();
+  S.Package.clear();
+  S.PackagedReskins.clear();
   RunStep(kWindow, [] { workfolder::Ensure(kPackagingWorkFolder); });
 }
 
@@ -153,26 +152,26 @@ void frmFolder4::Drive1_Change() {
 
 void frmFolder4::Dir1_Click(const std::string& clickedPath) {
   const ProcedureScope procedure("Dir1_Click");
-  frmFolder4State& s = ReskinPackageWindow;
+  PackagerFolder& last = ReskinPackageFolder;
   if (cp1252::EqualsNoCase(clickedPath, text1Path_) && cp1252::EqualsNoCase(clickedPath, Dir1->Path())) return;
   if (!paths::InternalPath(clickedPath).IsFolder()) {
-    Warn("strasset = " + paths::DisplayText(s.ReskinPath) + "\r\nstritem = " + s.RelativePath);
+    Warn("strasset = " + paths::DisplayText(last.path) + "\r\nstritem = " + last.relative);
     return;
   }
   if (!cp1252::EqualsNoCase(clickedPath, Dir1->Path())) Dir1->SetPath(clickedPath);
   ShowInText1(Dir1->Path());
-  s.ReskinPath = Dir1->Path();
-  s.RelativePath = packaging::BelowSimulator(s.ReskinPath, SimulatorPath).value_or("");
+  last.path = Dir1->Path();
+  last.relative = packaging::BelowSimulator(last.path, SimulatorPath).value_or("");
   // The base list moves to the reskin, so that the user walks from there to the base.
-  Dir2->SetPath(s.ReskinPath);
+  Dir2->SetPath(last.path);
 }
 
 void frmFolder4::Dir2_Click(const std::string& clickedPath) {
   const ProcedureScope procedure("Dir2_Click");
   if (cp1252::EqualsNoCase(clickedPath, Dir2->Path())) return;
   if (!paths::InternalPath(clickedPath).IsFolder()) {
-    const frmFolder4State& s = ReskinPackageWindow;
-    Warn("strasset = " + paths::DisplayText(s.ReskinPath) + "\r\nstritem = " + s.RelativePath);
+    const PackagerFolder& last = ReskinPackageFolder;
+    Warn("strasset = " + paths::DisplayText(last.path) + "\r\nstritem = " + last.relative);
     return;
   }
   Dir2->SetPath(clickedPath);
@@ -203,7 +202,6 @@ bool frmFolder4::FoldersWillDo(const std::string& reskin, const std::string& bas
 
 void frmFolder4::Command5_Click() {
   const ProcedureScope procedure("Command5_Click");
-  frmFolder4State& s = ReskinPackageWindow;
   if (text1Path_.empty()) {
     Warn("You do not appear to have selected the folder of your ReSkinned object.");
     return;
@@ -214,7 +212,7 @@ void frmFolder4::Command5_Click() {
   }
   const std::string reskin = text1Path_, base = text2Path_;
   if (!FoldersWillDo(reskin, base)) return;
-  const std::string package = s.Package.empty() ? packaging::LastName(reskin) : s.Package;
+  const std::string package = S.Package.empty() ? packaging::LastName(reskin) : S.Package;
   if (!paths::IsPlainName(package)) {
     Warn("The reskin folder's name cannot name a package folder: " + package);
     return;
@@ -228,9 +226,9 @@ void frmFolder4::Command5_Click() {
          "break):\r\n" + paths::DisplayText(reskin));
     return;
   }
-  s.Package = package;
+  S.Package = package;
   PackageFolder = package;
-  s.PackagePath = packagePath;
+  S.PackagePath = packagePath;
   RunStep(kWindow, [&] { MakeFolderPath(paths::Join(packagePath, simName)); });
   std::string work;
   if (!RunStep(kWindow, [&work] { work = workfolder::Ensure(kPackagingWorkFolder); })) return;
@@ -241,11 +239,11 @@ void frmFolder4::Command5_Click() {
     ui::BusyScope busy;
     run = packaging::RunCopyBatch(busy, batchFile, *line + "\r\n", {packagePath, work});
     RunQuietly([&batchFile] { fileops::DeleteFile(batchFile); });
-    s.BaseFiles.clear();
-    s.CopyLines.clear();
-    s.ReskinText = reskin;
-    const packaging::ReskinWalk walk{reskin, s.AssetsRoot, (paths::InternalPath(packagePath) / simName / "Assets").Text()};
-    const std::string assetsRoot = s.AssetsRoot;
+    S.BaseFiles.clear();
+    S.CopyLines.clear();
+    S.ReskinText = reskin;
+    const packaging::ReskinWalk walk{reskin, S.AssetsRoot, (paths::InternalPath(packagePath) / simName / "Assets").Text()};
+    const std::string assetsRoot = S.AssetsRoot;
     std::vector<packaging::WalkFailure> failures;
     packaging::BaseTree tree;
     std::tie(tree, result) = work::Run(busy, [&](const work::StopFlag& stop) {
@@ -253,18 +251,18 @@ void frmFolder4::Command5_Click() {
       packaging::ReskinResult dropped = packaging::DropUnchanged(walk, listed, stop, failures);
       return std::make_pair(std::move(listed), std::move(dropped));
     });
-    s.BaseFiles = std::move(tree.files);
-    s.CopyLines = result.copyLines;
+    S.BaseFiles = std::move(tree.files);
+    S.CopyLines = result.copyLines;
     for (const packaging::WalkFailure& f : failures) ReportError(kWindow, f.procedure, f.number, f.description);
     // Written whole: InstallMe.bat holds the lines of each reskin of the package once
     // (those of its last Process), ReadMe.txt the instructions once; so a second Process
     // of a reskin makes the same files, not longer ones.
-    auto packaged = std::find_if(s.PackagedReskins.begin(), s.PackagedReskins.end(),
+    auto packaged = std::find_if(S.PackagedReskins.begin(), S.PackagedReskins.end(),
                                  [&reskin](const auto& p) { return cp1252::EqualsNoCase(p.first, reskin); });
-    if (packaged == s.PackagedReskins.end()) s.PackagedReskins.emplace_back(reskin, s.CopyLines);
-    else packaged->second = s.CopyLines;
+    if (packaged == S.PackagedReskins.end()) S.PackagedReskins.emplace_back(reskin, S.CopyLines);
+    else packaged->second = S.CopyLines;
     std::string installLines;
-    for (const auto& [folder, lines] : s.PackagedReskins) installLines += lines + "\r\n";
+    for (const auto& [folder, lines] : S.PackagedReskins) installLines += lines + "\r\n";
     RunStep(kWindow, [&] { WriteWhole(paths::Join(walk.packageAssets, "InstallMe.bat"), installLines); });
     RunStep(kWindow, [&] {
       WriteWhole(paths::Join(packagePath, "ReadMe.txt"), std::string(packaging::kReadMeText) + "\r\n");
@@ -280,7 +278,7 @@ void frmFolder4::Command5_Click() {
     for (const std::string& k : result.kept) text += "\r\n" + paths::DisplayText(k);
     Warn(text);
   }
-  packaging::OfferZip("Your Reskins are now saved in ", packagePath, s.Package);
+  packaging::OfferZip("Your Reskins are now saved in ", packagePath, S.Package);
 }
 
 void frmFolder4::Command2_Click() { close(); }

@@ -9,16 +9,33 @@
 // there and offers the zip window.
 //
 // Both folders must lie inside the simulator's Assets folder and apart from each other.
-// The copy and both walks run on a worker while the window stays painted. The window's
-// values live for the run in ReskinPackageWindow (PackagingShared.h).
+// The copy and both walks run on a worker while the window stays painted. The package of
+// one opening is the window's own (frmFolder4State); the reskin folder last clicked
+// outlives it (ReskinPackageFolder, PackagingShared.h).
 #include <QWidget>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "packaging/ReskinPackage.h"
 #include "platform/DirListBox.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+// One opening of the reskin packager.
+struct frmFolder4State {
+  std::string ReskinText;    // the reskin folder Process works on
+  std::string Package;       // the package's name, from the first Process after the window opened
+  std::string PackagePath;   // <program folder>\<Package>, set by Process
+  std::string AssetsRoot;    // <SimulatorPath>\Assets, set as the window opens
+  std::vector<BaseFile> BaseFiles;  // the base tree, rebuilt by every Process
+  std::string CopyLines;            // the InstallMe.bat lines of one Process
+  // Each reskin processed into the package since the window opened, with its copy lines
+  // of its last Process: what InstallMe.bat holds.
+  std::vector<std::pair<std::string, std::string>> PackagedReskins;
+};
 
 class frmFolder4 : public QWidget {
   Q_OBJECT
@@ -32,6 +49,8 @@ class frmFolder4 : public QWidget {
   frmFolder4() : frmFolder4(Request{}) {}
   explicit frmFolder4(const Request& request);
   const Request& Handed() const { return request_; }
+  // This opening's package, its last Process's base tree among it (for tests).
+  const frmFolder4State& State() const { return S; }
 
   ui::DriveListBox* Drive1 = nullptr;
   ui::DirListBox* Dir1 = nullptr;  // the reskin folder
@@ -64,5 +83,6 @@ class frmFolder4 : public QWidget {
   // Refuses folders Process cannot package, with a message; true when both will do.
   bool FoldersWillDo(const std::string& reskin, const std::string& base);
   Request request_;
+  frmFolder4State S;
   std::string text1Path_, text2Path_;
 };

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "foundation/SharedList.h"
-#include "physics/PlotXy.h"
 
 VELDANE_SHARED_LIST(PhysicsValues)
 // The stock name and kind of the locomotive the physics window loaded last: the graphs
@@ -25,5 +24,3 @@ VELDANE_SHARED(PhysicsValues, std::string, TractiveEffortVsCutoffPath);
 VELDANE_SHARED(PhysicsValues, std::string, TractiveEffortLinearVsSpeedPath);
 VELDANE_SHARED(PhysicsValues, std::string, ConditionChangeVsTempPath);
 VELDANE_SHARED(PhysicsValues, std::string, BurnRateVsSteamUsageRatePath);
-// The plotting module's frame and last point (PlotXy.h).
-VELDANE_SHARED_STATE(PhysicsValues, plotxy::PlotState, PlotModule);

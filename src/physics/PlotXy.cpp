@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "physics/PhysicsShared.h"
 #include "platform/RuntimeError.h"
 
 namespace plotxy {
@@ -35,7 +34,7 @@ void Label(QPainter& p, const Surface& s, double xTwips, double yTwips, const QS
 }  // namespace
 
 void PlotAxes(Surface& s, double xMin, double xMax, double yMin, double yMax, double xDivisions, int16_t yDivisions) {
-  PlotState& st = PlotModule;
+  PlotState& st = s.frame;
   st.PlotLeft = 1500;
   st.PlotBottom = static_cast<float>(s.outerHeight - 2500);
   st.PlotRight = static_cast<float>(s.outerWidth - 3500);
@@ -87,7 +86,7 @@ Labels AxisLabels(const PlotState& st) {
 }
 
 void PlotSegment(Surface& s, double x, double y, uint32_t colour) {
-  PlotState& st = PlotModule;
+  PlotState& st = s.frame;
   if (x - st.PlotXMin < 0 || y - st.PlotYMin < 0) return;
   if (st.PlotXMax == st.PlotXMin || st.PlotYMax == st.PlotYMin) throw RuntimeError(11);
   const double px = (x - st.PlotXMin) / (st.PlotXMax - st.PlotXMin) * (st.PlotRight - st.PlotLeft) + st.PlotLeft;

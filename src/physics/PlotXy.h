@@ -1,8 +1,8 @@
 #pragma once
 // x/y line graphs drawn straight onto a window's persistent image: a framed plot box
 // with a dotted grid and tick labels, and data series as joined segments in a colour of
-// the caller's choice. The frame of the last PlotAxes (the module's state, PlotModule in
-// PhysicsShared.h) is the frame every later segment is drawn in.
+// the caller's choice. The frame of the last PlotAxes on a surface (its `frame`) is the
+// frame every later segment on it is drawn in.
 //
 // Positions are twips in the window's drawing coordinates (origin at the top-left of its
 // inner area); the box lies 1500 twips from the left and top and 3500 and 2500 twips from
@@ -26,14 +26,14 @@ struct PlotState {
   double LastPlotX = 0, LastPlotY = 0;  // -100: no point drawn since PlotAxes
   bool operator==(const PlotState&) const = default;
 };
-inline void ChangeValue(PlotState& s) { s.LastPlotX += 7; }
 
-// What a window lends the module to draw on.
+// What a window draws on: its image and size, and the frame drawn on it last.
 struct Surface {
   QImage* image = nullptr;  // the window's persistent drawing (its inner area, pixels)
   int outerWidth = 0;       // the window's outer size, twips
   int outerHeight = 0;
   QFont font;               // the window's font, for the labels
+  PlotState frame{};        // set by PlotAxes, followed by PlotSegment
 };
 
 constexpr uint32_t Rgb(int r, int g, int b) {

@@ -144,18 +144,22 @@ void frmGraphs::Form_Load() {
 int frmGraphs::OuterWidth() const { return ui::PixelsToTwips(frameGeometry().width()); }
 int frmGraphs::OuterHeight() const { return ui::PixelsToTwips(frameGeometry().height()); }
 
-plotxy::Surface frmGraphs::Surface() {
+plotxy::Surface& frmGraphs::Surface() {
   if (canvas_.size() != size()) {
     canvas_ = QImage(size(), QImage::Format_RGB32);
     canvas_.fill(QColor(152, 245, 255));
   }
-  return {&canvas_, OuterWidth(), OuterHeight(), font()};
+  surface_.image = &canvas_;
+  surface_.outerWidth = OuterWidth();
+  surface_.outerHeight = OuterHeight();
+  surface_.font = font();
+  return surface_;
 }
 
 // The frame of the window's ranges and its points in `colour`; a zero range is reported
 // and leaves the frame without a series.
 void frmGraphs::Plot(uint32_t colour) {
-  plotxy::Surface s = Surface();
+  plotxy::Surface& s = Surface();
   plotxy::PlotAxes(s, xMin_, xMax_, yMin_, yMax_, 10, 10);
   RunStep(kModule, [&] { plotxy::PlotSeries(s, pointX_, pointY_, colour); });
   update();
@@ -253,7 +257,7 @@ void frmGraphs::Command7_Click() {
 
 void frmGraphs::Command5_Click() {
   const ProcedureScope procedure("Command5_Click");
-  plotxy::Surface s = Surface();
+  plotxy::Surface& s = Surface();
   plotxy::PlotAxes(s, xMin_, xMax_, yMin_, yMax_, 10, 10);
   update();
   Label2->clear();
@@ -334,7 +338,7 @@ void frmGraphs::Form_MouseMove(double x, double y) {
 
 void frmGraphs::Form_Resize() {
   if (!Label5[1]) return;  // not built yet
-  plotxy::Surface s = Surface();
+  plotxy::Surface& s = Surface();
   plotxy::PlotAxes(s, 0, 100, -2, 2, 10, 10);
   try {
     plotxy::PlotSeries(s, pointX_, pointY_, kRed);

@@ -70,6 +70,7 @@ class frmGraphs : public QWidget {
   double CurveYMin() const { return yMin_; }
   double CurveYMax() const { return yMax_; }
   const QImage& Canvas() const { return canvas_; }
+  const plotxy::PlotState& Frame() const { return surface_.frame; }  // the frame drawn last
   // The window's outer size in twips, as the plot frame reads it.
   int OuterWidth() const;
   int OuterHeight() const;
@@ -83,7 +84,7 @@ class frmGraphs : public QWidget {
   // True when every box of the curve's rows holds a number; else the first that does not
   // is named to the user.
   bool RowsAreNumbers();
-  plotxy::Surface Surface();
+  plotxy::Surface& Surface();  // the canvas at the window's size, with its frame
   void FitColumnAbove(int bottom);
   void Plot(uint32_t colour);
   void Ranges(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts);
@@ -94,4 +95,5 @@ class frmGraphs : public QWidget {
   std::vector<double> pointX_, pointY_;  // slots 1 to 100 (0 unused)
   double xMin_ = 0, xMax_ = 0, yMin_ = 0, yMax_ = 0;
   QImage canvas_;
+  plotxy::Surface surface_;
 };

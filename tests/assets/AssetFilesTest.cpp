@@ -248,7 +248,7 @@ TEST_F(AssetFiles, ShowFilesUsedByAssetFromTheMenu) {
   EXPECT_TRUE(ReportText.empty());
   EXPECT_EQ(AssetItemName, "Hedge");
   EXPECT_EQ(CurrentFile, R_ + "Loft\\hedge.bin");
-  EXPECT_EQ(AssetsWindowState().strFileStem, "hedge.");
+  EXPECT_EQ(w.State().strFileStem, "hedge.");
   EXPECT_FALSE(w.Scanning());
 
   // Rows that add nothing: the report "No errors found".

@@ -86,7 +86,7 @@ TEST_F(Children, TheListingShowsEveryChildNameInOrder) {
   EXPECT_EQ(CurrentFile, Internal(At(kLoco)));
   EXPECT_EQ(CurrentFileExtension, "bin");
   EXPECT_EQ(ProductFolder, Internal(Assets() / "Veld" / "Locos"));
-  EXPECT_EQ(assets::ChildList().ChildListStem, "class37.");
+  EXPECT_EQ(w.State().childList.ChildListStem, "class37.");
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Assets" / "class37.xml"));
   EXPECT_FALSE(Busy(w));
 }
@@ -313,7 +313,7 @@ TEST_F(Children, SmokeStackRenamesOnlyChildNamesOfTheChosenNames) {
 TEST_F(Children, TheLaterButtonsNeedAListing) {
   Stock(kLoco, Loco("Class 37", {ChildBlock("Driver")}));
   frmAssets& w = Open({Row("Veld", "Locos", "class37.bin", "Class 37")});
-  assets::ChildList() = {};
+  w.State().childList = {};
   for (const std::function<void()>& run : std::vector<std::function<void()>>{[&] { w.Command12_Click(); },
                                                                              [&] { w.Command7_Click(); }}) {
     ui::Script script;

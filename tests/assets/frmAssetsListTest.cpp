@@ -139,13 +139,13 @@ TEST_F(AssetList, FindMarksOneMatchAtATimeFromTheSearchRow) {
     SCOPED_TRACE(c.text);
     w.Command16_Click();
     FindIn(w, c.text, c.column);
-    AssetsWindowState().lngFindRow = c.startRow;
+    w.State().lngFindRow = c.startRow;
     ui::Script script;
     if (*c.report) script.Answer(ui::vbOK, c.report);
     w.Command14_Click();
     EXPECT_EQ(Marked(w), c.marked);
-    EXPECT_EQ(AssetsWindowState().lngFindRow, c.nextRow);
-    EXPECT_EQ(AssetsWindowState().varFindPattern, frmAssets::SearchPattern(c.text));
+    EXPECT_EQ(w.State().lngFindRow, c.nextRow);
+    EXPECT_EQ(w.State().varFindPattern, frmAssets::SearchPattern(c.text));
     EXPECT_EQ(script.Remaining(), 0u);
   }
 }
@@ -153,7 +153,7 @@ TEST_F(AssetList, FindMarksOneMatchAtATimeFromTheSearchRow) {
 TEST_F(AssetList, RepeatedFindsAddRowAfterRowAndF3FindsAgain) {
   frmAssets& w = OpenWithList();
   FindIn(w, "stock", 1);  // typing sets the search row to 1
-  EXPECT_EQ(AssetsWindowState().lngFindRow, 1);
+  EXPECT_EQ(w.State().lngFindRow, 1);
   w.Command14->click();
   EXPECT_EQ(Marked(w), (std::vector<long>{1}));
   QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
@@ -161,9 +161,9 @@ TEST_F(AssetList, RepeatedFindsAddRowAfterRowAndF3FindsAgain) {
   EXPECT_EQ(Marked(w), (std::vector<long>{1, 2}));
   w.Command14_Click();
   EXPECT_EQ(Marked(w), (std::vector<long>{1, 2}));
-  EXPECT_EQ(AssetsWindowState().lngFindRow, 0);
+  EXPECT_EQ(w.State().lngFindRow, 0);
   w.Command14_Click();  // from the top again
-  EXPECT_EQ(AssetsWindowState().lngFindRow, 2);
+  EXPECT_EQ(w.State().lngFindRow, 2);
 }
 
 TEST_F(AssetList, ShowAllKeepsTheMatchesAndTheRowsMarkedBefore) {
@@ -189,7 +189,7 @@ TEST_F(AssetList, ShowAllKeepsTheMatchesAndTheRowsMarkedBefore) {
     frmAssets& w = OpenWithList();
     FindIn(w, c.text, c.column);
     for (long r : c.markedBefore) w.VSFG1->SetIsSelected(r, true);
-    AssetsWindowState().lngFindRow = c.startRow;
+    w.State().lngFindRow = c.startRow;
     w.Label11->setText("untouched");
     {
       ui::Script script;
@@ -199,7 +199,7 @@ TEST_F(AssetList, ShowAllKeepsTheMatchesAndTheRowsMarkedBefore) {
     }
     EXPECT_EQ(Names(w), c.names);
     if (!*c.report) {
-      EXPECT_EQ(AssetsWindowState().lngFindRow, 0);
+      EXPECT_EQ(w.State().lngFindRow, 0);
       EXPECT_EQ(S(w.Label5->text()), std::to_string(c.names.size()));
     }
     EXPECT_EQ(w.VSFG1->TextMatrix(0, 0), "Provider");
@@ -211,7 +211,7 @@ TEST_F(AssetList, ShowAllKeepsTheMatchesAndTheRowsMarkedBefore) {
   frmAssets& w = Open();
   FindIn(w, "x", 0);
   w.Command8_Click();
-  EXPECT_EQ(AssetsWindowState().lngFindRow, 1);
+  EXPECT_EQ(w.State().lngFindRow, 1);
   EXPECT_EQ(w.VSFG1->Rows(), 1);
 }
 
@@ -245,7 +245,7 @@ TEST_F(AssetList, TheWalkYieldsTrimmedKeysOfMarkedRowsBeyondSixteenBits) {
     if (keys.size() == 1) throw RuntimeError(53);  // reported; the walk goes on
   });
   EXPECT_EQ(keys, (std::vector<std::string>{"Veld\\Stock\\Scenery\\house.bin", "Far\\Away\\last.bin"}));
-  const frmAssetsState& s = AssetsWindowState();
+  const frmAssetsState& s = w.State();
   ASSERT_EQ(s.intSelRows.Count(), 3);
   EXPECT_EQ(s.intSelRows(2), 40000);
   EXPECT_EQ(w.VSFG1->Row(), 40000);
@@ -288,7 +288,7 @@ TEST_F(AssetList, SaveThenLoadInEachFormatGivesTheSameCells) {
       EXPECT_EQ(script.Shown().at(0).text, "Load Grid from File");
     }
     EXPECT_EQ(Cells(*w.VSFG1), before);
-    EXPECT_EQ(AssetsWindowState().strLoadedListFile, file);
+    EXPECT_EQ(w.State().strLoadedListFile, file);
     EXPECT_EQ(S(w.Label5->text()), "5");
   }
   // Comma text: the heading first, a cell with the separator or a quote quoted.
@@ -320,7 +320,7 @@ TEST_F(AssetList, ANameWithoutAListEndingSavesAndLoadsNothingAndSaysSo) {
     w.Command11_Click();
   }
   EXPECT_EQ(Names(w).size(), 5u);
-  EXPECT_EQ(AssetsWindowState().strLoadedListFile, Internal(Reports() / "list.dat"));
+  EXPECT_EQ(w.State().strLoadedListFile, Internal(Reports() / "list.dat"));
   // Restore of that name changes nothing but writes the count again.
   w.Label5->setText("stale");
   w.Command18->click();
@@ -331,7 +331,7 @@ TEST_F(AssetList, ANameWithoutAListEndingSavesAndLoadsNothingAndSaysSo) {
   script.File("").File("");
   w.Command3_Click();
   w.Command11_Click();
-  EXPECT_EQ(AssetsWindowState().strLoadedListFile, Internal(Reports() / "list.dat"));
+  EXPECT_EQ(w.State().strLoadedListFile, Internal(Reports() / "list.dat"));
 }
 
 TEST_F(AssetList, AListFileThatCannotBeReadIsReportedAndTheListStays) {
@@ -345,9 +345,9 @@ TEST_F(AssetList, AListFileThatCannotBeReadIsReportedAndTheListStays) {
     w.Command3_Click();
   }
   EXPECT_EQ(Names(w).size(), 5u);
-  EXPECT_TRUE(AssetsWindowState().strLoadedListFile.empty());
+  EXPECT_TRUE(w.State().strLoadedListFile.empty());
   // Restore of a list file removed since: reported, the list stays.
-  AssetsWindowState().strLoadedListFile = Internal(Reports() / "gone.csv");
+  w.State().strLoadedListFile = Internal(Reports() / "gone.csv");
   ui::Script script;
   script.Answer(ui::vbOK, "Command18_Click");
   w.Command18_Click();

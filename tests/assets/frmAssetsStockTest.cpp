@@ -277,7 +277,7 @@ TEST_F(StockEdit, TrimmedCellsAndADottedStem) {
   EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Assets" / "my.loco.xml"));
   EXPECT_FALSE(fs::exists(At("Veld\\Locos\\my.loco.bin.veldane-new")));
   EXPECT_TRUE(fs::exists(At("Veld\\Locos\\my.loco.bin.bak")));
-  EXPECT_EQ(AssetsWindowState().strFileStem, "my.loco");
+  EXPECT_EQ(w.State().strFileStem, "my.loco");
 }
 
 TEST_F(StockEdit, KeysLeadingOutsideTheProductFolderAreRefusedLikeAnEmptyKey) {
@@ -541,7 +541,7 @@ TEST_F(StockEdit, ProviderCancelledChangesNothingAndContentTreeIsUsed) {
   EXPECT_EQ(Bytes("Veld\\Wagons\\hta.bin"), before);
 
   MakeBinary(Sim() / "Content/Veld/Wagons/hta.bin", Blueprint("cWagonBlueprint", Element("A", "OldProv")));
-  AssetsWindowState().blnUnderContent = true;
+  w.State().blnUnderContent = true;
   ui::Script script;
   script.Input("OldProv").Input("NewProv").Answer(ui::vbOK, "modified as requested");
   w.mnuCProv_Click();

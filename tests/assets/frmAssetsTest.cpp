@@ -262,7 +262,7 @@ TEST_F(AssetEditor, CaptionsBeyondAShortLanguageTableKeepTheirDesignTexts) {
 
 TEST_F(AssetEditor, BoxesAndFindControlsBehaveAsTheUserExpects) {
   frmAssets& w = Open();
-  frmAssetsState& st = AssetsWindowState();
+  frmAssetsState& st = w.State();
   w.Check1->setChecked(true);
   EXPECT_TRUE(w.Check4->isVisible());
   w.Check4->setChecked(true);
@@ -311,7 +311,7 @@ TEST_F(AssetEditor, BoxesAndFindControlsBehaveAsTheUserExpects) {
 TEST_F(AssetEditor, ASingleClickOpensAFolder) {
   fs::create_directories(Assets() / "Rail Works Extra" / "Inner");
   frmAssets& w = Open();
-  frmAssetsState& st = AssetsWindowState();
+  frmAssetsState& st = w.State();
   const std::string target = Internal(Assets() / "Rail Works Extra");
   // The click as the folder list reports it.
   QListWidgetItem* item = nullptr;
@@ -348,15 +348,15 @@ TEST_F(AssetEditor, ASingleClickOpensAFolder) {
 TEST_F(AssetEditor, ClosingLosesTheRowsButKeepsTheWindowVariables) {
   frmAssets* w = &Open();
   w->VSFG1->AddItem("A\tB\tC\tD\tE\tF\tG\t1");
-  AssetsWindowState().lngFindRow = 9;
-  AssetsWindowState().blnConvertBin = true;
+  w->State().lngFindRow = 9;
+  w->State().blnConvertBin = true;
   Click(w->Command4);
   Settle();
   EXPECT_EQ(ui::OpenWindow<frmAssets>(), nullptr);
   w = &Open();
   EXPECT_EQ(w->VSFG1->Rows(), 1);
-  EXPECT_EQ(AssetsWindowState().lngFindRow, 9);
-  EXPECT_TRUE(AssetsWindowState().blnConvertBin);
+  EXPECT_EQ(w->State().lngFindRow, 9);
+  EXPECT_TRUE(w->State().blnConvertBin);
   w->Entry("mnuExit")->trigger();
   Settle();
   EXPECT_EQ(ui::OpenWindow<frmAssets>(), nullptr);
@@ -400,7 +400,7 @@ TEST_F(AssetEditor, AddToListListsEveryKindOfRow) {
   EXPECT_EQ(numbers.size(), 11u);
   EXPECT_EQ(*numbers.begin(), 1);
   EXPECT_EQ(*numbers.rbegin(), 12);
-  const frmAssetsState& st = AssetsWindowState();
+  const frmAssetsState& st = w.State();
   EXPECT_TRUE(st.blnConvertBin);
   EXPECT_FALSE(st.blnUnderContent);
   EXPECT_EQ(st.lngItemCount, 12);
@@ -466,7 +466,7 @@ TEST_F(AssetEditor, RollingStockOnlyAndDefaultFolders) {
                                              "RailVehicles\\Passenger\\Mk3\\Coach\\mk3.bin",
                                              "RailVehicles\\Steam\\Tender\\tender.bin"}))
       << "the reskin lies outside the default folders";
-  EXPECT_TRUE(AssetsWindowState().blnRollingStockOnly);
+  EXPECT_TRUE(w.State().blnRollingStockOnly);
 }
 
 TEST_F(AssetEditor, CategoryBoxKeepsOneCategory) {
@@ -487,8 +487,8 @@ TEST_F(AssetEditor, FindZeroLengthFilesListsSmallFilesAsPlainRows) {
   Raw("Veld\\Stock\\Scenery\\notes.txt", "");
   frmAssets& w = Open();
   Scan(w, Assets() / "Veld" / "Stock");
-  AssetsWindowState().blnConvertBin = true;  // as after an earlier "Add to List"
-  AssetsWindowState().lngItemCount = 4;
+  w.State().blnConvertBin = true;  // as after an earlier "Add to List"
+  w.State().lngItemCount = 4;
   {
     ui::Script script;  // no message at the end
     w.Command10_Click();
@@ -498,8 +498,8 @@ TEST_F(AssetEditor, FindZeroLengthFilesListsSmallFilesAsPlainRows) {
                                                              "Veld|Stock|Scenery\\one.bin||||"}));
   EXPECT_TRUE(GridFromFullScan);
   EXPECT_EQ(ScanPattern, "*.*");
-  EXPECT_EQ(AssetsWindowState().lngItemCount, 7) << "the numbering goes on";
-  EXPECT_FALSE(AssetsWindowState().blnZeroLengthScan);
+  EXPECT_EQ(w.State().lngItemCount, 7) << "the numbering goes on";
+  EXPECT_FALSE(w.State().blnZeroLengthScan);
   EXPECT_EQ(S(w.Label5->text()), "3");
 }
 

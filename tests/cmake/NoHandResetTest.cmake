@@ -3,7 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 # Shared values, state objects and test hooks are put back by the one generated reset
 # (ResetSharedState, or shared::ResetToStart for one value between the cases of one test
 # body). This check refuses a test that puts them back by hand:
-#   - a state object assigned a fresh value anywhere (`AssetsWindowState() = frmAssetsState{};`);
+#   - a state object assigned a fresh value anywhere (`XWindow = frmXState{};`);
 #   - in a fixture's TearDown() or destructor, an assignment to, or clear() of, a listed
 #     value or a hook (`RouteCheck::ShowResultWindow = nullptr;`, `ReportText.clear();`),
 #     unless the line says it is "// a step, not a reset" (a mode set so a window closes

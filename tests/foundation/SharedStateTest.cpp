@@ -152,10 +152,10 @@ TEST(SharedState, EverySubsystemListReturnsToItsStartThroughTheOneReset) {
     }
   }
   // One value between the cases of one test body: its list's reset, for it alone.
-  AssetsWindowState().strAssetFile = "x";
+  AssetsCarriedOver.strAssetFile = "x";
   ReportFileStem = "kept";
-  EXPECT_TRUE(shared::ResetToStart(AssetsWindowState()));
-  EXPECT_EQ(AssetsWindowState().strAssetFile, "");
+  EXPECT_TRUE(shared::ResetToStart(AssetsCarriedOver));
+  EXPECT_EQ(AssetsCarriedOver.strAssetFile, "");
   EXPECT_EQ(ReportFileStem, "kept");
   int notListed = 1;
   EXPECT_FALSE(shared::ResetToStart(notListed));

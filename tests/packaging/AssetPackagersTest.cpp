@@ -134,7 +134,7 @@ TEST_F(AssetPackager, TheDieselFolderIsPackagedWithInstallerDataLineAndZip) {
     });
     w->Command3->click();
     // The folder last clicked keeps its full path: a further Add records it whole.
-    EXPECT_EQ(AssetPackageWindow.SourcePath, Internal(Diesel()));
+    EXPECT_EQ(AssetPackageFolder.path, Internal(Diesel()));
   }));
   EXPECT_EQ(zipFolder, "Diesel");
   EXPECT_TRUE(fs::exists(Program() / "Diesel.zip"));
@@ -405,7 +405,7 @@ TEST_F(ReskinPackager, UnchangedFilesLeaveThePackageForCopyLinesAndASecondProces
     EXPECT_EQ(PackageFolder, "Reskin");
     EXPECT_EQ(Listing(PackageReskin()), kept);
     EXPECT_EQ(TempFolders::ReadFile(Program() / "Reskin/RailWorks/Assets/InstallMe.bat"), block);
-    EXPECT_EQ(ReskinPackageWindow.BaseFiles.size(), 10u);
+    EXPECT_EQ(w->State().BaseFiles.size(), 10u);
     w->Command5->click();
   }));
   EXPECT_EQ(Listing(PackageReskin()), kept);
@@ -431,7 +431,7 @@ TEST_F(ReskinPackager, LinksInTheBaseOrTheReskinAreNeverFollowed) {
   script.Answer(ui::vbNo, "Your Reskins are now saved in");
   EXPECT_TRUE(FromEntry<frmFolder4>("mnuReskin", [&](frmFolder4* w) {
     Process(w, Reskin(), Base());
-    EXPECT_EQ(ReskinPackageWindow.BaseFiles.size(), 10u);
+    EXPECT_EQ(w->State().BaseFiles.size(), 10u);
   }));
   EXPECT_EQ(Listing(PackageReskin()), kept);
   EXPECT_EQ(TempFolders::ReadFile(Program() / "Reskin/RailWorks/Assets/InstallMe.bat").find("\\ext\\"), std::string::npos);

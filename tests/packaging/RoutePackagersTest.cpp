@@ -378,6 +378,12 @@ class ScenarioPackager : public RoutePackagers {
     for (long r = 0; r < g->Rows(); ++r) g->SetIsSelected(r, g->TextMatrix(r, 0) == scenario);
     w->Controls().Command[5]->click();
   }
+  // The copy lines the window's scenario package holds and no Process has run yet.
+  static std::string BatchText(const frmDelRoute* w) {
+    const RoutePackager* packager = RoutePackager::Of(*w);
+    if (!packager) ADD_FAILURE() << "no packager is attached to the route window";
+    return packager ? packager->Recorded().PackageBatchText : std::string();
+  }
   static std::string FolderOf(frmDelRoute* w, const std::string& scenario) {
     const FlexGrid* g = w->Controls().List3;
     for (long r = 0; r < g->Rows(); ++r)
@@ -480,8 +486,7 @@ TEST_F(ScenarioPackager, EachWindowPackagesIntoItsOwnPackage) {
   w->Controls().Command[6]->click();
   script.Answer(ui::vbOK, "Scenario Added");
   AddScenario(w, "Rolling Stock Sidings", "Parcels evening");
-  EXPECT_EQ(ScenarioPackageWork.PackageBatchText.find("Branch"), std::string::npos)
-      << ScenarioPackageWork.PackageBatchText;
+  EXPECT_EQ(BatchText(w).find("Branch"), std::string::npos) << BatchText(w);
   EXPECT_EQ(script.Remaining(), 0u);
 }
 
@@ -498,7 +503,7 @@ TEST_F(ScenarioPackager, AddStoppedByAbortAddsNothing) {
     AddScenario(w, "Rolling Stock Sidings", "Parcels evening");
   }
   EXPECT_EQ(PackageFolder, "");
-  EXPECT_EQ(ScenarioPackageWork.PackageBatchText, "");
+  EXPECT_EQ(BatchText(w), "");
   EXPECT_EQ(w->Controls().List4->count(), listed);
   EXPECT_EQ(w->Controls().List1->count(), routeRows);
   EXPECT_EQ(w->Controls().List5->count(), 0);
@@ -523,7 +528,7 @@ TEST_F(ScenarioPackager, AddWithoutAScenarioAddsNothing) {
   script.Answer(ui::vbOK, "You have not selected a scenario!");
   w->Controls().Command[5]->click();
   EXPECT_EQ(PackageFolder, "");
-  EXPECT_EQ(ScenarioPackageWork.PackageBatchText, "");
+  EXPECT_EQ(BatchText(w), "");
   EXPECT_EQ(w->Controls().List4->count(), listed);
 }
 

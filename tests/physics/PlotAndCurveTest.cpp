@@ -53,7 +53,7 @@ std::vector<std::string> Texts(const std::vector<QString>& labels) {
 TEST_F(PlotXyTest, TheFrameItsLabelsAndItsBox) {
   Canvas c;
   plotxy::PlotAxes(c.surface, 0, 100, -2, 2, 10, 10);
-  const plotxy::PlotState& s = PlotModule;
+  const plotxy::PlotState& s = c.surface.frame;
   EXPECT_EQ(s.PlotLeft, 1500);
   EXPECT_EQ(s.PlotTop, 1500);
   EXPECT_EQ(s.PlotRight, 11500.0f);
@@ -66,7 +66,7 @@ TEST_F(PlotXyTest, TheFrameItsLabelsAndItsBox) {
   EXPECT_EQ(labels.y[1].toStdString(), "1.6000");
   EXPECT_EQ(labels.y.back().toStdString(), "-2.0000");
   plotxy::PlotAxes(c.surface, 0, 2000, 0, 1, 4, 4);
-  EXPECT_EQ(plotxy::AxisLabels(PlotModule).x[3].toStdString(), "1,500.00");  // the user's grouping
+  EXPECT_EQ(plotxy::AxisLabels(c.surface.frame).x[3].toStdString(), "1,500.00");  // the user's grouping
 
   // The box's edges are black, the inside between grid lines is the background.
   plotxy::PlotAxes(c.surface, 0, 100, -2, 2, 10, 10);
@@ -78,7 +78,7 @@ TEST_F(PlotXyTest, TheFrameItsLabelsAndItsBox) {
 TEST_F(PlotXyTest, LongTickLabelsStayLeftOfTheBox) {
   Canvas c;
   plotxy::PlotAxes(c.surface, 0, 100, 19.0476, 400, 10, 10);
-  ASSERT_EQ(plotxy::AxisLabels(PlotModule).y[1].toStdString(), "361.9048");
+  ASSERT_EQ(plotxy::AxisLabels(c.surface.frame).y[1].toStdString(), "361.9048");
   // Inside the box, between its left edge and the first vertical grid line and between
   // two horizontal ones, nothing but the background: no label reaches in.
   const QColor background(152, 245, 255);
@@ -101,22 +101,22 @@ TEST_F(PlotXyTest, SegmentsJoinThePointsThatAreNotBelowTheMinima) {
   const uint32_t red = plotxy::Rgb(255, 0, 0);
   // The first point only starts the line; a point below a minimum is passed over.
   plotxy::PlotSegment(c.surface, 1, 1, red);
-  EXPECT_EQ(PlotModule.LastPlotX, 2500);
-  EXPECT_EQ(PlotModule.LastPlotY, 6900);
+  EXPECT_EQ(c.surface.frame.LastPlotX, 2500);
+  EXPECT_EQ(c.surface.frame.LastPlotY, 6900);
   plotxy::PlotSegment(c.surface, 0.5, -3, red);
-  EXPECT_EQ(PlotModule.LastPlotX, 2500);
+  EXPECT_EQ(c.surface.frame.LastPlotX, 2500);
   plotxy::PlotSegment(c.surface, 2, 2, red);
-  EXPECT_EQ(PlotModule.LastPlotX, 3500);
-  EXPECT_EQ(PlotModule.LastPlotY, 6300);
+  EXPECT_EQ(c.surface.frame.LastPlotX, 3500);
+  EXPECT_EQ(c.surface.frame.LastPlotY, 6300);
   EXPECT_TRUE(c.Near(3000, 6600, Qt::red));  // on the segment from (1, 1) to (2, 2)
   // Beyond the maxima a point is drawn outside the box, unclipped.
   plotxy::PlotSegment(c.surface, 11, 2, red);
-  EXPECT_EQ(PlotModule.LastPlotX, 12500);
+  EXPECT_EQ(c.surface.frame.LastPlotX, 12500);
   EXPECT_TRUE(c.Near(12000, 6300, Qt::red));
   // A series: every slot from 1 on.
   plotxy::PlotAxes(c.surface, 0, 10, 0, 10, 10, 10);
   plotxy::PlotSeries(c.surface, {99, 5, 10}, {99, 5, 10}, red);
-  EXPECT_EQ(PlotModule.LastPlotX, 11500);
+  EXPECT_EQ(c.surface.frame.LastPlotX, 11500);
   EXPECT_TRUE(c.Near(9000, 3000, Qt::red));
 
   // A zero range raises error 11 to the caller.

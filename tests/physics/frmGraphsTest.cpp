@@ -91,13 +91,13 @@ TEST_F(GraphsWindow, ACurveLoadsIntoTheRowsAndIsDrawnInRedRunningOnToTheOrigin) 
   EXPECT_EQ(g.CurveXMin(), 0);
   EXPECT_EQ(g.CurveXMax(), 20);
   EXPECT_EQ(g.CurveYMax(), 80);
-  const plotxy::Labels labels = plotxy::AxisLabels(PlotModule);
+  const plotxy::Labels labels = plotxy::AxisLabels(g.Frame());
   EXPECT_EQ(labels.x[1].toStdString(), "2.00");
   EXPECT_EQ(labels.x.back().toStdString(), "20.00");
   EXPECT_EQ(labels.y.front().toStdString(), "80.0000");
   EXPECT_EQ(labels.y.back().toStdString(), "0.0000");
   // The line through (10, 50) and back to (0, 0), where the unfilled slots lie.
-  const plotxy::PlotState& s = PlotModule;
+  const plotxy::PlotState& s = g.Frame();
   const double x10 = s.PlotLeft + 0.5 * (s.PlotRight - s.PlotLeft);
   const double y50 = s.PlotBottom - 50.0 / 80.0 * (s.PlotBottom - s.PlotTop);
   EXPECT_TRUE(Near(g.Canvas(), x10, y50, Qt::red));
@@ -125,7 +125,7 @@ TEST_F(GraphsWindow, RedrawTakesTheRowsInGreenAndSaveWritesTheRowsIntoTheFileItW
   g.Command7_Click();
   EXPECT_EQ(g.CurvePointY()[2], 390);
   EXPECT_EQ(g.CurveYMax(), 400);
-  const plotxy::PlotState& s = PlotModule;
+  const plotxy::PlotState& s = g.Frame();
   EXPECT_TRUE(Near(g.Canvas(), s.PlotLeft + 0.05 * (s.PlotRight - s.PlotLeft),
                    s.PlotBottom - (390 - g.CurveYMin()) / (400 - g.CurveYMin()) * (s.PlotBottom - s.PlotTop),
                    QColor(0, 255, 0)));
@@ -205,8 +205,8 @@ TEST_F(GraphsWindow, TheReadoutResizeAndPrint) {
   // A resize draws the fixed frame; the columns follow the right edge.
   g.resize(g.width() - 100, g.height() - 50);
   Settle();
-  EXPECT_EQ(PlotModule.PlotXMax, 100);
-  EXPECT_EQ(PlotModule.PlotYMin, -2);
+  EXPECT_EQ(g.Frame().PlotXMax, 100);
+  EXPECT_EQ(g.Frame().PlotYMin, -2);
   EXPECT_EQ(ui::PixelsToTwips(g.Text1[0]->x()), ui::PixelsToTwips(ui::TwipsToPixels(g.OuterWidth() - 2955)));
   EXPECT_EQ(g.Text2[5]->x(), g.Text1[5]->x() + g.Text1[5]->width() + ui::TwipsToPixels(150));
   EXPECT_EQ(g.CurveXMax(), 20);  // the readout keeps the curve's ranges

@@ -162,7 +162,7 @@ TEST_F(FolderLists, ADoubleClickOrEnterOpensTheFolderPointedAtInEveryWindowAndTh
       {"Package Assets", "mnuPackAss",
        Opener<frmFolder3>("mnuPackAss", &frmFolder3::Dir1, [](frmFolder3* w) {
          // A folder opened in the list becomes the source, as a click makes it.
-         EXPECT_EQ(AssetPackageWindow.SourcePath, w->Dir1->Path());
+         EXPECT_EQ(AssetPackageFolder.path, w->Dir1->Path());
          return BoxFolder(w->Text1);
        })},
       {"Package Reskin, reskin folder", "mnuReskin",
