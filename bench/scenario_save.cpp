@@ -69,12 +69,13 @@ int main(int argc, char** argv) {
   SimulatorPath = paths::ToInternal(sim);
   LanguageName = "English";
   bench::PlaceholderLanguage("Text ");
-  StockListBuilt = false;
   QPointer<frmCorvistan> window;
   {
     ui::Script quiet;  // any question now is a fault of the set-up, told by the handler
-    window = frmCorvistan::Open(
-        {.folder = paths::ToInternal(folder), .propertiesText = properties, .scenarioXml = xml});
+    window = frmCorvistan::Open({.folder = paths::ToInternal(folder),
+                                 .propertiesText = properties,
+                                 .scenarioXml = xml,
+                                 .stockListBuilt = false});
   }
   window->SetText1Value(3, "0900");  // from 0800: every start time moves an hour
   window->Check1->setChecked(true);

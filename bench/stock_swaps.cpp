@@ -97,11 +97,11 @@ int main(int argc, char** argv) {
   const std::string xml = Scenario(megabytes, 5000, matching);
   const fs::path xmlFile = root / "Scenario.xml";
   std::ofstream(xmlFile, std::ios::binary) << xml;
-  StockListBuilt = false;
   QPointer<frmCorvistan> window;
   {
     ui::Script quiet;
-    window = frmCorvistan::Open({.propertiesText = demo::EditorScenarioProperties({}), .scenarioXml = xml});
+    window = frmCorvistan::Open(
+        {.propertiesText = demo::EditorScenarioProperties({}), .scenarioXml = xml, .stockListBuilt = false});
   }
   AvailableStockNames.ReDim(0, 500);
   AvailableStockFiles.ReDim(0, 500);

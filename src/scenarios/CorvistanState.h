@@ -56,6 +56,9 @@ struct frmCorvistanState : CorvistanCarried {
   std::string WeatherSubFolder;      // "\Weather" or "\Environment\Weather"
   std::vector<std::string> SwappedProducts;  // "<provider>|<product>" of each item swapped in
   long SwappedProductCount = 0;
+  // Whether the available-stock list was built: the opening then reads no scenario. The
+  // request starts it (the browser hands false); a stock search with Check1 ticked sets it.
+  bool StockListBuilt = false;
 
   bool operator==(const frmCorvistanState&) const = default;
 };

@@ -449,7 +449,7 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void(Scenari
       request.scenarioXml = std::move(xml);
       request.scenarioKept = std::move(kept);
       request.networkPropertiesText = std::move(network);
-      StockListBuilt = false;
+      request.stockListBuilt = false;
       handedOver = true;
     }
   }

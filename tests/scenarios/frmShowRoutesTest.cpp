@@ -361,7 +361,7 @@ TEST_F(ScenarioBrowserWindow, DetailsAndWorkOrderHandOversSetTheirOwnState) {
   }
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(handed.includeLooseConsists);
-  EXPECT_FALSE(StockListBuilt);
+  EXPECT_FALSE(handed.stockListBuilt);
   {
     ui::Script script;  // no career warning outside the editor's hand-over
     w.HandOver(frmShowRoutes::HandOverKind::WorkOrder, show);
