@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
     tSave = Seconds([&] { window->Command1_Click(); });
   }
   const long long freezeSave = freeze.WorstMs();
-  const bool saved = CorvistanState().scenario.xml.empty() && fs::exists(folder / "Scenario.bak");
+  // The save closes the editor, whose closing empties its document.
+  const bool saved = (!window || window->Document().xml.empty()) && fs::exists(folder / "Scenario.bak");
 
   const std::string anchor = bench::Quote(serz.string()) + " " + bench::Quote(xmlFile.string()) + " bin:" +
                              bench::Quote((root / "anchor.bin").string()) + " > /dev/null";
