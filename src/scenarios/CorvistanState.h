@@ -2,7 +2,7 @@
 // The scenario editor's values. Those of one opening (the scenario document, the tables
 // read from it, the change flags) are the window's own (frmCorvistan holds them, and they
 // end with it); those the next opening finds as this one left them (the available-stock
-// search and the two options) are carried over in a shared value beside the stock lists.
+// search and the two options) are carried over by the window class (frmCorvistan::Carried).
 #include <cstdint>
 #include <string>
 #include <utility>

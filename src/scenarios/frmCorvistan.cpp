@@ -68,7 +68,7 @@ using namespace corvistan;
 
 frmCorvistan::frmCorvistan(Request request)
     : QWidget(nullptr), document_(workfolder::Path(kScenarioEditorWorkFolder)) {
-  static_cast<CorvistanCarried&>(S) = CorvistanCarriedOver;
+  static_cast<CorvistanCarried&>(S) = carried_;
   S.scenario = {.folder = std::move(request.folder),
                 .routeFolder = std::move(request.routeFolder),
                 .xml = std::move(request.scenarioXml),
@@ -79,7 +79,7 @@ frmCorvistan::frmCorvistan(Request request)
   BuildControls();
 }
 
-frmCorvistan::~frmCorvistan() { CorvistanCarriedOver = static_cast<const CorvistanCarried&>(S); }
+frmCorvistan::~frmCorvistan() { carried_ = static_cast<const CorvistanCarried&>(S); }
 
 void frmCorvistan::TakeTimetabled(const std::string& folder) {
   frmCorvistan* editor = ui::OpenWindow<frmCorvistan>();

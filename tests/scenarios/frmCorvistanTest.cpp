@@ -215,7 +215,7 @@ TEST_F(ScenarioEditor, WithTheStockListBuiltNoScenarioIsReadAndPinnedStockComesB
   StockPinned = true;
   AvailableStockNames.ReDim(0, 500);
   for (long i = 0; i < 4; ++i) AvailableStockNames(i) = "Stock " + std::to_string(i);
-  CorvistanCarriedOver.AvailableStockCount = 3;  // as an earlier opening left it
+  frmCorvistan::Carried().AvailableStockCount = 3;  // as an earlier opening left it
   frmCorvistan* w = frmCorvistan::Open({.propertiesText = demo::EditorScenarioProperties(Properties()),
                                         .scenarioXml = demo::EditorScenarioXml(Consists()),
                                         .stockListBuilt = true});
