@@ -4,8 +4,8 @@
 // lists and what the current scan and the texture finder have found). The window's logic
 // (RouteWindow) holds them and they end with it; the load dimensions the scan lists
 // anew, and the commands set the rest as they run. Commands and the scans they run reach
-// them through the window (RouteWindow::State, ScanState, CheckState); the route packager
-// reads the listed route through frmDelRoute.
+// them through the window (RouteWindow::State, ScanState, CheckState), as does the route
+// packager, which reads the listed route.
 #include <cstdint>
 #include <string>
 
