@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   savedconsists::Contents after;
   const bool appended = savedconsists::Parse(serz::Decode(bench::ReadAll(file)), SimulatorPath, after) &&
                         after.rows.size() == rows.size() + train.vehicles.size() && fs::exists(file.string() + ".bak");
-  CorvistanState().ScenarioChanged = false;
+  window->State().ScenarioChanged = false;
   window->close();
   QApplication::processEvents();
 

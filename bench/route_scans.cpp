@@ -71,7 +71,9 @@ int main(int argc, char** argv) {
   c.window = &window;
   c.List3 = new FlexGrid(&window);
   c.el = new ListProgressPanel(&window);
-  RouteScans scans(c);
+  frmDelRouteState state;  // the route window's own values, here the benchmark's
+  RouteScanState found;
+  RouteScans scans(c, state, found);
 
   // The anchor: the converter stand-in alone over the same tiles, then rg over its XML.
   const fs::path anchorOut = root / "anchor-xml";
@@ -87,8 +89,8 @@ int main(int argc, char** argv) {
 
   // CheckForFiles, as the route check runs it (rows of missing blueprints in mode 1).
   frmListRS::InMode(1);
-  DelRouteWindowState().AssetPaths.ReDim(0, 500);
-  RouteScanValues() = RouteScanState{};
+  state.AssetPaths.ReDim(0, 500);
+  found = RouteScanState{};
   // Under the busy guard the commands open around their scans.
   FreezeMeter freeze;
   freeze.Reset();
@@ -98,12 +100,12 @@ int main(int argc, char** argv) {
     tCheck = Seconds([&] { scans.CheckForFiles(sceneryInternal, "(Scenery Item)"); });
   }
   const long long freezeCheck = freeze.WorstMs();
-  const long recorded = RouteScanValues().AssetCount;
+  const long recorded = found.AssetCount;
   const long missingRows = frmListRS::IsLoaded() ? frmListRS::Instance()->List1->Rows() - 1 : 0;
 
   // FindGeopcdx2 over the distinct blueprints, and over every placement.
   std::set<std::string> distinct;
-  for (long i = 1; i <= recorded; ++i) distinct.insert(std::get<std::string>(DelRouteWindowState().AssetPaths(i)));
+  for (long i = 1; i <= recorded; ++i) distinct.insert(std::get<std::string>(state.AssetPaths(i)));
   c.List3->SetRows(static_cast<long>(distinct.size()));
   long r = 0;
   for (const std::string& p : distinct) c.List3->SetTextMatrix(r++, 0, p);
@@ -119,7 +121,7 @@ int main(int argc, char** argv) {
 
   c.List3->SetRows(recorded);
   for (long i = 1; i <= recorded; ++i)
-    c.List3->SetTextMatrix(i - 1, 0, std::get<std::string>(DelRouteWindowState().AssetPaths(i)));
+    c.List3->SetTextMatrix(i - 1, 0, std::get<std::string>(state.AssetPaths(i)));
   GeometryFileCount = 0;
   const double tGeoAll = Seconds([&] { scans.FindGeopcdx2(); });
   const long geoAll = GeometryFileCount + 1;

@@ -69,12 +69,13 @@ int main(int argc, char** argv) {
   SimulatorPath = paths::ToInternal(sim);
   LanguageName = "English";
   bench::PlaceholderLanguage("Text ");
-  StockListBuilt = false;
   QPointer<frmCorvistan> window;
   {
     ui::Script quiet;  // any question now is a fault of the set-up, told by the handler
-    window = frmCorvistan::Open(
-        {.folder = paths::ToInternal(folder), .propertiesText = properties, .scenarioXml = xml});
+    window = frmCorvistan::Open({.folder = paths::ToInternal(folder),
+                                 .propertiesText = properties,
+                                 .scenarioXml = xml,
+                                 .stockListBuilt = false});
   }
   window->SetText1Value(3, "0900");  // from 0800: every start time moves an hour
   window->Check1->setChecked(true);
@@ -88,7 +89,8 @@ int main(int argc, char** argv) {
     tSave = Seconds([&] { window->Command1_Click(); });
   }
   const long long freezeSave = freeze.WorstMs();
-  const bool saved = CorvistanState().scenario.xml.empty() && fs::exists(folder / "Scenario.bak");
+  // The save closes the editor, whose closing empties its document.
+  const bool saved = (!window || window->Document().xml.empty()) && fs::exists(folder / "Scenario.bak");
 
   const std::string anchor = bench::Quote(serz.string()) + " " + bench::Quote(xmlFile.string()) + " bin:" +
                              bench::Quote((root / "anchor.bin").string()) + " > /dev/null";

@@ -97,11 +97,11 @@ int main(int argc, char** argv) {
   const std::string xml = Scenario(megabytes, 5000, matching);
   const fs::path xmlFile = root / "Scenario.xml";
   std::ofstream(xmlFile, std::ios::binary) << xml;
-  StockListBuilt = false;
   QPointer<frmCorvistan> window;
   {
     ui::Script quiet;
-    window = frmCorvistan::Open({.propertiesText = demo::EditorScenarioProperties({}), .scenarioXml = xml});
+    window = frmCorvistan::Open(
+        {.propertiesText = demo::EditorScenarioProperties({}), .scenarioXml = xml, .stockListBuilt = false});
   }
   AvailableStockNames.ReDim(0, 500);
   AvailableStockFiles.ReDim(0, 500);
@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
   AvailableStockNames(0) = "New wagon";
   AvailableStockFiles(0) = stockFile;
   AvailableStockBlueprintIDs(0) = "RailVehicles\\New.xml";
-  CorvistanState().AvailableStockCount = 1;
-  CorvistanState().StockTypeFilter = "Freight";
+  window->State().AvailableStockCount = 1;
+  window->State().StockTypeFilter = "Freight";
   window->List3->addItem("New wagon");
   window->List3->setCurrentRow(0);
   window->List3->item(0)->setSelected(true);
@@ -127,14 +127,14 @@ int main(int argc, char** argv) {
   }
   const long long freezeEvery = freeze.WorstMs();
   long replaced = 0;
-  const std::string& swapped = CorvistanState().scenario.xml;
+  const std::string& swapped = window->Document().xml;
   for (size_t at = swapped.find(">New wagon<"); at != std::string::npos; at = swapped.find(">New wagon<", at + 1))
     ++replaced;
   const std::string sed = "sed -e 's/>HTA</>New wagon</g' " + bench::Quote(xmlFile.string()) + " > " +
                           bench::Quote((root / "sed.xml").string());
   int sedStatus = 0;
   const double tSed = Seconds([&] { sedStatus = std::system(sed.c_str()); });
-  CorvistanState().ScenarioChanged = false;
+  if (window) window->State().ScenarioChanged = false;
   if (window) window->close();
 
   // ---- the route's scenarios ----------------------------------------------------------

@@ -469,7 +469,7 @@ void RoutePackager::Command5_Click() {
   }
   grid->SetIsSelected(row, false);
   const std::string folderName = grid->TextMatrix(row, 1), displayName = grid->TextMatrix(row, 0);
-  const frmDelRouteState& s = DelRouteWindow;
+  const frmDelRouteState& s = window_.State();
   const std::string scenarioFolder = (paths::InternalPath(s.ListedRoutePath) / "Scenarios" / folderName).Text();
   const std::string package =
       recorded_.Package.empty() ? packaging::ScenarioPackageName(displayName) : recorded_.Package;

@@ -24,36 +24,8 @@ VELDANE_SHARED(TileEditValues, std::string, TileFolder);
 VELDANE_SHARED(TileEditValues, bool, SubstituteCancelled);
 VELDANE_SHARED(TileEditValues, bool, TrackItemChosen);
 
-// ---- provider list editor (frmProvider) ---------------------------------------------------
-// What outlives the window: the count of product folders found, which the progress
-// figure goes on from when the window is opened again in the same run.
-struct frmProviderState {
-  long ProductFolderCount = 0;
-
-  bool operator==(const frmProviderState&) const = default;
-};
-inline void ChangeValue(frmProviderState& s) { s.ProductFolderCount += 7; }
-
+// ---- provider list editor (frmProvider) and world-editor markers (frmMKRE) ----------------
+// What these windows keep from one opening to the next in a run is each window class's
+// own private member (frmProvider::Kept, frmMKRE::Kept), entered in this list so the one
+// reset puts it back.
 VELDANE_SHARED_LIST(RouteBuildValues)
-VELDANE_SHARED_STATE(RouteBuildValues, frmProviderState, ProviderWindow);
-
-// ---- world-editor markers (frmMKRE) -------------------------------------------------------
-// The route chosen last, kept by the window object across closing and opening: its name
-// as the route file holds it (RawName), the marker set name the files are named after
-// (decoded; a save may number it), its RouteProperties.xml and text, and the
-// RouteMarkers folder of its own provider and product. `Problem` says why markers
-// cannot be saved for it (empty when they can).
-struct frmMKREState {
-  std::string RawName;
-  std::string MarkerSetName;
-  std::string RouteFilePath;
-  std::string RouteText;
-  std::string RawProvider;
-  std::string RawProduct;
-  std::string MarkerFolder;
-  std::string Problem;
-
-  bool operator==(const frmMKREState&) const = default;
-};
-inline void ChangeValue(frmMKREState& s) { s.RawName += "changed"; }
-VELDANE_SHARED_STATE(RouteBuildValues, frmMKREState, WorldEditorMarkers);

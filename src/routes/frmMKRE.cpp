@@ -153,7 +153,7 @@ void frmMKRE::Command1_Click() {
   const int i = List1->currentRow();
   if (i < 0 || i >= List2->count()) return;
   ui::BusyScope busy;
-  frmMKREState& route = WorldEditorMarkers;
+  frmMKREState& route = kept_;
   std::string identifier;
   routelisting::SplitRouteRow(cp1252::FromQString(List1->item(i)->data(Qt::UserRole).toString()), route.RawName,
                               identifier);
@@ -219,7 +219,7 @@ void frmMKRE::Command3_Click() {
 
 void frmMKRE::Command4_Click() {
   const ProcedureScope procedure("Command4_Click");
-  frmMKREState& route = WorldEditorMarkers;
+  frmMKREState& route = kept_;
   if (route.RouteFilePath.empty()) {
     ui::MsgBox("Choose the route the markers belong to in the list first.", ui::vbExclamation, ui::kProgramTitle);
     return;

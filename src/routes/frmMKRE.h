@@ -8,17 +8,40 @@
 #include <functional>
 #include <string>
 
+#include "routes/RoutesShared.h"
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-struct frmMKREState;
+
+// The route chosen last, kept by the window object across closing and opening: its name
+// as the route file holds it (RawName), the marker set name the files are named after
+// (decoded; a save may number it), its RouteProperties.xml and text, and the
+// RouteMarkers folder of its own provider and product. `Problem` says why markers
+// cannot be saved for it (empty when they can).
+struct frmMKREState {
+  std::string RawName;
+  std::string MarkerSetName;
+  std::string RouteFilePath;
+  std::string RouteText;
+  std::string RawProvider;
+  std::string RawProduct;
+  std::string MarkerFolder;
+  std::string Problem;
+
+  bool operator==(const frmMKREState&) const = default;
+};
+inline void ChangeValue(frmMKREState& s) { s.RawName += "changed"; }
 
 class frmMKRE : public QWidget {
   Q_OBJECT
 
  public:
   frmMKRE();
+
+  // The route chosen last, kept between openings (for tests).
+  static frmMKREState& Kept() { return kept_; }
 
   QListWidget* List1 = nullptr;  // routes: name, TAB, identifier
   QListWidget* List2 = nullptr;  // identifiers (not shown)
@@ -49,4 +72,8 @@ class frmMKRE : public QWidget {
  private:
   // The files of a save; why it stopped, or empty when all went through.
   std::string SaveMarkers(frmMKREState& route, const std::function<void()>& letEventsRun);
+
+  // Kept by the window class across closing and opening; the one reset empties it.
+  static inline frmMKREState kept_{};
+  static inline const bool keptInList_ = RouteBuildValues().AddState<frmMKREState>("frmMKRE::kept_", kept_);
 };

@@ -148,10 +148,10 @@ void frmProvider::Command3_Click() {
         [&](std::vector<providers::Product>& found) {
           for (const providers::Product& p : found) {
             List3->AddItem("\t" + p.provider + "\t" + p.product);
-            ++ProviderWindow.ProductFolderCount;
+            ++kept_.ProductFolderCount;
           }
           // The figure goes on from an earlier opening, so it may pass 100: the bar stops there.
-          el->setValue(std::min(100, providers::ProgressFigure(ProviderWindow.ProductFolderCount, providerCount)));
+          el->setValue(std::min(100, providers::ProgressFigure(kept_.ProductFolderCount, providerCount)));
         });
   });
   el->setValue(100);

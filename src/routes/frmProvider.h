@@ -7,15 +7,29 @@
 #include <QWidget>
 #include <string>
 
+#include "routes/RoutesShared.h"
+
 class FlexGrid;
 class QProgressBar;
 class QPushButton;
+
+// What the window object keeps from one opening to the next in a run: the count of
+// product folders found, which the progress figure goes on from.
+struct frmProviderKept {
+  long ProductFolderCount = 0;
+
+  bool operator==(const frmProviderKept&) const = default;
+};
+inline void ChangeValue(frmProviderKept& s) { s.ProductFolderCount += 7; }
 
 class frmProvider : public QWidget {
   Q_OBJECT
 
  public:
   frmProvider();
+
+  // What the window keeps between openings (for tests).
+  static frmProviderKept& Kept() { return kept_; }
 
   FlexGrid* List1 = nullptr;  // routes: name, identifier
   FlexGrid* List3 = nullptr;  // product folders: tick, provider, product
@@ -56,4 +70,7 @@ class frmProvider : public QWidget {
   bool hiding_ = true;      // Command6 hides the unticked rows on its next click
   bool routeShown_ = false;  // a route was chosen since the window opened
   std::string routeFile_;    // the RouteProperties.xml of the route shown
+  // Kept by the window class across closing and opening; the one reset empties it.
+  static inline frmProviderKept kept_{};
+  static inline const bool keptInList_ = RouteBuildValues().AddState<frmProviderKept>("frmProvider::kept_", kept_);
 };

@@ -112,8 +112,7 @@ int Ask(const std::string& question) { return ui::MsgBox(question, ui::vbYesNo +
 
 // The template blueprint that RouteProperties.xml names, when it is missing; empty
 // when the properties name none or it exists.
-std::string MissingTemplate(const std::string& routePath) {
-  frmDelRouteState& w = DelRouteWindowState();
+std::string MissingTemplate(frmDelRouteState& w, const std::string& routePath) {
   w.strRoutexml = paths::Join(routePath, "RouteProperties.xml");
   w.WorkText = ReadWhole(w.strRoutexml);
   const std::size_t at = w.WorkText.find("<InfrastructureModified");
@@ -236,9 +235,9 @@ void RouteCheck::Command4_Click() {
   if (!Begin()) return;
   const ProcedureScope procedure("Command4_Click");
   ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
-  frmDelRouteState& w = DelRouteWindowState();
-  RouteScanState& s = RouteScanValues();
-  RouteCheckState& t = RouteCheckValues();
+  frmDelRouteState& w = window_.State();
+  RouteScanState& s = window_.ScanState();
+  RouteCheckState& t = window_.CheckState();
   RunStep(kWindow, [&] {
     // The lists start empty; the shapes list holds only this check's rows.
     w.AssetPaths.ReDim(0, 500);
@@ -260,7 +259,7 @@ void RouteCheck::Command4_Click() {
     RoutePath = route;
     ReportFileStem = SafeReportName(name);
     // Its template.
-    const std::string missing = MissingTemplate(route);
+    const std::string missing = MissingTemplate(w, route);
     if (!missing.empty())
       ui::MsgBox(std::string("The Route Template listed in RouteProperties.xml") + kCRLF + paths::DisplayText(missing) + kCRLF +
                      "Could not be found",
@@ -269,7 +268,7 @@ void RouteCheck::Command4_Click() {
     RouteScans::CloseResultWindow();
     Result(1)->List1->SetRows(1);
     // Route tiles.
-    RouteScans scans(c_);
+    RouteScans scans(window_);
     scans.FilePattern = "*.bin";
     std::string kind;
     scans.TileStarted = [&kind](long, const std::string& tile) {
@@ -398,8 +397,8 @@ void RouteCheck::Command17_Click() {
   if (!Begin()) return;
   const ProcedureScope procedure("Command17_Click");
   ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
-  frmDelRouteState& w = DelRouteWindowState();
-  RouteScanState& s = RouteScanValues();
+  frmDelRouteState& w = window_.State();
+  RouteScanState& s = window_.ScanState();
   RunStep(kWindow, [&] {
     // Fresh placement lists: this run's rows only.
     w.AssetPaths.ReDim(0, 500);
@@ -416,14 +415,14 @@ void RouteCheck::Command17_Click() {
     if (!found) {
       return;
     }
-    const std::string missing = MissingTemplate(route);
+    const std::string missing = MissingTemplate(w, route);
     if (!missing.empty() &&
         ui::MsgBox(std::string("The Route Template listed in RouteProperties.xml") + kCRLF + paths::DisplayText(missing) + kCRLF +
                        "Could not be found.",
                    ui::vbCritical + ui::vbOKCancel, ui::kProgramTitle) == ui::vbCancel) {
       return;
     }
-    RouteScans scans(c_);
+    RouteScans scans(window_);
     scans.FilePattern = "*.bin";
     std::string kind;
     scans.TileStarted = [&kind](long, const std::string& tile) {
@@ -486,9 +485,8 @@ void RouteCheck::Command17_Click() {
 namespace {
 
 // Every name below is read by the window's thread only.
-void AddUsedTexture(const std::string& path) {
-  RouteCheckState& t = RouteCheckValues();
-  auto& used = DelRouteWindowState().UsedTextures;
+void AddUsedTexture(frmDelRouteState& window, RouteCheckState& t, const std::string& path) {
+  auto& used = window.UsedTextures;
   ++t.UsedTextureCount;
   if (!used.Dimensioned()) used.ReDim(0, t.UsedTextureCount + 500);
   else if (t.UsedTextureCount > used.UBound()) used.ReDimPreserve(t.UsedTextureCount + 500);
@@ -501,23 +499,32 @@ void AddUsedTexture(const std::string& path) {
 class TextureWork {
  public:
   // What the work starts from, read on the window's thread before the job.
+  // The finds go to the window's values `window` and `check`.
   struct Start {
-    std::string simulator = SimulatorPath, work = workfolder::Path(kRouteWorkFolder),
-                workStem = DelRouteWindowState().WorkStem, code = RouteCheckValues().SeasonCode;
+    frmDelRouteState& window;
+    RouteCheckState& check;
+    std::string simulator = SimulatorPath, work = workfolder::Path(kRouteWorkFolder), workStem = window.WorkStem,
+                code = check.SeasonCode;
   };
   TextureWork(scanjob::Link& link, const Start& start)
-      : link_(link), simulator_(start.simulator), work_(start.work), workStem_(start.workStem), code_(start.code) {}
+      : link_(link),
+        window_(start.window),
+        check_(start.check),
+        simulator_(start.simulator),
+        work_(start.work),
+        workStem_(start.workStem),
+        code_(start.code) {}
 
   // Hands what was found since the last hand to the window.
   void Hand() {
     if (used_.empty() && report_.empty() && !changed_) return;
-    link_.Window([used = std::move(used_), report = std::move(report_), code = code_, stem = workStem_,
-                  text = workText_] {
-      for (const std::string& path : used) AddUsedTexture(path);
+    link_.Window([&window = window_, &check = check_, used = std::move(used_), report = std::move(report_),
+                  code = code_, stem = workStem_, text = workText_] {
+      for (const std::string& path : used) AddUsedTexture(window, check, path);
       ReportText += report;
-      RouteCheckValues().SeasonCode = code;
-      DelRouteWindowState().WorkStem = stem;
-      if (text) DelRouteWindowState().WorkText = *text;
+      check.SeasonCode = code;
+      window.WorkStem = stem;
+      if (text) window.WorkText = *text;
       return true;
     });
     used_.clear();
@@ -707,6 +714,8 @@ class TextureWork {
   }
 
   scanjob::Link& link_;
+  frmDelRouteState& window_;  // the window's values the finds are handed to
+  RouteCheckState& check_;
   std::string simulator_, work_, workStem_, code_;
   std::vector<std::string> used_;
   std::string report_;
@@ -717,7 +726,7 @@ class TextureWork {
 }  // namespace
 
 void RouteCheck::AddCalledBy(std::string textureFile, const std::string& owner, const std::string& fallbackOwner) {
-  const TextureWork::Start start;
+  const TextureWork::Start start{window_.State(), window_.CheckState()};
   scanjob::Run(1, [&](scanjob::Link& link) {
     TextureWork work(link, start);
     work.CalledBy(std::move(textureFile), owner, fallbackOwner);
@@ -738,8 +747,8 @@ void RouteCheck::WalkTextures(const char* procedure, const std::string* provider
   for (long i = 0; i <= GeometryFileCount; ++i)
     files.push_back(GeometryFiles.Dimensioned() && i <= GeometryFiles.UBound() ? GeometryFiles(i) : std::string());
   const std::string routePath = RoutePath;
-  RouteCheckValues().SeasonCode.clear();
-  const TextureWork::Start start;
+  window_.CheckState().SeasonCode.clear();
+  const TextureWork::Start start{window_.State(), window_.CheckState()};
   scanjob::Run(files.size(), [&](scanjob::Link& link) {
     TextureWork work(link, start);
     work.Walk(files, routePath, provider, product, c_.el);
@@ -749,7 +758,7 @@ void RouteCheck::WalkTextures(const char* procedure, const std::string* provider
 
 void RouteCheck::FindTextures2(const std::string& crossSectionFile) {
   const ProcedureScope procedure("FindTextures2");
-  const TextureWork::Start start;
+  const TextureWork::Start start{window_.State(), window_.CheckState()};
   scanjob::Run(1, [&](scanjob::Link& link) {
     TextureWork work(link, start);
     work.CrossSection(crossSectionFile);
@@ -758,7 +767,7 @@ void RouteCheck::FindTextures2(const std::string& crossSectionFile) {
 }
 
 void RouteCheck::CheckTerrainTextures(const std::string& textureName) {
-  const TextureWork::Start start;
+  const TextureWork::Start start{window_.State(), window_.CheckState()};
   scanjob::Run(1, [&](scanjob::Link& link) {
     TextureWork work(link, start);
     work.TerrainTextures(textureName);

@@ -44,14 +44,13 @@ class RouteCheck {
 
   // The modal shows of the result and report windows; tests replace them to read and
   // answer the windows. By default the windows are shown modal.
-  // They live in the route window's state object (RouteToolsShared.h), so the one reset
+  // They are shared values of the route window (RouteToolsShared.h), so the one reset
   // empties them.
-  static inline shared::Hook<void()>& ShowResultWindow = DelRouteWindow.hooks.ShowCheckResult;
-  static inline shared::Hook<void()>& ShowReportWindow = DelRouteWindow.hooks.ShowCheckReport;
+  static inline RouteWindowStep& ShowResultWindow = CheckResultShow;
+  static inline RouteWindowStep& ShowReportWindow = CheckReportShow;
   // Called as each tile scan starts a tile (item kind and tile name): the moment an
   // "&Abort" press lands.
-  static inline shared::Hook<void(const std::string& itemKind, const std::string& tile)>& TileStarted =
-      DelRouteWindow.hooks.CheckTileStarted;
+  static inline RouteTileStep& TileStarted = CheckTileStart;
 
  private:
   bool Begin();

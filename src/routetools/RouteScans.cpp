@@ -235,13 +235,14 @@ void KeepWorkFile(scanjob::Link& link, const std::string& path, const std::strin
 }
 
 // Copies `source` into the work folder `work` under its own stem (a failed copy is
-// reported) and converts it there; the stem, which becomes the window's WorkStem.
-std::string ConvertWorkCopy(scanjob::Link& link, const std::string& source, const std::string& work) {
+// reported) and converts it there; the stem, which becomes the window's `windowStem`.
+std::string ConvertWorkCopy(scanjob::Link& link, const std::string& source, const std::string& work,
+                            std::string& windowStem) {
   const std::string stem = StemOf(paths::NameOf(source));
   link.Try(kWindow, nullptr, [&] { fileops::CopyFile(source, paths::Join(work, stem + "bin")); });
   const std::string workStem = paths::Join(work, stem);
-  link.Window([workStem] {
-    DelRouteWindowState().WorkStem = workStem;
+  link.Window([&windowStem, workStem] {
+    windowStem = workStem;
     return true;
   });
   link.ToXml(workStem + "bin", workStem + "xml");
@@ -337,15 +338,17 @@ void Grow(VbArray<std::string>& list, long index, long step) {
 }
 
 // The growth rule of AssetPaths: past its end it grows to AssetCount + 500.
-void GrowAssets(long index) {
-  auto& paths = DelRouteWindowState().AssetPaths;
+void GrowAssets(VbArray<VbValue>& paths, long index) {
   if (!paths.Dimensioned()) paths.ReDim(0, index + 500);
   else if (index > paths.UBound()) paths.ReDimPreserve(index + 500);
 }
 
 }  // namespace
 
-RouteScans::RouteScans(const RouteWindowControls& controls) : c_(controls) {}
+RouteScans::RouteScans(RouteWindow& window) : RouteScans(window.Controls(), window.State(), window.ScanState()) {}
+
+RouteScans::RouteScans(const RouteWindowControls& controls, frmDelRouteState& window, RouteScanState& scan)
+    : c_(controls), window_(window), scan_(scan) {}
 
 bool RouteScans::AbortSeen() {
   if (const ui::BusyScope* busy = ui::BusyScope::Current(); busy && busy->AbortRequested()) ScanAborted = true;
@@ -384,12 +387,12 @@ void RouteScans::Progress(long index, long count, const std::string& label, bool
 }
 
 void RouteScans::Record(const std::string& path, bool positions) {
-  RouteScanState& s = RouteScanValues();
+  RouteScanState& s = scan_;
   ++s.AssetCount;
-  GrowAssets(s.AssetCount);
-  DelRouteWindowState().AssetPaths(s.AssetCount) = path;
+  GrowAssets(window_.AssetPaths, s.AssetCount);
+  window_.AssetPaths(s.AssetCount) = path;
   if (positions) {
-    const long upper = DelRouteWindowState().AssetPaths.UBound();
+    const long upper = window_.AssetPaths.UBound();
     for (auto* list : {&s.AssetTiles, &s.AssetX, &s.AssetZ, &s.AssetXOffset, &s.AssetZOffset})
       Grow(*list, s.AssetCount, upper - s.AssetCount);
   }
@@ -418,11 +421,10 @@ bool RouteScans::TileTurn(scanjob::Link& link, long index, long count, const std
   link.Window([this, index, count, label, tile, stem] {
     Progress(index, count, label);
     if (ScanAborted) return false;
-    RouteScanState& s = RouteScanValues();
-    s.CurrentTile = tile;
-    s.TileHasMissing = false;
+    scan_.CurrentTile = tile;
+    scan_.TileHasMissing = false;
     if (TileStarted) TileStarted(index, tile);
-    DelRouteWindowState().WorkStem = stem;
+    window_.WorkStem = stem;
     // The guard's Abort (a close of the window) meanwhile ends the scan before the tile
     // is read; a flag the hook set lets this tile finish first.
     if (const ui::BusyScope* busy = ui::BusyScope::Current(); !busy || !busy->AbortRequested()) return true;
@@ -438,9 +440,9 @@ void RouteScans::Hand(scanjob::Link& link, Finds finds) {
   link.Window([this, finds = std::move(finds)] {
     for (const std::string& row : finds.rows) AddResultRow(row);
     for (const std::string& path : finds.recorded) Record(path, false);
-    if (finds.missing) RouteScanValues().TileHasMissing = true;
+    if (finds.missing) scan_.TileHasMissing = true;
     ReportText += finds.report;
-    RouteScanState& s = RouteScanValues();
+    RouteScanState& s = scan_;
     for (const Finds::Placed& p : finds.placed) {
       Record(p.path, true);
       s.AssetTiles(s.AssetCount) = p.tile;
@@ -479,7 +481,7 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
   const ProcedureScope procedure("CheckForFiles");
   const std::string f = ScanFolder(folder);
   if (f.empty()) return;
-  RouteScanValues().TileHasMissing = false;
+  scan_.TileHasMissing = false;
   const KindInfo kind = KindOf(itemKind);
   const std::vector<std::string> files = TileFiles(f);
   const long count = static_cast<long>(files.size());
@@ -620,9 +622,9 @@ void RouteScans::CheckForFiles5(const std::string& folder, const std::string& it
   const Place place = Here();
   const std::string stem = paths::Join(place.work, kind.subfolder + StemOf(tile));
   scanjob::Run([&](scanjob::Link& link) {
-    link.Window([tile, stem] {
-      RouteScanValues().CurrentTile = tile;
-      DelRouteWindowState().WorkStem = stem;
+    link.Window([this, tile, stem] {
+      scan_.CurrentTile = tile;
+      window_.WorkStem = stem;
       return true;
     });
     // The whole track network: a large file, converted and read in the job.
@@ -658,7 +660,7 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
   const ProcedureScope procedure("CheckForFiles6");
   const std::string f = ScanFolder(folder);
   if (f.empty()) return;
-  RouteScanValues().TileHasMissing = false;
+  scan_.TileHasMissing = false;
   const KindInfo kind = KindOf(itemKind);
   const std::vector<std::string> files = TileFiles(f);
   const long count = static_cast<long>(files.size());
@@ -720,7 +722,7 @@ void RouteScans::FindGeometry(bool toList) {
       if (link.Stopped()) return;
       const std::string& p = listed[static_cast<std::size_t>(i)];
       if (!FileExists(p)) continue;
-      const std::string workStem = ConvertWorkCopy(link, p, work);
+      const std::string workStem = ConvertWorkCopy(link, p, work, window_.WorkStem);
       const GeometrySlots found = ReadGeometry(ReadWhole(workStem + "xml"), assets);
       std::vector<std::string> files;
       for (const std::string* slot : found.InOrder())
@@ -749,8 +751,8 @@ void RouteScans::FindGeometry(bool toList) {
 // ---- audio -----------------------------------------------------------------------------------
 
 void RouteScans::AddSound(const std::string& path) {
-  RouteScanState& s = RouteScanValues();
-  auto& sounds = DelRouteWindowState().UsedSounds;
+  RouteScanState& s = scan_;
+  auto& sounds = window_.UsedSounds;
   ++s.UsedSoundCount;
   if (!sounds.Dimensioned()) sounds.ReDim(1, s.UsedSoundCount + 500);
   else if (s.UsedSoundCount > sounds.UBound()) sounds.ReDimPreserve(s.UsedSoundCount + 500);
@@ -762,7 +764,7 @@ void RouteScans::GetAudio(const std::string& blueprintPath) { GetAudio(std::vect
 void RouteScans::GetAudio(const std::vector<std::string>& blueprints) {
   const ProcedureScope procedure("GetAudio");
   // Each conversion's XML goes before the next, so nothing of it can be read again.
-  const std::string first = DelRouteWindowState().WorkStem;
+  const std::string first = window_.WorkStem;
   const std::string work = workfolder::Path(kRouteWorkFolder), assets = Assets();
   scanjob::Run(blueprints.size(), [&](scanjob::Link& link) {
     std::string previous = first;
@@ -771,7 +773,7 @@ void RouteScans::GetAudio(const std::vector<std::string>& blueprints) {
       if (!previous.empty()) DeleteIfThere(link, previous + "xml");
       // A blueprint that does not exist is passed over: the route check lists it already.
       if (!FileExists(blueprintPath)) continue;
-      const std::string workStem = ConvertWorkCopy(link, blueprintPath, work);
+      const std::string workStem = ConvertWorkCopy(link, blueprintPath, work, window_.WorkStem);
       previous = workStem;
       const AudioReferences audio = ReadAudio(ReadWhole(workStem + "xml"));
       std::vector<std::string> sounds;

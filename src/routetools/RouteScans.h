@@ -31,8 +31,8 @@ namespace scanjob {
 class Link;
 }
 
-// The scan lists the scanners share with the window's commands (beside AssetPaths,
-// UsedSounds and WorkStem of frmDelRouteState). Counts are the index of the last filled
+// The scan lists the scanners share with the window's commands are the window's own
+// (RouteScanState, and AssetPaths, UsedSounds and WorkStem of frmDelRouteState). Counts are the index of the last filled
 // entry; where a list starts is up to the command.
 // The route's tile folders a scan walks, in this order, with the kind it names their
 // items.
@@ -44,7 +44,10 @@ inline constexpr std::pair<const char*, const char*> kTileRuns[] = {{"\\Scenery"
 
 class RouteScans {
  public:
-  explicit RouteScans(const RouteWindowControls& controls);
+  // The scans of the route window: its controls and its own values.
+  explicit RouteScans(RouteWindow& window);
+  // Scans on controls and values handed in (a window's, or a benchmark's own).
+  RouteScans(const RouteWindowControls& controls, frmDelRouteState& window, RouteScanState& scan);
 
   // The pattern of the tile list (the window's file list); the route commands use *.bin.
   std::string FilePattern = "*.bin";
@@ -106,4 +109,6 @@ class RouteScans {
   void AddSound(const std::string& path);
 
   RouteWindowControls c_;
+  frmDelRouteState& window_;
+  RouteScanState& scan_;
 };

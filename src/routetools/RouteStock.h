@@ -64,19 +64,18 @@ class RouteStock {
 
   // The modal shows of the result window; tests replace it to read and close the window.
   // By default the window is shown modal.
-  // They live in the route window's state object (RouteToolsShared.h), so the one reset
+  // They are shared values of the route window (RouteToolsShared.h), so the one reset
   // empties them.
-  static inline shared::Hook<void()>& ShowResultWindow = DelRouteWindow.hooks.ShowStockResult;
+  static inline RouteWindowStep& ShowResultWindow = StockResultShow;
   // Called as each walk step starts (the scenario row of Command15, the route row of
   // Command21, the vehicle row of CheckStock): the moment an "&Abort" press lands.
-  static inline shared::Hook<void(long index)>& StepStarted = DelRouteWindow.hooks.StockStepStarted;
+  static inline RouteIndexStep& StepStarted = StockStepStart;
   // Called as the scan of a selected scenario's scenery (Command3) starts each tile: the
   // moment a close of the window lands.
-  static inline shared::Hook<void(const std::string& tile)>& TileStarted = DelRouteWindow.hooks.StockTileStarted;
+  static inline RouteNameStep& TileStarted = StockTileStart;
   // Asked before CheckStock reads a blueprint in memory off the window's thread: a
   // failure it gives is met in place of the read (a test makes a blueprint unreadable).
-  static inline shared::Hook<std::error_code(const std::string& blueprint)>& BlueprintReadFailure =
-      DelRouteWindow.hooks.StockBlueprintReadFailure;
+  static inline RouteReadStep& BlueprintReadFailure = StockReadFailure;
 
  private:
   bool Begin(bool scan);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/BusyScope.h"
+#include "routetools/RouteWindowState.h"
 
 class FlexGrid;
 class ListProgressPanel;
@@ -155,6 +156,12 @@ class RouteWindow {
   // True when the window serves "Package Route" (its opener's request).
   bool PackageRoute() const { return request_.packageRoute; }
 
+  // The window's own values (routetools/RouteWindowState.h): what its load builds and its
+  // commands share, what the current scan and the texture finder have found.
+  frmDelRouteState& State() { return state_; }
+  RouteScanState& ScanState() { return scan_; }
+  RouteCheckState& CheckState() { return check_; }
+
  private:
   // Runs `body` as the window's one running command; false when another one (of this
   // window or any other under a busy guard) runs.
@@ -192,4 +199,7 @@ class RouteWindow {
   bool stopRequested_ = false;
   bool closeRequested_ = false;
   int listedRow_ = -1;  // the List1 row the grid was last filled from
+  frmDelRouteState state_;
+  RouteScanState scan_;
+  RouteCheckState check_;
 };

@@ -200,7 +200,7 @@ void RouteWindow::Command2_Click() {
       TellNothingSelected();
       return;
     }
-    const frmDelRouteState& st = DelRouteWindowState();
+    const frmDelRouteState& st = state_;
     const std::string scenarios = paths::Join(st.ListedRoutePath, "Scenarios");
     struct Doomed {
       std::string folder, shown;
@@ -272,7 +272,7 @@ void RouteWindow::Command8_Click() {
       folderName = grid->TextMatrix(r, 1);
       currentName = grid->TextMatrix(r, 0);
     }
-    const frmDelRouteState& st = DelRouteWindowState();
+    const frmDelRouteState& st = state_;
     if (folderName.empty() || st.ListedRoutePath.empty()) {
       TellNothingSelected();
       return;

@@ -345,7 +345,7 @@ void RouteWindow::Form_Load() {
   const ProcedureScope procedure("Form_Load");
   // The list is built under the busy guard; the window repaints between routes.
   std::optional<ui::BusyScope> busy(std::in_place);
-  frmDelRouteState& st = DelRouteWindowState();
+  frmDelRouteState& st = state_;
   bool ended = false;
   // One step of the load with its failure handling: 62 passed over; 9 and 52 told with
   // the stage and end the load; any other reported, and the load goes on.

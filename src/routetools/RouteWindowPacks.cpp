@@ -145,9 +145,9 @@ void RoutePacks::Command14_Click() {
 void RoutePacks::Command22_Click() {
   if (!Begin()) return;
   const ProcedureScope procedure("Command22_Click");
-  frmDelRouteState& w = DelRouteWindowState();
-  RouteScanState& s = RouteScanValues();
-  RouteCheckState& t = RouteCheckValues();
+  frmDelRouteState& w = window_.State();
+  RouteScanState& s = window_.ScanState();
+  RouteCheckState& t = window_.CheckState();
   // Fresh counts: this run's lists only.
   s.AssetCount = 0;
   t.UsedTextureCount = 0;
@@ -208,7 +208,7 @@ void RoutePacks::Command22_Click() {
     }
     RoutePath = route->path;
     ReportFileStem = routescan::SafeReportName(route->name);
-    RouteScans scans(c_);
+    RouteScans scans(window_);
     scans.FilePattern = "*.bin";
     std::string scanning;
     scans.TileStarted = [&scanning](long, const std::string& tile) {
@@ -444,7 +444,7 @@ void RoutePacks::OKButton_Click() {
   delete c_.List1->takeItem(row);
   if (c_.Label[7]) c_.Label[7]->setText(QString::number(c_.List1->count()));
   // A scenario list of the deleted route goes with it.
-  frmDelRouteState& st = DelRouteWindowState();
+  frmDelRouteState& st = window_.State();
   if (!st.ListedRoutePath.empty() && cp1252::EqualsNoCase(st.ListedRoutePath, path)) {
     for (long r = c_.List3->Rows() - 1; r >= 0; --r) {
       c_.List3->RemoveItem(r);

@@ -60,14 +60,13 @@ class RoutePacks {
 
   // The modal show of "Display items used" and the modeless show of "Display items NOT
   // used"; tests replace them to read the result window. By default the window is shown.
-  // They live in the route window's state object (RouteToolsShared.h), so the one reset
+  // They are shared values of the route window (RouteToolsShared.h), so the one reset
   // empties them.
-  static inline shared::Hook<void()>& ShowUsedWindow = DelRouteWindow.hooks.ShowUsedWindow;
-  static inline shared::Hook<void()>& ShowUnusedWindow = DelRouteWindow.hooks.ShowUnusedWindow;
+  static inline RouteWindowStep& ShowUsedWindow = UsedWindowShow;
+  static inline RouteWindowStep& ShowUnusedWindow = UnusedWindowShow;
   // Called as each tile scan starts a tile (item kind and tile name): the moment an
   // "&Abort" press lands.
-  static inline shared::Hook<void(const std::string& itemKind, const std::string& tile)>& TileStarted =
-      DelRouteWindow.hooks.PackTileStarted;
+  static inline RouteTileStep& TileStarted = PackTileStart;
 
  private:
   bool Begin();

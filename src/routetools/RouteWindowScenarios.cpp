@@ -112,7 +112,7 @@ void RouteWindow::Command1_Click() {
 
 void RouteWindow::ListScenarios() {
   const ProcedureScope procedure("Command1_Click");
-  frmDelRouteState& st = DelRouteWindowState();
+  frmDelRouteState& st = state_;
   // A command that needs a route does nothing without one.
   const std::optional<Route> route = SelectedRoute();
   if (!route) return;

@@ -70,13 +70,13 @@ std::string WorkingCopyText(converter::Kind kind, const std::string& source, con
 }
 
 // The same into the route window's work folder as <stem>bin (stem ends in "."), for the
-// caller's handler. With the built-in codec the file work runs off the window's thread
-// under the open busy guard; a converter program runs here, as it shows its wait window.
-std::string ConvertWorkingCopy(const std::string& source, const std::string& stem) {
-  frmDelRouteState& w = DelRouteWindowState();
+// caller's handler; the window's `workStem` becomes that copy's. With the built-in codec
+// the file work runs off the window's thread under the open busy guard; a converter
+// program runs here, as it shows its wait window.
+std::string ConvertWorkingCopy(std::string& workStem, const std::string& source, const std::string& stem) {
   EnsureFolder(workfolder::Path(kRouteWorkFolder));
-  w.WorkStem = WorkFile(stem);
-  const std::string working = w.WorkStem;
+  workStem = WorkFile(stem);
+  const std::string working = workStem;
   const converter::Kind kind = converter::CurrentKind();
   if (kind == converter::Kind::Native)
     return work::OffThread([&](const work::StopFlag&) { return WorkingCopyText(kind, source, working); });
@@ -84,9 +84,9 @@ std::string ConvertWorkingCopy(const std::string& source, const std::string& ste
 }
 
 // The converted text of a scenario's Scenario.bin; a failure is reported and gives "".
-std::string ConvertScenario(const std::string& scenarioBin) {
+std::string ConvertScenario(std::string& workStem, const std::string& scenarioBin) {
   std::string text;
-  RunStep(kWindow, [&] { text = ConvertWorkingCopy(scenarioBin, "Scenario."); });
+  RunStep(kWindow, [&] { text = ConvertWorkingCopy(workStem, scenarioBin, "Scenario."); });
   return text;
 }
 
@@ -142,9 +142,9 @@ constexpr std::size_t kAhead = 32;
 // The XML of a scenario's Scenario.bin for a walk's job. The built-in codec decodes it in
 // memory (on the pool; an undecodable file gives ""); a converter program converts the
 // working copy on the window's thread, asked by the job, as it shows its wait window, and
-// reports its own failures there under `procedure`.
+// reports its own failures there under `procedure`, the window's `workStem` its copy's.
 std::string ScenarioText(converter::Kind kind, const std::string& bin, work::Channel<WalkItem>& out,
-                         const char* procedure) {
+                         const char* procedure, std::string& workStem) {
   std::string xml;
   if (kind == converter::Kind::Native) {
     std::string binary;
@@ -154,7 +154,7 @@ std::string ScenarioText(converter::Kind kind, const std::string& bin, work::Cha
   }
   out.Ask([&] {
     const ProcedureScope scope(procedure);
-    xml = ConvertScenario(bin);
+    xml = ConvertScenario(workStem, bin);
     return 1;
   });
   return xml;
@@ -165,11 +165,11 @@ std::string ScenarioText(converter::Kind kind, const std::string& bin, work::Cha
 // here, for the window to read with its reports.
 template <typename RowsOf>
 WalkItem ReadScenario(converter::Kind kind, const std::string& bin, long scenario, work::Channel<WalkItem>& out,
-                      const char* procedure, RowsOf rowsOf) {
+                      const char* procedure, std::string& workStem, RowsOf rowsOf) {
   WalkItem item;
   item.scenario = scenario;
   try {
-    std::string xml = ScenarioText(kind, bin, out, procedure);
+    std::string xml = ScenarioText(kind, bin, out, procedure, workStem);
     std::optional<std::vector<stockscan::VehicleEntry>> vehicles = stockscan::ReadVehicleEntriesQuietly(xml);
     if (!vehicles) {
       item.unread = std::move(xml);
@@ -221,6 +221,7 @@ struct Work {
   converter::Kind kind = converter::Kind::Native;
   std::string scenarioBin, assets, workFolder;
   shared::Hook<std::error_code(const std::string&)> readFailure{};  // RouteStock::BlueprintReadFailure
+  std::string* workStem = nullptr;  // the window's WorkStem, written on the window's thread only
 };
 
 // What the walk hands the window, in the scenario's order: a failure to report (the
@@ -298,7 +299,7 @@ Item ConvertInTurn(const Work& work, work::Channel<Item>& out, const std::string
     } else {
       out.Ask([&] {
         try {
-          text = ConvertWorkingCopy(source, item.stem + ".");
+          text = ConvertWorkingCopy(*work.workStem, source, item.stem + ".");
         } catch (const RuntimeError& e) {
           item.failure = e;
         }
@@ -332,7 +333,7 @@ std::string Walk(const Work& work, work::Channel<Item>& out) {
     }
   } else {
     out.Ask([&] {
-      xml = ConvertScenario(work.scenarioBin);
+      xml = ConvertScenario(*work.workStem, work.scenarioBin);
       return 0;
     });
   }
@@ -485,7 +486,7 @@ void RouteStock::Progress(long index, long count, const std::string& label) {
 }
 
 std::string RouteStock::ScenariosFolder() const {
-  return paths::Join(DelRouteWindowState().ListedRoutePath, "Scenarios");
+  return paths::Join(window_.State().ListedRoutePath, "Scenarios");
 }
 
 // ---- List Stock used by all scenarios -----------------------------------------------------------
@@ -503,7 +504,7 @@ void RouteStock::Command15_Click() {
     grid->Clear(FlexGrid::ClearScrollable);
     grid->SetRows(1);
   });
-  RouteScanValues().AssetCount = 0;
+  window_.ScanState().AssetCount = 0;
   long count = 0;
   c_.Label[5]->setText("0");
 
@@ -527,6 +528,7 @@ void RouteStock::Command15_Click() {
   }
   mainEditor::DropHandedFile();
   const converter::Kind kind = converter::CurrentKind();
+  std::string& stem = window_.State().WorkStem;  // a converter program's copies, on the window's thread
   Guarded([&] {
     work::RunJob<WalkItem>(
         busy,
@@ -536,12 +538,13 @@ void RouteStock::Command15_Click() {
             ahead.AddReady(WalkItem{.step = i});
             const Scenario& row = listed[static_cast<std::size_t>(i)];
             if (row.bin.empty()) continue;
-            ahead.Add([kind, &row, i, &out]() -> WalkItem {
+            ahead.Add([kind, &row, i, &out, &stem]() -> WalkItem {
               // A scenario without Scenario.bin (Quick Drive) is passed over silently.
               if (!FileExists(row.bin)) return WalkItem{};
-              return ReadScenario(kind, row.bin, i, out, "Command15_Click", [&row](const stockscan::VehicleEntry& e) {
-                return stockscan::ScenarioStockRow(e, row.name, row.folder);
-              });
+              return ReadScenario(kind, row.bin, i, out, "Command15_Click", stem,
+                                  [&row](const stockscan::VehicleEntry& e) {
+                                    return stockscan::ScenarioStockRow(e, row.name, row.folder);
+                                  });
             });
             HandOver(ahead, out, kAhead);
           }
@@ -615,7 +618,7 @@ void RouteStock::Command19_Click() {
     }
     ui::BusyScope busy;
     mainEditor::DropHandedFile();
-    std::string text = ConvertScenario(bin);
+    std::string text = ConvertScenario(window_.State().WorkStem, bin);
     // Loaded anew, so its load lists this scenario's vehicles.
     RouteScans::CloseResultWindow();
     frmListRS* list = frmListRS::Load(frmListRS::Request{.mode = 7, .scenarioStockText = std::move(text)});
@@ -638,8 +641,8 @@ void RouteStock::Command3_Click() {
     return;
   }
   ui::BusyScope busy;
-  frmDelRouteState& w = DelRouteWindowState();
-  RouteScanState& s = RouteScanValues();
+  frmDelRouteState& w = window_.State();
+  RouteScanState& s = window_.ScanState();
   s.AssetCount = 0;
   std::vector<long> selected;
   for (long i = 0; i < scenarios->SelectedRows(); ++i) selected.push_back(scenarios->SelectedRow(i));
@@ -666,7 +669,7 @@ void RouteStock::Command3_Click() {
     std::string scenery = (paths::InternalPath(ScenariosFolder()) / folder / "Scenery").Text();
     SelectedListItem = CutAtTab(Cell(scenarios, r, 0));
     mainEditor::DropHandedFile();
-    std::string text = ConvertScenario(bin);
+    std::string text = ConvertScenario(window_.State().WorkStem, bin);
 
     // The stock window: its load in mode 6 lists the scenario's vehicles.
     RouteScans::CloseResultWindow();
@@ -685,7 +688,7 @@ void RouteStock::Command3_Click() {
       EnsureFolder(workfolder::Path(kRouteWorkFolder));
       EnsureFolder(paths::Join(workfolder::Path(kRouteWorkFolder), "Scenery"));
       Guarded([&] {
-        RouteScans scans(c_);
+        RouteScans scans(window_);
         scans.TileStarted = [](long, const std::string& tile) {
           if (TileStarted) TileStarted(tile);
         };
@@ -722,7 +725,7 @@ void RouteStock::Command21_Click() {
   if (!Begin(true)) return;
   const ProcedureScope procedure("Command21_Click");
   ui::BusyScope busy({.allowed = {c_.Command[10]}});  // only "&Abort" takes input
-  frmDelRouteState& w = DelRouteWindowState();
+  frmDelRouteState& w = window_.State();
 
   // The scenario grid and its hidden folder list empty: the scenario commands need a
   // route listed again afterwards.
@@ -752,6 +755,7 @@ void RouteStock::Command21_Click() {
   }
   mainEditor::DropHandedFile();
   const converter::Kind kind = converter::CurrentKind();
+  std::string& stem = window_.State().WorkStem;  // a converter program's copies, on the window's thread
   const std::string simulator = SimulatorPath;
   const auto entryOf = [simulator](const stockscan::VehicleEntry& entry) {
     return stockscan::AllRoutesStockEntry(entry, simulator, [](const std::string& p) { return FileExists(p); });
@@ -783,9 +787,9 @@ void RouteStock::Command21_Click() {
                 if (out.Stopped()) break;
                 // A scenario without Scenario.bin (Quick Drive) adds nothing and is not reported.
                 const std::string bin = (paths::InternalPath(scenarios) / paths::NameOf(sub) / "Scenario.bin").Text();
-                ahead.Add([kind, bin, route, &out, entryOf] {
+                ahead.Add([kind, bin, route, &out, &stem, entryOf] {
                   if (!FileExists(bin)) return WalkItem{.scenario = route};
-                  return ReadScenario(kind, bin, route, out, "GetStock", entryOf);
+                  return ReadScenario(kind, bin, route, out, "GetStock", stem, entryOf);
                 });
                 HandOver(ahead, out, kAhead, tell);
               }
@@ -838,7 +842,7 @@ void RouteStock::GetStock(const std::string& ScenarioBinPath) {
   mainEditor::DropHandedFile();
   // A scenario without Scenario.bin (Quick Drive) adds nothing and is not reported.
   std::string text;
-  if (FileExists(ScenarioBinPath)) text = ConvertScenario(ScenarioBinPath);
+  if (FileExists(ScenarioBinPath)) text = ConvertScenario(window_.State().WorkStem, ScenarioBinPath);
   Guarded([&] {
     for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(text))
       AppendStockEntry(
@@ -851,7 +855,7 @@ bool RouteStock::CheckStock(const std::string& ScenarioFolder) {
   const std::string bin = paths::Join(ScenarioFolder, "Scenario.bin");
   mainEditor::ShowInPathBox(paths::DisplayText(bin));
   mainEditor::DropHandedFile();
-  frmDelRouteState& w = DelRouteWindowState();
+  frmDelRouteState& w = window_.State();
   const bool lightPackBefore = LightPackNeeded;
   std::vector<QListWidgetItem*> added;
   bool stopped = false;
@@ -869,7 +873,8 @@ bool RouteStock::CheckStock(const std::string& ScenarioFolder) {
                                .scenarioBin = bin,
                                .assets = (paths::InternalPath(SimulatorPath) / "Assets").Text(),
                                .workFolder = workfolder::Path(kRouteWorkFolder),
-                               .readFailure = RouteStock::BlueprintReadFailure};
+                               .readFailure = RouteStock::BlueprintReadFailure,
+                               .workStem = &w.WorkStem};
     const auto aborted = [&] { return ScanAborted || busy.AbortRequested(); };
     long taken = 0;
     std::string text;

@@ -229,7 +229,7 @@ void RouteWindow::Command20_Click() {
 void RouteWindow::Command18_Click() {
   RunCommand([this] {
     const ProcedureScope procedure("Command18_Click");
-    frmDelRouteState& st = DelRouteWindowState();
+    frmDelRouteState& st = state_;
     FlexGrid* grid = c_.List3;
     const long rows = grid->Rows();
     bool any = false;

@@ -2,7 +2,7 @@
 // The scenario editor's values. Those of one opening (the scenario document, the tables
 // read from it, the change flags) are the window's own (frmCorvistan holds them, and they
 // end with it); those the next opening finds as this one left them (the available-stock
-// search and the two options) are carried over in a shared value beside the stock lists.
+// search and the two options) are carried over by the window class (frmCorvistan::Carried).
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -56,6 +56,9 @@ struct frmCorvistanState : CorvistanCarried {
   std::string WeatherSubFolder;      // "\Weather" or "\Environment\Weather"
   std::vector<std::string> SwappedProducts;  // "<provider>|<product>" of each item swapped in
   long SwappedProductCount = 0;
+  // Whether the available-stock list was built: the opening then reads no scenario. The
+  // request starts it (the browser hands false); a stock search with Check1 ticked sets it.
+  bool StockListBuilt = false;
 
   bool operator==(const frmCorvistanState&) const = default;
 };

@@ -29,10 +29,5 @@ VELDANE_SHARED(ScenarioEditorValues, std::string, StockProductFolder);
 VELDANE_SHARED(ScenarioEditorValues, VbArray<std::string>, AvailableStockNames);
 VELDANE_SHARED(ScenarioEditorValues, VbArray<std::string>, AvailableStockBlueprintIDs);
 VELDANE_SHARED(ScenarioEditorValues, VbArray<std::string>, AvailableStockFiles);
-
-// Whether the available-stock list was built (the editor then reads no scenario again).
-VELDANE_SHARED(ScenarioEditorValues, bool, StockListBuilt);
-
-// What the editor's next opening finds as the last one left it (scenarios/CorvistanState.h):
-// the window takes it as it is made and gives it back as it ends.
-VELDANE_SHARED_STATE(ScenarioEditorValues, CorvistanCarried, CorvistanCarriedOver);
+// What the editor's next opening finds as the last one left it (CorvistanCarried) is the
+// window class's own, frmCorvistan::Carried(), entered in this list.

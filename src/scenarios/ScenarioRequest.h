@@ -19,4 +19,7 @@ struct ScenarioRequest {
   std::string networkPropertiesText{};
   // Whether the details list the loose consists' positions (the user's answer).
   bool includeLooseConsists = false;
+  // Whether the editor's available-stock list counts as built: the editor then reads no
+  // scenario as it opens. The browser's hand-over hands false.
+  bool stockListBuilt = false;
 };

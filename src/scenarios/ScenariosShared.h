@@ -13,9 +13,6 @@ VELDANE_SHARED_LIST(ScenariosValues)
 VELDANE_SHARED(ScenariosValues, std::string, ScenarioRoutePath);
 VELDANE_SHARED(ScenariosValues, std::string, SavedCopiesRoutePath);
 VELDANE_SHARED(ScenariosValues, std::string, SelectedRouteName);
-// The scenario folder the browser (or the consist comparison) worked on last: handed
-// over, shown with its saved copies, repaired or deleted.
-VELDANE_SHARED(ScenariosValues, std::string, ScenarioFolder);
 // The scenario folders without properties that the browser's latest listing found (full
 // internal paths), and the Scenarios folder they lie in: the rows Show Invalid Scenarios
 // shows and the only folders its "Delete Selected Folders" deletes.

@@ -195,7 +195,7 @@ void frmConsistDupe::ListSelected(int which, const char* procedure) {
     return;
   }
   const std::string folder = ScenarioFolderOf(name);
-  ScenarioFolder = folder;
+  scenarioFolder_ = folder;
   std::string list;
   {
     ui::BusyScope busy;
@@ -241,7 +241,7 @@ void frmConsistDupe::Command3_Click() {
   ProcedureScope scope("Command3_Click");
   const std::string name = SelectedScenarioName();
   const bool listed = List3->Rows() > List3->FixedRows();
-  if (listed && !name.empty()) ScenarioFolder = ScenarioFolderOf(name);
+  if (listed && !name.empty()) scenarioFolder_ = ScenarioFolderOf(name);
   repair::RemoveEmptyConsists(kModule, listed, name.empty() ? name : ScenarioFolderOf(name));
 }
 

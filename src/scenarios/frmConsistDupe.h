@@ -45,6 +45,8 @@ class frmConsistDupe : public QWidget {
   std::string SelectedScenarioName() const;
   // The text of pane `which` (1 or 2), lines ending in CR LF.
   const std::string& PaneText(int which) const { return paneText_[which == 1 ? 0 : 1]; }
+  // The scenario folder the window worked on last (listed or repaired); empty before any.
+  const std::string& LastScenarioFolder() const { return scenarioFolder_; }
 
   FlexGrid* List1 = nullptr;  // routes: "Route Name", "Folder Name", "Index" (hidden)
   FlexGrid* List3 = nullptr;  // scenarios: "Scenario Name", "Folder Name", "Index" (hidden), "Size"
@@ -69,6 +71,7 @@ class frmConsistDupe : public QWidget {
   std::vector<browser::RouteRow> routes_;   // the routes the "Index" column of List1 points at
   std::vector<std::string> listedFolders_;  // the folder names the "Index" column of List3 points at
   std::string scenariosFolder_;             // the listed route's Scenarios folder
+  std::string scenarioFolder_;              // the scenario folder worked on last
   long listedRoute_ = -1;
   std::string paneText_[2];  // what RTB1 and RTB2 show
 };

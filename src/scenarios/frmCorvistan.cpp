@@ -68,17 +68,18 @@ using namespace corvistan;
 
 frmCorvistan::frmCorvistan(Request request)
     : QWidget(nullptr), document_(workfolder::Path(kScenarioEditorWorkFolder)) {
-  static_cast<CorvistanCarried&>(S) = CorvistanCarriedOver;
+  static_cast<CorvistanCarried&>(S) = carried_;
   S.scenario = {.folder = std::move(request.folder),
                 .routeFolder = std::move(request.routeFolder),
                 .xml = std::move(request.scenarioXml),
                 .kept = std::move(request.scenarioKept),
                 .properties = std::move(request.propertiesText)};
+  S.StockListBuilt = request.stockListBuilt;
   setWindowTitle("Scenario Editor");
   BuildControls();
 }
 
-frmCorvistan::~frmCorvistan() { CorvistanCarriedOver = static_cast<const CorvistanCarried&>(S); }
+frmCorvistan::~frmCorvistan() { carried_ = static_cast<const CorvistanCarried&>(S); }
 
 void frmCorvistan::TakeTimetabled(const std::string& folder) {
   frmCorvistan* editor = ui::OpenWindow<frmCorvistan>();
@@ -161,7 +162,7 @@ void frmCorvistan::Form_Load() {
     Drive2->SetDrive(drive);
     Dir2->SetPath(paths::Join(SimulatorPath, "Assets"));
   });
-  const bool readScenario = !StockListBuilt;
+  const bool readScenario = !S.StockListBuilt;
   Command1->setEnabled(readScenario);
   if (readScenario) {
     bool editable = true;
@@ -519,7 +520,7 @@ void frmCorvistan::Command6_Click() {
     S.StockProduct = vb::Mid(folder, b + 1, c - b - 1);
     StockProductFolder = (paths::InternalPath(SimulatorPath) / "Assets" / S.StockProvider / S.StockProduct).Text();
   }
-  if (Check1->isChecked()) StockListBuilt = true;
+  if (Check1->isChecked()) S.StockListBuilt = true;
   if (S.StockTypeFilter.empty()) return;  // no type chosen in this run: nothing to list
   const scenarios::StockReader reader{converter::CurrentKind(),
                                       paths::Join(workfolder::Path(kScenarioEditorWorkFolder), "temp.xml"),

@@ -8,8 +8,8 @@
 // is changed in memory; closing with unsaved changes asks first.
 //
 // The window exists at most once (Open). Its values are its own and end with it; the
-// available-stock search and the options are carried over (CorvistanCarriedOver): the
-// next opening finds them as this one left them.
+// available-stock search and the options are carried over by the window class
+// (Carried()): the next opening finds them as this one left them.
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -61,6 +61,8 @@ class frmCorvistan : public QWidget {
   static void TakeTimetabled(const std::string& folder);
   // Its values, for tests.
   frmCorvistanState& State() { return S; }
+  // What the next opening takes over, as the last editor left it (for tests).
+  static CorvistanCarried& Carried() { return carried_; }
 
   // The opening: the details read from the document's properties text, then the
   // document's scenario text read in place by a worker that parses its consists and
@@ -222,4 +224,9 @@ class frmCorvistan : public QWidget {
   bool asked_ = false;     // the unsaved-changes question was answered Yes
   bool weatherPrepared_ = false;  // the opening found the weather folder (its chooser lists "*.bin")
   EditorDocument document_;       // puts the scenario's files back, through the editor's own work folder
+  // Kept by the window class from one editor to the next: each takes it as it is made
+  // and gives it back as it ends. The one reset empties it.
+  static inline CorvistanCarried carried_{};
+  static inline const bool carriedInList_ =
+      ScenarioEditorValues().AddState<CorvistanCarried>("frmCorvistan::carried_", carried_);
 };

@@ -381,7 +381,7 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void(Scenari
   if (editorOpen && !editorsOwn && !CloseForGood<frmCorvistan>()) return;
   // The editor's scenario, as it holds it, when it is this one.
   const ScenarioDocument* edited = editorsOwn ? &editor->Document() : nullptr;
-  ScenarioFolder = folder;
+  scenarioFolder_ = folder;
   ScenarioRequest request{.folder = folder, .routeName = SelectedRouteName, .routeFolder = routeFolder_};
   // The editor showing this scenario is only brought forward.
   bool handedOver = kind == HandOverKind::Edit && editorsOwn;
@@ -449,7 +449,7 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void(Scenari
       request.scenarioXml = std::move(xml);
       request.scenarioKept = std::move(kept);
       request.networkPropertiesText = std::move(network);
-      StockListBuilt = false;
+      request.stockListBuilt = false;
       handedOver = true;
     }
   }
@@ -468,9 +468,9 @@ void frmShowRoutes::Command15_Click() {
   EnableScenarioCommands();
   const std::string name = SelectedScenarioName();
   if (name.empty()) return;
-  ScenarioFolder = (paths::InternalPath(routeFolder_) / "Scenarios" / name).Text();
+  scenarioFolder_ = (paths::InternalPath(routeFolder_) / "Scenarios" / name).Text();
   File2->SetPattern("*.bin");
-  File2->SetPath(ScenarioFolder);
+  File2->SetPath(scenarioFolder_);
 }
 
 void frmShowRoutes::Command4_Click() {
@@ -544,7 +544,7 @@ void frmShowRoutes::Command11_Click() {
   ProcedureScope scope("Command11_Click");
   const std::string name = SelectedScenarioName();
   const bool listed = List3->Rows() > List3->FixedRows();
-  if (listed && !name.empty()) ScenarioFolder = ScenarioFolderOf(name);
+  if (listed && !name.empty()) scenarioFolder_ = ScenarioFolderOf(name);
   repair::RemoveEmptyConsists(kModule, listed, name.empty() ? name : ScenarioFolderOf(name));
 }
 
@@ -615,7 +615,7 @@ void frmShowRoutes::Command8_Click() {
   }
   {
     ui::BusyScope busy;
-    DeleteFolders(folders, false, [&](std::size_t i) { ScenarioFolder = folders[i]; }, DeleteFolderDone);
+    DeleteFolders(folders, false, [&](std::size_t i) { scenarioFolder_ = folders[i]; }, DeleteFolderDone);
   }
   if (unnamed) ui::MsgBox(LangText(559), ui::vbExclamation);
   Command1_Click();

@@ -111,6 +111,9 @@ class frmShowRoutes : public QWidget {
   // The route listed last (its folder), and its Scenarios folder; empty before a listing.
   const std::string& RouteFolder() const { return routeFolder_; }
   const std::string& ScenariosFolder() const { return scenariosFolder_; }
+  // The scenario folder the window worked on last: handed over, shown with its saved
+  // copies, repaired or deleted; empty before any.
+  const std::string& LastScenarioFolder() const { return scenarioFolder_; }
 
  private:
   void BuildControls();
@@ -127,6 +130,7 @@ class frmShowRoutes : public QWidget {
 
   std::string routeFolder_;      // <SimulatorPath>\content\Routes\<route folder>
   std::string scenariosFolder_;  // its Scenarios folder, once listed
+  std::string scenarioFolder_;   // the scenario folder worked on last (LastScenarioFolder)
   long listedRoute_ = -1;        // the RouteFolders index listed last
   std::vector<browser::RouteRow> routes_;   // the routes the "Index" column of List1 points at
   std::vector<std::string> listedFolders_;  // the folder names the "Index" column of List3 points at

@@ -406,12 +406,12 @@ TEST_F(ScenarioPackager, TwoRoutesScenariosGoIntoTheFirstsPackageWithOneLightMod
   ui::Script script;
   script.Answer(ui::vbOK, "Scenario Added - Add another or click Process to finish.");
   AddScenario(w, "Rolling Stock Sidings", "Parcels evening");
-  const std::string parcels = DelRouteWindow.ListedRoutePath + "\\Scenarios\\" + FolderOf(w, "Parcels evening");
+  const std::string parcels = w->Logic().State().ListedRoutePath + "\\Scenarios\\" + FolderOf(w, "Parcels evening");
   EXPECT_EQ(PackageFolder, "Parcels evening");
   EXPECT_TRUE(LightPackNeeded);
   script.Answer(ui::vbOK, "Scenario Added");
   AddScenario(w, "Stock Branch", "Branch goods");
-  const std::string branch = DelRouteWindow.ListedRoutePath + "\\Scenarios\\" + FolderOf(w, "Branch goods");
+  const std::string branch = w->Logic().State().ListedRoutePath + "\\Scenarios\\" + FolderOf(w, "Branch goods");
   EXPECT_EQ(PackageFolder, "Parcels evening");
   for (const std::string& added : {parcels, branch})
     EXPECT_EQ(w->Controls().List4->findItems(QString::fromStdString(added), Qt::MatchExactly).size(), 1) << added;

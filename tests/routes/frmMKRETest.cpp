@@ -209,6 +209,22 @@ TEST_F(WorldEditorMarkersTest, MarkerNamesOfAnyCharactersKeepTheListWellFormed) 
   EXPECT_EQ(read, names);
 }
 
+// The route chosen belongs to the window object: a window opened again in the same run
+// saves into it without a new choice, while its marker list starts empty.
+TEST_F(WorldEditorMarkersTest, TheRouteChosenLastStaysWhenTheWindowIsOpenedAgain) {
+  frmMKRE* w = Open();
+  Choose(w, 1);
+  Add(w, "-1.6", "53.3", "Left behind");
+  CloseForGood(w);
+  w = Open();
+  EXPECT_EQ(w->List3->count(), 0);
+  Add(w, "-1.5", "53.2", "Halt");
+  Save(w, "All selected Marker files");
+  const std::string list = TempFolders::ReadFile(Markers() / "Tom & Jerry.dcsv");
+  EXPECT_NE(list.find(">Halt<"), std::string::npos) << list;
+  EXPECT_EQ(list.find("Left behind"), std::string::npos) << list;
+}
+
 TEST_F(WorldEditorMarkersTest, SaveRefusesWithoutARouteItCanWriteInto) {
   struct Case {
     const char* what;
@@ -227,7 +243,7 @@ TEST_F(WorldEditorMarkersTest, SaveRefusesWithoutARouteItCanWriteInto) {
     Add(w, "1", "2", "A");
     Save(w, c.message);
     CloseForGood(w);
-    shared::ResetToStart(WorldEditorMarkers);
+    shared::ResetToStart(frmMKRE::Kept());
   }
   EXPECT_FALSE(fs::exists(folders_.SimulatorNative() / "Assets"));
 }

@@ -128,7 +128,19 @@ TEST_F(ProviderWindowTest, LoadingListsRoutesByIdentifierAndProductFoldersTwoLev
   EXPECT_EQ(products, (std::vector<std::string>{"|Alpha|Deep", "|Zeta|One", "|alpha|Two"}));
   EXPECT_EQ(w->List3->TextMatrix(3, 1), "Zeta");
   EXPECT_EQ(w->el->value(), 100);
-  EXPECT_EQ(ProviderWindow.ProductFolderCount, 3);
+  EXPECT_EQ(frmProvider::Kept().ProductFolderCount, 3);
+}
+
+// The count of product folders found belongs to the window object: a window opened
+// again in the same run goes on from the count the last one reached.
+TEST_F(ProviderWindowTest, TheProductCountGoesOnWhenTheWindowIsOpenedAgain) {
+  Product("Alpha", "One");
+  Product("Beta", "Two");
+  CloseForGood(Open());
+  EXPECT_EQ(frmProvider::Kept().ProductFolderCount, 2);
+  frmProvider* w = Open();
+  EXPECT_EQ(frmProvider::Kept().ProductFolderCount, 4);
+  EXPECT_EQ(w->List3->Rows() - 1, 2) << "the rows are this opening's own";
 }
 
 TEST_F(ProviderWindowTest, ADeepSimulatorFolderStillFindsItsProducts) {

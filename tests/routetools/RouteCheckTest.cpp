@@ -402,7 +402,7 @@ TEST_F(RouteCheckTest, CancelAtTheTemplateMessageScansNothing) {
   }
   EXPECT_TRUE(results_.empty());
   EXPECT_TRUE(reports_.empty());
-  EXPECT_EQ(RouteScanValues().AssetCount, 0);
+  EXPECT_EQ(w_->Logic().ScanState().AssetCount, 0);
   EXPECT_TRUE(Usable());
 }
 

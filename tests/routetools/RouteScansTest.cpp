@@ -35,6 +35,9 @@ class RouteScansTest : public ScanRouteWindowTest {
     RouteScans::CloseResultWindow();
   }
 
+  // The route window's own values the scans fill.
+  frmDelRouteState& Window() const { return w_->Logic().State(); }
+  RouteScanState& Scan() const { return w_->Logic().ScanState(); }
   std::string RouteFolder() const { return SimulatorPath + "\\" + route_.folder; }
   fs::path Temp(const std::string& relative = "") const {
     const fs::path work = folders_.ProgramNative() / "TempFiles" / "Routes";
@@ -42,8 +45,8 @@ class RouteScansTest : public ScanRouteWindowTest {
   }
   std::vector<std::string> Recorded() const {
     std::vector<std::string> out;
-    for (long i = 1; i <= RouteScanValues().AssetCount; ++i)
-      out.push_back(std::get<std::string>(DelRouteWindowState().AssetPaths(i)));
+    for (long i = 1; i <= Scan().AssetCount; ++i)
+      out.push_back(std::get<std::string>(Window().AssetPaths(i)));
     return out;
   }
   static std::vector<std::string> ResultRows() {
@@ -55,7 +58,7 @@ class RouteScansTest : public ScanRouteWindowTest {
   }
   std::vector<std::string> Sounds() const {
     std::vector<std::string> out;
-    for (long i = 1; i <= RouteScanValues().UsedSoundCount; ++i) out.push_back(DelRouteWindowState().UsedSounds(i));
+    for (long i = 1; i <= Scan().UsedSoundCount; ++i) out.push_back(Window().UsedSounds(i));
     return out;
   }
   // SimulatorPath\Many: the route's five scenery tiles four times over under other names,
@@ -87,7 +90,7 @@ class RouteScansTest : public ScanRouteWindowTest {
 };
 
 TEST_F(RouteScansTest, CheckForFilesRecordsEveryPlacementAndListsTheMissing) {
-  RouteScans scans(w_->Controls());
+  RouteScans scans(w_->Logic());
   std::vector<std::string> captions;
   scans.TileStarted = [&](long, const std::string&) { captions.push_back(w_->Controls().el->Caption()); };
   scans.CheckForFiles(RouteFolder() + "\\Scenery", "(Scenery Item)");
@@ -112,14 +115,14 @@ TEST_F(RouteScansTest, CheckForFilesRecordsEveryPlacementAndListsTheMissing) {
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, (std::vector<std::string>{"+000000+000001.xml", "+000001+000000.xml"}));
   EXPECT_TRUE(fs::exists(Temp("Depot.xml")));
-  EXPECT_EQ(DelRouteWindowState().WorkStem, paths::ProgramFolder() + "\\TempFiles\\Routes\\Scenery\\-000001+000000.");
+  EXPECT_EQ(Window().WorkStem, paths::ProgramFolder() + "\\TempFiles\\Routes\\Scenery\\-000001+000000.");
 }
 
 TEST_F(RouteScansTest, CheckForFilesKindsFoldersAndAbort) {
-  RouteScans scans(w_->Controls());
+  RouteScans scans(w_->Logic());
   // A folder that does not exist: nothing happens.
   scans.CheckForFiles(RouteFolder() + "\\Nowhere", "(Scenery Item)");
-  EXPECT_EQ(RouteScanValues().AssetCount, 0);
+  EXPECT_EQ(Scan().AssetCount, 0);
   EXPECT_FALSE(frmListRS::IsLoaded());
 
   // One tile: the progress is not touched; an unknown kind works in the work folder itself and
@@ -133,7 +136,7 @@ TEST_F(RouteScansTest, CheckForFilesKindsFoldersAndAbort) {
   EXPECT_TRUE(fs::exists(Temp("+000000+000000.xml")));
 
   // "&Abort" during the third tile: that tile is read, the fourth is never converted.
-  shared::ResetToStart(RouteScanValues());
+  Scan() = RouteScanState{};
   std::vector<std::string> started;
   scans.TileStarted = [&](long index, const std::string& tile) {
     started.push_back(tile);
@@ -142,7 +145,7 @@ TEST_F(RouteScansTest, CheckForFilesKindsFoldersAndAbort) {
   scans.CheckForFiles(RouteFolder() + "\\Scenery", "(Scenery Item)");
   EXPECT_TRUE(ScanAborted);
   EXPECT_EQ(started.size(), 3u);
-  EXPECT_EQ(RouteScanValues().AssetCount, 9);  // three tiles' placements
+  EXPECT_EQ(Scan().AssetCount, 9);  // three tiles' placements
   EXPECT_FALSE(fs::exists(Temp("Scenery/+000001+000001.xml")));
   ScanAborted = false;
 }
@@ -153,7 +156,7 @@ TEST_F(RouteScansTest, CheckForFilesKindsFoldersAndAbort) {
 TEST_F(RouteScansTest, CheckForFilesReplacesTheWorkFilesAnEarlierScanLeft) {
   TempFolders::WriteFile(Temp("Scenery/-000001+000000.XML"), "stale");  // the oak's tile: nothing missing
   TempFolders::WriteFile(Temp("Scenery/+000001+000000.xml"), "stale");  // the ghost's tile
-  RouteScans scans(w_->Controls());
+  RouteScans scans(w_->Logic());
   scans.CheckForFiles(RouteFolder() + "\\Scenery", "(Scenery Item)");
   EXPECT_FALSE(fs::exists(Temp("Scenery/-000001+000000.XML")));
   const std::string rewritten = TempFolders::ReadFile(Temp("Scenery/+000001+000000.xml"));
@@ -163,7 +166,7 @@ TEST_F(RouteScansTest, CheckForFilesReplacesTheWorkFilesAnEarlierScanLeft) {
 // The guard's Abort asked for before a tile is read (a close of the window while the scan
 // runs): the scan ends there as at an "&Abort", without telling of a failed tile.
 TEST_F(RouteScansTest, CheckForFilesEndsQuietlyAtTheGuardsAbort) {
-  RouteScans scans(w_->Controls());
+  RouteScans scans(w_->Logic());
   int started = 0;
   scans.TileStarted = [&](long, const std::string&) { ++started; };
   {
@@ -174,7 +177,7 @@ TEST_F(RouteScansTest, CheckForFilesEndsQuietlyAtTheGuardsAbort) {
   }
   EXPECT_TRUE(ScanAborted);
   EXPECT_EQ(started, 1);
-  EXPECT_EQ(RouteScanValues().AssetCount, 0);
+  EXPECT_EQ(Scan().AssetCount, 0);
   EXPECT_FALSE(frmListRS::IsLoaded());
   ScanAborted = false;
 }
@@ -189,8 +192,8 @@ TEST_F(RouteScansTest, CheckForFilesStopsWhenATileGivesNoXml) {
   // window's thread).
   for (const bool guarded : {false, true}) {
     SCOPED_TRACE(guarded ? "as a job" : "in place");
-    shared::ResetToStart(RouteScanValues());
-    RouteScans scans(w_->Controls());
+    Scan() = RouteScanState{};
+    RouteScans scans(w_->Logic());
     int started = 0;
     scans.TileStarted = [&](long, const std::string&) { ++started; };
     {
@@ -202,7 +205,7 @@ TEST_F(RouteScansTest, CheckForFilesStopsWhenATileGivesNoXml) {
       EXPECT_EQ(script.Remaining(), 0u);
     }
     EXPECT_EQ(started, 1);
-    EXPECT_EQ(RouteScanValues().AssetCount, 0);
+    EXPECT_EQ(Scan().AssetCount, 0);
     EXPECT_FALSE(ScanAborted);
   }
 }
@@ -224,12 +227,12 @@ TEST_F(RouteScansTest, CheckForFilesFindsTheSameAsAJobWithEitherConverter) {
     for (const bool guarded : {false, true}) {
       SCOPED_TRACE(std::string(converter) + (guarded ? " as a job" : " in place"));
       ConverterChoice = converter;
-      shared::ResetToStart(RouteScanValues());
+      Scan() = RouteScanState{};
       RouteScans::CloseResultWindow();
       fs::remove_all(Temp());
       fs::create_directories(Temp("Scenery"));
       Found found;
-      RouteScans scans(w_->Controls());
+      RouteScans scans(w_->Logic());
       scans.TileStarted = [&](long, const std::string&) { found.captions.push_back(w_->Controls().el->Caption()); };
       {
         ui::Script script;  // no message box is expected
@@ -239,7 +242,7 @@ TEST_F(RouteScansTest, CheckForFilesFindsTheSameAsAJobWithEitherConverter) {
       }
       found.recorded = Recorded();
       found.rows = ResultRows();
-      found.stem = DelRouteWindowState().WorkStem;
+      found.stem = Window().WorkStem;
       found.kept = WorkFiles();
       EXPECT_EQ(found.recorded.size(), 4 * 11u);
       EXPECT_EQ(found.rows.size(), 4 * 2u);
@@ -258,7 +261,7 @@ TEST_F(RouteScansTest, CheckForFilesFindsTheSameAsAJobWithEitherConverter) {
 TEST_F(RouteScansTest, TransferPointsInAnyLetterCase) {
   // The same tile content with the transfer point's folder written in other cases.
   for (const char* folder : {"TRANSFERPOINTS", "transferpoints"}) {
-    shared::ResetToStart(RouteScanValues());
+    Scan() = RouteScanState{};
     const fs::path tiles = folders_.Root() / folder;
     fs::create_directories(tiles);
     std::string xml;
@@ -270,7 +273,7 @@ TEST_F(RouteScansTest, TransferPointsInAnyLetterCase) {
     xml.replace(at, 14, folder);
     WriteTextFile(folders_.Internal("t.xml"), xml);
     ASSERT_TRUE(converter::ToBin(folders_.Internal("t.xml"), folders_.Internal(fs::path(folder) / "+000000+000001.bin")));
-    RouteScans scans(w_->Controls());
+    RouteScans scans(w_->Logic());
     scans.CheckForFiles(folders_.Internal(folder), "(Scenery Item)");
     const std::vector<std::string> rec = Recorded();
     ASSERT_EQ(rec.size(), 4u) << folder;
@@ -279,16 +282,16 @@ TEST_F(RouteScansTest, TransferPointsInAnyLetterCase) {
 }
 
 TEST_F(RouteScansTest, PlacedItemsWithTheirPositions) {
-  RouteScans scans(w_->Controls());
+  RouteScans scans(w_->Logic());
   fs::create_directories(Temp("Scenery"));
   scans.CheckForFiles2(RouteFolder() + "\\Scenery", "(Scenery Item)");
-  const RouteScanState& s = RouteScanValues();
+  const RouteScanState& s = Scan();
   ASSERT_EQ(s.AssetCount, 9);  // the missing item is reported, not recorded
-  EXPECT_EQ(std::get<std::string>(DelRouteWindowState().AssetPaths(1)), Asset("Scenery\\Houses\\Barn.bin"));
+  EXPECT_EQ(std::get<std::string>(Window().AssetPaths(1)), Asset("Scenery\\Houses\\Barn.bin"));
   EXPECT_EQ(s.AssetTiles(1), "+000000+000000.bin");
   EXPECT_EQ(s.AssetX(1), "10.5");
   EXPECT_EQ(s.AssetZ(1), "20.25");
-  EXPECT_EQ(std::get<std::string>(DelRouteWindowState().AssetPaths(4)), Asset("Scenery\\Fence.bin"));
+  EXPECT_EQ(std::get<std::string>(Window().AssetPaths(4)), Asset("Scenery\\Fence.bin"));
   EXPECT_EQ(s.AssetTiles(4), "+000000+000001.bin");
   EXPECT_EQ(ReportText, Asset("Scenery\\Ghost.bin") + "\t(Scenery Item) on tile +000001+000000.bin\t64\t128\r\n");
   EXPECT_TRUE(fs::exists(Temp("Scenery/+000001+000000.xml")));
@@ -300,9 +303,9 @@ TEST_F(RouteScansTest, PlacedItemsWithTheirPositions) {
   scans.CheckForFiles3(RouteFolder() + "\\Networks\\Loft Tiles", "(Loft Item)");
   scans.CheckForFiles4(RouteFolder() + "\\Networks\\Road Tiles", "(Road Item)");
   ASSERT_EQ(s.AssetCount, 11);
-  EXPECT_EQ(std::get<std::string>(DelRouteWindowState().AssetPaths(10)), Asset("Loft\\Hedge.bin"));
+  EXPECT_EQ(std::get<std::string>(Window().AssetPaths(10)), Asset("Loft\\Hedge.bin"));
   EXPECT_EQ(s.AssetX(10), "30");
-  EXPECT_EQ(std::get<std::string>(DelRouteWindowState().AssetPaths(11)), Asset("Road\\Lane.bin"));
+  EXPECT_EQ(std::get<std::string>(Window().AssetPaths(11)), Asset("Road\\Lane.bin"));
   EXPECT_EQ(ReportText, Asset("Road\\Gone.bin") + "\t(Road Item) on tile +000000+000000.bin\t70\t80\r\n");
 }
 
@@ -318,19 +321,19 @@ TEST_F(RouteScansTest, PlacedItemsAreTheSameAsAJob) {
   std::vector<Found> runs;
   for (const bool guarded : {false, true}) {
     SCOPED_TRACE(guarded ? "as a job" : "in place");
-    shared::ResetToStart(RouteScanValues());
+    Scan() = RouteScanState{};
     shared::ResetToStart(ReportText);
     fs::remove_all(Temp());
     fs::create_directories(Temp("Scenery"));
     {
       std::optional<ui::BusyScope> busy;
       if (guarded) busy.emplace();
-      RouteScans(w_->Controls()).CheckForFiles2(SimulatorPath + "\\Many", "(Scenery Item)");
+      RouteScans(w_->Logic()).CheckForFiles2(SimulatorPath + "\\Many", "(Scenery Item)");
     }
     Found found;
-    const RouteScanState& s = RouteScanValues();
+    const RouteScanState& s = Scan();
     for (long i = 1; i <= s.AssetCount; ++i)
-      found.placements.push_back(std::get<std::string>(DelRouteWindowState().AssetPaths(i)) + "|" + s.AssetTiles(i) +
+      found.placements.push_back(std::get<std::string>(Window().AssetPaths(i)) + "|" + s.AssetTiles(i) +
                                  "|" + s.AssetX(i) + "|" + s.AssetZ(i));
     found.report = ReportText;
     found.kept = WorkFiles();
@@ -343,19 +346,19 @@ TEST_F(RouteScansTest, PlacedItemsAreTheSameAsAJob) {
 }
 
 TEST_F(RouteScansTest, TrackRibbonsWithSignedTilesAndAMissingItemMidRibbon) {
-  RouteScans scans(w_->Controls());
+  RouteScans scans(w_->Logic());
   fs::create_directories(Temp("Networks"));
   scans.CheckForFiles5(RouteFolder() + "\\Networks", "(Track Item)");
-  const RouteScanState& s = RouteScanValues();
+  const RouteScanState& s = Scan();
   // The first ribbon ends at its missing item: its sleeper is not recorded.
   ASSERT_EQ(s.AssetCount, 3);
-  EXPECT_EQ(std::get<std::string>(DelRouteWindowState().AssetPaths(1)), Asset("Track\\Rail.bin"));
+  EXPECT_EQ(std::get<std::string>(Window().AssetPaths(1)), Asset("Track\\Rail.bin"));
   EXPECT_EQ(s.AssetTiles(1), "Tracks.bin");
   EXPECT_EQ(s.AssetX(1), "-000003");
   EXPECT_EQ(s.AssetZ(1), "+000012");
   EXPECT_EQ(s.AssetXOffset(1), "250.5");
   EXPECT_EQ(s.AssetZOffset(1), "17.25");
-  EXPECT_EQ(std::get<std::string>(DelRouteWindowState().AssetPaths(3)), Asset("Track\\Sleeper.bin"));
+  EXPECT_EQ(std::get<std::string>(Window().AssetPaths(3)), Asset("Track\\Sleeper.bin"));
   EXPECT_EQ(s.AssetX(3), "+000000");
   EXPECT_EQ(ReportText,
             Asset("Track\\Missing.bin") + "\t(Track Item) on tile Tracks.bin\t-000003\t250.5\t+000012\t17.25\r\n");
@@ -363,7 +366,7 @@ TEST_F(RouteScansTest, TrackRibbonsWithSignedTilesAndAMissingItemMidRibbon) {
 }
 
 TEST_F(RouteScansTest, ProviderAndProductItems) {
-  RouteScans scans(w_->Controls());
+  RouteScans scans(w_->Logic());
   fs::create_directories(Temp("Scenery"));
   const std::string scenery = RouteFolder() + "\\Scenery";
   struct Case {
@@ -372,16 +375,16 @@ TEST_F(RouteScansTest, ProviderAndProductItems) {
     int keptXml;  // tiles passed over by the text test keep their XML
   } cases[] = {{"Scanmoor", "JunctionKit", 11, 0}, {"scanmoor", "JunctionKit", 0, 5}, {"Scanmoor", "Junction", 0, 0}};
   for (const Case& c : cases) {
-    shared::ResetToStart(RouteScanValues());
+    Scan() = RouteScanState{};
     fs::remove_all(Temp("Scenery"));
     fs::create_directories(Temp("Scenery"));
     scans.CheckForFiles6(scenery, "(Scenery Item)", c.provider, c.product);
-    EXPECT_EQ(RouteScanValues().AssetCount, c.recorded) << c.provider << " " << c.product;
+    EXPECT_EQ(Scan().AssetCount, c.recorded) << c.provider << " " << c.product;
     EXPECT_EQ(std::distance(fs::directory_iterator(Temp("Scenery")), fs::directory_iterator()), c.keptXml)
         << c.provider << " " << c.product;
   }
   // Every item of the pair is recorded, missing or not, decoded where needed.
-  shared::ResetToStart(RouteScanValues());
+  Scan() = RouteScanState{};
   scans.CheckForFiles6(scenery, "(Scenery Item)", "Scanmoor", "JunctionKit");
   const std::vector<std::string> rec = Recorded();
   EXPECT_NE(std::find(rec.begin(), rec.end(), Asset("Scenery\\Ghost.bin")), rec.end());
@@ -395,7 +398,7 @@ TEST_F(RouteScansTest, GeometryFinderSlotsAndCounts) {
   FillList3({Asset("Scenery\\Houses\\Barn.bin"), Asset("Scenery\\Fence.bin"), Asset("Track\\Rail.bin"),
              Asset("Track\\Sleeper.bin"), Asset("Scenery\\Ghost.bin"),
              SimulatorPath + "\\Assets\\Scanmoor\\Broken\\Barn.bin", Asset("Scenery\\Trees\\Oak.bin")});
-  RouteScans scans(w_->Controls());
+  RouteScans scans(w_->Logic());
   GeometryFileCount = 0;
   scans.FindGeopcdx2();
   const std::vector<std::string> want = {
@@ -440,7 +443,7 @@ TEST_F(RouteScansTest, GeometryFinderSlotsAndCounts) {
 }
 
 TEST_F(RouteScansTest, AudioFinderOrderAndMissingLines) {
-  RouteScans scans(w_->Controls());
+  RouteScans scans(w_->Logic());
   const std::string birds = Asset("Audio\\Scenery\\Birds.bin"), church = Asset("Audio\\Scenery\\Church.bin"),
                     track = Asset("Audio\\Track\\TrackSounds.bin");
   scans.GetAudio(birds);
@@ -454,7 +457,7 @@ TEST_F(RouteScansTest, AudioFinderOrderAndMissingLines) {
   // A missing first proxy; the second named with an accented letter the converter
   // stores encoded, found and listed decoded.
   ReportText.clear();
-  RouteScanValues().UsedSoundCount = 0;
+  Scan().UsedSoundCount = 0;
   scans.GetAudio(church);
   EXPECT_EQ(Sounds(), (std::vector<std::string>{Asset("Audio\\Scenery\\Caf\xE9.proxyxml"),
                                                 Asset("Audio\\Scenery\\Organ.wav")}));
@@ -462,7 +465,7 @@ TEST_F(RouteScansTest, AudioFinderOrderAndMissingLines) {
 
   // Track sounds: only the rumble proxy's files, the missing middle one reported.
   ReportText.clear();
-  RouteScanValues().UsedSoundCount = 0;
+  Scan().UsedSoundCount = 0;
   scans.GetAudio(track);
   EXPECT_EQ(Sounds(), (std::vector<std::string>{Asset("Audio\\Track\\Rumble1.wav"), Asset("Audio\\Track\\Rumble3.wav")}));
   EXPECT_EQ(ReportText, Asset("Audio\\Track\\Rumble2.wav") + " Called by " + track + "\r\n");
@@ -470,13 +473,13 @@ TEST_F(RouteScansTest, AudioFinderOrderAndMissingLines) {
   // A blueprint that does not exist is passed over without a message; a second call
   // for one blueprint appends its files again.
   ReportText.clear();
-  RouteScanValues().UsedSoundCount = 0;
+  Scan().UsedSoundCount = 0;
   scans.GetAudio(Asset("Audio\\Nowhere.bin"));
-  EXPECT_EQ(RouteScanValues().UsedSoundCount, 0);
+  EXPECT_EQ(Scan().UsedSoundCount, 0);
   EXPECT_TRUE(ReportText.empty());
   scans.GetAudio(track);
   scans.GetAudio(track);
-  EXPECT_EQ(RouteScanValues().UsedSoundCount, 4);
+  EXPECT_EQ(Scan().UsedSoundCount, 4);
 }
 
 }  // namespace

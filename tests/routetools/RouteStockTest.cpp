@@ -219,7 +219,7 @@ TEST_F(RouteStockTest, CheckStockRowsMatchTheWindowsReadingAndTheFallbackReports
   const fs::path work = folders_.ProgramNative() / "TempFiles" / "Routes";
   for (const char* name : {"Scenario.xml", "Mk1_XP-Pass.xml", "Parcels_Parcel.xml", "Lost_Rear.xml", "HTA.xml"})
     EXPECT_TRUE(fs::exists(work / name)) << name;
-  EXPECT_EQ(DelRouteWindow.WorkStem, paths::ToInternal(work / "Mk1_XP-Pass."));
+  EXPECT_EQ(w_->Logic().State().WorkStem, paths::ToInternal(work / "Mk1_XP-Pass."));
   // Each is the blueprint and what the converter makes of it.
   ASSERT_TRUE(converter::ToXml(paths::ToInternal(vans / "Lost_Rear.bin"), paths::ToInternal(work / "Check.xml")));
   EXPECT_EQ(TempFolders::ReadFile(work / "Lost_Rear.xml"), TempFolders::ReadFile(work / "Check.xml"));
@@ -260,7 +260,7 @@ TEST_F(RouteStockTest, CheckStockThroughAConverterProgramGivesTheSameRowsAndRepo
     for (const char* name : {"Scenario.xml", "Mk1_XP-Pass.xml", "BrakeVan_Rear.xml", "HTA.xml"})
       EXPECT_TRUE(fs::exists(work / name)) << name;
     EXPECT_FALSE(fs::exists(work / "HTA_DEAD.xml"));
-    EXPECT_EQ(DelRouteWindow.WorkStem, paths::ToInternal(work / "Tank."));  // the last one tried
+    EXPECT_EQ(w_->Logic().State().WorkStem, paths::ToInternal(work / "Tank."));  // the last one tried
   }
   shared::ResetToStart(ConverterChoice);
   ASSERT_EQ(rows[0].size(), 8u);
@@ -528,7 +528,7 @@ TEST_F(RouteStockTest, ItemsOfSelectedScenariosShowStockThenAssetsAndStopAtQuick
   const std::string assets = SimulatorPath + "\\Assets\\Veldane\\StockDemo\\Scenery\\";
   EXPECT_EQ(shown_[1].rows, (std::vector<std::string>{assets + "Gone.bin\t(Scenery Item) on tile +000000+000000.bin",
                                                       assets + "Hut.bin", assets + "Gone.bin"}));
-  EXPECT_EQ(RouteScanValues().AssetCount, 0);
+  EXPECT_EQ(w_->Logic().ScanState().AssetCount, 0);
 
   // A scenario without scenery.
   shown_.clear();
@@ -572,7 +572,7 @@ TEST_F(RouteStockTest, ACloseOfTheWindowEndsItemsOfSelectedScenariosWithoutAHalf
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0].caption, "Rolling-stock used in Mixed goods");
     EXPECT_EQ(tiles.size(), 1u);  // the walk ends at its first tile, before reading the next
-    EXPECT_EQ(RouteScanValues().AssetCount, 0);
+    EXPECT_EQ(w_->Logic().ScanState().AssetCount, 0);
     EXPECT_FALSE(frmListRS::IsLoaded());
     EXPECT_TRUE(Usable());
     const QPointer<frmDelRoute> window(w_);

@@ -305,7 +305,7 @@ TEST_F(RouteTrackTest, PropertiesCheckOnGoodMalformedAndMissingFiles) {
   EXPECT_EQ(script.Shown()[2].style, ui::vbExclamation);
   for (long row : {0, 1, 2}) EXPECT_FALSE(grid->IsSelected(row));
   EXPECT_FALSE(grid->IsSelected(3));
-  EXPECT_EQ(DelRouteWindowState().WorkStem, folders_.Program() + "\\TempFiles\\Track\\ScenarioProperties.");
+  EXPECT_EQ(w->Logic().State().WorkStem, folders_.Program() + "\\TempFiles\\Track\\ScenarioProperties.");
 }
 
 TEST_F(RouteTrackTest, PropertiesCheckSizeThresholdIsAThousandBytes) {

@@ -61,8 +61,8 @@ TEST_F(ScenarioListings, AClickListsTheRoutesScenariosColouredByClass) {
   ASSERT_EQ(w->Controls().List4->count(), 8);
   EXPECT_EQ(w->Controls().List4->item(7)->text().toStdString(), "s8");
   EXPECT_EQ(ListedRouteName, "Classes");
-  EXPECT_EQ(DelRouteWindowState().ListedRoutePath, folders_.Simulator() + "\\content\\Routes\\" + Folder('a'));
-  EXPECT_EQ(DelRouteWindowState().ScenariosFolderPath, ScenariosOf('a'));
+  EXPECT_EQ(w->Logic().State().ListedRoutePath, folders_.Simulator() + "\\content\\Routes\\" + Folder('a'));
+  EXPECT_EQ(w->Logic().State().ScenariosFolderPath, ScenariosOf('a'));
   EXPECT_EQ(ScenarioListValues.UBound(), 6);
   EXPECT_EQ(CurrentProcedureName, "Command1_Click");
 
@@ -148,7 +148,7 @@ TEST_F(ScenarioListings, PrintListOfAllRoutesAndScenarios) {
   EXPECT_TRUE(frmReport::Instance()->isVisible());
   EXPECT_TRUE(Grid(w).empty());  // the grid is cleared
   // The route the scenario commands act on stays the one the grid listed.
-  EXPECT_EQ(DelRouteWindowState().ScenariosFolderPath, ScenariosOf('a'));
+  EXPECT_EQ(w->Logic().State().ScenariosFolderPath, ScenariosOf('a'));
   EXPECT_EQ(CurrentProcedureName, "Command12_Click");
 }
 

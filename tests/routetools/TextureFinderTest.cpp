@@ -37,10 +37,11 @@ class TextureFinderTest : public RouteWindowTest {
     fs::create_directories(Native(Kit(rel)).parent_path());
     ASSERT_TRUE(converter::ToBin(paths::ToInternal(work), Kit(rel)).ok) << rel;
   }
-  std::vector<std::string> Used() const {
+  // The used textures the route window `w` holds.
+  static std::vector<std::string> Used(frmDelRoute* w) {
     std::vector<std::string> out;
-    for (long i = 1; i <= RouteCheckValues().UsedTextureCount; ++i)
-      out.push_back(std::get<std::string>(DelRouteWindowState().UsedTextures(i)));
+    for (long i = 1; i <= w->Logic().CheckState().UsedTextureCount; ++i)
+      out.push_back(std::get<std::string>(w->Logic().State().UsedTextures(i)));
     return out;
   }
 };
@@ -86,7 +87,7 @@ TEST_F(TextureFinderTest, ShapesCrossSectionsDecalsAndTerrain) {
   GeometryFileCount = static_cast<int32_t>(entries.size() - 1);
   w->Check().FindTextures();
 
-  EXPECT_EQ(Used(), (std::vector<std::string>{
+  EXPECT_EQ(Used(w), (std::vector<std::string>{
                         Kit("Textures\\Tree.TgPcDx"), Kit("Textures\\Tree_WI.TgPcDx"),
                         // "Bark_nm" carries the code 09; its last candidate exists, so "_nmc" is tried.
                         Kit("Scenery\\Trees\\Bark_nm.TgPcDx"), Kit("Scenery\\Trees\\Bark_nm_SP.TgPcDx"),

@@ -46,8 +46,8 @@ TEST_F(RouteWindowTest, ListsRoutesByNameAndSkipsWhatIsNoRoute) {
   EXPECT_EQ(RouteNames(4), "Vall\xe9" "e");
   EXPECT_EQ(RouteFolders(5), Folder('f'));
   EXPECT_EQ(w->windowTitle().toStdString(), "Select Route");
-  EXPECT_EQ(DelRouteWindowState().LoadStage, 8);
-  EXPECT_EQ(DelRouteWindowState().UsedSounds.LBound(), 1);
+  EXPECT_EQ(w->Logic().State().LoadStage, 8);
+  EXPECT_EQ(w->Logic().State().UsedSounds.LBound(), 1);
 }
 
 TEST_F(RouteWindowTest, UserLanguageNameWinsOverEnglish) {

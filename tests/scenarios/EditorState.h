@@ -35,6 +35,6 @@ inline frmCorvistanState& CorvistanState() {
     open->installEventFilter(&keeper);
     return open->State();
   }
-  static_cast<CorvistanCarried&>(last) = CorvistanCarriedOver;
+  static_cast<CorvistanCarried&>(last) = frmCorvistan::Carried();
   return last;
 }

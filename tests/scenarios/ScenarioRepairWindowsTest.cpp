@@ -137,7 +137,7 @@ TEST_F(ScenarioRepairs, RemoveEmptyConsistsCutsThemWithABackupEachRun) {
   Run(w.Command11, {{ui::vbOK, kDone}});
   EXPECT_EQ(ListOf(folder / "Scenario.bin"), kCutList);
   EXPECT_EQ(Bytes(folder / "Scenario.bak"), before);
-  EXPECT_EQ(paths::ToNative(ScenarioFolder), folder);
+  EXPECT_EQ(paths::ToNative(w.LastScenarioFolder()), folder);
 
   // Nothing left to cut: written all the same, with the next backup name.
   Run(w.Command11, {{ui::vbOK, kDone}});

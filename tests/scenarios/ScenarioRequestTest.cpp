@@ -74,7 +74,6 @@ class ScenarioRequests : public EditorTest {
 
   // Nothing program-wide names a scenario, a route or a scenario text.
   static void NoHandOverValueSet() {
-    EXPECT_EQ(ScenarioFolder, "");
     EXPECT_EQ(SelectedRouteName, "");
     EXPECT_EQ(ScenarioRoutePath, "");
     EXPECT_EQ(SelectedRoutePath, "");
@@ -144,10 +143,9 @@ TEST_F(ScenarioRequests, EachWindowShowsTheScenarioItWasHanded) {
 }
 
 TEST_F(ScenarioRequests, TheEditorSavesIntoTheFolderItWasHandedAndNoOther) {
-  // The browser's last folder names another scenario: the save follows the request.
+  // Another scenario folder beside it: the save follows the request.
   const fs::path other = scenario_.parent_path() / "other";
   fs::create_directories(other);
-  ScenarioFolder = Internal(other);
   const std::string oldBin = TempFolders::ReadFile(scenario_ / "Scenario.bin");
   frmCorvistan* w = frmCorvistan::Open(Request());
   ASSERT_NE(w, nullptr);

@@ -115,9 +115,10 @@ class ScenarioEditorSave : public ::testing::Test {
     }
     propertiesBefore_ = TempFolders::ReadFile(scenario_ / "ScenarioProperties.xml");
     binBefore_ = TempFolders::ReadFile(scenario_ / "Scenario.bin");
-    StockListBuilt = false;
-    frmCorvistan* w = frmCorvistan::Open(
-        {.folder = Internal(""), .propertiesText = propertiesBefore_, .scenarioXml = XmlOf("Scenario.bin")});
+    frmCorvistan* w = frmCorvistan::Open({.folder = Internal(""),
+                                          .propertiesText = propertiesBefore_,
+                                          .scenarioXml = XmlOf("Scenario.bin"),
+                                          .stockListBuilt = false});
     Settle();
     return w;
   }
@@ -218,11 +219,11 @@ TEST_F(ScenarioEditorSave, AnUnchangedSaveGivesBackEveryByteOfTheScenario) {
   const converter::Result read = converter::ToXmlText(converter::Kind::Native, Internal("Scenario.bin"),
                                                       folders_.Program() + "\\TempFiles\\read.xml", text);
   ASSERT_TRUE(read.ok) << read.problem;
-  StockListBuilt = false;
   QPointer<frmCorvistan> w = frmCorvistan::Open({.folder = Internal(""),
                                                  .propertiesText = File("ScenarioProperties.xml"),
                                                  .scenarioXml = text,
-                                                 .scenarioKept = read.kept});
+                                                 .scenarioKept = read.kept,
+                                                 .stockListBuilt = false});
   Settle();
   ASSERT_TRUE(w);
   ui::Script script;

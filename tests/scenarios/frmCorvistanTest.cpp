@@ -114,9 +114,9 @@ class ScenarioEditor : public ::testing::Test {
   // The hand-over as the scenario list makes it, then the opening.
   frmCorvistan* Open(const std::vector<EditorConsist>& consists = Consists(),
                      const demo::EditorProperties& properties = Properties()) {
-    StockListBuilt = false;
     frmCorvistan* w = frmCorvistan::Open({.propertiesText = demo::EditorScenarioProperties(properties),
-                                          .scenarioXml = demo::EditorScenarioXml(consists)});
+                                          .scenarioXml = demo::EditorScenarioXml(consists),
+                                          .stockListBuilt = false});
     Settle();
     return w;
   }
@@ -215,10 +215,10 @@ TEST_F(ScenarioEditor, WithTheStockListBuiltNoScenarioIsReadAndPinnedStockComesB
   StockPinned = true;
   AvailableStockNames.ReDim(0, 500);
   for (long i = 0; i < 4; ++i) AvailableStockNames(i) = "Stock " + std::to_string(i);
-  CorvistanCarriedOver.AvailableStockCount = 3;  // as an earlier opening left it
-  StockListBuilt = true;
+  frmCorvistan::Carried().AvailableStockCount = 3;  // as an earlier opening left it
   frmCorvistan* w = frmCorvistan::Open({.propertiesText = demo::EditorScenarioProperties(Properties()),
-                                        .scenarioXml = demo::EditorScenarioXml(Consists())});
+                                        .scenarioXml = demo::EditorScenarioXml(Consists()),
+                                        .stockListBuilt = true});
   EXPECT_EQ(w->List1->Rows(), 0);
   EXPECT_EQ(w->Text1Value(0), "");
   ASSERT_EQ(w->List3->count(), 3);
@@ -382,7 +382,7 @@ TEST_F(ScenarioEditor, TheDemoScenarioOpensThroughTheConverter) {
   ScenarioRequest request{.folder = paths::ToInternal(scenario)};
   ReadTextFile(work, request.scenarioXml);
   ReadTextFile(paths::ToInternal(scenario / "ScenarioProperties.xml"), request.propertiesText);
-  StockListBuilt = false;
+  request.stockListBuilt = false;
   frmCorvistan* w = frmCorvistan::Open(request);
   ASSERT_EQ(w->List1->Rows(), 4);
   EXPECT_EQ(w->List1->TextMatrix(0, 0), "Coal & Ore to the port");

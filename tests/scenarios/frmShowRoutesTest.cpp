@@ -250,7 +250,7 @@ TEST_F(ScenarioBrowserWindow, EditSelectedScenarioHandsTheScenarioToTheEditor) {
                 .find("Morning pick-up"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Scenario.xml")) << "nothing loose in TempFiles";
-  EXPECT_EQ(paths::ToNative(ScenarioFolder), FolderOf(w, "Career: coal to the port"));
+  EXPECT_EQ(paths::ToNative(w.LastScenarioFolder()), FolderOf(w, "Career: coal to the port"));
   EXPECT_NE(CorvistanState().scenario.xml.find("Morning pick-up"), std::string::npos);
   EXPECT_NE(CorvistanState().scenario.properties.find("eCareerScenarioClass"), std::string::npos);
   EXPECT_EQ(editor->List1->Rows(), 1) << "the editor lists the handed-over consist";
@@ -265,14 +265,14 @@ TEST_F(ScenarioBrowserWindow, EditSelectedScenarioHandsTheScenarioToTheEditor) {
     w.Command10->click();
   }
   EXPECT_EQ(ui::OpenWindow<frmCorvistan>(), editor);
-  EXPECT_EQ(paths::ToNative(ScenarioFolder), FolderOf(w, "Career: coal to the port"));
+  EXPECT_EQ(paths::ToNative(w.LastScenarioFolder()), FolderOf(w, "Career: coal to the port"));
   {
     ui::Script script;
     script.Answer(ui::vbYes, "You have made changes to this Scenario");
     w.Command10->click();
   }
   ASSERT_NE(ui::OpenWindow<frmCorvistan>(), nullptr);
-  EXPECT_EQ(paths::ToNative(ScenarioFolder), FolderOf(w, "Sidings shunt"));
+  EXPECT_EQ(paths::ToNative(w.LastScenarioFolder()), FolderOf(w, "Sidings shunt"));
   EXPECT_EQ(CorvistanState().scenario.properties.find("eCareerScenarioClass"), std::string::npos);
 
   // A scenario whose Scenario.bin is still packed opens nothing and names the file.
@@ -361,7 +361,7 @@ TEST_F(ScenarioBrowserWindow, DetailsAndWorkOrderHandOversSetTheirOwnState) {
   }
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(handed.includeLooseConsists);
-  EXPECT_FALSE(StockListBuilt);
+  EXPECT_FALSE(handed.stockListBuilt);
   {
     ui::Script script;  // no career warning outside the editor's hand-over
     w.HandOver(frmShowRoutes::HandOverKind::WorkOrder, show);
@@ -413,7 +413,7 @@ TEST_F(ScenarioBrowserWindow, SavedCopiesAreKeptAndPutBackAndTheSimulatorStarts)
   }
   Select(w, {"Sidings shunt"});
   w.Command15->click();
-  EXPECT_EQ(paths::ToNative(ScenarioFolder), folder);
+  EXPECT_EQ(paths::ToNative(w.LastScenarioFolder()), folder);
   ASSERT_EQ(w.File2->ListCount(), 3);
   EXPECT_EQ(w.File2->List(0), "Before the junction.bin");
   EXPECT_EQ(w.File2->List(1), "CurrentSave.bin");
@@ -529,7 +529,7 @@ TEST_F(ScenarioBrowserWindow, RevertDeleteAndInvalidScenarios) {
   EXPECT_FALSE(fs::exists(quickDrive));
   EXPECT_EQ(RowNamed(w.List3, "Timetabled trip"), -1);
   EXPECT_EQ(w.List3->Rows() - 1, 10);
-  const fs::path last = paths::ToNative(ScenarioFolder);
+  const fs::path last = paths::ToNative(w.LastScenarioFolder());
   EXPECT_TRUE(last == timetable || last == quickDrive) << "names the last folder deleted";
 
   // The folder without properties: shown with its native path in the result grid, whose
@@ -596,7 +596,7 @@ TEST_F(ScenarioBrowserWindow, ALongDeleteRunsOffTheWindowsThreadAndAnAbortEndsIt
   EXPECT_NE(hold.Worker(), std::thread::id());
   EXPECT_NE(hold.Worker(), std::this_thread::get_id()) << "the folders are deleted off the window's thread";
   EXPECT_FALSE(fs::exists(Browser() / "walk-10"));
-  EXPECT_EQ(paths::ToNative(ScenarioFolder), Browser() / "walk-10");
+  EXPECT_EQ(paths::ToNative(w.LastScenarioFolder()), Browser() / "walk-10");
   EXPECT_EQ(RowNamed(w.List3, "Walk 10"), -1);
   for (int i = 1; i < kWalk; ++i) {
     EXPECT_TRUE(fs::exists(Browser() / ("walk-" + std::to_string(10 + i)))) << i;
@@ -613,7 +613,7 @@ TEST_F(ScenarioBrowserWindow, CommandsActOnTheRowsShownAfterAnotherWindowRebuilt
   ScenarioListText(1) = "elsewhere";
   Select(w, {"Sidings shunt"});
   w.Command15->click();
-  EXPECT_EQ(paths::ToNative(ScenarioFolder), shunt);
+  EXPECT_EQ(paths::ToNative(w.LastScenarioFolder()), shunt);
   {
     ui::Script script;
     script.Answer(ui::vbYes, "Delete the selected scenarios?");
