@@ -4,9 +4,9 @@
 // declared once, with its start value, by VELDANE_SHARED(list, type, name, start...):
 // that one line makes the variable and enters it in its list, so the list's reset is
 // generated from the declarations and cannot fall out of step with them. A window's state
-// object (a struct whose default value is its start state: the values its commands
-// share, the steps a test may replace) is entered the same way with
-// VELDANE_SHARED_STATE(list, type, name). ResetSharedState() resets every list; a test
+// object is a member of its window; one whose state outlives the window (a struct whose
+// default value is its start state) is its class's static, entered in its list with
+// AddState so the same reset puts it back. ResetSharedState() resets every list; a test
 // walks every list, changes each value and proves the reset brings it back, so no test
 // puts a value back by hand.
 //
@@ -155,8 +155,3 @@ bool ResetToStart(T& value) {
 #define VELDANE_SHARED(list, type, name, ...) \
   inline type name{__VA_ARGS__};              \
   inline const bool name##InList_ = list().Add<type>(#name, name, type{__VA_ARGS__})
-
-// Declares a window's state object in a list; its start state is its default value.
-#define VELDANE_SHARED_STATE(list, type, name) \
-  inline type name{};                          \
-  inline const bool name##InList_ = list().AddState<type>(#name, name)

@@ -10,17 +10,17 @@ cmake_minimum_required(VERSION 3.25)
 #     plainly).
 set(src ${VELDANE_SOURCE_DIR}/src)
 
-# The names: every VELDANE_SHARED / VELDANE_SHARED_STATE value, every name bound to one
-# (`static inline T& Name = Value;`), and the state objects' types.
+# The names: every VELDANE_SHARED value, every name bound to one
+# (`static inline T& Name = Value;`), and the types of the state objects entered with
+# AddState<type>.
 file(GLOB_RECURSE headers ${src}/*.h)
 set(names)
 set(state_types)
 foreach(h ${headers})
-  file(STRINGS ${h} lines REGEX "VELDANE_SHARED(_STATE)?\\(|static inline [^=]*& [A-Za-z_]+ =")
+  file(STRINGS ${h} lines REGEX "VELDANE_SHARED\\(|AddState<|static inline [^=]*& [A-Za-z_]+ =")
   foreach(line ${lines})
-    if(line MATCHES "VELDANE_SHARED_STATE\\([A-Za-z_]+, ([A-Za-z_:]+), ([A-Za-z_]+)\\)")
+    if(line MATCHES "AddState<([A-Za-z_:]+)>")
       list(APPEND state_types ${CMAKE_MATCH_1})
-      list(APPEND names ${CMAKE_MATCH_2})
     elseif(line MATCHES "VELDANE_SHARED\\([A-Za-z_]+, .*, ([A-Za-z_][A-Za-z0-9_]*)(, [^)]*)?\\)")
       list(APPEND names ${CMAKE_MATCH_1})
     elseif(line MATCHES "static inline [^=]*& ([A-Za-z_]+) =")
@@ -44,7 +44,7 @@ foreach(t ${tests})
   set(number 0)
   foreach(line IN LISTS lines)
     math(EXPR number "${number} + 1")
-    if(line MATCHES "= *(${types_regex}) *\\{\\}")
+    if(types_regex AND line MATCHES "= *(${types_regex}) *\\{\\}")
       string(APPEND problems "\n  ${t}:${number}: ${line}")
     endif()
     if(line MATCHES "void TearDown\\(\\) override|~[A-Za-z_]+\\(\\) override")
