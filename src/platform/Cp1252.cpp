@@ -36,15 +36,19 @@ bool InCodePage(char32_t cp) {
   return ok;
 }
 
-// A code point held as an escape: one the code page lacks (a surrogate among them: the
-// kept bytes of a native name and what a QString holds alone), and U+0081, the lead.
-bool Escaped(char32_t cp) { return cp == kEscapeLead || (cp <= 0x10FFFF && !InCodePage(cp)); }
-
 constexpr char32_t kKeptByte = 0xDC00;   // plus the byte: a byte of a native name kept
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsKeptByte(char32_t cp) { return cp >= kKeptByte + 0x80 && cp <= kKeptByte + 0xFF; }
 bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+
+// A code point held as an escape: one the code page lacks, and U+0081, the lead. Of the
+// surrogates only the kept bytes of a native name: UTF-8 holds no other, so an escape of
+// one could not come back from the UTF-8 it is written as; a QString's lone surrogate is
+// taken as U+FFFD.
+bool Escaped(char32_t cp) {
+  return cp == kEscapeLead || (cp <= 0x10FFFF && !InCodePage(cp) && (!IsSurrogate(cp) || IsKeptByte(cp)));
+}
 
 void AppendUtf16(QString& out, char32_t cp) {
   if (cp > 0xFFFF) {
@@ -76,7 +80,7 @@ void AppendCodePoint(std::string& out, char32_t cp) {
     out.push_back(static_cast<char>(byte));
     return;
   }
-  if (cp > 0x10FFFF) cp = kReplacement;
+  if (!Escaped(cp)) cp = kReplacement;
   char digits[kEscapeSize];
   digits[0] = static_cast<char>(kEscapeLead);
   for (size_t k = kEscapeSize - 1; k > 0; --k) {

@@ -357,11 +357,14 @@ class XmlWriter {
   };
 
   // The XML form of a binary name, refused (with the offset of the record using it) where
-  // it is no element name or would read back as nil or blob, or where another name of
-  // the file has the same form. A form that reads back as another name is kept.
+  // it is no element name, would read back as nil or blob, or would not be written the
+  // same again once read from the text alone (":-" reads as ":::", written "-:"), or where
+  // another name of the file has the same form. A form that reads back as another name
+  // is kept.
   std::string CheckedXmlName(std::string_view name, std::uint64_t offset) {
     std::string xml = XmlNameOf(name);
-    if (!name.empty() && (!IsElementName(xml) || xml == "d:nil" || xml == "d:blob"))
+    if (!name.empty() &&
+        (!IsElementName(xml) || xml == "d:nil" || xml == "d:blob" || XmlNameOf(BinaryNameOf(xml)) != xml))
       throw FormatError("element name \"" + std::string(name) + "\" cannot be kept in XML", offset);
     const auto [seen, added] = xmlNames_.try_emplace(xml, name);
     if (!added && seen->second != name)

@@ -80,6 +80,22 @@ TEST(Cp1252, TextReadByteByByteKeepsItsBytesThroughAWidget) {
   }
 }
 
+// An escape of a surrogate that is no kept byte is no escape: UTF-8 cannot hold the
+// surrogate, so such text stays its own bytes through UTF-8 and through a widget, and a
+// QString's lone surrogate becomes U+FFFD.
+TEST(Cp1252, OnlyKeptBytesAmongSurrogatesAreEscapes) {
+  for (const std::string& bytes : {std::string("\xC2\x81" "0056002("), std::string("\x81" "0055296"),
+                                  std::string("\x81" "0057343z"), std::string("\x81" "0056575")}) {
+    EXPECT_EQ(cp1252::FromUtf8(cp1252::ToUtf8(bytes)), bytes);
+    EXPECT_EQ(cp1252::FromQString(cp1252::ToQString(bytes)), bytes);
+  }
+  EXPECT_EQ(cp1252::ToUtf8("\x81" "0056575"), "\xFF");  // a kept byte stays one
+  QString lone;
+  lone.append(QChar(static_cast<char16_t>(0xDAC2)));
+  lone.append(QChar(u'a'));
+  EXPECT_EQ(cp1252::FromQString(lone), "\x81" "0065533a");
+}
+
 // The case functions fold the code page's letters and leave an escape as it is: two
 // names that differ in a letter the code page lacks never compare equal.
 TEST(Cp1252, EscapesCompareExactlyInEveryCase) {

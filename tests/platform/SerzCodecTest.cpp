@@ -702,6 +702,8 @@ TEST(SerzCodec, MalformedBinaryIsAnErrorWithItsOffset) {
       {head + Bytes({0xFF, 0x50}) + NewString("?x") + U32(0) + U32(0) + Bytes({0xFF, 0x70, 0, 0}), "cannot be kept", 8},
       // "::a" would be "-a", no XML name. ("a-b" opens: its name is kept beside the text.)
       {head + Bytes({0xFF, 0x50}) + NewString("::a") + U32(0) + U32(0) + Bytes({0xFF, 0x70, 0, 0}), "cannot be kept", 8},
+      // "a:-b" is written so, but read from the text alone as "a:::b", which is written "a-:b".
+      {head + Bytes({0xFF, 0x50}) + NewString("a:-b") + U32(0) + U32(0) + Bytes({0xFF, 0x70, 0, 0}), "cannot be kept", 8},
   };
   for (const Case& c : cases) {
     try {
