@@ -26,6 +26,7 @@
 #include "archives/ArchiveFinder.h"
 #include "assets/AssetsShared.h"
 #include "foundation/ErrorModule.h"
+#include "foundation/GridListFiles.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "foundation/cScanPath.h"
@@ -464,7 +465,7 @@ void frmAssetsAP::Command3_Click() {
                ui::vbExclamation, ui::kProgramTitle);
     return;
   }
-  RunStep(kWindow, [&] { VSFG1->SaveGrid(chosen, format); });
+  gridlist::SaveGridTo(*VSFG1, chosen, format);
 }
 
 void frmAssetsAP::Command9_Click() {
@@ -482,7 +483,9 @@ void frmAssetsAP::Command9_Click() {
     text += archives::IndexLine(VSFG3->Text());
   }
   // The new index takes the old one's place only once it is written whole.
-  const bool written = RunStep(kWindow, [&] { fileops::ReplaceFileBytes((paths::InternalPath(data) / "AP-Index.csv").Native(), text); });
+  const paths::InternalPath index = paths::InternalPath(data) / "AP-Index.csv";
+  const bool written = RunFileStep(kWindow, "The archive index was not written:", index.Text(),
+                                   [&] { fileops::ReplaceFileBytes(index.Native(), text); });
   unsetCursor();
   if (written) ui::MsgBox("Your AP-Index.csv file is in your Data folder", ui::vbOKOnly, ui::kProgramTitle);
 }

@@ -195,6 +195,66 @@ bool RunQuietly(const std::function<void()>& step) {
   return false;
 }
 
+bool IsFileRefusal(const RuntimeError& failure) {
+  switch (failure.Number()) {
+    case errnum::kBadFileName:
+    case errnum::kFileNotFound:
+    case errnum::kFileAlreadyOpen:
+    case errnum::kDeviceIoError:
+    case errnum::kFileAlreadyExists:
+    case 61:  // Disk full
+    case 67:  // Too many files
+    case 68:  // Device unavailable
+    case errnum::kPermissionDenied:
+    case 71:  // Disk not ready
+    case errnum::kPathFileAccess:
+    case errnum::kPathNotFound:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+// The reason of a refusal without the file: the file layer's failures read
+// "<standard text>: <file> (<the system's reason>)"; for one naming `file` the reason in
+// the brackets (or the standard text when there is none) is kept, any other description
+// is the reason as it stands.
+std::string ReasonOf(const std::string& file, const RuntimeError& failure) {
+  const std::string description = failure.Description();
+  const std::string standard = RuntimeError::StandardText(failure.Number());
+  const std::string named = standard + ": " + cp1252::FromUtf8(paths::ToNative(file).string());
+  if (description.empty() || description == named) return standard;
+  if (description.starts_with(named + " (") && description.ends_with(")"))
+    return description.substr(named.size() + 2, description.size() - named.size() - 3);
+  return description;
+}
+
+}  // namespace
+
+std::string RefusalText(const std::string& what, const std::string& file, const RuntimeError& failure) {
+  return RefusalText(what, file, ReasonOf(file, failure));
+}
+
+std::string RefusalText(const std::string& what, const std::string& file, const std::string& reason) {
+  return what + "\r\n" + paths::DisplayText(file) + "\r\n\r\nReason: " + reason;
+}
+
+void TellRefusal(const std::string& what, const std::string& file, const RuntimeError& failure) {
+  ui::MsgBox(RefusalText(what, file, failure), ui::vbExclamation + ui::vbOKOnly, ui::kProgramTitle);
+}
+
+bool RunFileStep(const std::string& moduleName, const std::string& what, const std::string& file,
+                 const std::function<void()>& step) {
+  return RunStepWith(
+      [&](const RuntimeError& e) {
+        if (IsFileRefusal(e)) TellRefusal(what, file, e);
+        else ReportError(moduleName, CurrentProcedureName, e.Number(), e.Description());
+      },
+      step);
+}
+
 namespace {
 ProcedureScope* g_innermostProcedure = nullptr;
 // The thread that starts the program (static objects are made on it), which runs the

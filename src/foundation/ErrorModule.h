@@ -39,6 +39,24 @@ bool RunQuietly(const std::function<void()>& step);
 bool RunStepWith(const std::function<void(const RuntimeError&)>& failed, const std::function<void()>& step,
                  std::initializer_list<int> passOver = {});
 
+// Whether a failure is the system refusing a step on a file or folder: missing, a bad
+// name, in use, not permitted (a read-only folder), no room left, a device not ready.
+// Such a refusal is an outcome the user can mend, not a fault of the program: it is told
+// in an ordinary message naming the file and the reason, and never logged as unexpected.
+bool IsFileRefusal(const RuntimeError& failure);
+// The message of a refused step on `file` (internal form): `what` (what did not happen),
+// the file as the user's system shows it, and the system's reason ("Permission denied").
+std::string RefusalText(const std::string& what, const std::string& file, const RuntimeError& failure);
+// The same with the reason given as text.
+std::string RefusalText(const std::string& what, const std::string& file, const std::string& reason);
+// Shows RefusalText in an exclamation box titled with the program's name; nothing is
+// logged.
+void TellRefusal(const std::string& what, const std::string& file, const RuntimeError& failure);
+// RunStep for a step on one file: a refusal of the file is told as TellRefusal tells it,
+// any other failure is reported as RunStep reports it. True when the step ran to its end.
+bool RunFileStep(const std::string& moduleName, const std::string& what, const std::string& file,
+                 const std::function<void()>& step);
+
 // Names the procedure the error reporter records (CurrentProcedureName) from here on.
 // When it ends inside another ProcedureScope, that procedure's name comes back, so a
 // failure after a call is logged under the caller; the outermost one leaves its name in

@@ -4,11 +4,13 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "foundation/ErrorModule.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
 
 namespace gridlist {
@@ -57,6 +59,17 @@ void SaveGridAs(FlexGrid& grid) {
     return;
   }
   grid.SaveGrid(file, *format);
+}
+
+// A grid's save fails only on its file: every failure is the file's, told as a refusal.
+bool SaveGridTo(FlexGrid& grid, const std::string& file, FlexGrid::FileFormat format) {
+  try {
+    grid.SaveGrid(file, format);
+    return true;
+  } catch (const RuntimeError& e) {
+    TellRefusal("The list was not saved to", file, e);
+    return false;
+  }
 }
 
 std::string ReportsFolder() {

@@ -28,6 +28,11 @@ void TellNoListForm(const std::string& fileName, bool saving);
 // a cancelled dialog does nothing. The grid's failures are thrown.
 void SaveGridAs(FlexGrid& grid);
 
+// Saves the whole grid as `file` in `format`; when the file cannot be written (a
+// read-only folder, a full disk) says so, naming the file and the reason, and the file
+// stays as it was. True when the file was written.
+bool SaveGridTo(FlexGrid& grid, const std::string& file, FlexGrid::FileFormat format);
+
 // The Reports folder beside the program, made when missing (internal path).
 std::string ReportsFolder();
 

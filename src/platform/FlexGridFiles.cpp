@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Cp1252.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -129,18 +130,25 @@ void FlexGrid::ReplaceRows(std::vector<std::vector<std::string>>& rows) {
 
 void FlexGrid::SaveGrid(const std::string& path, FileFormat format) {
   const auto native = paths::ToNative(path);
-  if (format == FileExcel) {
-    xlsx::Write(native, Rows(), cols_,
-                [this](long r, long c) -> const std::string& { return cells_[CellIndex(r, c)]; });
-    return;
-  }
-  if (format != FileCommaText && format != FileTabText) throw RuntimeError(errnum::kInvalidProcedureCall);
-  const std::string text = ToDelimitedText(format == FileCommaText ? ',' : '\t');
-  // The old file stays until the new one is complete.
+  if (format != FileExcel && format != FileCommaText && format != FileTabText)
+    throw RuntimeError(errnum::kInvalidProcedureCall);
+  const std::string text = format == FileExcel ? std::string() : ToDelimitedText(format == FileCommaText ? ',' : '\t');
+  // The old file stays until the new one is complete. A failure names the file and,
+  // where the system gave one, its reason ("... list.csv (Permission denied)").
   try {
-    fileops::ReplaceFileBytes(native, text);
-  } catch (const RuntimeError&) {
-    throw RuntimeError(errnum::kPathFileAccess);
+    if (format == FileExcel)
+      xlsx::Write(native, Rows(), cols_,
+                  [this](long r, long c) -> const std::string& { return cells_[CellIndex(r, c)]; });
+    else
+      fileops::ReplaceFileBytes(native, text);
+  } catch (const RuntimeError& e) {
+    const std::string standard = RuntimeError::StandardText(errnum::kPathFileAccess);
+    const std::string named = standard + ": " + cp1252::FromUtf8(native.string());
+    std::string why = e.Description();
+    if (why.starts_with(named)) throw RuntimeError(errnum::kPathFileAccess, why);
+    if (why.starts_with(standard + " (") && why.ends_with(")"))
+      why = why.substr(standard.size() + 2, why.size() - standard.size() - 3);
+    throw RuntimeError(errnum::kPathFileAccess, why.empty() || why == standard ? named : named + " (" + why + ")");
   }
 }
 

@@ -170,7 +170,7 @@ void Write(const std::filesystem::path& file, long rows, long cols,
     fileops::ReplaceFile(file, [&](const std::filesystem::path& target) { WriteWorkbook(target, rows, cols, cell); });
   } catch (const RuntimeError& e) {
     if (e.Number() == errnum::kPathFileAccess) throw;
-    Fail(75, "Path/File access error");
+    Fail(75, e.Description());  // the system's reason ("Permission denied")
   }
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "foundation/ErrorModule.h"
+#include "foundation/GridListFiles.h"
 #include "foundation/Language.h"
 #include "foundation/fEZPrint.h"
 #include "foundation/myfile.h"
@@ -114,11 +115,9 @@ void frmListRS::SaveGridFile() {
   if (file.empty()) return;
   dialogFileName_ = file;
   const std::string ending = vb::Right(file, 3);
-  Reported([&] {
-    if (ending == "csv") List1->SaveGrid(file, FlexGrid::FileCommaText);
-    else if (ending == "txt" || ending == "tab") List1->SaveGrid(file, FlexGrid::FileTabText);
-    else if (ending == "xls") List1->SaveGrid(file, FlexGrid::FileExcel);
-  });
+  if (ending == "csv") gridlist::SaveGridTo(*List1, file, FlexGrid::FileCommaText);
+  else if (ending == "txt" || ending == "tab") gridlist::SaveGridTo(*List1, file, FlexGrid::FileTabText);
+  else if (ending == "xls") gridlist::SaveGridTo(*List1, file, FlexGrid::FileExcel);
 }
 
 // The deletion list as a batch file, replacing the chosen file. Grid text is

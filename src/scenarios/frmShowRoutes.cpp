@@ -42,6 +42,7 @@
 namespace {
 
 constexpr const char* kModule = "frmShowRoutes";
+constexpr const char* kSaveNotReplaced = "CurrentSave.bin was not replaced; it is as it was:";
 using routelisting::Rgb;
 using HandOverKind = frmShowRoutes::HandOverKind;
 
@@ -487,9 +488,12 @@ void frmShowRoutes::Command4_Click() {
     return;
   }
   const std::string current = paths::Join(folder, browser::kCurrentSave);
-  const bool copied = RunStep(kModule, [&] { browser::ReplaceWithCopy(current, paths::Join(folder, name)); });
+  // A folder that may not be written to is told, naming the copy and the reason.
+  const std::string copy = paths::Join(folder, name);
+  const char* notMade = "The saved copy was not made:";
+  const bool copied = RunFileStep(kModule, notMade, copy, [&] { browser::ReplaceWithCopy(current, copy); });
   if (copied && FileExists(current + ".MD5"))
-    RunStep(kModule, [&] { browser::ReplaceWithCopy(current + ".MD5", paths::Join(folder, name + ".MD5")); });
+    RunFileStep(kModule, notMade, copy + ".MD5", [&] { browser::ReplaceWithCopy(current + ".MD5", copy + ".MD5"); });
   File2->Refresh();
 }
 
@@ -510,10 +514,11 @@ void frmShowRoutes::Command5_Click() {
   const std::string source = paths::Join(folder, selected);
   // CurrentSave.bin and its checksum are each replaced by a complete copy, never
   // deleted first; a checksum that belonged to the old save goes once the save is in.
-  if (RunStep(kModule, [&] { browser::ReplaceWithCopy(source, current); })) {
+  if (RunFileStep(kModule, kSaveNotReplaced, current, [&] { browser::ReplaceWithCopy(source, current); })) {
     if (FileExists(source + ".MD5"))
-      RunStep(kModule, [&] { browser::ReplaceWithCopy(source + ".MD5", current + ".MD5"); });
-    else RunStep(kModule, [&] { fileops::DeleteFile(current + ".MD5"); });
+      RunFileStep(kModule, kSaveNotReplaced, current + ".MD5",
+                  [&] { browser::ReplaceWithCopy(source + ".MD5", current + ".MD5"); });
+    else RunFileStep(kModule, kSaveNotReplaced, current + ".MD5", [&] { fileops::DeleteFile(current + ".MD5"); });
   }
   File2->Refresh();
 }
@@ -529,8 +534,9 @@ void frmShowRoutes::Command6_Click() {
                    ui::vbYesNo + ui::vbExclamation) != ui::vbYes)
       return;
     const std::string folder = File2->Path();
-    RunStep(kModule,
-            [&] { browser::ReplaceWithCopy(paths::Join(folder, selected), paths::Join(folder, browser::kCurrentSave)); });
+    const std::string current = paths::Join(folder, browser::kCurrentSave);
+    RunFileStep(kModule, kSaveNotReplaced, current,
+                [&] { browser::ReplaceWithCopy(paths::Join(folder, selected), current); });
     File2->Refresh();
   }
   const process::StartResult started = process::StartSimulator(SimulatorPath);

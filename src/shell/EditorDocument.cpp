@@ -51,6 +51,22 @@ Result Try(Step&& step) {
   }
 }
 
+// A step on the user's file `file`: the system's refusal (a read-only folder, a file in
+// use, a full disk) becomes an ordinary message saying `what` did not happen, naming the
+// file and the reason; any other failure is the result's error.
+template <typename Step>
+Result TryOn(const std::string& file, const char* what, Step&& step) {
+  try {
+    step();
+    return {};
+  } catch (const RuntimeError& e) {
+    if (IsFileRefusal(e)) return Failed(RefusalText(what, file, e), ui::vbExclamation + ui::vbOKOnly);
+    return Failed(e);
+  }
+}
+
+constexpr const char* kNotSaved = "The file was not saved; it has not been altered:";
+
 // Runs `job` on a worker under the caller's busy guard, or here without one.
 template <typename Job>
 auto OnWorker(const EditorDocument::Options& options, Job&& job) {
@@ -80,15 +96,15 @@ bool IsBinaryFile(const std::string& path) {
   return serz::IsBinary(std::string_view(head, static_cast<size_t>(in.gcount())));
 }
 
-// A save whose new file could not take the place of `target`: the error log and the
-// message name the file and the system's reason; the file is left as it was. A file with
-// no free backup name that the user chose to keep is no failure: nothing is reported.
+// A save whose new file could not take the place of `target` (a read-only folder): the
+// message names the file and the system's reason, and the file is left as it was; an
+// expected refusal, not logged. A file with no free backup name that the user chose to
+// keep is no failure: nothing is reported.
 Result NotReplaced(const std::string& target, const converter::ReplaceResult& result) {
   if (result.noBackupName) return Declined();
-  return Failed(RuntimeError(errnum::kPathFileAccess,
-                             RuntimeError::StandardText(errnum::kPathFileAccess) + ": " + paths::DisplayText(target) +
-                                 " could not be replaced." + (result.problem.empty() ? "" : " " + result.problem) +
-                                 " It has not been altered."));
+  const std::string reason =
+      result.problem.empty() ? RuntimeError::StandardText(errnum::kPathFileAccess) : result.problem;
+  return Failed(RefusalText(kNotSaved, target, reason), ui::vbExclamation + ui::vbOKOnly);
 }
 
 // Replaces `target` with its numbered backup; the caller's questions (No the default)
@@ -97,7 +113,7 @@ Result NotReplaced(const std::string& target, const converter::ReplaceResult& re
 Result ReplaceAsking(const std::string& target, const std::string& newFile, const EditorDocument::Options& options) {
   converter::ReplaceResult placed;
   bool declined = false;
-  const Result ran = Try([&] {
+  const Result ran = TryOn(target, kNotSaved, [&] {
     placed = converter::ReplaceWithBackupOrAsk(target, newFile, [&options, &declined](const std::string& q) {
       const bool yes = options.ask && options.ask(q);
       declined = declined || !yes;
@@ -406,7 +422,7 @@ EditorDocument::Result EditorDocument::SaveTogether(const std::vector<EditorFile
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string& target = files[i].target;
     converter::ReplaceResult result;
-    const Result replaced = Try([&] {
+    const Result replaced = TryOn(target, kNotSaved, [&] {
       result = converter::ReplaceWithBackupOrAsk(
           target, staged[i], [&options](const std::string& q) { return options.ask && options.ask(q); },
           files[i].backup);

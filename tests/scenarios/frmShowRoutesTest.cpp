@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@
 #include "shell/frmEditor.h"
 #include "support/BuildDirs.h"
 #include "support/HoldFirstFile.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/WhenShown.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
@@ -488,6 +490,62 @@ TEST_F(ScenarioBrowserWindow, SavedCopiesAreKeptAndPutBackAndTheSimulatorStarts)
   }
   qputenv("PATH", path);
   EXPECT_EQ(started_, (std::vector<std::string>{"steam -applaunch 24010"}));
+}
+
+// A saved-copy command in a scenario folder that may not be written to: an ordinary
+// message names the file and the system's reason, nothing is logged as unexpected, and
+// the files stay as they were.
+TEST_F(ScenarioBrowserWindow, ASavedCopyCommandRefusedByAReadOnlyFolderIsToldAndNotLogged) {
+  frmShowRoutes& w = OpenBrowserRoute();
+  const fs::path folder = FolderOf(w, "Sidings shunt");
+  Select(w, {"Sidings shunt"});
+  w.Command15->click();
+  ASSERT_EQ(w.File2->ListCount(), 3);
+  const struct {
+    const char* command;
+    fs::path file;  // the file the command was to write
+    bool fileReadOnly;  // a file the user may not write (else rewritten in place where the folder refuses)
+    std::function<void(ui::Script&)> run;
+  } cases[] = {
+      {.command = "Save CurrentSave.bin as",
+       .file = folder / "At the junction.bin",
+       .fileReadOnly = false,
+       .run =
+           [&](ui::Script& script) {
+             script.Input("At the junction", "Save CurrentSave.bin as").Answer(ui::vbOK);
+             w.Command4->click();
+           }},
+      {.command = "Put a saved copy back as CurrentSave.bin",
+       .file = folder / "CurrentSave.bin",
+       .fileReadOnly = true,
+       .run =
+           [&](ui::Script& script) {
+             ASSERT_TRUE(w.File2->SetFileName("Before the junction.bin"));
+             script.Answer(ui::vbYes, "Proceed?").Answer(ui::vbOK);
+             w.Command5->click();
+           }},
+  };
+  GiveTreeToUnprivilegedUser(folders_.Root());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string before = fs::exists(c.file) ? TempFolders::ReadFile(c.file) : std::string("(none)");
+    fs::remove(Program() / "Errors.txt");
+    if (c.fileReadOnly) fs::permissions(c.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    {
+      ReadOnlyFolder locked(folder);
+      ui::Script script;
+      c.run(script);
+      EXPECT_EQ(script.Remaining(), 0u);
+      ASSERT_FALSE(script.Shown().empty());
+      const ui::ShownPrompt& told = script.Shown().back();
+      EXPECT_EQ(told.title, ui::kProgramTitle) << told.text;
+      EXPECT_NE(told.text.find(paths::DisplayText(Internal(c.file))), std::string::npos) << told.text;
+      EXPECT_NE(told.text.find("Permission denied"), std::string::npos) << told.text;
+      EXPECT_EQ(told.text.find("Error: #"), std::string::npos) << told.text;
+    }
+    EXPECT_FALSE(fs::exists(Program() / "Errors.txt"));
+    EXPECT_EQ(fs::exists(c.file) ? TempFolders::ReadFile(c.file) : std::string("(none)"), before);
+  }
 }
 
 TEST_F(ScenarioBrowserWindow, RevertDeleteAndInvalidScenarios) {

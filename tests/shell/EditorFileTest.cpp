@@ -510,20 +510,6 @@ TEST_F(EditorFileTest, FontAndEditCommands) {
 
 // ---- working copies never stand in for another file ---------------------------------------
 
-namespace {
-
-// Gives the whole temporary tree to the unprivileged user the read-only helper switches
-// to, so that permissions hold while it is in force.
-void GiveTreeToUnprivilegedUser(const fs::path& root) {
-  std::error_code ec;
-  if (::chown(root.c_str(), 65534, 65534) != 0) return;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
-    if (::lchown(it->path().c_str(), 65534, 65534) != 0) return;
-}
-
-}  // namespace
-
 TEST_F(EditorFileTest, AWorkingCopyLeftByAnotherFileIsNeverShownOrSavedInItsPlace) {
   // Files from archives are often read-only; their working copies are too.
   const fs::path first = Sim() / "A" / "Engine.bin";

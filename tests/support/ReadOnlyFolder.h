@@ -4,6 +4,11 @@
 // too; the folder's permissions and the user are put back at its end.
 #include <filesystem>
 
+// Gives the whole tree below `root` to the unprivileged user ReadOnlyFolder switches to
+// under the root account, so that permissions hold while it is in force and whatever
+// the program writes elsewhere in the tree (its error log) can still be written.
+void GiveTreeToUnprivilegedUser(const std::filesystem::path& root);
+
 class ReadOnlyFolder {
  public:
   explicit ReadOnlyFolder(std::filesystem::path folder);
