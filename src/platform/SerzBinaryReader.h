@@ -36,7 +36,7 @@ class BinaryReader {
   void Follow(std::string_view data) { data_ = data; }
 
   // The next record; false at a correct end of file.
-  [[gnu::always_inline]] bool Next(Record& r) {
+  bool Next(Record& r) {
     recordStart_ = pos_;
     if (pos_ == data_.size()) {
       if (!open_.empty())
@@ -152,13 +152,13 @@ class BinaryReader {
 
   std::string_view Text(Place p) const { return {data_.data() + p.at, p.size}; }
 
-  [[gnu::always_inline]] const char* Take(std::size_t n) {
+  const char* Take(std::size_t n) {
     if (data_.size() - pos_ < n) throw FormatError("file ends inside a record", data_.size());
     const char* p = data_.data() + pos_;
     pos_ += n;
     return p;
   }
-  [[gnu::always_inline]] unsigned char U8() { return static_cast<unsigned char>(*Take(1)); }
+  unsigned char U8() { return static_cast<unsigned char>(*Take(1)); }
 
   Place String() {
     const std::uint64_t at = pos_;

@@ -33,7 +33,7 @@ class XmlOut {
   void clear() { size_ = 0; }
   std::string_view view() const { return {data_.get(), size_}; }
 
-  [[gnu::always_inline]] void append(const char* p, std::size_t n) {
+  void append(const char* p, std::size_t n) {
     if (n > cap_ - size_) Grow(n);
     char* to = data_.get() + size_;
     // Most pieces are short: two overlapping fixed-size copies instead of a call.
@@ -55,33 +55,34 @@ class XmlOut {
     }
     size_ += n;
   }
-  [[gnu::always_inline]] void append(const char* first, const char* last) { append(first, static_cast<std::size_t>(last - first)); }
-  [[gnu::always_inline]] void append(std::string_view s) { append(s.data(), s.size()); }
+  void append(const char* first, const char* last) { append(first, static_cast<std::size_t>(last - first)); }
+  void append(std::string_view s) { append(s.data(), s.size()); }
   void append(std::size_t n, char c) {
     if (n > cap_ - size_) Grow(n);
     std::memset(data_.get() + size_, c, n);
     size_ += n;
   }
   // Room for up to `most` bytes at the end; End(p) makes `p` the end.
-  [[gnu::always_inline]] char* Room(std::size_t most) {
+  char* Room(std::size_t most) {
     if (most > cap_ - size_) Grow(most);
     return data_.get() + size_;
   }
-  [[gnu::always_inline]] void End(char* p) { size_ = static_cast<std::size_t>(p - data_.get()); }
+  void End(char* p) { size_ = static_cast<std::size_t>(p - data_.get()); }
 
-  [[gnu::always_inline]] XmlOut& operator+=(std::string_view s) {
+  XmlOut& operator+=(std::string_view s) {
     append(s.data(), s.size());
     return *this;
   }
-  [[gnu::always_inline]] XmlOut& operator+=(const char* s) { return *this += std::string_view(s); }
-  [[gnu::always_inline]] XmlOut& operator+=(char c) {
+  XmlOut& operator+=(const char* s) { return *this += std::string_view(s); }
+  XmlOut& operator+=(char c) {
     if (size_ == cap_) Grow(1);
     data_[size_++] = c;
     return *this;
   }
 
  private:
-  void Grow(std::size_t n) {
+  // Out of line: the appends above stay small enough to be inlined where they are used.
+  [[gnu::noinline]] void Grow(std::size_t n) {
     const std::size_t cap = std::max(cap_ * 2, size_ + n);
     std::unique_ptr<char[]> bigger(new char[cap]);
     if (size_) std::memcpy(bigger.get(), data_.get(), size_);
@@ -94,8 +95,8 @@ class XmlOut {
 
 // Text made in place at the end of the output: Room gives up to `most` bytes, End ends
 // the output where the text ends.
-[[gnu::always_inline]] inline char* Room(XmlOut& out, std::size_t most) { return out.Room(most); }
-[[gnu::always_inline]] inline void End(XmlOut& out, char* end) { out.End(end); }
+inline char* Room(XmlOut& out, std::size_t most) { return out.Room(most); }
+inline void End(XmlOut& out, char* end) { out.End(end); }
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
@@ -329,7 +330,7 @@ class XmlWriter {
  private:
   static constexpr std::size_t kFlush = 1 << 16;
 
-  [[gnu::always_inline]] void Indent() {
+  void Indent() {
     // Up to 32 tabs: a fixed copy of 32, the end put after the first `depth_`.
     static constexpr char kTabs[32] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
                                        '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
@@ -402,8 +403,8 @@ class XmlWriter {
     }
   }
 
-  [[gnu::always_inline]] const Forms& FormsOf(char kind, std::string_view name, Type type,
-                                              std::uint64_t definition, std::uint64_t offset) {
+  const Forms& FormsOf(char kind, std::string_view name, Type type, std::uint64_t definition,
+                       std::uint64_t offset) {
     Forms& f = forms_[definition % forms_.size()];
     if (f.definition == definition) return f;
     return MakeForms(f, kind, name, type, definition, offset);
