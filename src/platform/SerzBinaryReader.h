@@ -35,7 +35,9 @@ class BinaryReader {
   // The same binary after more was appended to it (and counts patched before `end()`).
   void Follow(std::string_view data) { data_ = data; }
 
-  // The next record; false at a correct end of file.
+  // The next record; false at a correct end of file. Forced inline: in the decode's loop
+  // a call for each record took about 6% more instructions and 4% more time, and the
+  // compiler leaves a function of this size out of line on its own.
   [[gnu::always_inline]] bool Next(Record& r) {
     recordStart_ = pos_;
     if (pos_ == data_.size()) {
@@ -152,13 +154,13 @@ class BinaryReader {
 
   std::string_view Text(Place p) const { return {data_.data() + p.at, p.size}; }
 
-  [[gnu::always_inline]] const char* Take(std::size_t n) {
+  const char* Take(std::size_t n) {
     if (data_.size() - pos_ < n) throw FormatError("file ends inside a record", data_.size());
     const char* p = data_.data() + pos_;
     pos_ += n;
     return p;
   }
-  [[gnu::always_inline]] unsigned char U8() { return static_cast<unsigned char>(*Take(1)); }
+  unsigned char U8() { return static_cast<unsigned char>(*Take(1)); }
 
   Place String() {
     const std::uint64_t at = pos_;

@@ -23,7 +23,7 @@ inline char* Room(std::string& out, std::size_t most) {
 inline void End(std::string& out, char* end) { out.resize(static_cast<std::size_t>(end - out.data())); }
 
 // A finite double as m * 2^e, m < 2^53.
-[[gnu::always_inline]] inline void SplitDouble(double v, std::uint64_t& m, int& e) {
+inline void SplitDouble(double v, std::uint64_t& m, int& e) {
   std::uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
   const int field = static_cast<int>((bits >> 52) & 0x7FF);
@@ -57,7 +57,7 @@ inline constexpr std::uint64_t kPow10[] = {1,
                                     1000000000000000000,
                                     10000000000000000000u};
 
-[[gnu::always_inline]] inline int DigitCount(std::uint64_t q) {
+inline int DigitCount(std::uint64_t q) {
   if (q < 10) return 1;
   // log10 from the bit length (1233 / 4096 is just above log10(2)), then one correction.
   const int guess = ((64 - __builtin_clzll(q)) * 1233) >> 12;
@@ -66,7 +66,7 @@ inline constexpr std::uint64_t kPow10[] = {1,
 
 // m * 2^e * 10^k (k in 0..9, e < 0) rounded to an integer as printf rounds: to nearest,
 // ties to even, on the exact product. The caller keeps the result below 2^64.
-[[gnu::always_inline]] inline std::uint64_t ScaledRound(std::uint64_t m, int e, int k) {
+inline std::uint64_t ScaledRound(std::uint64_t m, int e, int k) {
   if (m == 0) return 0;
   // Without the trailing zero bits (a single widened has 29 of them) the product
   // mostly fits in 64 bits.
@@ -100,7 +100,7 @@ inline constexpr char kDigitPairs[] =
 
 // The decimal digits of `q` ending at `end`, at least `minDigits` of them; returns the
 // first.
-[[gnu::always_inline]] inline char* PutDigits(char* end, std::uint64_t q, int minDigits) {
+inline char* PutDigits(char* end, std::uint64_t q, int minDigits) {
   char* at = end;
   while (q >= 100) {
     const std::size_t pair = static_cast<std::size_t>(q % 100) * 2;
@@ -120,7 +120,7 @@ inline constexpr char kDigitPairs[] =
 
 // An integer in decimal, a minus sign before a negative one.
 template <typename T>
-[[gnu::always_inline]] inline void AppendInt(auto& out, T v) {
+inline void AppendInt(auto& out, T v) {
   char* at = Room(out, 24);
   auto u = static_cast<std::make_unsigned_t<T>>(v);
   if constexpr (std::is_signed_v<T>) {

@@ -124,7 +124,7 @@ inline std::int64_t CountUtf8(std::string_view s) {
 // Whether two texts of `n` bytes are the same, compared in place (short names and strings).
 // The last `n` (below 8) bytes at `p` as one number, read in at most two loads that may
 // overlap (never past p + n).
-[[gnu::always_inline]] inline std::uint64_t Tail(const char* p, std::size_t n) {
+inline std::uint64_t Tail(const char* p, std::size_t n) {
   if (n >= 4) {
     std::uint32_t lo, hi;
     std::memcpy(&lo, p, 4);
@@ -136,7 +136,7 @@ inline std::int64_t CountUtf8(std::string_view s) {
   return b(0) | b(n / 2) << 8 | b(n - 1) << 16;
 }
 
-[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t n) {
+inline bool SameBytes(const char* a, const char* b, std::size_t n) {
   for (; n >= 8; a += 8, b += 8, n -= 8) {
     std::uint64_t x, y;
     std::memcpy(&x, a, 8);
@@ -145,7 +145,7 @@ inline std::int64_t CountUtf8(std::string_view s) {
   }
   return Tail(a, n) == Tail(b, n);
 }
-[[gnu::always_inline]] inline bool Same(std::string_view a, std::string_view b) {
+inline bool Same(std::string_view a, std::string_view b) {
   return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
 }
 

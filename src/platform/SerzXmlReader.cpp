@@ -107,20 +107,20 @@ constexpr std::array<bool, 256> kValueSpecial = [] {
 
 // Eight bytes at a time where they can be told apart at once, else one by one.
 constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-[[gnu::always_inline]] inline std::uint64_t Word(const char* p) {
+inline std::uint64_t Word(const char* p) {
   std::uint64_t w;
   std::memcpy(&w, p, 8);
   return w;
 }
 // Whether any byte of `w` is `c`.
-[[gnu::always_inline]] inline bool HasByte(std::uint64_t w, char c) {
+inline bool HasByte(std::uint64_t w, char c) {
   const std::uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
   return ((x - kOnes) & ~x & kHighs) != 0;
 }
 // The first byte at or after `q` (before `end`) that ends a name: every markup
 // character and blank is below '?', so eight bytes from '?' up (or past 0x7F) are passed
 // at once.
-[[gnu::always_inline]] inline const char* NameEnd(const char* q, const char* end) {
+inline const char* NameEnd(const char* q, const char* end) {
   while (end - q >= 8) {
     const std::uint64_t w = Word(q);
     // A high bit for each byte below '?' (digits, ':', '-', '.' among them): only those
@@ -138,7 +138,7 @@ constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x80808080808080
   return q;
 }
 // The first '&' or carriage return at or after `q` (before `end`).
-[[gnu::always_inline]] inline const char* TextSpecialAt(const char* q, const char* end) {
+inline const char* TextSpecialAt(const char* q, const char* end) {
   for (;;) {
     while (end - q >= 8) {
       const std::uint64_t w = Word(q);
@@ -184,10 +184,11 @@ class XmlReader {
   std::uint64_t Offset(const char* at) const { return in_.Offset(at); }
 
   // At least `n` bytes in the window from p; false at the end of the XML.
-  [[gnu::always_inline]] bool Have(std::size_t n) {
+  bool Have(std::size_t n) {
     return static_cast<std::size_t>(in_.end - in_.p) >= n || More(n);
   }
-  bool More(std::size_t n) {
+  // The refill, out of line: Have stays small enough to be inlined where it is used.
+  [[gnu::noinline]] bool More(std::size_t n) {
     while (static_cast<std::size_t>(in_.end - in_.p) < n)
       if (!in_.Refill()) return false;
     return true;

@@ -32,7 +32,7 @@ class ElementNames {
   // Names whose XML form reads back as another name, as a decode kept them.
   void Renamed(const std::vector<std::pair<std::string, std::string>>& renamed) { renamed_ = &renamed; }
 
-  [[gnu::always_inline]] const ElementName& Of(std::string_view xml) {
+  const ElementName& Of(std::string_view xml) {
     const auto hash = static_cast<std::uint32_t>(HashBytes(xml));
     for (std::size_t at = hash & (table_.size() - 1);; at = (at + 1) & (table_.size() - 1)) {
       const ElementName* const e = table_[at];

@@ -22,20 +22,27 @@ namespace {
 
 // ---- text forms of values --------------------------------------------------------------
 
-// The decoder's output buffer: appends are inline copies into room made ahead (the XML
-// is written in pieces of a few bytes, and std::string's out-of-line append with its
-// checks was a third of decoding).
+// The decoder's output: a text written from its start, with room made ahead of the
+// writing. Appends are inline copies into that room (the XML is written in pieces of a
+// few bytes, and std::string's out-of-line append with its checks was a third of
+// decoding).
 class XmlOut {
  public:
-  explicit XmlOut(std::size_t room) { Grow(room); }
+  // Writes into `text` (its bytes past size() are the room, cut off by Cut).
+  explicit XmlOut(std::string& text) : text_(text) {
+    text_.clear();
+    Grow(0);
+  }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   void clear() { size_ = 0; }
-  std::string_view view() const { return {data_.get(), size_}; }
+  std::string_view view() const { return {data_, size_}; }
+  // The text ends where the writing ended.
+  void Cut() { text_.resize(size_); }
 
-  [[gnu::always_inline]] void append(const char* p, std::size_t n) {
+  void append(const char* p, std::size_t n) {
     if (n > cap_ - size_) Grow(n);
-    char* to = data_.get() + size_;
+    char* to = data_ + size_;
     // Most pieces are short: two overlapping fixed-size copies instead of a call.
     if (n > 16 && n <= 64) {
       std::memcpy(to, p, 16);
@@ -55,47 +62,51 @@ class XmlOut {
     }
     size_ += n;
   }
-  [[gnu::always_inline]] void append(const char* first, const char* last) { append(first, static_cast<std::size_t>(last - first)); }
-  [[gnu::always_inline]] void append(std::string_view s) { append(s.data(), s.size()); }
+  void append(const char* first, const char* last) { append(first, static_cast<std::size_t>(last - first)); }
+  void append(std::string_view s) { append(s.data(), s.size()); }
   void append(std::size_t n, char c) {
     if (n > cap_ - size_) Grow(n);
-    std::memset(data_.get() + size_, c, n);
+    std::memset(data_ + size_, c, n);
     size_ += n;
   }
   // Room for up to `most` bytes at the end; End(p) makes `p` the end.
-  [[gnu::always_inline]] char* Room(std::size_t most) {
+  char* Room(std::size_t most) {
     if (most > cap_ - size_) Grow(most);
-    return data_.get() + size_;
+    return data_ + size_;
   }
-  [[gnu::always_inline]] void End(char* p) { size_ = static_cast<std::size_t>(p - data_.get()); }
+  void End(char* p) { size_ = static_cast<std::size_t>(p - data_); }
 
-  [[gnu::always_inline]] XmlOut& operator+=(std::string_view s) {
+  XmlOut& operator+=(std::string_view s) {
     append(s.data(), s.size());
     return *this;
   }
-  [[gnu::always_inline]] XmlOut& operator+=(const char* s) { return *this += std::string_view(s); }
-  [[gnu::always_inline]] XmlOut& operator+=(char c) {
+  XmlOut& operator+=(const char* s) { return *this += std::string_view(s); }
+  XmlOut& operator+=(char c) {
     if (size_ == cap_) Grow(1);
     data_[size_++] = c;
     return *this;
   }
 
  private:
-  void Grow(std::size_t n) {
-    const std::size_t cap = std::max(cap_ * 2, size_ + n);
-    std::unique_ptr<char[]> bigger(new char[cap]);
-    if (size_) std::memcpy(bigger.get(), data_.get(), size_);
-    data_ = std::move(bigger);
-    cap_ = cap;
+  // Out of line: the appends above stay small enough to be inlined where they are used.
+  // The room is made a step at a time just ahead of the writing, as the string fills
+  // it (with zeros) while the step is still in the cache; the text's own capacity, made
+  // ahead by the caller or grown by the string, is not touched beyond it.
+  [[gnu::noinline]] void Grow(std::size_t n) {
+    constexpr std::size_t kStep = std::size_t{1} << 16;
+    text_.resize(std::max(text_.size() + kStep, size_ + n));
+    data_ = text_.data();
+    cap_ = text_.size();
   }
-  std::unique_ptr<char[]> data_;
+  std::string& text_;
+  char* data_ = nullptr;
   std::size_t size_ = 0, cap_ = 0;
 };
 
 // Text made in place at the end of the output: Room gives up to `most` bytes, End ends
 // the output where the text ends.
-[[gnu::always_inline]] inline char* Room(XmlOut& out, std::size_t most) { return out.Room(most); }
-[[gnu::always_inline]] inline void End(XmlOut& out, char* end) { out.End(end); }
+inline char* Room(XmlOut& out, std::size_t most) { return out.Room(most); }
+inline void End(XmlOut& out, char* end) { out.End(end); }
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
@@ -200,8 +211,10 @@ constexpr std::string_view kRootAttributes =
 
 class XmlWriter {
  public:
-  // With `keep`, what the XML cannot say is gathered for TakeKept.
-  XmlWriter(Sink& sink, bool keep) : sink_(sink), out_(kFlush + 4096) {
+  // The XML written into `text`: the whole of it, or with a `sink` pieces handed to it
+  // as they fill. With `keep`, what the XML cannot say is gathered for TakeKept.
+  XmlWriter(std::string& text, Sink* sink, bool keep)
+      : sink_(sink), out_(text), flushAt_(sink ? kFlush : ~std::size_t{0}) {
     out_ += kDeclaration;
     if (keep) values_ = std::make_shared<KeptValues>();
   }
@@ -311,10 +324,13 @@ class XmlWriter {
       default:
         break;
     }
-    if (out_.size() >= kFlush) Flush();
+    if (out_.size() >= flushAt_) Flush();
   }
 
-  void Finish() { Flush(); }
+  void Finish() {
+    if (sink_) Flush();
+    else out_.Cut();
+  }
 
   // The names and values gathered (with `keep`).
   void TakeKept(Kept& kept) {
@@ -329,7 +345,7 @@ class XmlWriter {
  private:
   static constexpr std::size_t kFlush = 1 << 16;
 
-  [[gnu::always_inline]] void Indent() {
+  void Indent() {
     // Up to 32 tabs: a fixed copy of 32, the end put after the first `depth_`.
     static constexpr char kTabs[32] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
                                        '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
@@ -405,8 +421,8 @@ class XmlWriter {
     }
   }
 
-  [[gnu::always_inline]] const Forms& FormsOf(char kind, std::string_view name, Type type,
-                                              std::uint64_t definition, std::uint64_t offset) {
+  const Forms& FormsOf(char kind, std::string_view name, Type type, std::uint64_t definition,
+                       std::uint64_t offset) {
     Forms& f = forms_[definition % forms_.size()];
     if (f.definition == definition) return f;
     return MakeForms(f, kind, name, type, definition, offset);
@@ -469,12 +485,13 @@ class XmlWriter {
   }
 
   void Flush() {
-    if (!out_.empty()) sink_.Write(out_.view());
+    if (!out_.empty()) sink_->Write(out_.view());
     out_.clear();
   }
 
-  Sink& sink_;
+  Sink* sink_;  // null when the whole text is written
   XmlOut out_;
+  std::size_t flushAt_;
   int depth_ = 0;
   bool pending_ = false;
   bool rootWritten_ = false;
@@ -490,27 +507,17 @@ class XmlWriter {
   std::uint64_t pendingOffset_ = 0;
 };
 
-class StringSink : public Sink {
- public:
-  explicit StringSink(std::string& s) : s_(s) {}
-  void Write(std::string_view bytes) override {
-    if (s_.capacity() - s_.size() < bytes.size())
-      s_.reserve(std::max(s_.size() + bytes.size(), s_.capacity() + s_.capacity() / 4));
-    s_.append(bytes);
-  }
-
- private:
-  std::string& s_;
-};
-
 }  // namespace
 }  // namespace detail
 
 using namespace detail;
 
-void DecodeTo(std::string_view binary, Sink& xml, Kept* kept) {
+namespace {
+
+// The decode into `text`, handed to `sink` as it fills where there is one.
+void DecodeInto(std::string_view binary, std::string& text, Sink* sink, Kept* kept) {
   BinaryReader reader(binary);
-  XmlWriter writer(xml, kept != nullptr);
+  XmlWriter writer(text, sink, kept != nullptr);
   Record r;
   // The control records before the root are kept aside: the XML has no place for them.
   std::string control;
@@ -529,13 +536,19 @@ void DecodeTo(std::string_view binary, Sink& xml, Kept* kept) {
   }
 }
 
+}  // namespace
+
+void DecodeTo(std::string_view binary, Sink& xml, Kept* kept) {
+  std::string pieces;
+  DecodeInto(binary, pieces, &xml, kept);
+}
+
 std::string Decode(std::string_view binary, Kept* kept) {
   std::string out;
-  // Room for the usual XML (8 to 12 times the binary); a larger text grows a quarter at
-  // a time. Room far beyond the text would be fresh memory at every decode.
+  // Room for the usual XML (8 to 12 times the binary), touched only as it is written; a
+  // larger text grows as a string grows.
   out.reserve(binary.size() * 10 + 4096);
-  StringSink sink(out);
-  DecodeTo(binary, sink, kept);
+  DecodeInto(binary, out, nullptr, kept);
   return out;
 }
 

@@ -647,6 +647,46 @@ TEST(SerzCodec, FileFormsKeepTheControlRecord) {
   EXPECT_EQ(TempFolders::ReadFile(root / "plain.bin").size(), bin.size() - 7);
 }
 
+// A text many times its binary, nested deeper than the indents copied in one piece: the
+// text decoded in memory grows past the room made for it ahead, the streamed XML passes
+// through many pieces, and both are the layout written out here.
+TEST(SerzCodec, TextFarLargerThanItsBinaryIsLaidOutWholeInMemoryAndStreamed) {
+  const int depth = 40, nils = 50000;
+  std::string doc = "<R>", want = kDecl + "<R" + kRootAttrs + ">\r\n";
+  for (int d = 1; d <= depth; ++d) {
+    doc += "<E>";
+    want += std::string(static_cast<std::size_t>(d), '\t') + "<E>\r\n";
+  }
+  for (int i = 0; i < nils; ++i) {
+    doc += "<d:nil/>";
+    want += std::string(depth + 1, '\t') + "<d:nil/>\r\n";
+  }
+  for (int d = depth; d >= 1; --d) {
+    doc += "</E>";
+    want += std::string(static_cast<std::size_t>(d), '\t') + "</E>\r\n";
+  }
+  doc += "</R>";
+  want += "</R>\r\n";
+  const std::string bin = serz::Encode(doc);
+  ASSERT_GT(want.size(), 20 * bin.size());
+
+  EXPECT_EQ(serz::Decode(bin), want);
+  serz::Kept kept;
+  EXPECT_EQ(serz::Decode(bin, &kept), want);
+
+  struct Pieces : serz::Sink {
+    void Write(std::string_view bytes) override {
+      text.append(bytes);
+      ++count;
+    }
+    std::string text;
+    int count = 0;
+  } pieces;
+  serz::DecodeTo(bin, pieces);
+  EXPECT_EQ(pieces.text, want);
+  EXPECT_GT(pieces.count, 10);
+}
+
 // The check of a save finds any record that differs from the XML saved.
 TEST(SerzCodec, VerifyFindsAnyDifference) {
   const std::string doc = "<R d:id=\"3\"><A d:type=\"sInt32\">5</A><B><d:nil/></B><C d:type=\"cDeltaString\">x</C></R>";
