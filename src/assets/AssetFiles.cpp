@@ -10,6 +10,7 @@
 #include "assets/TextureListers.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/FileOps.h"
 #include "platform/PlainName.h"
@@ -133,13 +134,10 @@ void AudioFileLines(const std::string& audioPath, const ReportWork& reportWork, 
     if (position < 1) break;  // no proxy named after here: nothing further to list
     index = std::max<long>(position, component + 1);
     if (proxyName.empty()) continue;
-    std::string proxyPath = root + proxyName + ".proxyxml";
+    const std::string proxyPath = root + XmlTextShown(proxyName) + ".proxyxml";
     if (!FileExists(proxyPath)) {
-      DecodeXmlTextInPlace(proxyPath);
-      if (!FileExists(proxyPath)) {
-        report += proxyPath + " Called by " + audioPath + kCrLf;
-        continue;
-      }
+      report += proxyPath + " Called by " + audioPath + kCrLf;
+      continue;
     }
     ProxyLines(work, proxyPath, report);
   }
@@ -237,8 +235,7 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
     if (missing) LoftFiles(false, blueprintPath, work, report);
     return false;
   }
-  std::string geometryPath = root + CutBracketedPart(identifier) + ".geopcdx";
-  if (!missing && !FileExists(geometryPath)) DecodeXmlTextInPlace(geometryPath);
+  const std::string geometryPath = root + XmlTextShown(CutBracketedPart(identifier)) + ".geopcdx";
   if (!missing) report += work.loft + stem + kCrLf;
   report += geometryPath + kCrLf;
   const std::string geometryName = FileNameOf(geometryPath);

@@ -5,6 +5,7 @@
 #include "assets/BlueprintFieldEdits.h"
 #include "assets/ReskinClone.h"
 #include "assets/TextureListers.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
@@ -51,13 +52,10 @@ OwnTextures ScanOwnTextures(const std::string& geometryXml, const std::string& g
     at = lt == npos ? geometryXml.size() : lt;
     if (name.empty() || Has(name, "common")) continue;
 
-    std::string path = ResolveTexturePath(name, geometryFolder, geometryPath);
+    const std::string path = ResolveTexturePath(XmlTextShown(name), geometryFolder, geometryPath);
     if (!FileExists(path)) {
-      DecodeXmlTextInPlace(path);
-      if (!FileExists(path)) {
-        found.missing.push_back(path);
-        continue;
-      }
+      found.missing.push_back(path);
+      continue;
     }
     if (Shared(path)) continue;
     if (!found.list.empty()) {

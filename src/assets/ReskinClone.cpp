@@ -5,6 +5,7 @@
 #include "assets/BlueprintFieldEdits.h"
 #include "assets/StockTextEdits.h"
 #include "assets/TextureListers.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BatchRunner.h"
 #include "platform/Cp1252.h"
@@ -47,13 +48,10 @@ std::vector<std::string> TextureNames(const std::string& shapeXml) {
 Textures FindTextures(const std::string& shapeXml, const Shape& shape) {
   Textures t;
   for (const std::string& name : TextureNames(shapeXml)) {
-    std::string path = ResolveTexturePath(name, shape.folder, shape.path);
+    const std::string path = ResolveTexturePath(XmlTextShown(name), shape.folder, shape.path);
     if (!FileExists(path)) {
-      DecodeXmlTextInPlace(path);
-      if (!FileExists(path)) {
-        t.missing.push_back(path);
-        continue;
-      }
+      t.missing.push_back(path);
+      continue;
     }
     t.found.push_back(path);
     const std::string base = path.substr(0, path.rfind('.'));
