@@ -21,9 +21,12 @@
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "scenarios/FindLoco.h"
+#include "scenarios/ScenarioDetails.h"
+#include "scenarios/StockClass.h"
 #include "scenarios/frmFindLoco.h"
 #include "shell/EditorFixture.h"
 #include "support/WindowHelpers.h"
@@ -520,3 +523,27 @@ TEST_F(WhereIsItUsedInMany, ExitMidWalkEndsItSoonWithTheFindingsSoFar) {
 }
 
 }  // namespace
+
+// A name in any script (UTF-8, a character reference, an entity; short or long) reads as
+// a person reads it wherever the scenario tools show one, and a reference so named
+// matches the item a person picked.
+TEST(FindLocoSearch, NamesInAnyScriptAreShownAndMatched) {
+  const struct Case {
+    std::string value;  // as the XML holds it
+    std::string utf8;   // as a person reads it
+  } cases[] = {{"\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x93 Krak\xC3\xB3w", "\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x93 Krak\xC3\xB3w"},
+               {"&#x8CA8;&#36554; &amp; Co", "\xE8\xB2\xA8\xE8\xBB\x8A & Co"},
+               {"\xC3\xB3", "\xC3\xB3"},
+               {"Belgi\xC3\xAB", "Belgi\xC3\xAB"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    const std::string shown = cp1252::FromUtf8(c.utf8);
+    EXPECT_EQ(scenarios::DisplayNameOf(Properties("cRouteProperties", c.value), "English"), shown);
+    EXPECT_EQ(scenarios::StockName(Localised("DisplayName", c.value), "English"), shown);
+    EXPECT_EQ(scenariodetails::Shown(c.value), shown);
+    const std::string item = "Veld\\Stock\\Wagon\\" + shown + ".bin";
+    EXPECT_EQ(scenarios::ConsistHits(Consists({{c.value, {"Wagon\\" + c.value + ".xml"}}}), item),
+              item + " found in Consist " + shown + "\r\n");
+    EXPECT_TRUE(scenarios::ScenarioUses(Scenario({"Wagon\\" + c.value + ".xml"}), item));
+  }
+}
