@@ -109,7 +109,7 @@ std::string ProxySoundLines(const std::string& proxyText, const std::string& roo
     std::string fileName;
     ReadDetail(failed, proxyText, position, "Filename", fileName);
     if (position < 1) break;  // no further file name in the proxy
-    if (!fileName.empty()) lines += root + fileName + kCrLf;
+    if (!fileName.empty()) lines += root + XmlTextShown(fileName) + kCrLf;
     index = std::max<long>(position, at + 1);
   }
   return lines;
@@ -152,7 +152,7 @@ void AudioFileLines(const std::string& audioPath, const ReportWork& reportWork, 
       std::string value;
       ReadDetail(work.failed, text, at, kTrackSoundNames[k], value);
       if (at < 1) continue;
-      names[k] = value;
+      names[k] = XmlTextShown(value);
       position = at;
     }
     for (const std::string& name : names)
@@ -186,8 +186,8 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
       std::string name;
       ReadDetail(work.failed, text, position, "AnimationName", name);
       if (position < 1 || name.empty()) break;
-      if (missing) report += blueprintFolder + "\\" + FileNameOf(name) + ".ban" + kCrLf;
-      else report += name + ".ban" + kCrLf;
+      if (missing) report += blueprintFolder + "\\" + FileNameOf(XmlTextShown(name)) + ".ban" + kCrLf;
+      else report += XmlTextShown(name) + ".ban" + kCrLf;
     }
     report += kCrLf;
   }
@@ -211,7 +211,9 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
       if (position > 0) ReadDetail(work.failed, text, position, "BlueprintID", blueprintId);
       if (position > 0) {
         resume = std::max<long>(resume, position + 50);
-        const std::string audio = (paths::InternalPath(root) / providerName / productName / blueprintId).Text();
+        const std::string audio = (paths::InternalPath(root) / XmlTextShown(providerName) / XmlTextShown(productName) /
+                                   XmlTextShown(blueprintId))
+                                      .Text();
         if (haveProvider && EndsWithNoCase(audio, "xml")) {
           // The package needs the audio blueprint itself beside its proxies.
           const std::string audioBin = audio.substr(0, audio.size() - 3) + "bin";
