@@ -8,6 +8,7 @@
 #include "assets/AssetsShared.h"
 #include "assets/BlueprintText.h"
 #include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "support/TempFolders.h"
 
@@ -93,6 +94,23 @@ TEST(AssetScanText, DisplayNameFallsBackToEnglishThenNoName) {
     script.Answer(ui::vbOK, "GetName");
     assets::GetName("<R><French>broken", name, "French");
     EXPECT_EQ(name, "No Name") << "an unreadable name counts as empty";
+  }
+  ResetSharedState();
+}
+
+// A display name in any script (UTF-8, a character reference, an entity) is listed as a
+// person reads it.
+TEST(AssetScanText, DisplayNamesInAnyScriptAreListedAsAPersonReadsThem) {
+  TempFolders folders;  // error log
+  const struct Case {
+    std::string value, utf8;
+  } cases[] = {{"\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x93 Krak\xC3\xB3w", "\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x93 Krak\xC3\xB3w"},
+               {"&#x8CA8;&#36554; &amp; Co", "\xE8\xB2\xA8\xE8\xBB\x8A & Co"},
+               {"Belgi\xC3\xAB", "Belgi\xC3\xAB"}};
+  for (const Case& c : cases) {
+    std::string name;
+    assets::GetName(Blueprint("cWagonBlueprint", Named(c.value)), name, "English");
+    EXPECT_EQ(name, cp1252::FromUtf8(c.utf8)) << c.utf8;
   }
   ResetSharedState();
 }
