@@ -8,6 +8,7 @@
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "support/ScriptNames.h"
 
 namespace {
 
@@ -170,12 +171,7 @@ TEST(CatalogueText, NamesFromPathsAndEntries) {
 // Route, scenario and locomotive names in any script (UTF-8, a character reference, an
 // entity) read as a person reads them in the route index and the scenario catalogue.
 TEST(CatalogueText, NamesInAnyScriptReadAsAPersonReadsThem) {
-  const struct Named {
-    std::string value, utf8;
-  } cases[] = {{"\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x93 Krak\xC3\xB3w", "\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x93 Krak\xC3\xB3w"},
-               {"&#x8CA8;&#36554; &amp; Co", "\xE8\xB2\xA8\xE8\xBB\x8A & Co"},
-               {"Belgi\xC3\xAB", "Belgi\xC3\xAB"}};
-  for (const Named& c : cases) {
+  for (const scriptnames::Name& c : scriptnames::Names()) {
     SCOPED_TRACE(c.utf8);
     const std::string shown = cp1252::FromUtf8(c.utf8);
     EXPECT_EQ(catalogue::RouteIndexLine("C:\\RailWorks\\Content\\Routes", "R1", Route(c.value)), "R1," + shown);

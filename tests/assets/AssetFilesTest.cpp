@@ -33,6 +33,7 @@
 #include "shell/EditorFixture.h"
 #include "support/FaultyConverter.h"
 #include "support/WindowHelpers.h"
+#include "support/ScriptNames.h"
 
 namespace fs = std::filesystem;
 using assets::AssetFilesList;
@@ -530,9 +531,9 @@ TEST_F(AssetFiles, TheDemoPackageHoldsEveryFileItsListedAssetsNeed) {
 // a package takes the files the simulator loads; only the truly missing proxy is called
 // missing.
 TEST_F(AssetFiles, FilesNamedInAnyScriptAreListedByTheirOwnNames) {
-  const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA", wagon = "\xE8\xB2\xA8\xE8\xBB\x8A";  // Łódź, 貨車
+  const std::string lodz = scriptnames::kLodz, wagon = scriptnames::kWagon;
   const std::string sound = "d\xC5\xBAwi\xC4\x99k", shape = "kszta\xC5\x82t";                // dźwięk, kształt
-  const std::string gone = "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87";                              // Zażółć
+  const std::string gone = scriptnames::kGone;
   const std::string kit = "Veld\\" + lodz + "\\";
   Bin(kit + "Wagon\\wagon.bin",
       Blueprint("cWagonBlueprint", Named("Wagon") + Triple("SoundBlueprint", "Veld", lodz, "Audio\\" + sound + ".xml") +

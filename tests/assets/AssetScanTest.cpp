@@ -10,6 +10,7 @@
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "support/ScriptNames.h"
 #include "support/TempFolders.h"
 
 namespace {
@@ -102,12 +103,7 @@ TEST(AssetScanText, DisplayNameFallsBackToEnglishThenNoName) {
 // person reads it.
 TEST(AssetScanText, DisplayNamesInAnyScriptAreListedAsAPersonReadsThem) {
   TempFolders folders;  // error log
-  const struct Case {
-    std::string value, utf8;
-  } cases[] = {{"\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x93 Krak\xC3\xB3w", "\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x93 Krak\xC3\xB3w"},
-               {"&#x8CA8;&#36554; &amp; Co", "\xE8\xB2\xA8\xE8\xBB\x8A & Co"},
-               {"Belgi\xC3\xAB", "Belgi\xC3\xAB"}};
-  for (const Case& c : cases) {
+  for (const scriptnames::Name& c : scriptnames::Names()) {
     std::string name;
     assets::GetName(Blueprint("cWagonBlueprint", Named(c.value)), name, "English");
     EXPECT_EQ(name, cp1252::FromUtf8(c.utf8)) << c.utf8;

@@ -9,6 +9,7 @@
 #include "routes/StockChecks.h"
 #include "routes/TileFixtures.h"
 #include "support/TempFolders.h"
+#include "support/ScriptNames.h"
 
 namespace fs = std::filesystem;
 using tilefix::Reference;
@@ -213,8 +214,8 @@ TEST_F(StockCheck, AnUnreadableBlueprintIsNotCheckedAndOneWithoutShapeReportsNot
 // a character reference) finds each by its own name; only what is truly missing is
 // listed, named as a person reads it.
 TEST_F(StockCheck, FilesNamedInAnyScriptAreFoundAndOnlyTheMissingListed) {
-  const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA", wagon = "\xE8\xB2\xA8\xE8\xBB\x8A";  // Łódź, 貨車
-  const std::string gone = "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87";                              // Zażółć
+  const std::string lodz = scriptnames::kLodz, wagon = scriptnames::kWagon;
+  const std::string gone = scriptnames::kGone;
   // The shape's textures: the entry as written, the file (UTF-8, below the shape's folder).
   const struct Texture {
     std::string entry, file;

@@ -34,6 +34,7 @@
 #include "routetools/StockScan.h"
 #include "support/FaultyConverter.h"
 #include "support/WindowInput.h"
+#include "support/ScriptNames.h"
 
 namespace fs = std::filesystem;
 using tilefix::Ref;
@@ -768,8 +769,8 @@ TEST_F(ListChecks, AnEmptySubstituteEmptiesTheReferences) {
 // writes it, so its present rows are found under their decoded names and stay
 // uncoloured; the all-routes list names them decoded, so they go.
 TEST_F(ListChecks, MissingStockFindsStockNamedInAnyScript) {
-  const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA", wagon = "\xE8\xB2\xA8\xE8\xBB\x8A";  // Łódź, 貨車
-  const std::string gone = "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87";                              // Zażółć
+  const std::string lodz = scriptnames::kLodz, wagon = scriptnames::kWagon;
+  const std::string gone = scriptnames::kGone;
   const struct Case {
     stockscan::VehicleEntry entry;  // as the scenario holds it
     std::string file;               // the blueprint's own name below Assets (UTF-8)

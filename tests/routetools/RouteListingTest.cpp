@@ -9,6 +9,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "routetools/RouteListing.h"
+#include "support/ScriptNames.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
@@ -194,12 +195,7 @@ TEST(RouteListing, FolderAndFileListings) {
 // A route's name in any script (UTF-8, a character reference, an entity) reads as a
 // person reads it; asked not to decode, it stays as the file holds it.
 TEST(RouteListing, NamesInAnyScriptAreDecodedOnce) {
-  const struct Named {
-    std::string value, utf8;
-  } cases[] = {{"\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x93 Krak\xC3\xB3w", "\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x93 Krak\xC3\xB3w"},
-               {"&#x8CA8;&#36554; &amp; Co", "\xE8\xB2\xA8\xE8\xBB\x8A & Co"},
-               {"Belgi\xC3\xAB", "Belgi\xC3\xAB"}};
-  for (const Named& c : cases) {
+  for (const scriptnames::Name& c : scriptnames::Names()) {
     SCOPED_TRACE(c.utf8);
     const std::string text = Properties({{"English", c.value.c_str()}});
     EXPECT_EQ(FindLocalisedName(text, "English", NameAnchor::DevStringEnd).name, cp1252::FromUtf8(c.utf8));

@@ -23,6 +23,7 @@
 #include "routetools/ScanJob.h"
 #include "routetools/RouteWindowFixture.h"
 #include "routes/TileFixtures.h"
+#include "support/ScriptNames.h"
 
 namespace fs = std::filesystem;
 
@@ -515,7 +516,7 @@ TEST_F(RouteScansTest, ResultWindowClosedBeforeANewLoad) {
 // a product or a path) are found by their own names; only the one truly missing is
 // listed, named as a person reads it, and every one is recorded so.
 TEST_F(RouteScansTest, BlueprintsNamedInAnyScriptAreFoundAndOnlyTheMissingListed) {
-  const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA", wagon = "\xE8\xB2\xA8\xE8\xBB\x8A";  // Łódź, 貨車
+  const std::string lodz = scriptnames::kLodz, wagon = scriptnames::kWagon;
   const struct Case {
     tilefix::Ref ref;  // as the tile's XML holds it
     std::string file;  // the blueprint's own name below Assets (UTF-8)

@@ -12,6 +12,7 @@
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
+#include "support/ScriptNames.h"
 
 namespace fs = std::filesystem;
 
@@ -136,7 +137,7 @@ TEST_F(TextureFinderTest, AbortBeforeTheWalkSkipsTheTerrainAndNoTerrainIsNoError
 // reported, named as a person reads it.
 TEST_F(TextureFinderTest, TexturesNamedInAnyScriptAreFound) {
   fs::create_directories(folders_.ProgramNative() / "TempFiles" / "Routes");
-  const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA", wagon = "\xE8\xB2\xA8\xE8\xBB\x8A";  // Łódź, 貨車
+  const std::string lodz = scriptnames::kLodz, wagon = scriptnames::kWagon;
   const struct Case {
     std::string entry;  // as the shape's XML holds it
     std::string file;   // the texture's own name below the shape's folder (UTF-8)

@@ -30,6 +30,7 @@
 #include "scenarios/frmFindLoco.h"
 #include "shell/EditorFixture.h"
 #include "support/WindowHelpers.h"
+#include "support/ScriptNames.h"
 #include "support/WindowInput.h"
 
 namespace fs = std::filesystem;
@@ -528,14 +529,9 @@ TEST_F(WhereIsItUsedInMany, ExitMidWalkEndsItSoonWithTheFindingsSoFar) {
 // a person reads it wherever the scenario tools show one, and a reference so named
 // matches the item a person picked.
 TEST(FindLocoSearch, NamesInAnyScriptAreShownAndMatched) {
-  const struct Case {
-    std::string value;  // as the XML holds it
-    std::string utf8;   // as a person reads it
-  } cases[] = {{"\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x93 Krak\xC3\xB3w", "\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x93 Krak\xC3\xB3w"},
-               {"&#x8CA8;&#36554; &amp; Co", "\xE8\xB2\xA8\xE8\xBB\x8A & Co"},
-               {"\xC3\xB3", "\xC3\xB3"},
-               {"Belgi\xC3\xAB", "Belgi\xC3\xAB"}};
-  for (const Case& c : cases) {
+  std::vector<scriptnames::Name> cases = scriptnames::Names();
+  cases.push_back({"\xC3\xB3", "\xC3\xB3"});  // a short value
+  for (const scriptnames::Name& c : cases) {
     SCOPED_TRACE(c.utf8);
     const std::string shown = cp1252::FromUtf8(c.utf8);
     EXPECT_EQ(scenarios::DisplayNameOf(Properties("cRouteProperties", c.value), "English"), shown);

@@ -15,6 +15,7 @@
 #include "scenarios/QuickDriveCheck.h"
 #include "scenarios/QuickDriveCheckDemo.h"
 #include "support/TempFolders.h"
+#include "support/ScriptNames.h"
 
 namespace {
 
@@ -308,7 +309,7 @@ TEST(QuickDriveCheckText, TheEditTargetIsTheRowsBlueprintBelowAssets) {
 // the truly missing one is collected, named as a person reads it.
 TEST(QuickDriveCheckText, VehiclesNamedInAnyScriptAreFoundByTheirOwnNames) {
   TempFolders tmp;
-  const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA", wagon = "\xE8\xB2\xA8\xE8\xBB\x8A";  // Łódź, 貨車
+  const std::string lodz = scriptnames::kLodz, wagon = scriptnames::kWagon;
   const struct Case {
     QdVehicle vehicle;  // as the blueprint writes it (UTF-8)
     std::string file;   // the vehicle's own file below Assets (UTF-8)

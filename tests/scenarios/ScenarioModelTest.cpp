@@ -13,6 +13,7 @@
 #include "scenarios/ScenariosDemo.h"
 #include "scenarios/ScenarioModel.h"
 #include "support/TempFolders.h"
+#include "support/ScriptNames.h"
 
 namespace fs = std::filesystem;
 
@@ -286,7 +287,7 @@ TEST(ScenarioModel, DetailsAreReadInOrderAndQuickDriveStopsTheReading) {
 // and reported.
 TEST(ScenarioModel, VehiclesNamedInAnyScriptAreFoundByTheirOwnNames) {
   TempFolders tmp;
-  const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA", wagon = "\xE8\xB2\xA8\xE8\xBB\x8A";  // Łódź, 貨車
+  const std::string lodz = scriptnames::kLodz, wagon = scriptnames::kWagon;
   const struct Case {
     std::string provider, product, id, name;  // as the scenario writes them (UTF-8)
     bool onDisk;
