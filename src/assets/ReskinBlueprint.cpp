@@ -52,10 +52,13 @@ OwnTextures ScanOwnTextures(const std::string& geometryXml, const std::string& g
     at = lt == npos ? geometryXml.size() : lt;
     if (name.empty() || Has(name, "common")) continue;
 
-    const std::string path = ResolveTexturePath(XmlTextShown(name), geometryFolder, geometryPath);
+    std::string path = ResolveTexturePath(name, geometryFolder, geometryPath);
     if (!FileExists(path)) {
-      found.missing.push_back(path);
-      continue;
+      path = ResolveTexturePath(XmlTextShown(name), geometryFolder, geometryPath);
+      if (!FileExists(path)) {
+        found.missing.push_back(path);
+        continue;
+      }
     }
     if (Shared(path)) continue;
     if (!found.list.empty()) {

@@ -48,10 +48,13 @@ std::vector<std::string> TextureNames(const std::string& shapeXml) {
 Textures FindTextures(const std::string& shapeXml, const Shape& shape) {
   Textures t;
   for (const std::string& name : TextureNames(shapeXml)) {
-    const std::string path = ResolveTexturePath(XmlTextShown(name), shape.folder, shape.path);
+    std::string path = ResolveTexturePath(name, shape.folder, shape.path);
     if (!FileExists(path)) {
-      t.missing.push_back(path);
-      continue;
+      path = ResolveTexturePath(XmlTextShown(name), shape.folder, shape.path);
+      if (!FileExists(path)) {
+        t.missing.push_back(path);
+        continue;
+      }
     }
     t.found.push_back(path);
     const std::string base = path.substr(0, path.rfind('.'));
