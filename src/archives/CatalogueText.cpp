@@ -5,6 +5,7 @@
 
 #include "foundation/ElementText.h"
 #include "foundation/ErrorModule.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/RuntimeError.h"
@@ -65,8 +66,7 @@ void GetDetail(const std::string& text, int32_t& position, const std::string& ta
 
 std::string RouteIndexLine(const std::string& routesFolder, const std::string& folderName,
                            const std::string& propertiesText) {
-  std::string name = FirstLanguage(propertiesText, {"English", "French", "German"});
-  DecodeXmlTextInPlace(name);
+  std::string name = XmlTextShown(FirstLanguage(propertiesText, {"English", "French", "German"}));
   std::replace(name.begin(), name.end(), ',', '-');
   std::string line = folderName + "," + name;
   line.erase(std::remove(line.begin(), line.end(), ':'), line.end());
@@ -122,8 +122,8 @@ void GetScenarioDetails(const std::string& text, ScenarioFields& f) {
   if (f.loco.empty() && (p = Find(text, "ServiceName")) != 0)
     f.loco = FirstLanguage(ElementFrom(text, p, "ServiceName"), {"English"});
 
-  DecodeXmlTextInPlace(f.name);
-  DecodeXmlTextInPlace(f.loco);
+  f.name = XmlTextShown(f.name);
+  f.loco = XmlTextShown(f.loco);
 }
 
 void FormatStartTime(std::string& value) {

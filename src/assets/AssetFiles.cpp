@@ -10,6 +10,7 @@
 #include "assets/TextureListers.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/FileOps.h"
 #include "platform/PlainName.h"
@@ -108,7 +109,7 @@ std::string ProxySoundLines(const std::string& proxyText, const std::string& roo
     std::string fileName;
     ReadDetail(failed, proxyText, position, "Filename", fileName);
     if (position < 1) break;  // no further file name in the proxy
-    if (!fileName.empty()) lines += root + fileName + kCrLf;
+    if (!fileName.empty()) lines += root + XmlTextShown(fileName) + kCrLf;
     index = std::max<long>(position, at + 1);
   }
   return lines;
@@ -133,13 +134,10 @@ void AudioFileLines(const std::string& audioPath, const ReportWork& reportWork, 
     if (position < 1) break;  // no proxy named after here: nothing further to list
     index = std::max<long>(position, component + 1);
     if (proxyName.empty()) continue;
-    std::string proxyPath = root + proxyName + ".proxyxml";
+    const std::string proxyPath = root + XmlTextShown(proxyName) + ".proxyxml";
     if (!FileExists(proxyPath)) {
-      DecodeXmlTextInPlace(proxyPath);
-      if (!FileExists(proxyPath)) {
-        report += proxyPath + " Called by " + audioPath + kCrLf;
-        continue;
-      }
+      report += proxyPath + " Called by " + audioPath + kCrLf;
+      continue;
     }
     ProxyLines(work, proxyPath, report);
   }
@@ -154,7 +152,7 @@ void AudioFileLines(const std::string& audioPath, const ReportWork& reportWork, 
       std::string value;
       ReadDetail(work.failed, text, at, kTrackSoundNames[k], value);
       if (at < 1) continue;
-      names[k] = value;
+      names[k] = XmlTextShown(value);
       position = at;
     }
     for (const std::string& name : names)
@@ -188,8 +186,8 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
       std::string name;
       ReadDetail(work.failed, text, position, "AnimationName", name);
       if (position < 1 || name.empty()) break;
-      if (missing) report += blueprintFolder + "\\" + FileNameOf(name) + ".ban" + kCrLf;
-      else report += name + ".ban" + kCrLf;
+      if (missing) report += blueprintFolder + "\\" + FileNameOf(XmlTextShown(name)) + ".ban" + kCrLf;
+      else report += XmlTextShown(name) + ".ban" + kCrLf;
     }
     report += kCrLf;
   }
@@ -213,7 +211,9 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
       if (position > 0) ReadDetail(work.failed, text, position, "BlueprintID", blueprintId);
       if (position > 0) {
         resume = std::max<long>(resume, position + 50);
-        const std::string audio = (paths::InternalPath(root) / providerName / productName / blueprintId).Text();
+        const std::string audio = (paths::InternalPath(root) / XmlTextShown(providerName) / XmlTextShown(productName) /
+                                   XmlTextShown(blueprintId))
+                                      .Text();
         if (haveProvider && EndsWithNoCase(audio, "xml")) {
           // The package needs the audio blueprint itself beside its proxies.
           const std::string audioBin = audio.substr(0, audio.size() - 3) + "bin";
@@ -237,8 +237,7 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
     if (missing) LoftFiles(false, blueprintPath, work, report);
     return false;
   }
-  std::string geometryPath = root + CutBracketedPart(identifier) + ".geopcdx";
-  if (!missing && !FileExists(geometryPath)) DecodeXmlTextInPlace(geometryPath);
+  const std::string geometryPath = root + XmlTextShown(CutBracketedPart(identifier)) + ".geopcdx";
   if (!missing) report += work.loft + stem + kCrLf;
   report += geometryPath + kCrLf;
   const std::string geometryName = FileNameOf(geometryPath);

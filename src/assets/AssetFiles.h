@@ -26,7 +26,9 @@ enum class AssetFilesList { Show, Missing };
 // The lines of one blueprint. False when it names no geometry (no "<GeometryID", or one
 // without a value): Show then adds its animation and audio lines only and the caller
 // warns; Missing has also added the loft lines of the blueprint. The failures of its own
-// steps are named "GetAssetBits" (Missing) or "mnuSFA_Click" (Show).
+// steps are named "GetAssetBits" (Missing) or "mnuSFA_Click" (Show). Every file a
+// value names is the value as XmlTextShown reads it (a name in any script, an entity),
+// so each line names the file the simulator loads.
 bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const ReportWork& work,
                     std::string& report);
 
@@ -36,8 +38,9 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
 // The failures of its own steps are named "GetAudio".
 void AudioFileLines(const std::string& audioBlueprintPath, const ReportWork& work, std::string& report);
 
-// The sound files a proxy's text names, one "<assets root><Filename>" line each. A failing
-// value lookup goes to `failed` (none: reported at once).
+// The sound files a proxy's text names, one "<assets root><Filename>" line each (the
+// name as XmlTextShown reads it). A failing value lookup goes to `failed` (none:
+// reported at once).
 std::string ProxySoundLines(const std::string& proxyText, const std::string& assetsRoot,
                             const StepFailures& failed = {});
 

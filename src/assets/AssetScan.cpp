@@ -10,6 +10,7 @@
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/FileOps.h"
@@ -67,8 +68,7 @@ size_t AfterWholeFolder(const std::string& fullPath, const std::string& folder) 
 std::string ReadLocalisedName(const std::string& xml, const std::string& language) {
   std::string name;
   if (!RunStep(kModule, [&] {
-        name = elementtext::ReadLanguage(xml, 1, language).text;
-        DecodeXmlTextInPlace(name);
+        name = XmlTextShown(elementtext::ReadLanguage(xml, 1, language).text);
       }))
     return {};
   return name;

@@ -5,6 +5,7 @@
 #include "assets/BlueprintFieldEdits.h"
 #include "assets/ReskinClone.h"
 #include "assets/TextureListers.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
@@ -53,7 +54,7 @@ OwnTextures ScanOwnTextures(const std::string& geometryXml, const std::string& g
 
     std::string path = ResolveTexturePath(name, geometryFolder, geometryPath);
     if (!FileExists(path)) {
-      DecodeXmlTextInPlace(path);
+      path = ResolveTexturePath(XmlTextShown(name), geometryFolder, geometryPath);
       if (!FileExists(path)) {
         found.missing.push_back(path);
         continue;

@@ -13,7 +13,7 @@ struct OwnTextures {
   // The texture of the asset's own, then each variant found beside it (its ending as
   // the copy list writes it: "_WI" for a file found as "_Wi").
   std::vector<std::string> list;
-  // Textures named but found neither as named nor with the path decoded (entities).
+  // Textures named but found neither as named nor with the name decoded (XmlTextShown).
   std::vector<std::string> missing;
   // A second texture of the asset's own is named (the variants' files too): a reskin
   // blueprint replaces one texture only.

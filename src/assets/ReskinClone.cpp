@@ -5,6 +5,7 @@
 #include "assets/BlueprintFieldEdits.h"
 #include "assets/StockTextEdits.h"
 #include "assets/TextureListers.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BatchRunner.h"
 #include "platform/Cp1252.h"
@@ -49,7 +50,7 @@ Textures FindTextures(const std::string& shapeXml, const Shape& shape) {
   for (const std::string& name : TextureNames(shapeXml)) {
     std::string path = ResolveTexturePath(name, shape.folder, shape.path);
     if (!FileExists(path)) {
-      DecodeXmlTextInPlace(path);
+      path = ResolveTexturePath(XmlTextShown(name), shape.folder, shape.path);
       if (!FileExists(path)) {
         t.missing.push_back(path);
         continue;

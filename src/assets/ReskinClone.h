@@ -40,8 +40,9 @@ struct Textures {
   std::vector<std::string> missing;  // textures found neither as named nor decoded
 };
 // Resolves each texture name against the shape's folder (assets::ResolveTexturePath);
-// a texture not found as named is tried with its path decoded from the simulator's text
-// form (entities such as "&amp;"), and is found or missing under that decoded path.
+// a texture not found as named is tried with its name decoded from the simulator's text
+// form (XmlTextShown: entities such as "&amp;", letters in any script), and is found or
+// missing under that decoded path.
 Textures FindTextures(const std::string& shapeXml, const Shape& shape);
 
 // The clone's geometry identifier as element text: the clone's folder (given without a

@@ -5,6 +5,7 @@
 
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
@@ -162,21 +163,21 @@ void ListTextures(TextureLines kind, const std::string& xmlPath, const std::stri
       }))
     return;
 
-  const auto write = [&](std::string path) {
-    switch (kind) {
-      case TextureLines::Check:
-        if (!FileExists(path)) DecodeXmlTextInPlace(path);
-        lines += path + "\r\n";
-        break;
-      case TextureLines::CheckMissing:
-        if (FileExists(path)) break;
-        DecodeXmlTextInPlace(path);
-        if (!FileExists(path)) lines += path + " Called by " + calledBy + "\r\n";
-        break;
-      case TextureLines::Show:
-        lines += path + "\r\n";
-        break;
+  // A texture is looked for as its entry is written and, when no file has that name, as
+  // XmlTextShown reads the entry (a name in any script, an entity): the name the file has.
+  const auto write = [&](std::string_view entry) {
+    const std::string path = ResolveTexturePath(entry, geometryFolder, geometryPath);
+    if (kind == TextureLines::Show) {
+      lines += path + "\r\n";
+      return;
     }
+    if (FileExists(path)) {
+      if (kind == TextureLines::Check) lines += path + "\r\n";
+      return;
+    }
+    const std::string shown = ResolveTexturePath(XmlTextShown(entry), geometryFolder, geometryPath);
+    if (kind == TextureLines::Check) lines += shown + "\r\n";
+    else if (!FileExists(shown)) lines += shown + " Called by " + calledBy + "\r\n";
   };
 
   RunStepWith(report, [&] {
@@ -188,7 +189,7 @@ void ListTextures(TextureLines kind, const std::string& xmlPath, const std::stri
       if (!Holds(line, "<texturebyname")) continue;
       // The block: one entry a line, up to its closing tag or a line that is no entry.
       while (reader.Next(line) && !Holds(line, "</texturebyname") && Holds(line, "<e"))
-        write(ResolveTexturePath(EntryValue(line), geometryFolder, geometryPath));
+        write(EntryValue(line));
     }
   });
 }

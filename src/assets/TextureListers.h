@@ -3,8 +3,8 @@
 // (.GeoPcDx, already converted into the work folder by the caller), resolve every texture
 // its materials name against the geometry's own folder and write one full .TgPcDx path
 // per mention, in file order. One line scan with three outputs:
-//   CheckTexture         every texture into ReportText; a missing one with its path
-//                        decoded from the simulator's text form
+//   CheckTexture         every texture into ReportText; a missing one with its name
+//                        decoded from the simulator's text form (XmlTextShown)
 //   CheckMissingTexture  into ReportText only the textures missing also when decoded,
 //                        each with " Called by " and CurrentFile
 //   ShowTexture          every texture, as named, into the caller's listing; its scan
@@ -46,10 +46,11 @@ void CheckMissingTexture(const std::string& xmlPath, const std::string& geometry
 void ShowTexture(const std::string& xmlPath, const std::string& geometryFolder,
                  const std::string& geometryPath, std::string& listing);
 
-// The full path of a texture named in a geometry: its four-character "[" tag removed,
-// its leading "..\" steps climbed from the geometry folder (three or more anchored on
-// the name's first folder where the geometry folder holds it), one "\" before the name
-// and ".TgPcDx" after it.
+// The full path of a texture named in a geometry (`name` as XmlTextShown reads the
+// geometry's value gives the file's own name in any script): its four-character "["
+// tag removed, its leading "..\" steps climbed from the geometry folder (three or more
+// anchored on the name's first folder where the geometry folder holds it), one "\"
+// before the name and ".TgPcDx" after it.
 std::string ResolveTexturePath(std::string_view name, std::string_view geometryFolder,
                                std::string_view geometryPath);
 

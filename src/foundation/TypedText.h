@@ -6,7 +6,9 @@
 // lacks as its escape, and the entities decoded); TypedTextForXml turns a text a user
 // typed or picked into the value to write (every letter in UTF-8, "&", "<", ">" and the
 // apostrophe as entities, so the file stays well-formed whatever the name holds). Each
-// gives back what the other was given.
+// gives back what the other was given. A file a simulator file names is its values so
+// read, joined to their folder: a path is never decoded whole (its folder's names are no
+// XML values, and a letter kept as its escape must not be read again).
 #include <string>
 #include <string_view>
 #include <unordered_map>

@@ -20,6 +20,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/BatchRunner.h"
@@ -117,16 +118,12 @@ bool ReadProvider(long pos, std::string& provider, std::string& product, const s
   const long a = vb::InStr(p, txt, ">");
   const long b = a ? vb::InStr(a, txt, "<") : 0;
   if (b == 0) return false;
-  std::string value = vb::Mid(txt, a + 1, b - a - 1);
-  DecodeXmlTextInPlace(value);
-  provider = value;
+  provider = XmlTextShown(vb::Mid(txt, a + 1, b - a - 1));
   const long q = vb::InStr(p, txt, "<Product");
   const long c = q ? vb::InStr(q, txt, ">") : 0;
   const long d = c ? vb::InStr(c, txt, "<") : 0;
   if (d == 0) return false;
-  value = vb::Mid(txt, c + 1, d - c - 1);
-  DecodeXmlTextInPlace(value);
-  product = value;
+  product = XmlTextShown(vb::Mid(txt, c + 1, d - c - 1));
   return true;
 }
 
@@ -148,9 +145,8 @@ std::vector<std::string> ScenarioStockRows(const std::string& t, const work::Sto
     const long a = vb::InStr(p, t, ">");
     const long b = a ? vb::InStr(a, t, "<") : 0;
     if (b == 0) break;
-    std::string name = vb::Mid(t, a + 1, b - a - 1);
+    std::string name = XmlTextShown(vb::Mid(t, a + 1, b - a - 1));
     if (!name.empty()) {
-      DecodeXmlTextInPlace(name);
       ReadProvider(p, provider, product, t);
       if (vb::Right(name, 3) == "xml") name = vb::Left(name, static_cast<long>(name.size()) - 3) + "bin";
       rows.push_back(provider + "\\" + product + "\\" + name);

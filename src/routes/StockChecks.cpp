@@ -5,6 +5,7 @@
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/InternalPath.h"
@@ -16,7 +17,8 @@ namespace stockcheck {
 namespace {
 
 // A reader over the blueprint's XML text: the value of the first element `tag` at or
-// after a 1-based position, found case-sensitively; the position moves to the value's
+// after a 1-based position (as XmlTextShown reads it, so the file it names is found in
+// any script), found case-sensitively; the position moves to the value's
 // closing text. An element that is absent (or not closed) reads as empty and leaves the
 // position at 0, so later reads from it find nothing.
 std::string Read(const std::string& xml, long& pos, const std::string& tag) {
@@ -31,9 +33,8 @@ std::string Read(const std::string& xml, long& pos, const std::string& tag) {
   pos = p3;
   std::string value = vb::Mid(xml, p2 + 1, p3 - p2 - 1);
   // A self-closing element ("<Tag/>") has no value of its own.
-  if (p2 > 1 && xml[static_cast<size_t>(p2 - 2)] == '/') value.clear();
-  DecodeXmlTextInPlace(value);
-  return value;
+  if (p2 > 1 && xml[static_cast<size_t>(p2 - 2)] == '/') return {};
+  return XmlTextShown(value);
 }
 
 // The file a blueprint reference names: its BlueprintID loses its last three
@@ -43,12 +44,6 @@ std::string ReferenceFile(const std::string& prefix, const std::string& provider
   std::string id = blueprintId;
   if (id.size() >= 3) id.resize(id.size() - 3);
   return (paths::InternalPath(prefix) / provider / product / (id + "bin")).Text();
-}
-
-bool Exists(std::string path) {
-  if (FileExists(path)) return true;
-  DecodeXmlTextInPlace(path);
-  return FileExists(path);
 }
 
 // A bracketed part ("[xx]" and what it holds) taken out of a value.
@@ -130,14 +125,13 @@ std::vector<std::string> MissingTextures(const std::string& shapeXml, const std:
       const size_t a = line.find('>');
       const size_t b = a == std::string::npos ? std::string::npos : line.find('<', a);
       if (b == std::string::npos) continue;
-      std::string name = line.substr(a + 1, b - a - 1);
-      DecodeXmlTextInPlace(name);
+      std::string name = XmlTextShown(line.substr(a + 1, b - a - 1));
       const size_t k = name.find('[');
       if (k != std::string::npos) name.erase(k == 0 ? 0 : k, 4);
       if (name.empty()) continue;
       const std::string folder = TextureFolder(name, geometryFolder, geometryPath);
       const std::string path = folder + name + ".TgPcDx";
-      if (!Exists(path)) missing.push_back(path);
+      if (!FileExists(path)) missing.push_back(path);
     }
   }
   return missing;
@@ -158,7 +152,7 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
   if (xml.empty()) return check;
   check.converted = true;
   auto missing = [&](const std::string& path) {
-    if (!Exists(path)) check.missing.push_back(path);
+    if (!FileExists(path)) check.missing.push_back(path);
   };
   auto reference = [&](long pos) {
     const std::string provider = Read(xml, pos, "Provider");
@@ -174,15 +168,13 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
   {
     const long a = vb::InStr(g, xml, ">");
     const long b = a ? vb::InStr(a, xml, "<") : 0;
-    std::string value = b ? WithoutBrackets(vb::Mid(xml, a + 1, b - a - 1)) : std::string();
+    const std::string value = b ? WithoutBrackets(XmlTextShown(vb::Mid(xml, a + 1, b - a - 1))) : std::string();
     const std::string shapePath = prefix + value + ".GeoPcDx";
     const std::string shapeFolder = shapePath.substr(0, shapePath.rfind('\\') + 1);
-    std::string found = shapePath;
-    if (!FileExists(found)) DecodeXmlTextInPlace(found);
-    if (!value.empty() && FileExists(found)) {
+    if (!value.empty() && FileExists(shapePath)) {
       const std::string workBin = stem + "-shape.bin";
       const std::string workXml = stem + "-shape.xml";
-      const bool copied = RunQuietly([&] { paths::InternalPath(found).CopyTo(workBin); });
+      const bool copied = RunQuietly([&] { paths::InternalPath(shapePath).CopyTo(workBin); });
       std::string shapeXml;
       if (copied && toXml(workBin, workXml)) ReadTextFile(workXml, shapeXml);
       for (const std::string& t : MissingTextures(shapeXml, shapeFolder, shapePath))
@@ -256,7 +248,7 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
     if (!v.empty()) {
       const std::string lua = prefix + v + ".lua";
       const std::string compiled = lua.substr(0, lua.size() - 3) + "out";
-      if (!Exists(lua) && !Exists(compiled)) check.missing.push_back(compiled);
+      if (!FileExists(lua) && !FileExists(compiled)) check.missing.push_back(compiled);
     }
   }
   // 19 cargo
@@ -288,6 +280,15 @@ std::string MissingStockPath(int mode, const std::string& simulatorPath, const s
   std::string path = (paths::InternalPath(simulatorPath) / "Assets" / cell).Text();
   if (path.size() >= 3) path.resize(path.size() - 3);
   return path + "bin";
+}
+
+std::string MissingStockPathProviderShown(int mode, const std::string& simulatorPath, const std::string& cell) {
+  if (mode == 9) return {};
+  const size_t slash = cell.find('\\');
+  const std::string provider = cell.substr(0, slash);
+  const std::string shown = XmlTextShown(provider);
+  if (shown == provider) return {};
+  return MissingStockPath(mode, simulatorPath, shown + (slash == std::string::npos ? "" : cell.substr(slash)));
 }
 
 }  // namespace stockcheck

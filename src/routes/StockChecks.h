@@ -46,5 +46,11 @@ std::string RowReport(const std::string& blueprintPath, const BlueprintCheck& ch
 // below the simulator's Assets folder with its last three letters made "bin"; in mode 9
 // the cell itself.
 std::string MissingStockPath(int mode, const std::string& simulatorPath, const std::string& cell);
+// The file tested when that one is missing: the same with the cell's first name (its
+// provider, which the stock list of the listed scenarios keeps as the scenario's XML
+// holds it) read as XmlTextShown reads it; the rest of a cell already reads as a person
+// reads it, so nothing is decoded twice. Empty in mode 9 and where the provider reads
+// the same either way.
+std::string MissingStockPathProviderShown(int mode, const std::string& simulatorPath, const std::string& cell);
 
 }  // namespace stockcheck

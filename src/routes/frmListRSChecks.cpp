@@ -282,22 +282,24 @@ void RouteListChecks::Command3_Click() {
     long row = 0;
     Found found = Found::Missing;
   };
-  std::vector<std::pair<long, std::string>> files;
-  for (long row = w_.List1->Rows() - 1; row >= 1; --row)
-    files.emplace_back(row, stockcheck::MissingStockPath(mode, SimulatorPath, w_.List1->TextMatrix(row, 0)));
+  struct Listed {
+    long row;
+    std::string path, providerShown;  // providerShown: empty when there is no second file
+  };
+  std::vector<Listed> files;
+  for (long row = w_.List1->Rows() - 1; row >= 1; --row) {
+    const std::string cell = w_.List1->TextMatrix(row, 0);
+    files.push_back({row, stockcheck::MissingStockPath(mode, SimulatorPath, cell),
+                     stockcheck::MissingStockPathProviderShown(mode, SimulatorPath, cell)});
+  }
   work::RunJob<Tested>(
       busy,
       [&](work::Channel<Tested>& out) {
-        for (const auto& [row, listed] : files) {
-          std::string path = listed;
+        for (const Listed& listed : files) {
           Found found = Found::Missing;
-          if (FileExists(path)) {
-            found = Found::There;
-          } else if (mode != 9) {
-            DecodeXmlTextInPlace(path);
-            if (FileExists(path)) found = Found::Decoded;
-          }
-          out.Report({row, found});
+          if (FileExists(listed.path)) found = Found::There;
+          else if (!listed.providerShown.empty() && FileExists(listed.providerShown)) found = Found::Decoded;
+          out.Report({listed.row, found});
         }
       },
       [&](std::vector<Tested>& tested) {

@@ -15,6 +15,7 @@
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "foundation/TypedNumber.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BatchRunner.h"
 #include "platform/BusyScope.h"
@@ -56,10 +57,8 @@ std::string ElementValue(const std::string& text, const std::string& lower, size
   return text.substr(gt + 1, close - gt - 1);
 }
 
-std::string Decoded(std::string text) {
-  DecodeXmlTextInPlace(text);
-  return text;
-}
+// A value of the route's file as a person reads it and as the file system names it.
+std::string Decoded(const std::string& text) { return XmlTextShown(text); }
 
 }  // namespace
 

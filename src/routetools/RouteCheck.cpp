@@ -14,6 +14,7 @@
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
 #include "foundation/frmReport.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
@@ -551,12 +552,11 @@ class TextureWork {
       if (p.empty()) continue;
       if (EndsWith(p, "ban") || EndsWith(p, "lua") || EndsWith(p, "out")) continue;
       Step(nullptr, [&] {
+        // The list holds the files as their references name them (already read as a
+        // person reads them): one test each.
         if (!FileExists(p)) {
-          DecodeXmlTextInPlace(p);
-          if (!FileExists(p)) {
-            report_ += p + kCRLF;
-            return;  // on to the next file
-          }
+          report_ += p + kCRLF;
+          return;  // on to the next file
         }
         if (ContainsIgnoringCase(p, "\\Decals\\")) Decal(p);
         else if (EndsWith(p, "XSec")) CrossSection(p);
@@ -575,7 +575,8 @@ class TextureWork {
       if (!in) return;  // a failed conversion drops out
       refs = ReadTextureReferences(in, "<TextureByName", "</TextureByName", true);
     }
-    for (std::string r : refs) {
+    for (const std::string& written : refs) {
+      std::string r = XmlTextShown(written);
       // A reference without a code is read with the last code of this run.
       const bool coded = r.find('[') != std::string::npos;
       const std::string found = TakeSeasonCode(r);
@@ -583,8 +584,7 @@ class TextureWork {
       const std::string prefix = ReferencePrefix(p, r);
       if (r.empty()) continue;
       bool lastExisted = false;
-      for (std::string candidate : TextureCandidates(prefix, r, code_)) {
-        DecodeXmlTextInPlace(candidate);
+      for (const std::string& candidate : TextureCandidates(prefix, r, code_)) {
         lastExisted = FileExists(candidate);
         if (lastExisted) used_.push_back(candidate);
         else report_ += candidate + " Called by " + name + kCRLF;
@@ -607,12 +607,12 @@ class TextureWork {
         std::ifstream in(paths::ToNative(xml), std::ios::binary);
         if (in) refs = ReadTextureReferences(in, "<Texture>", "</Texture>", false);
       }
-      for (std::string r : refs) {
+      for (const std::string& written : refs) {
+        std::string r = XmlTextShown(written);
         TakeSeasonCode(r);
         const std::string prefix = ReferencePrefix(crossSectionFile, r);
         if (r.empty()) continue;
-        std::string candidate = prefix + r + ".TgPcDx";
-        if (!FileExists(candidate)) DecodeXmlTextInPlace(candidate);
+        const std::string candidate = prefix + r + ".TgPcDx";
         if (FileExists(candidate)) used_.push_back(candidate);
         else report_ += candidate + " Called by " + name + kCRLF;
       }
@@ -631,13 +631,11 @@ class TextureWork {
       xml = ReadWhole(ConvertToTemp(p, stem));
       if (!ReadDecalTexture(xml, r)) return;  // no texture named: passed over
     }
+    r = XmlTextShown(r);
     const std::string kept = code_;
     TakeSeasonCode(r);
-    std::string candidate = (paths::InternalPath(simulator_) / "Assets" / (r + ".TgPcDx")).Text();
-    if (!FileExists(candidate)) {
-      DecodeXmlTextInPlace(candidate);
-      if (!FileExists(candidate)) report_ += candidate + " Called by " + name + kCRLF;
-    }
+    const std::string candidate = (paths::InternalPath(simulator_) / "Assets" / (r + ".TgPcDx")).Text();
+    if (!FileExists(candidate)) report_ += candidate + " Called by " + name + kCRLF;
     used_.push_back(candidate);
     code_ = kept;
   }
@@ -653,38 +651,36 @@ class TextureWork {
     std::string stem = NameAfterSlash(id);
     if (EndsWith(stem, "xml")) stem.resize(stem.size() - 3);
     if (EndsWith(id, "xml")) id = id.substr(0, id.size() - 3) + "bin";
-    const std::string file = (paths::InternalPath(simulator_) / "Assets" / tb.provider / tb.product / id).Text();
+    const std::string file = (paths::InternalPath(simulator_) / "Assets" / XmlTextShown(tb.provider) /
+                              XmlTextShown(tb.product) / XmlTextShown(id))
+                                 .Text();
     if (!FileExists(file)) return;
     workText_ = ReadWhole(ConvertToTemp(file, stem));
     for (const std::string& n : ReadTerrainTextureNames(*workText_)) TerrainTextures(n);
   }
 
-  void TerrainTextures(const std::string& textureName) {
+  // A texture name of the terrain blueprint, as its XML holds it.
+  void TerrainTextures(const std::string& written) {
+    const std::string textureName = XmlTextShown(written);
     const paths::InternalPath assets = paths::InternalPath(simulator_) / "Assets";
-    std::string f = (assets / (textureName + ".TgPcDx")).Text();
-    if (!FileExists(f)) {
-      DecodeXmlTextInPlace(f);
-      if (!FileExists(f) && !FileExists((assets / (textureName + "_A.TgPcDx")).Text())) {
-        report_ += f + " Called by Texturing.bin" + kCRLF;
-        return;
-      }
-    }
+    const std::string f = (assets / (textureName + ".TgPcDx")).Text();
     if (FileExists(f)) {
       used_.push_back(f);
       return;
     }
+    if (!FileExists((assets / (textureName + "_A.TgPcDx")).Text())) {
+      report_ += f + " Called by Texturing.bin" + kCRLF;
+      return;
+    }
     for (const char* suffix : {"_A", "_B", "_C", "_D", "_E", "_F", "_G", "_H"}) {
-      std::string g = (assets / (textureName + suffix + ".TgPcDx")).Text();
-      if (!FileExists(g)) {
-        DecodeXmlTextInPlace(g);
-        if (!FileExists(g)) report_ += g + " Called by Texturing.bin" + kCRLF;
-      }
+      const std::string g = (assets / (textureName + suffix + ".TgPcDx")).Text();
+      if (!FileExists(g)) report_ += g + " Called by Texturing.bin" + kCRLF;
       used_.push_back(g);
     }
   }
 
-  void CalledBy(std::string textureFile, const std::string& owner, const std::string& fallbackOwner) {
-    DecodeXmlTextInPlace(textureFile);
+  // A texture file as a person reads its name (made from a decoded reference).
+  void CalledBy(const std::string& textureFile, const std::string& owner, const std::string& fallbackOwner) {
     if (FileExists(textureFile)) used_.push_back(textureFile);
     else report_ += textureFile + " Called by " + (owner.empty() ? fallbackOwner : owner) + kCRLF;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/ElementText.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/InternalPath.h"
@@ -62,8 +63,7 @@ LocalisedName FindLocalisedName(const std::string& text, const std::string& lang
     ValueAt(text, p, fallback, name, mode);
     start = p;
   }
-  if (decode == Decode::Yes) DecodeXmlTextInPlace(name);
-  result.name = name;
+  result.name = decode == Decode::Yes ? XmlTextShown(name) : name;
   return result;
 }
 

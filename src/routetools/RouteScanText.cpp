@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "foundation/ErrorModule.h"
+#include "foundation/TypedText.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -61,11 +62,11 @@ void ReadGroup(const std::string& text, const std::string& assets, const std::st
                std::string& xsec, std::string* bin) {
   long pos = Find(text, group, 1);
   if (pos == 0) return;
-  const std::string provider = ReadReported(text, pos, "Provider");
+  const std::string provider = XmlTextShown(ReadReported(text, pos, "Provider"));
   if (pos == 0) return;
-  const std::string product = ReadReported(text, pos, "Product");
+  const std::string product = XmlTextShown(ReadReported(text, pos, "Product"));
   if (pos == 0) return;
-  const std::string id = WithoutVariant(ReadReported(text, pos, "BlueprintID"));
+  const std::string id = WithoutVariant(XmlTextShown(ReadReported(text, pos, "BlueprintID")));
   if (pos == 0) return;
   geo = id;
   const std::string stem = StemOf(id);
@@ -95,8 +96,11 @@ KindInfo KindOf(const std::string& itemKind) {
 
 std::string BlueprintFile(const std::string& simulatorPath, const std::string& provider,
                           const std::string& product, const std::string& blueprintId) {
-  const std::size_t keep = blueprintId.size() >= 3 ? blueprintId.size() - 3 : 0;
-  return (paths::InternalPath(simulatorPath) / "Assets" / provider / product / (blueprintId.substr(0, keep) + "bin")).Text();
+  const std::string id = XmlTextShown(blueprintId);
+  const std::size_t keep = id.size() >= 3 ? id.size() - 3 : 0;
+  return (paths::InternalPath(simulatorPath) / "Assets" / XmlTextShown(provider) / XmlTextShown(product) /
+          (id.substr(0, keep) + "bin"))
+      .Text();
 }
 
 std::string StemOf(const std::string& fileName) {
@@ -327,24 +331,24 @@ GeometrySlots ReadGeometry(const std::string& text, const std::string& assets) {
   const ProcedureScope procedure("getGeoPcDx2");
   GeometrySlots s;
   if (long pos = Find(text, "<GeometryID", 1); pos != 0) {
-    s.GeoFile = ReadReported(text, pos, "GeometryID");
+    s.GeoFile = XmlTextShown(ReadReported(text, pos, "GeometryID"));
     if (s.GeoFile.find('[') != npos) s.GeoFile = paths::Join(assets, WithoutVariant(s.GeoFile) + ".GeoPcDx");
     if (long a = Find(text, "<AnimSet>", 1); a != 0) {
-      s.AnimFile1 = ReadReported(text, a, "AnimationName");
+      s.AnimFile1 = XmlTextShown(ReadReported(text, a, "AnimationName"));
       if (!s.AnimFile1.empty() && a != 0) {
         s.AnimFile1 = paths::Join(assets, s.AnimFile1 + ".ban");
         long next = a + 5;
-        s.AnimFile2 = ReadReported(text, next, "AnimationName");
+        s.AnimFile2 = XmlTextShown(ReadReported(text, next, "AnimationName"));
         if (!s.AnimFile2.empty()) s.AnimFile2 = paths::Join(assets, s.AnimFile2 + ".ban");
       }
     }
     if (long sc = Find(text, "<_script>", 1); sc != 0) {
-      s.ScriptFile = ReadReported(text, sc, "Name");
+      s.ScriptFile = XmlTextShown(ReadReported(text, sc, "Name"));
       if (!s.ScriptFile.empty()) s.ScriptFile = paths::Join(assets, s.ScriptFile + ".lua");
     }
   } else {
     if (long sec = Find(text, "<cSectionRenderBlueprint", 1); sec != 0)
-      s.SectionXSec = paths::Join(assets, ReadReported(text, sec, "CrossSectionID") + ".XSec");
+      s.SectionXSec = paths::Join(assets, XmlTextShown(ReadReported(text, sec, "CrossSectionID")) + ".XSec");
     ReadGroup(text, assets, "<StartGeometry", s.GeoFile, s.StartXSec, &s.StartBinFile);
   }
   ReadGroup(text, assets, "<MiddleGeometry", s.MidGeoFile, s.MidXSec, nullptr);

@@ -32,7 +32,8 @@ struct KindInfo {
 KindInfo KindOf(const std::string& itemKind);
 
 // The blueprint file of a reference: <simulator>\Assets\<provider>\<product>\ and the
-// identifier with its last three characters (whatever they are) replaced by "bin".
+// identifier with its last three characters (whatever they are) replaced by "bin", each
+// of the three values as XmlTextShown reads it (a name in any script is the file's own).
 std::string BlueprintFile(const std::string& simulatorPath, const std::string& provider,
                           const std::string& product, const std::string& blueprintId);
 
@@ -112,7 +113,8 @@ struct GeometrySlots {
   // The slots in the order the finders take them.
   std::vector<const std::string*> InOrder() const;
 };
-// Fills the slots from a converted blueprint; `assets` is <simulator>\Assets.
+// Fills the slots from a converted blueprint; `assets` is <simulator>\Assets. Each value
+// is read as XmlTextShown reads it, so a file named in any script is found.
 GeometrySlots ReadGeometry(const std::string& text, const std::string& assets);
 // A value holding "[" loses the four characters from there ("[00]").
 std::string WithoutVariant(const std::string& value);

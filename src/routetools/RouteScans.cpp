@@ -13,6 +13,7 @@
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -77,14 +78,6 @@ std::string ScanFolder(const std::string& folder) {
 
 std::string Assets() { return paths::Join(SimulatorPath, "Assets"); }
 
-// A blueprint file is present as written or, failing that, in its decoded form; the
-// path is left decoded when the first test fails.
-bool Present(std::string& path) {
-  if (FileExists(path)) return true;
-  DecodeXmlTextInPlace(path);
-  return FileExists(path);
-}
-
 // The whole working file; a missing or empty one reads as "".
 std::string ReadWhole(const std::string& path) {
   std::string text;
@@ -102,11 +95,10 @@ void DeleteIfThere(scanjob::Link& link, const std::string& path) {
   });
 }
 
-// A blueprint file a scan tests: as its reference names it, as tested (its decoded form
-// when the written one is missing), whether it is there, and whether it is a transfer
-// point (whose own blueprints are read as well).
+// A blueprint file a scan tests (BlueprintFile: the file its reference names), whether
+// it is there, and whether it is a transfer point (whose own blueprints are read as well).
 struct BlueprintFound {
-  std::string written, tested;
+  std::string path;
   bool present = false, transfer = false;
 };
 
@@ -115,18 +107,17 @@ struct BlueprintFound {
 // entry stays in place for the scan's life.
 class BlueprintPresence {
  public:
-  const BlueprintFound& Test(std::string written) {
+  const BlueprintFound& Test(std::string path) {
     {
       const std::lock_guard<std::mutex> hold(lock_);
-      if (const auto it = known_.find(written); it != known_.end()) return it->second;
+      if (const auto it = known_.find(path); it != known_.end()) return it->second;
     }
     BlueprintFound found;
-    found.written = written;
-    found.tested = written;
-    found.present = Present(found.tested);
-    found.transfer = Lower(written).find("transferpoints") != std::string::npos;
+    found.path = path;
+    found.present = FileExists(path);
+    found.transfer = Lower(path).find("transferpoints") != std::string::npos;
     const std::lock_guard<std::mutex> hold(lock_);
-    return known_.emplace(std::move(written), std::move(found)).first->second;
+    return known_.emplace(std::move(path), std::move(found)).first->second;
   }
 
  private:
@@ -462,8 +453,8 @@ void RouteScans::Transfer(scanjob::Link& link, const Place& place, const std::st
   const std::string working = paths::Join(place.work, name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + "xml");
   if (!link.ToXml(blueprintPath, working)) return;
   for (const Reference& ref : ReadTransferReferences(ReadWhole(working))) {
-    std::string path = BlueprintFile(place.simulator, ref.provider, ref.product, ref.blueprintId);
-    if (!Present(path)) {
+    const std::string path = BlueprintFile(place.simulator, ref.provider, ref.product, ref.blueprintId);
+    if (!FileExists(path)) {
       finds.rows.push_back(MissingRow(path, itemKind, tile));
       finds.missing = true;
     } else {
@@ -521,13 +512,13 @@ void RouteScans::CheckForFiles(const std::string& folder, const std::string& ite
       }
       Finds finds;
       for (const BlueprintFound* b : text.blueprints) {
-        lastPath = b->written;
-        if (b->transfer) Transfer(link, place, b->written, itemKind, tile, finds);
+        lastPath = b->path;
+        if (b->transfer) Transfer(link, place, b->path, itemKind, tile, finds);
         if (!b->present) {
-          finds.rows.push_back(MissingRow(b->tested, itemKind, tile));
+          finds.rows.push_back(MissingRow(b->path, itemKind, tile));
           finds.missing = true;
         }
-        finds.recorded.push_back(b->tested);
+        finds.recorded.push_back(b->path);
       }
       const bool missing = finds.missing;
       Hand(link, std::move(finds));
@@ -599,11 +590,11 @@ void RouteScans::ScanPlaced(const std::string& folder, const std::string& itemKi
         const PlacedItem& item = text.placed[k];
         const BlueprintFound& b = *text.blueprints[k];
         if (!b.present) {
-          finds.report += PlacedReportLine(b.tested, itemKind, tile, item);
+          finds.report += PlacedReportLine(b.path, itemKind, tile, item);
           missing = true;
           continue;
         }
-        finds.placed.push_back({.path = b.tested, .tile = tile, .x = item.x, .z = item.z});
+        finds.placed.push_back({.path = b.path, .tile = tile, .x = item.x, .z = item.z});
       }
       Hand(link, std::move(finds));
       if (missing) kept.Keep(xml, text.xml);
@@ -637,11 +628,11 @@ void RouteScans::CheckForFiles5(const std::string& folder, const std::string& it
       for (const Reference& ref : ribbon.items) {
         const BlueprintFound& b = presence.Test(BlueprintFile(place.simulator, ref.provider, ref.product, ref.blueprintId));
         if (!b.present) {
-          finds.report += TrackReportLine(b.tested, itemKind, ribbon);
+          finds.report += TrackReportLine(b.path, itemKind, ribbon);
           missing = true;
           break;  // the ribbon's later items are not examined
         }
-        finds.placed.push_back({.path = b.tested,
+        finds.placed.push_back({.path = b.path,
                                 .tile = tile,
                                 .x = ribbon.xTile,
                                 .z = ribbon.zTile,
@@ -685,10 +676,9 @@ void RouteScans::CheckForFiles6(const std::string& folder, const std::string& it
         if (text.state == TileText::State::Read) kept.Keep(xml, text.xml);
         return true;
       }
-      // Each blueprint is listed whether it exists or not (in its decoded form when the
-      // written one is missing).
+      // Each blueprint is listed whether it exists or not.
       Finds finds;
-      for (const BlueprintFound* b : text.blueprints) finds.recorded.push_back(b->tested);
+      for (const BlueprintFound* b : text.blueprints) finds.recorded.push_back(b->path);
       Hand(link, std::move(finds));
       // No item of this scan is missing: the tile's working XML goes.
       kept.Drop(xml);
@@ -779,14 +769,14 @@ void RouteScans::GetAudio(const std::vector<std::string>& blueprints) {
       std::vector<std::string> sounds;
       std::string report;
       auto proxyPath = [&](const std::string& name, std::string& proxy) {
-        proxy = paths::Join(assets, name + ".proxyxml");
-        if (Present(proxy)) return true;
+        proxy = paths::Join(assets, XmlTextShown(name) + ".proxyxml");
+        if (FileExists(proxy)) return true;
         report += CalledByLine(proxy, blueprintPath);
         return false;
       };
       auto soundFiles = [&](const std::string& proxy, bool skipEmpty) {
         for (const std::string& name : ReadProxyFiles(ReadWhole(proxy), skipEmpty)) {
-          const std::string file = paths::Join(assets, name);
+          const std::string file = paths::Join(assets, XmlTextShown(name));
           if (FileExists(file)) sounds.push_back(file);
           else report += CalledByLine(file, blueprintPath);
         }

@@ -250,11 +250,8 @@ void RoutePacks::Command22_Click() {
       std::string properties;
       const std::string propertiesFile = (paths::InternalPath(route->path) / "RouteProperties.xml").Text();
       if (FileExists(propertiesFile)) ReadTextFile(propertiesFile, properties);
-      for (const std::string& id : packusage::NamedBlueprints(properties, provider, product)) {
-        std::string file = routescan::BlueprintFile(SimulatorPath, provider, product, id);
-        if (!FileExists(file)) DecodeXmlTextInPlace(file);
-        all.push_back(file);
-      }
+      for (const std::string& id : packusage::NamedBlueprints(properties, provider, product))
+        all.push_back(routescan::BlueprintFile(SimulatorPath, provider, product, id));
       DistinctAssetPaths =
           work::OffThread([&all](const work::StopFlag&) { return routescan::DistinctPaths(all); });
     });

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "foundation/ErrorModule.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/InternalPath.h"
 #include "platform/RuntimeError.h"
@@ -256,20 +257,17 @@ std::string StockRow(const std::string& provider, const std::string& product, co
 
 std::string ScenarioStockRow(const VehicleEntry& entry, const std::string& scenarioName,
                              const std::string& folder) {
-  std::string value = entry.value;
-  DecodeXmlTextInPlace(value);
-  std::string product = entry.product;
-  DecodeXmlTextInPlace(product);
-  return entry.provider + "\\" + product + "\\" + XmlToBin(value) + "\t" + scenarioName + "\t" + folder;
+  return entry.provider + "\\" + XmlTextShown(entry.product) + "\\" + XmlToBin(XmlTextShown(entry.value)) + "\t" +
+         scenarioName + "\t" + folder;
 }
 
 std::string AllRoutesStockEntry(const VehicleEntry& entry, const std::string& simulatorPath,
                                 const std::function<bool(const std::string&)>& exists) {
-  std::string value = entry.value;
-  DecodeXmlTextInPlace(value);
-  std::string stock = entry.provider + "\\" + entry.product + "\\" + XmlToBin(value);
-  if (!exists((paths::InternalPath(simulatorPath) / "Assets" / stock).Text())) DecodeXmlTextInPlace(stock);
-  return stock;
+  const std::string file = XmlToBin(XmlTextShown(entry.value));
+  const std::string stored = entry.provider + "\\" + entry.product + "\\" + file;
+  if (exists((paths::InternalPath(simulatorPath) / "Assets" / stored).Text())) return stored;
+  // Each name read once as a person reads it; the identifier already is.
+  return XmlTextShown(entry.provider) + "\\" + XmlTextShown(entry.product) + "\\" + file;
 }
 
 std::vector<std::string> DistinctStock(std::vector<std::string> entries) {

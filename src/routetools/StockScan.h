@@ -79,14 +79,16 @@ std::string StockRow(const std::string& provider, const std::string& product, co
 
 // The row of one vehicle in the stock list of all listed scenarios: the decoded
 // identifier with a final "xml" turned to "bin", after the provider and the decoded
-// product, then the scenario's name and folder, TAB-separated.
+// product (decoded: as XmlTextShown reads them), then the scenario's name and folder,
+// TAB-separated.
 std::string ScenarioStockRow(const VehicleEntry& entry, const std::string& scenarioName,
                              const std::string& folder);
 
 // The entry of one vehicle in the stock list of all routes: provider\product\ and the
-// decoded identifier with a final "xml" turned to "bin". When no file of that name is
-// under <simulator>\Assets (`exists` is asked for the full path), the entry is decoded
-// whole, so a provider or product stored with a character entity is given by its name.
+// decoded identifier (as XmlTextShown reads it) with a final "xml" turned to "bin". When
+// no file of that name is under <simulator>\Assets (`exists` is asked for the full path),
+// the provider and product are decoded too, so one stored with a character entity or a
+// letter in any script is given by its name.
 std::string AllRoutesStockEntry(const VehicleEntry& entry, const std::string& simulatorPath,
                                 const std::function<bool(const std::string&)>& exists);
 

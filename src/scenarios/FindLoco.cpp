@@ -1,6 +1,6 @@
 #include "scenarios/FindLoco.h"
 
-#include "foundation/myfile.h"
+#include "foundation/TypedText.h"
 #include "platform/VbHelpers.h"
 
 namespace scenarios {
@@ -47,10 +47,10 @@ std::string LanguageValue(const std::string& text, const std::string& name, size
 }  // namespace
 
 std::string ReferenceKey(const std::string& provider, const std::string& product, const std::string& blueprintId) {
-  std::string id = blueprintId;
+  std::string id = XmlTextShown(blueprintId);
   if (id.size() >= 3 && vb::InStr(1, id.substr(id.size() - 3), "xml", vb::Compare::Text) == 1)
     id = id.substr(0, id.size() - 3) + "bin";
-  return provider + "\\" + product + "\\" + id;
+  return XmlTextShown(provider) + "\\" + XmlTextShown(product) + "\\" + id;
 }
 
 bool SameItem(const std::string& key, const std::string& item) {
@@ -67,8 +67,7 @@ std::string DisplayNameOf(const std::string& text, const std::string& languageNa
     if (!name.empty()) break;
     name = LanguageValue(text, fallback, from);
   }
-  if (!name.empty()) DecodeXmlTextInPlace(name);
-  return name;
+  return XmlTextShown(name);
 }
 
 std::string ConsistHits(const std::string& xml, const std::string& item) {
@@ -76,8 +75,7 @@ std::string ConsistHits(const std::string& xml, const std::string& item) {
   size_t english = At(xml, "<English", 0);
   while (english != std::string::npos) {
     size_t position = english;
-    std::string consistName = ValueAfter(xml, "English", position);
-    DecodeXmlTextInPlace(consistName);
+    const std::string consistName = XmlTextShown(ValueAfter(xml, "English", position));
     // The consist's entries lie between its name and the next consist's name.
     const size_t next = At(xml, "<English", english + 1);
     const size_t end = next == std::string::npos ? xml.size() : next;
@@ -112,9 +110,8 @@ bool ScenarioUses(const std::string& xml, const std::string& item, long* nonMatc
     const size_t lt = At(xml, "<", gt + 1);
     if (lt == std::string::npos) return false;
     from = lt;
-    std::string value = xml.substr(gt + 1, lt - gt - 1);
+    const std::string value = xml.substr(gt + 1, lt - gt - 1);
     if (value.empty()) continue;
-    DecodeXmlTextInPlace(value);
     // Provider: the last one at or before the identifier; Product: the first after it.
     std::string provider, product;
     const size_t providerAt = xml.rfind("<Provider", id);

@@ -9,7 +9,8 @@
 
 namespace scenarios {
 
-// The key of a reference: provider, product and identifier joined by "\", a final
+// The key of a reference: provider, product and identifier (each as XmlTextShown reads
+// the XML value, so a name in any script is the file's own) joined by "\", a final
 // "xml" of the identifier (in any case) read as "bin".
 std::string ReferenceKey(const std::string& provider, const std::string& product, const std::string& blueprintId);
 // True when a reference key names the item (letter case aside).

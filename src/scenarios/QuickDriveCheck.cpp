@@ -78,7 +78,12 @@ std::string BlueprintClass(const std::string& text) {
   return text.substr(static_cast<size_t>(start + 1), static_cast<size_t>(end - start - 2));
 }
 
-std::vector<std::string> VehiclePaths(const std::string& xml, const std::string& simulatorPath) {
+namespace {
+
+// The vehicle files of VehiclePaths, each of the three values passed through `shown`
+// when it is given.
+std::vector<std::string> VehicleFilesRead(const std::string& xml, const std::string& simulatorPath,
+                                          std::string (*shown)(std::string_view)) {
   std::vector<std::string> vehicles;
   int32_t position = 1;
   while ((position = Find(xml, "<cConsistEntry", position)) != 0) {
@@ -88,11 +93,26 @@ std::vector<std::string> VehiclePaths(const std::string& xml, const std::string&
     };
     std::string provider, product, blueprint;
     if (!read("Provider", provider) || !read("Product", product) || !read("BlueprintID", blueprint)) break;
+    if (shown) {
+      provider = shown(provider);
+      product = shown(product);
+      blueprint = shown(blueprint);
+    }
     if (EndsWith(blueprint, "xml")) blueprint.replace(blueprint.size() - 3, 3, "bin");
     vehicles.push_back((paths::InternalPath(simulatorPath) / "Assets" / provider / product / blueprint).Text());
     position += 50;
   }
   return vehicles;
+}
+
+}  // namespace
+
+std::vector<std::string> VehiclePaths(const std::string& xml, const std::string& simulatorPath) {
+  return VehicleFilesRead(xml, simulatorPath, nullptr);
+}
+
+std::vector<std::string> VehicleFiles(const std::string& xml, const std::string& simulatorPath) {
+  return VehicleFilesRead(xml, simulatorPath, &XmlTextShown);
 }
 
 std::vector<std::string> RouteGuids(const std::string& xml, size_t most) {
@@ -166,11 +186,12 @@ Checked CheckText(Kind kind, const Found& found, const std::string& xml, const s
   std::string locoName, displayName;
   if (kind == Kind::Consists && xml.find("<LocoName>") != npos) GetName(xml, locoName, language, displayName);
 
-  for (std::string vehicle : VehiclePaths(xml, simulatorPath)) {
-    if (exists(vehicle)) continue;
-    DecodeXmlTextInPlace(vehicle);
-    if (!exists(vehicle)) checked.missing.push_back(vehicle);
-  }
+  // Each vehicle as its entry is written and, when no file has that name, as a person
+  // reads the entry (every letter and entity decoded once).
+  const std::vector<std::string> written = VehiclePaths(xml, simulatorPath);
+  const std::vector<std::string> shown = VehicleFiles(xml, simulatorPath);
+  for (size_t i = 0; i < written.size() && i < shown.size(); ++i)
+    if (!exists(written[i]) && !exists(shown[i])) checked.missing.push_back(shown[i]);
 
   checked.row = kind == Kind::Consists ? locoName + "\t" + found.parts.BelowAssets() + "\t" + displayName
                                        : "\t" + found.parts.FromAssets() + "\t";

@@ -39,6 +39,9 @@ std::string BlueprintClass(const std::string& text);
 // "bin", the rest as stored (entities not decoded). An entry that lacks one of its three
 // fields ends the list, rather than taking the field of the entry after it.
 std::vector<std::string> VehiclePaths(const std::string& xml, const std::string& simulatorPath);
+// The same files with the three values as XmlTextShown reads them, so a name in any
+// script is the file's own: the files the check looks for.
+std::vector<std::string> VehicleFiles(const std::string& xml, const std::string& simulatorPath);
 // The RouteGUID values of the route list, in file order, up to the first empty one and
 // at most `most` of them (0: all).
 std::vector<std::string> RouteGuids(const std::string& xml, size_t most);

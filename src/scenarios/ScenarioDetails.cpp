@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/TimeText.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/VbHelpers.h"
@@ -34,15 +35,10 @@ Element FindElement(std::string_view text, size_t from, std::string_view tag) {
   return e;
 }
 
-std::string Shown(std::string value) {
-  if (value.size() > 20) DecodeXmlTextInPlace(value);
-  return value;
-}
+std::string Shown(const std::string& value) { return XmlTextShown(value); }
 
 std::string LocalisedNameAt(const std::string& text, size_t at, const std::string& language) {
-  std::string name = scenarios::LocalisedName(text, static_cast<int32_t>(at + 1), language);
-  DecodeXmlTextInPlace(name);
-  return name;
+  return XmlTextShown(scenarios::LocalisedName(text, static_cast<int32_t>(at + 1), language));
 }
 
 namespace {

@@ -61,9 +61,9 @@ struct Element {
   std::string value;
 };
 Element FindElement(std::string_view text, size_t from, std::string_view tag);
-// A value as the reports show it: one longer than 20 characters decoded, a shorter one
-// as stored.
-std::string Shown(std::string value);
+// A value as the reports show it: as XmlTextShown reads it, whatever its length (a short
+// name holds letters and entities as much as a long one).
+std::string Shown(const std::string& value);
 // The localised name of the block at `at` in the user's language or the first of the
 // fallbacks that is not empty, decoded.
 std::string LocalisedNameAt(const std::string& text, size_t at, const std::string& language);

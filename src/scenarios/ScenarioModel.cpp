@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/InternalPath.h"
@@ -18,10 +19,7 @@ constexpr size_t npos = std::string::npos;
 // A 1-based position for GetDetail of a 0-based search result (0: not found).
 int32_t At(size_t found) { return found == npos ? 0 : static_cast<int32_t>(found + 1); }
 
-std::string Decoded(std::string text) {
-  DecodeXmlTextInPlace(text);
-  return text;
-}
+std::string Decoded(const std::string& text) { return XmlTextShown(text); }
 
 // True when the whole text (blanks aside) is a number; its value in `value`.
 bool ReadsAsNumber(const std::string& text, double& value) {
@@ -252,9 +250,13 @@ ScenarioDetails ReadDetails(const std::string& text, const std::string& language
   return d;
 }
 
-std::string BlueprintFile(const std::string& simulatorPath, const VehicleEntry& vehicle) {
-  std::string path =
-      (paths::InternalPath(simulatorPath) / "Assets" / vehicle.provider / vehicle.product / vehicle.blueprintId).Text();
+std::string BlueprintFile(const std::string& simulatorPath, const VehicleEntry& vehicle, Names names) {
+  const auto name = [names](const std::string& value) {
+    return names == Names::Shown ? XmlTextShown(value) : value;
+  };
+  std::string path = (paths::InternalPath(simulatorPath) / "Assets" / name(vehicle.provider) / name(vehicle.product) /
+                      name(vehicle.blueprintId))
+                         .Text();
   if (path.size() >= 3) path.replace(path.size() - 3, 3, "bin");
   return path;
 }
@@ -267,11 +269,11 @@ VehicleList ListVehicles(const ConsistEntry& consist, const std::string& simulat
   for (long j = 0; j < listed; ++j) {
     const VehicleEntry& v = consist.vehicles[static_cast<size_t>(j)];
     if (v.name.empty()) continue;
-    std::string path = BlueprintFile(simulatorPath, v);
+    std::string path = BlueprintFile(simulatorPath, v, Names::Written);
     if (beforeTest) beforeTest();
     bool found = fileExists(path);
     if (!found) {
-      DecodeXmlTextInPlace(path);
+      path = BlueprintFile(simulatorPath, v, Names::Shown);
       found = fileExists(path);
     }
     if (!found) {

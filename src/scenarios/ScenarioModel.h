@@ -92,7 +92,8 @@ ScenarioDetails ReadDetails(const std::string& propertiesText, const std::string
                             const FailureSink& report);
 
 // The vehicle list of a consist: one item per vehicle in slots 0 to 500, its name
-// decoded, red when its blueprint file is missing also after decoding the path. Each
+// decoded (XmlTextShown), red when its blueprint file is missing both as written and as
+// decoded (BlueprintFile), the second looked for only when the first is not there. Each
 // missing file's path (in the form shown to a person) is appended to `reportText`, under
 // the heading "Missing items:-" when the text was empty. `beforeTest` runs before each
 // file test (letting events run).
@@ -107,7 +108,11 @@ struct VehicleList {
   std::string driverLabel;         // Label7
 };
 constexpr long kListedSlots = 501;
-std::string BlueprintFile(const std::string& simulatorPath, const VehicleEntry& vehicle);
+// The blueprint file a vehicle names, "xml" read as "bin": its provider, product and
+// identifier as the scenario writes them, or as XmlTextShown reads them (every letter in
+// any script and every entity decoded once: the names the files have).
+enum class Names { Written, Shown };
+std::string BlueprintFile(const std::string& simulatorPath, const VehicleEntry& vehicle, Names names);
 VehicleList ListVehicles(const ConsistEntry& consist, const std::string& simulatorPath,
                          const std::function<bool(const std::string&)>& fileExists, std::string& reportText,
                          const std::function<void()>& beforeTest = {});

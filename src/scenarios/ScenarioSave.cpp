@@ -5,6 +5,7 @@
 
 #include "foundation/ErrorModule.h"
 #include "foundation/ElementText.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/InternalPath.h"
@@ -22,13 +23,10 @@ long Find(const std::string& text, const std::string& what, long from = 1) {
   return from < 1 ? 0 : vb::InStr(from, text, what, kText);
 }
 
-// A box's text as the properties hold it: the simulator's own encoding, and "<" and ">",
-// which would otherwise end the element.
-std::string Encoded(std::string text) {
-  ReplaceApos2(text);
-  text = vb::Replace(text, "<", "&lt;");
-  return vb::Replace(text, ">", "&gt;");
-}
+// A box's text as the properties hold it: the boxes show the values as XmlTextShown
+// reads them, so each goes back once through TypedTextForXml (every letter in UTF-8,
+// "&", "<", ">" and the apostrophe as entities).
+std::string Encoded(const std::string& text) { return TypedTextForXml(text); }
 
 void InsertAt(std::string& text, long position, const std::string& what) {
   text.insert(static_cast<size_t>(position - 1), what);

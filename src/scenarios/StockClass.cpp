@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
@@ -76,8 +77,7 @@ std::string StockName(const std::string& xml, const std::string& language) {
   }
   if (name.empty()) FirstValue(xml, "Name", name);
   if (name.empty()) name = "Unnamed";
-  DecodeXmlTextInPlace(name);
-  return name;
+  return XmlTextShown(name);
 }
 
 bool EngineTypeOf(const std::string& xml, std::string& engineType) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/Converter.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
@@ -21,11 +22,6 @@ namespace {
 constexpr size_t npos = std::string::npos;
 
 using cp1252::EndsWithNoCase;
-
-std::string Decoded(std::string text) {
-  DecodeXmlTextInPlace(text);
-  return text;
-}
 
 std::string Refused(const SwapStock& stock, const std::string& file, const std::string& why) {
   return stock.name + " cannot be swapped in: " + why + "\r\n" + paths::DisplayText(file) +
@@ -62,7 +58,7 @@ SwapBlueprint ReadSwapBlueprint(const SwapStock& stock, const StockReader& reade
     const size_t display = FindFrom(text, "<DisplayName");
     if (display != npos) {
       const std::string english = ValueOf(text, FindElement(text, "English", display));
-      if (!english.empty()) b.name = EncodedForScenario(Decoded(english));
+      if (!english.empty()) b.name = EncodedForScenario(XmlTextShown(english));
     }
     const size_t reference = FindFrom(text, "ReskinAssetBpId");
     size_t at = reference == npos ? text.size() : reference;
@@ -81,8 +77,9 @@ SwapBlueprint ReadSwapBlueprint(const SwapStock& stock, const StockReader& reade
       b.problem = Refused(stock, stock.file, "the reskin names no blueprint it reskins.");
       return b;
     }
-    detailsFile = Decoded(
-        (paths::InternalPath(reader.simulatorPath) / "Assets" / b.provider / b.product / AsBinFile(b.blueprintId)).Text());
+    detailsFile = (paths::InternalPath(reader.simulatorPath) / "Assets" / XmlTextShown(b.provider) /
+                   XmlTextShown(b.product) / AsBinFile(XmlTextShown(b.blueprintId)))
+                      .Text();
     text.clear();
     const converter::Result base = converter::ToXmlText(reader.kind, detailsFile, reader.workXml, text);
     if (!base) {
@@ -98,7 +95,7 @@ SwapBlueprint ReadSwapBlueprint(const SwapStock& stock, const StockReader& reade
     return b;
   }
   if (!csvFile.empty()) {
-    const std::string list = (paths::InternalPath(reader.simulatorPath) / "Assets" / (csvFile + ".dcsv")).Text();
+    const std::string list = (paths::InternalPath(reader.simulatorPath) / "Assets" / (XmlTextShown(csvFile) + ".dcsv")).Text();
     if (FileExists(list)) ReadTextFile(list, b.numberList);
   }
   return b;

@@ -31,6 +31,7 @@
 #include "foundation/StockPicture.h"
 #include "foundation/UltraBox.h"
 #include "foundation/frmReport.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -230,9 +231,7 @@ bool frmCorvistan::ReadScenario() {
     Text3[static_cast<size_t>(i)]->setVisible(true);
   }
   // The author is shown as the user reads it and encoded again when saved.
-  std::string author = d.author;
-  DecodeXmlTextInPlace(author);
-  if (d.showAuthor) Text3[1]->setText(Q(author));
+  if (d.showAuthor) Text3[1]->setText(Q(XmlTextShown(d.author)));
   if (d.showStartLocation) Text3[2]->setText(Q(d.startLocation));
   return true;
 }
@@ -346,9 +345,7 @@ void frmCorvistan::VSG2_MouseDown(int index) {
   const long c = SelectedConsist();
   if (c < 0 || c >= static_cast<long>(S.tables.consists.size())) return;
   const scenarios::VehicleEntry& vehicle = S.tables.Vehicle(c, k);
-  std::string shown = vehicle.name;
-  DecodeXmlTextInPlace(shown);
-  if (vehicle.name.empty() || !cp1252::EqualsNoCase(VSG2->ItemText(), shown)) return;
+  if (vehicle.name.empty() || !cp1252::EqualsNoCase(VSG2->ItemText(), XmlTextShown(vehicle.name))) return;
   const scenarios::TipFields tip =
       scenarios::TipFor(S.tables.consists[static_cast<size_t>(c)], vehicle, scenarios::ReportToEditor);
   dlgTips* tips = ui::LoadWindow<dlgTips>();

@@ -30,6 +30,7 @@
 #include "foundation/StockPicture.h"
 #include "foundation/UltraBox.h"
 #include "foundation/frmReport.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -210,9 +211,7 @@ void frmCorvistan::ShowClassBoxes() {
     const bool shown = i == 1 ? standard || freeRoam : freeRoam;
     QLineEdit* box = Text3[static_cast<size_t>(i)];
     if (shown && !box->isVisible() && box->text().isEmpty()) {
-      std::string value = i == 1 ? d.author : d.startLocation;
-      if (i == 1) DecodeXmlTextInPlace(value);
-      box->setText(Q(value));
+      box->setText(Q(i == 1 ? XmlTextShown(d.author) : d.startLocation));
     }
     Label3[static_cast<size_t>(i)]->setVisible(shown);
     box->setVisible(shown);
@@ -247,8 +246,7 @@ void frmCorvistan::Command4_Click() {
     ui::MsgBox("You have not selected a locomotive to drive?", ui::vbExclamation);
     return;
   }
-  std::string vehicle = VSG2->ItemText();
-  DecodeXmlTextInPlace(vehicle);
+  const std::string vehicle = VSG2->ItemText();  // the name as the list shows it
   bool driven = false;
   {
     ui::BusyScope busy;

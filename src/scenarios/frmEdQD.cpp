@@ -25,6 +25,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
+#include "scenarios/QuickDriveCheck.h"
 #include "scenarios/QuickDriveEdit.h"
 #include "scenarios/QuickDriveText.h"
 #include "scenarios/ScenarioBrowser.h"
@@ -187,10 +188,12 @@ void frmEdQD::Form_Load() {
   if (!loaded.consist) return;
   {
     // Names and paths as the file holds them are shown decoded ("Coal & Ore"); the save
-    // puts the typed names back in the file's form.
+    // puts the typed names back in the file's form. A vehicle's file is made of its
+    // decoded values, never by decoding the simulator folder's name again.
     auto decoded = [](const std::string& text) { return XmlTextShown(text); };
     std::string contents;
-    for (const std::string& vehicle : loaded.vehicles) contents += paths::DisplayText(decoded(vehicle)) + "\r\n";
+    for (const std::string& vehicle : qdcheck::VehicleFiles(text_, SimulatorPath))
+      contents += paths::DisplayText(vehicle) + "\r\n";
     Text1->setPlainText(cp1252::ToQStringLineFeeds(contents));
     for (const std::string& route : loaded.routes) List2->AddItem(route);
     Text2->setText(Q(decoded(loaded.locoName)));

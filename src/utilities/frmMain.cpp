@@ -12,6 +12,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
 #include "foundation/cScanPath.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
@@ -227,8 +228,7 @@ std::string frmMain::GetName(const std::string& xml, const std::string& language
   RunStep(kModule, [&] {
     const elementtext::LanguageText found = elementtext::ReadLanguage(xml, 1, language);
     if (found.open == 0) return;
-    name = found.text;
-    DecodeXmlTextInPlace(name);
+    name = XmlTextShown(found.text);
     if (name.empty()) name = "No Name";
   });
   return name;

@@ -6,7 +6,9 @@
 
 #include "archives/CatalogueText.h"
 #include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "support/ScriptNames.h"
 
 namespace {
 
@@ -165,3 +167,21 @@ TEST(CatalogueText, NamesFromPathsAndEntries) {
 }
 
 }  // namespace
+
+// Route, scenario and locomotive names in any script (UTF-8, a character reference, an
+// entity) read as a person reads them in the route index and the scenario catalogue.
+TEST(CatalogueText, NamesInAnyScriptReadAsAPersonReadsThem) {
+  for (const scriptnames::Name& c : scriptnames::Names()) {
+    SCOPED_TRACE(c.utf8);
+    const std::string shown = cp1252::FromUtf8(c.utf8);
+    EXPECT_EQ(catalogue::RouteIndexLine("C:\\RailWorks\\Content\\Routes", "R1", Route(c.value)), "R1," + shown);
+    ScenarioFields fields;
+    catalogue::GetScenarioDetails(
+        "<cScenarioProperties><DisplayName><Localisation-cUserLocalisedString><English d:type=\"cDeltaString\">" +
+            c.value + "</English></Localisation-cUserLocalisedString></DisplayName>" + Loco(c.value, "", "") +
+            "</cScenarioProperties>",
+        fields);
+    EXPECT_EQ(fields.name, shown);
+    EXPECT_EQ(fields.loco, shown);
+  }
+}

@@ -26,12 +26,14 @@
 #include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
 #include "support/FaultyConverter.h"
 #include "support/WindowHelpers.h"
+#include "support/ScriptNames.h"
 
 namespace fs = std::filesystem;
 using assets::AssetFilesList;
@@ -523,3 +525,34 @@ TEST_F(AssetFiles, TheDemoPackageHoldsEveryFileItsListedAssetsNeed) {
 }
 
 }  // namespace
+
+// A blueprint whose audio blueprint, proxies, sound files, shape and textures are named
+// in any script (UTF-8, a character reference, an entity) lists each by its own name, so
+// a package takes the files the simulator loads; only the truly missing proxy is called
+// missing.
+TEST_F(AssetFiles, FilesNamedInAnyScriptAreListedByTheirOwnNames) {
+  const std::string lodz = scriptnames::kLodz, wagon = scriptnames::kWagon;
+  const std::string sound = "d\xC5\xBAwi\xC4\x99k", shape = "kszta\xC5\x82t";                // dźwięk, kształt
+  const std::string gone = scriptnames::kGone;
+  const std::string kit = "Veld\\" + lodz + "\\";
+  Bin(kit + "Wagon\\wagon.bin",
+      Blueprint("cWagonBlueprint", Named("Wagon") + Triple("SoundBlueprint", "Veld", lodz, "Audio\\" + sound + ".xml") +
+                                       Element("GeometryID", kit + "Wagon\\[00]" + shape)));
+  Bin(kit + "Audio\\" + sound + ".bin",
+      Blueprint("cAudioBlueprint", Wrapped("SoundComponent", Element("ProxyName", kit + "Audio\\&#x8CA8;&#36554;")) +
+                                       Wrapped("SoundComponent", Element("ProxyName", kit + "Audio\\" + gone))));
+  File(kit + "Audio\\" + wagon + ".proxyxml", Proxy({kit + "Audio\\Wav\\Coal &amp; \xC3\xB3.wav"}));
+  File(kit + "Audio\\Wav\\Coal & \xC3\xB3.wav");
+  Bin(kit + "Wagon\\" + shape + ".GeoPcDx", Geometry({"[00]Tekstury\\" + wagon, "Tekstury\\&#x141;ask"}));
+  File(kit + "Wagon\\Tekstury\\" + wagon + ".TgPcDx");
+  File(kit + "Wagon\\Tekstury\\\xC5\x81" "ask.TgPcDx");
+  const std::string a = root_ + cp1252::FromUtf8(kit);
+  const std::string audio = a + "Audio\\" + cp1252::FromUtf8(sound) + ".bin";
+  std::string missing;
+  EXPECT_TRUE(assets::AssetFileLines(AssetFilesList::Missing, a + "Wagon\\wagon.bin", Work(), missing));
+  EXPECT_EQ(missing, a + "Wagon\\wagon.bin\r\n" + audio + "\r\n" + a + "Audio\\" + cp1252::FromUtf8(wagon) +
+                         ".proxyxml\r\n" + a + "Audio\\Wav\\Coal & \xF3.wav\r\n" + a + "Audio\\" + cp1252::FromUtf8(gone) +
+                         ".proxyxml Called by " + audio + "\r\n" + a + "Wagon\\" + cp1252::FromUtf8(shape) +
+                         ".geopcdx\r\n" + a + "Wagon\\Tekstury\\" + cp1252::FromUtf8(wagon) + ".TgPcDx\r\n" + a +
+                         "Wagon\\Tekstury\\" + cp1252::FromUtf8("\xC5\x81" "ask") + ".TgPcDx\r\n\r\n");
+}

@@ -8,7 +8,9 @@
 #include "assets/AssetsShared.h"
 #include "assets/BlueprintText.h"
 #include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "support/ScriptNames.h"
 #include "support/TempFolders.h"
 
 namespace {
@@ -93,6 +95,18 @@ TEST(AssetScanText, DisplayNameFallsBackToEnglishThenNoName) {
     script.Answer(ui::vbOK, "GetName");
     assets::GetName("<R><French>broken", name, "French");
     EXPECT_EQ(name, "No Name") << "an unreadable name counts as empty";
+  }
+  ResetSharedState();
+}
+
+// A display name in any script (UTF-8, a character reference, an entity) is listed as a
+// person reads it.
+TEST(AssetScanText, DisplayNamesInAnyScriptAreListedAsAPersonReadsThem) {
+  TempFolders folders;  // error log
+  for (const scriptnames::Name& c : scriptnames::Names()) {
+    std::string name;
+    assets::GetName(Blueprint("cWagonBlueprint", Named(c.value)), name, "English");
+    EXPECT_EQ(name, cp1252::FromUtf8(c.utf8)) << c.utf8;
   }
   ResetSharedState();
 }

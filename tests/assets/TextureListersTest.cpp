@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "assets/TextureListers.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
+#include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "support/TempFolders.h"
 
@@ -186,4 +188,39 @@ TEST(TextureListers, AnXmlFileThatCannotBeOpenedIsReportedOnce) {
     EXPECT_NE(log.find(c.show ? "ShowTexture" : "CheckTexture"), std::string::npos);
     EXPECT_NE(log.find("frmAssets"), std::string::npos);
   }
+}
+
+// A texture named in any script (UTF-8 in the geometry's XML, or a character reference)
+// is found by its own name; only one truly missing is reported, named as a person reads
+// it, and the checker lists each under that name.
+TEST(TextureListers, TexturesNamedInAnyScriptAreFoundByTheirOwnNames) {
+  ListerFixture t;
+  const fs::path folder = t.SimulatorNative() / "Assets" / "P" / "Q" / "Engine";
+  const std::string f = t.Simulator() + "\\Assets\\P\\Q\\Engine";
+  const struct Case {
+    std::string entry;  // as the geometry's XML holds it
+    std::string file;   // the file's own name (UTF-8), below the geometry folder
+    bool onDisk;
+  } cases[] = {
+      {"Textures\\\xC5\x81\xC3\xB3" "d\xC5\xBA \xC3\xB3", "Textures/\xC5\x81\xC3\xB3" "d\xC5\xBA \xC3\xB3", true},
+      {"Textures\\\xE8\xB2\xA8\xE8\xBB\x8A", "Textures/\xE8\xB2\xA8\xE8\xBB\x8A", true},
+      {"Textures\\&#x8CA8;&#36554; b", "Textures/\xE8\xB2\xA8\xE8\xBB\x8A b", true},
+      {"Textures\\Wag&#xF3;n &amp; \xC5\x9A", "Textures/Wag\xC3\xB3n & \xC5\x9A", true},
+      {"Textures\\Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", "Textures/Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", false},
+  };
+  std::vector<std::string> entries, listed, missing;
+  for (const Case& c : cases) {
+    if (c.onDisk) TempFolders::WriteFile(folder / (c.file + ".TgPcDx"), "t");
+    entries.push_back(c.entry);
+    std::string shown = cp1252::FromUtf8(c.file + ".TgPcDx");
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    listed.push_back(f + "\\" + shown);
+    if (!c.onDisk) missing.push_back(listed.back() + " Called by " + CurrentFile);
+  }
+  const std::string xml = t.Xml(Geometry(Block(entries)));
+  assets::CheckMissingTexture(xml, f, f + "\\engine.GeoPcDx");
+  EXPECT_EQ(ReportText, Lines(missing));
+  ReportText.clear();
+  assets::CheckTexture(xml, f, f + "\\engine.GeoPcDx");
+  EXPECT_EQ(ReportText, Lines(listed));
 }

@@ -16,6 +16,7 @@
 #include "assets/BlueprintText.h"
 #include "assets/ChildStockFixture.h"
 #include "assets/NameDialogAnswers.h"
+#include "assets/ReskinBlueprint.h"
 #include "assets/ReskinClone.h"
 #include "assets/ReskinDemo.h"
 #include "assets/TextureListers.h"
@@ -27,6 +28,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
+#include "support/ScriptNames.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
@@ -149,6 +151,37 @@ TEST(ReskinRules, TexturesAreResolvedFoundDecodedOrMissingWithTheirVariants) {
     const std::string first = c.found.empty() ? c.missing : c.found.front();
     EXPECT_EQ(assets::ResolveTexturePath(c.name, shape->folder, shape->path) == first, c.asListers) << c.name;
   }
+}
+
+// Textures named in any script (UTF-8, a character reference) are found by their own
+// names, by the reskin's copy and by the reskin blueprint's scan; only the truly
+// missing one is reported, named as a person reads it.
+TEST(ReskinRules, TexturesNamedInAnyScriptAreFoundByTheirOwnNames) {
+  TempFolders t;
+  const std::string assets = t.Internal("Assets");
+  const auto shape = reskin::ShapeOf("P\\Q\\Scenery\\House\\[00]house", assets);
+  ASSERT_TRUE(shape);
+  const struct Case {
+    std::string entry;  // as the shape's XML holds it
+    std::string file;   // the texture's own name in the shape's folder (UTF-8)
+    bool onDisk;
+  } cases[] = {{scriptnames::kLodz + " \xC3\xB3", scriptnames::kLodz + " \xC3\xB3", true},
+               {scriptnames::kGone, scriptnames::kGone, false},
+               {"&#x8CA8;&#36554;", scriptnames::kWagon, true}};
+  std::vector<std::string> entries, found, missing;
+  for (const Case& c : cases) {
+    entries.push_back(c.entry);
+    const std::string path = shape->folder + cp1252::FromUtf8(c.file) + ".TgPcDx";
+    if (c.onDisk) t.WriteFile(t.Root() / "Assets" / "P" / "Q" / "Scenery" / "House" / (c.file + ".TgPcDx"), "t");
+    (c.onDisk ? found : missing).push_back(path);
+  }
+  const reskin::Textures copied = reskin::FindTextures(ShapeXml({entries}), *shape);
+  EXPECT_EQ(copied.found, found);
+  EXPECT_EQ(copied.missing, missing);
+  const assets::reskinbp::OwnTextures own = assets::reskinbp::ScanOwnTextures(ShapeXml({entries}), shape->folder, shape->path);
+  EXPECT_EQ(own.list, std::vector<std::string>{found.front()});
+  EXPECT_EQ(own.missing, missing);
+  EXPECT_TRUE(own.moreThanOne) << "the third names a second texture of its own";
 }
 
 // ---- the command ----------------------------------------------------------------------------

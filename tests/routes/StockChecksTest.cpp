@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "routes/StockChecks.h"
 #include "routes/TileFixtures.h"
 #include "support/TempFolders.h"
+#include "support/ScriptNames.h"
 
 namespace fs = std::filesystem;
 using tilefix::Reference;
@@ -205,4 +208,56 @@ TEST_F(StockCheck, AnUnreadableBlueprintIsNotCheckedAndOneWithoutShapeReportsNot
   check = Check(2);
   EXPECT_TRUE(check.converted);
   EXPECT_TRUE(check.missing.empty());
+}
+
+// A blueprint whose shape, textures and references are named in any script (UTF-8, or
+// a character reference) finds each by its own name; only what is truly missing is
+// listed, named as a person reads it.
+TEST_F(StockCheck, FilesNamedInAnyScriptAreFoundAndOnlyTheMissingListed) {
+  const std::string lodz = scriptnames::kLodz, wagon = scriptnames::kWagon;
+  const std::string gone = scriptnames::kGone;
+  // The shape's textures: the entry as written, the file (UTF-8, below the shape's folder).
+  const struct Texture {
+    std::string entry, file;
+    bool onDisk;
+  } textures[] = {{"Tekstury\\" + lodz + " \xC3\xB3", "Tekstury/" + lodz + " \xC3\xB3", true},
+                  {"&#x8CA8;&#36554;", wagon, true},
+                  {"Tekstury\\" + gone, "Tekstury/" + gone, false}};
+  // The blueprint's references: the element, the reference as written, the file (UTF-8).
+  const struct Named {
+    const char* element;
+    tilefix::Ref ref;
+    std::string file;
+    bool onDisk;
+  } references[] = {{"FrontCoupling", {"P", wagon, "Sprz\xC4\x99g \xC3\xB3.xml"}, "P/" + wagon + "/Sprz\xC4\x99g \xC3\xB3.bin", true},
+                    {"RearCoupling", {"P", "Q", "Couplings\\&#x141;ask &amp; " + lodz + ".xml"}, "P/Q/Couplings/\xC5\x81" "ask & " + lodz + ".bin", true},
+                    {"BogeyBlueprint", {"P", "Q", "Bogies\\" + gone + ".xml"}, "P/Q/Bogies/" + gone + ".bin", false}};
+  const auto internal = [&](const std::string& utf8) {
+    std::string shown = cp1252::FromUtf8(utf8);
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    return Prefix() + shown;
+  };
+  const std::string shape = "P/Q/" + lodz + "/kszta\xC5\x82t.GeoPcDx";
+  std::string entries;
+  std::vector<std::string> missingTextures;
+  for (const Texture& t : textures) {
+    entries += Text(4, "e", t.entry);
+    if (t.onDisk) TempFolders::WriteFile(fs::path(paths::ToNative(Prefix())) / ("P/Q/" + lodz + "/" + t.file + ".TgPcDx"), "t");
+    else missingTextures.push_back(internal("P/Q/" + lodz + "/" + t.file + ".TgPcDx") + " Called by " + internal(shape));
+  }
+  tilefix::WriteBinary(fs::path(paths::ToNative(Prefix())) / shape,
+                       tilefix::Document("cHcRGeometry", "\t<Materials>\r\n\t\t<cMaterial d:id=\"1\">\r\n\t\t\t<TextureByName>\r\n" +
+                                                             entries + "\t\t\t</TextureByName>\r\n\t\t</cMaterial>\r\n\t</Materials>\r\n"));
+  std::string body = "\t<Blueprint>\r\n\t\t<cWagonBlueprint>\r\n" + Text(3, "GeometryID", "P\\Q\\" + lodz + "\\kszta\xC5\x82t");
+  std::vector<std::string> missing;
+  for (const Named& r : references) {
+    body += Reference(3, r.element, r.ref);
+    if (r.onDisk) TempFolders::WriteFile(fs::path(paths::ToNative(Prefix())) / r.file, "x");
+    else missing.push_back(internal(r.file));
+  }
+  tilefix::WriteBinary(Assets("P\\Q\\Wagon.bin"), tilefix::Document("cBlueprintLoader", body + "\t\t</cWagonBlueprint>\r\n\t</Blueprint>\r\n"));
+  const auto check = stockcheck::CheckBlueprint(Prefix(), "P\\Q\\Wagon.bin", tmp.Program() + "\\TempFiles\\w", 1);
+  ASSERT_TRUE(check.converted);
+  EXPECT_EQ(check.missing, missing);
+  EXPECT_EQ(check.textures, missingTextures);
 }

@@ -19,6 +19,7 @@
 #include "routes/RoutesShared.h"
 #include "routes/StockChecks.h"
 #include "foundation/frmReport.h"
+#include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -30,8 +31,10 @@
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
+#include "routetools/StockScan.h"
 #include "support/FaultyConverter.h"
 #include "support/WindowInput.h"
+#include "support/ScriptNames.h"
 
 namespace fs = std::filesystem;
 using tilefix::Ref;
@@ -758,4 +761,47 @@ TEST_F(ListChecks, AnEmptySubstituteEmptiesTheReferences) {
   ASSERT_EQ(refs.size(), 2u);
   EXPECT_EQ(refs[0].provider + refs[0].product + refs[0].blueprintId, "");
   EXPECT_EQ(refs[1].blueprintId, "Scenery\\Bush.xml");
+}
+
+// The stock lists made of scenario references named in any script (UTF-8, a character
+// reference, an entity) are checked against the files' own names: only the truly
+// missing row is cyan. The listed scenarios' list keeps each provider as the scenario
+// writes it, so its present rows are found under their decoded names and stay
+// uncoloured; the all-routes list names them decoded, so they go.
+TEST_F(ListChecks, MissingStockFindsStockNamedInAnyScript) {
+  const std::string lodz = scriptnames::kLodz, wagon = scriptnames::kWagon;
+  const std::string gone = scriptnames::kGone;
+  const struct Case {
+    stockscan::VehicleEntry entry;  // as the scenario holds it
+    std::string file;               // the blueprint's own name below Assets (UTF-8)
+    bool onDisk;
+  } cases[] = {{{"RailVehicles\\" + lodz + " \xC3\xB3.xml", 1, "\xC5\x81" "ask", wagon},
+                "\xC5\x81" "ask/" + wagon + "/RailVehicles/" + lodz + " \xC3\xB3.bin", true},
+               {{"RailVehicles\\&#x8CA8;&#36554;.xml", 1, "Coal &amp; \xC5\x81" "ask", "Prod"},
+                "Coal & \xC5\x81" "ask/Prod/RailVehicles/" + wagon + ".bin", true},
+               {{"RailVehicles\\" + gone + ".xml", 1, "\xC5\x81" "ask", wagon},
+                "\xC5\x81" "ask/" + wagon + "/RailVehicles/" + gone + ".bin", false}};
+  for (const Case& c : cases)
+    if (c.onDisk) TempFolders::WriteFile(folders_.SimulatorNative() / "Assets" / fs::path(c.file), "x");
+  for (const int16_t mode : {6, 10}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    frmListRS& w = *frmListRS::InMode(mode);
+    w.List1->SetRows(1);
+    std::vector<std::pair<std::string, bool>> left;  // the first cell, cyan
+    for (const Case& c : cases) {
+      const std::string row = mode == 6 ? stockscan::ScenarioStockRow(c.entry, "S", "f")
+                                        : stockscan::AllRoutesStockEntry(c.entry, SimulatorPath,
+                                                                         [](const std::string& p) { return FileExists(p); });
+      w.List1->AddItem(row);
+      if (!c.onDisk || mode == 6) left.emplace_back(row.substr(0, row.find('\t')), !c.onDisk);
+    }
+    RouteListChecks::Of(w)->Command3_Click();
+    ASSERT_EQ(w.List1->Rows() - 1, static_cast<long>(left.size()));
+    for (size_t i = 0; i < left.size(); ++i) {
+      const long r = static_cast<long>(i) + 1;
+      EXPECT_EQ(w.List1->TextMatrix(r, 0), left[i].first);
+      EXPECT_EQ(w.List1->CellBackColor(r, 0) == 0x00FFFFC0u, left[i].second) << left[i].first;
+    }
+    CloseForGood(&w);
+  }
 }

@@ -12,6 +12,7 @@
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/SerzCodec.h"
@@ -280,3 +281,22 @@ TEST_F(WorldEditorMarkersTest, TheWindowLaysOutAtItsSmallestAndALargeSize) {
 }
 
 }  // namespace
+
+// A route named in any script whose own provider and product are too (UTF-8, character
+// references): the markers are saved in the folder and under the name the simulator
+// reads, and the list shows the name a person reads.
+TEST_F(WorldEditorMarkersTest, RoutesNamedInAnyScriptSaveUnderTheirOwnNames) {
+  const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA \xC3\xB3", wagon = "\xE8\xB2\xA8\xE8\xBB\x8A";  // Łódź ó, 貨車
+  Write("RouteD", RouteText("RouteD", lodz, "\xC5\x81" "ask", "&#x8CA8;&#36554;"));
+  frmMKRE* w = Open();
+  ASSERT_EQ(w->List1->count(), 4);
+  const std::string shown = cp1252::FromUtf8(lodz) + " ";
+  EXPECT_EQ(cp1252::FromQString(w->List1->item(3)->text()).substr(0, shown.size()), shown);
+  Choose(w, 3);
+  EXPECT_EQ(cp1252::FromQString(w->Label6->text()), "Adding Markers to " + cp1252::FromUtf8(lodz));
+  Add(w, "19.9", "50.1", "Halt");
+  Save(w, "All selected Marker files");
+  const fs::path markers = folders_.SimulatorNative() / "Assets" / ("\xC5\x81" "ask") / wagon / "RouteMarkers";
+  EXPECT_TRUE(fs::exists(markers / (lodz + ".dcsv")));
+  EXPECT_TRUE(fs::exists(markers / (lodz + ".bin")));
+}

@@ -4,10 +4,12 @@
 #include <filesystem>
 
 #include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "routetools/RouteListing.h"
+#include "support/ScriptNames.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
@@ -189,3 +191,14 @@ TEST(RouteListing, FolderAndFileListings) {
 }
 
 }  // namespace
+
+// A route's name in any script (UTF-8, a character reference, an entity) reads as a
+// person reads it; asked not to decode, it stays as the file holds it.
+TEST(RouteListing, NamesInAnyScriptAreDecodedOnce) {
+  for (const scriptnames::Name& c : scriptnames::Names()) {
+    SCOPED_TRACE(c.utf8);
+    const std::string text = Properties({{"English", c.value.c_str()}});
+    EXPECT_EQ(FindLocalisedName(text, "English", NameAnchor::DevStringEnd).name, cp1252::FromUtf8(c.utf8));
+    EXPECT_EQ(FindLocalisedName(text, "English", NameAnchor::DevStringEnd, Case::Sensitive, Decode::No).name, c.value);
+  }
+}

@@ -2,9 +2,11 @@
 // TempFiles, blueprints tested and recorded, positions, track ribbons, provider items,
 // shapes and sounds, progress captions and the abort flag.
 #include <QApplication>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
+#include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "foundation/Converter.h"
 #include "demo/DemoFolder.h"
@@ -20,6 +22,8 @@
 #include "routetools/RouteToolsShared.h"
 #include "routetools/ScanJob.h"
 #include "routetools/RouteWindowFixture.h"
+#include "routes/TileFixtures.h"
+#include "support/ScriptNames.h"
 
 namespace fs = std::filesystem;
 
@@ -510,3 +514,36 @@ TEST_F(RouteScansTest, ResultWindowClosedBeforeANewLoad) {
 }
 
 }  // namespace
+
+// Blueprints a tile names in any script (UTF-8, or a character reference, in a provider,
+// a product or a path) are found by their own names; only the one truly missing is
+// listed, named as a person reads it, and every one is recorded so.
+TEST_F(RouteScansTest, BlueprintsNamedInAnyScriptAreFoundAndOnlyTheMissingListed) {
+  const std::string lodz = scriptnames::kLodz, wagon = scriptnames::kWagon;
+  const struct Case {
+    tilefix::Ref ref;  // as the tile's XML holds it
+    std::string file;  // the blueprint's own name below Assets (UTF-8)
+    bool onDisk;
+  } cases[] = {
+      {{"Scanmoor", "JunctionKit", "Scenery\\" + lodz + " \xC3\xB3.xml"}, "Scanmoor/JunctionKit/Scenery/" + lodz + " \xC3\xB3.bin", true},
+      {{"\xC5\x81" "ask", wagon, "Wagons\\&#x8CA8;&#36554;.xml"}, "\xC5\x81" "ask/" + wagon + "/Wagons/" + wagon + ".bin", true},
+      {{"Scanmoor", "JunctionKit", "Scenery\\Coal &amp; " + lodz + ".xml"}, "Scanmoor/JunctionKit/Scenery/Coal & " + lodz + ".bin", true},
+      {{"Scanmoor", "JunctionKit", "Scenery\\Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87.xml"},
+       "Scanmoor/JunctionKit/Scenery/Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87.bin", false},
+  };
+  std::vector<tilefix::Ref> refs;
+  std::vector<std::string> recorded, missing;
+  for (const Case& c : cases) {
+    if (c.onDisk) TempFolders::WriteFile(folders_.SimulatorNative() / "Assets" / fs::path(c.file), "x");
+    refs.push_back(c.ref);
+    std::string shown = cp1252::FromUtf8(c.file);
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    recorded.push_back(SimulatorPath + "\\Assets\\" + shown);
+    if (!c.onDisk) missing.push_back(recorded.back() + "\t(Scenery Item) on tile +000000+000000.bin");
+  }
+  tilefix::WriteBinary(folders_.SimulatorNative() / "AnyScript" / "Scenery" / "+000000+000000.bin", tilefix::Tile(refs));
+  RouteScans scans(w_->Controls());
+  scans.CheckForFiles(SimulatorPath + "\\AnyScript\\Scenery", "(Scenery Item)");
+  EXPECT_EQ(ResultRows(), missing);
+  EXPECT_EQ(Recorded(), recorded);
+}

@@ -6,11 +6,13 @@
 
 #include "foundation/Converter.h"
 #include "foundation/myfile.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
+#include "support/ScriptNames.h"
 
 namespace fs = std::filesystem;
 
@@ -130,3 +132,41 @@ TEST_F(TextureFinderTest, AbortBeforeTheWalkSkipsTheTerrainAndNoTerrainIsNoError
 }
 
 }  // namespace
+
+// A shape in a folder named in any script whose textures are named in any script (UTF-8,
+// or a character reference) finds each by its own name; only the truly missing one is
+// reported, named as a person reads it.
+TEST_F(TextureFinderTest, TexturesNamedInAnyScriptAreFound) {
+  fs::create_directories(folders_.ProgramNative() / "TempFiles" / "Routes");
+  const std::string lodz = scriptnames::kLodz, wagon = scriptnames::kWagon;
+  const struct Case {
+    std::string entry;  // as the shape's XML holds it
+    std::string file;   // the texture's own name below the shape's folder (UTF-8)
+    bool onDisk;
+  } cases[] = {{"Tekstury\\" + lodz + " \xC3\xB3", "Tekstury\\" + lodz + " \xC3\xB3", true},
+               {"&#x8CA8;&#36554;", wagon, true},
+               {"Coal &amp; " + wagon, "Coal & " + wagon, true},
+               {"Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", false}};
+  const std::string folder = "Scenery\\" + cp1252::FromUtf8(lodz) + "\\";
+  std::vector<std::string> entries, used;
+  std::string report;
+  for (const Case& c : cases) {
+    entries.push_back(c.entry);
+    const std::string texture = Kit(folder + cp1252::FromUtf8(c.file) + ".TgPcDx");
+    if (c.onDisk) {
+      TempFolders::WriteFile(Native(texture), "tex");
+      used.push_back(texture);
+    } else {
+      report += texture + " Called by Wagon.GeoPcDx\r\n";
+    }
+  }
+  Binary(folder + "Wagon.GeoPcDx", Shape("TextureByName", entries));
+  RoutePath = paths::ToInternal(Routes() / Folder('n'));  // no properties: no terrain
+  frmDelRoute* w = Open();
+  GeometryFiles.ReDim(0, 1);
+  GeometryFiles(0) = Kit(folder + "Wagon.GeoPcDx");
+  GeometryFileCount = 0;
+  w->Check().FindTextures();
+  EXPECT_EQ(Used(), used);
+  EXPECT_EQ(ReportText, report);
+}

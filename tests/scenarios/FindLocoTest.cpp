@@ -21,12 +21,16 @@
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
+#include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "scenarios/FindLoco.h"
+#include "scenarios/ScenarioDetails.h"
+#include "scenarios/StockClass.h"
 #include "scenarios/frmFindLoco.h"
 #include "shell/EditorFixture.h"
 #include "support/WindowHelpers.h"
+#include "support/ScriptNames.h"
 #include "support/WindowInput.h"
 
 namespace fs = std::filesystem;
@@ -520,3 +524,22 @@ TEST_F(WhereIsItUsedInMany, ExitMidWalkEndsItSoonWithTheFindingsSoFar) {
 }
 
 }  // namespace
+
+// A name in any script (UTF-8, a character reference, an entity; short or long) reads as
+// a person reads it wherever the scenario tools show one, and a reference so named
+// matches the item a person picked.
+TEST(FindLocoSearch, NamesInAnyScriptAreShownAndMatched) {
+  std::vector<scriptnames::Name> cases = scriptnames::Names();
+  cases.push_back({"\xC3\xB3", "\xC3\xB3"});  // a short value
+  for (const scriptnames::Name& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    const std::string shown = cp1252::FromUtf8(c.utf8);
+    EXPECT_EQ(scenarios::DisplayNameOf(Properties("cRouteProperties", c.value), "English"), shown);
+    EXPECT_EQ(scenarios::StockName(Localised("DisplayName", c.value), "English"), shown);
+    EXPECT_EQ(scenariodetails::Shown(c.value), shown);
+    const std::string item = "Veld\\Stock\\Wagon\\" + shown + ".bin";
+    EXPECT_EQ(scenarios::ConsistHits(Consists({{c.value, {"Wagon\\" + c.value + ".xml"}}}), item),
+              item + " found in Consist " + shown + "\r\n");
+    EXPECT_TRUE(scenarios::ScenarioUses(Scenario({"Wagon\\" + c.value + ".xml"}), item));
+  }
+}

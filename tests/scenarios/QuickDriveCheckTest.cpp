@@ -3,13 +3,19 @@
 // cells and the save forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "scenarios/QuickDriveCheck.h"
 #include "scenarios/QuickDriveCheckDemo.h"
+#include "support/TempFolders.h"
+#include "support/ScriptNames.h"
 
 namespace {
 
@@ -298,3 +304,32 @@ TEST(QuickDriveCheckText, TheEditTargetIsTheRowsBlueprintBelowAssets) {
 }
 
 }  // namespace
+
+// A consist's vehicles named in any script are found on disk by their own names; only
+// the truly missing one is collected, named as a person reads it.
+TEST(QuickDriveCheckText, VehiclesNamedInAnyScriptAreFoundByTheirOwnNames) {
+  TempFolders tmp;
+  const std::string lodz = scriptnames::kLodz, wagon = scriptnames::kWagon;
+  const struct Case {
+    QdVehicle vehicle;  // as the blueprint writes it (UTF-8)
+    std::string file;   // the vehicle's own file below Assets (UTF-8)
+    bool onDisk;
+  } cases[] = {{{"Prov", "Prod", "Loco\\" + lodz + " \xC3\xB3.xml"}, "Prov/Prod/Loco/" + lodz + " \xC3\xB3.bin", true},
+               {{"\xC5\x81" "ask", wagon, "Wagon\\" + wagon + ".bin"}, "\xC5\x81" "ask/" + wagon + "/Wagon/" + wagon + ".bin", true},
+               {{"Prov", "Coal & " + lodz, "Wagon\\hopper.xml"}, "Prov/Coal & " + lodz + "/Wagon/hopper.bin", true},
+               {{"Prov", "Prod", "Gone\\Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87.xml"}, "Prov/Prod/Gone/Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87.bin", false}};
+  QdBlueprint b;
+  std::vector<std::string> missing;
+  for (const Case& c : cases) {
+    b.vehicles.push_back(c.vehicle);
+    if (c.onDisk) TempFolders::WriteFile(tmp.SimulatorNative() / "Assets" / std::filesystem::path(c.file), "x");
+    std::string shown = cp1252::FromUtf8(c.file);
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    if (!c.onDisk) missing.push_back(tmp.Simulator() + "\\Assets\\" + shown);
+  }
+  const qdcheck::Checked checked =
+      qdcheck::CheckText(qdcheck::Kind::Consists, Convertible(), demo::QuickDriveBlueprintXml(b), "English",
+                         tmp.Simulator(), [](const std::string& p) { return FileExists(p); });
+  EXPECT_TRUE(checked.matched);
+  EXPECT_EQ(checked.missing, missing);
+}

@@ -1,11 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/Paths.h"
 #include "scenarios/ScenariosDemo.h"
 #include "scenarios/ScenarioModel.h"
+#include "support/TempFolders.h"
+#include "support/ScriptNames.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -271,3 +281,39 @@ TEST(ScenarioModel, DetailsAreReadInOrderAndQuickDriveStopsTheReading) {
 }
 
 }  // namespace
+
+// Vehicles whose blueprints are named in any script are found on disk by their own
+// names and listed under the names a person reads; only the truly missing one is red
+// and reported.
+TEST(ScenarioModel, VehiclesNamedInAnyScriptAreFoundByTheirOwnNames) {
+  TempFolders tmp;
+  const std::string lodz = scriptnames::kLodz, wagon = scriptnames::kWagon;
+  const struct Case {
+    std::string provider, product, id, name;  // as the scenario writes them (UTF-8)
+    bool onDisk;
+  } cases[] = {{"Veld", "Stock", "Wagons\\" + lodz + " \xC3\xB3.xml", lodz + " \xC3\xB3", true},
+               {"\xC5\x81" "ask", wagon, "Wagons\\" + wagon + ".xml", wagon, true},
+               {"Veld", "Stock", "Wagons\\Ore & " + lodz + ".xml", "Ore & " + lodz, true},
+               {"Veld", "Stock", "Wagons\\Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87.xml", "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", false}};
+  std::vector<EditorVehicle> vehicles;
+  std::string expectedReport = "Missing items:-\r\n\r\n";
+  for (const Case& c : cases) {
+    std::string file = c.provider + "\\" + c.product + "\\" + c.id.substr(0, c.id.size() - 3) + "bin";
+    std::string internal = tmp.Simulator() + "\\Assets\\" + cp1252::FromUtf8(file);
+    std::replace(file.begin(), file.end(), '\\', '/');
+    if (c.onDisk) TempFolders::WriteFile(tmp.SimulatorNative() / "Assets" / fs::path(file), "x");
+    else expectedReport += paths::DisplayText(internal) + "\r\n";
+    vehicles.push_back(demo::EditorStock(c.provider, c.product, c.id, c.name, "1"));
+  }
+  const scenarios::ScenarioTables t = Parse({Consist({"Mixed"}, vehicles)});
+  std::string report;
+  const scenarios::VehicleList list =
+      scenarios::ListVehicles(t.consists[0], tmp.Simulator(), [](const std::string& p) { return FileExists(p); }, report);
+  ASSERT_EQ(list.items.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(list.items[i].text, cp1252::FromUtf8(cases[i].name));
+    EXPECT_EQ(list.items[i].missing, !cases[i].onDisk);
+  }
+  EXPECT_EQ(report, expectedReport);
+}

@@ -2,13 +2,17 @@
 // the properties text, the preload list, the driven consist and the weather choice.
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <string>
 #include <vector>
 
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
+#include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "scenarios/ScenarioModel.h"
 #include "scenarios/ScenarioSave.h"
 #include "scenarios/ScenarioText.h"
 #include "scenarios/ScenariosDemo.h"
@@ -264,3 +268,37 @@ TEST_F(ScenarioSaveText, ABackupReplacingTheExtensionTakesTheFirstFreeNumber) {
 }
 
 }  // namespace
+
+// The boxes show the properties' names as a person reads them, whatever letters they
+// hold, and an unedited save writes each back as the file held it: valid UTF-8, every
+// letter in it, the entities as before.
+TEST_F(ScenarioSaveText, NamesInAnyScriptAreShownAndWrittenBackAsTheFileHeldThem) {
+  const struct Case {
+    std::string utf8;    // the name as the file holds it (UTF-8, the demo writes "&" as "&amp;")
+    std::string stored;  // the element's text in the file
+  } cases[] = {{"\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x93 Krak\xC3\xB3w", "\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x93 Krak\xC3\xB3w"},
+               {"Belgi\xC3\xAB \xC2\xBD \xE8\xB2\xA8\xE8\xBB\x8A & Co", "Belgi\xC3\xAB \xC2\xBD \xE8\xB2\xA8\xE8\xBB\x8A &amp; Co"},
+               {"Gr\xC3\xBCn \xC3\xA9t\xC3\xA9 \xC5\x9Al\xC4\x85sk", "Gr\xC3\xBCn \xC3\xA9t\xC3\xA9 \xC5\x9Al\xC4\x85sk"}};
+  demo::EditorProperties p;
+  p.displayName = {cases[0].utf8};
+  p.description = cases[1].utf8;
+  p.briefing = cases[2].utf8;
+  p.author = cases[1].utf8;
+  const std::string before = demo::EditorScenarioProperties(p);
+  const ScenarioDetails d =
+      ReadDetails(before, "English", SimulatorPath, [](const std::string&) { return true; }, [](const RuntimeError&) {});
+  SaveBoxes b = BoxesOf(p);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(d.fields[i], cp1252::FromUtf8(cases[i].utf8)) << "shown as a person reads it";
+    b.fields[i] = d.fields[i];
+  }
+  b.author = XmlTextShown(d.author);
+  EXPECT_EQ(b.author, cp1252::FromUtf8(cases[1].utf8));
+  const std::string after = PropertiesForSave(before, b, kBlock, Guid);
+  EXPECT_EQ(QString::fromUtf8(after).toUtf8().toStdString(), after) << "valid UTF-8";
+  EXPECT_EQ(ValueAfter(after, "<DisplayName>", "English"), cases[0].stored);
+  EXPECT_EQ(ValueAfter(after, "<Description>", "English"), cases[1].stored);
+  EXPECT_EQ(ValueAfter(after, "<Briefing>", "English"), cases[2].stored);
+  EXPECT_EQ(ValueAfter(after, "<Season", "Author"), cases[1].stored);
+}
