@@ -5,7 +5,6 @@
 // RouteMarkers folder of the route's own product; the simulator's blueprint caches under
 // Assets are then deleted so that it picks the new markers up.
 #include <QWidget>
-#include <functional>
 #include <string>
 
 class QLabel;
@@ -13,6 +12,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 struct frmMKREState;
+namespace ui {
+class BusyScope;
+}
 
 class frmMKRE : public QWidget {
   Q_OBJECT
@@ -47,6 +49,7 @@ class frmMKRE : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // The files of a save; why it stopped, or empty when all went through.
-  std::string SaveMarkers(frmMKREState& route, const std::function<void()>& letEventsRun);
+  // The files of a save; why it stopped, or empty when all went through. The cache
+  // delete runs as a job under `busy`.
+  std::string SaveMarkers(frmMKREState& route, ui::BusyScope& busy);
 };
