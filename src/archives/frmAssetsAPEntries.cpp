@@ -150,8 +150,11 @@ void frmAssetsAP::MakeWritable(const std::string& target) {
   batch::Options options;
   options.workingFolder = paths::FolderOf(target);
   options.showUnsupported = false;
-  options.letEventsRun = [] { ui::LetEventsRunWhileBusy(); };  // events: the runner's steps
-  RunStep(kWindow, [&] { batch::RunCommandLine("ATTRIB -R \"" + *text + "\" /s /d", options); });
+  // The walk over the extracted tree runs in a job under the open guard.
+  RunStep(kWindow, [&] {
+    const std::string line = "ATTRIB -R \"" + *text + "\" /s /d";
+    work::OffThread([&](const work::StopFlag&) { return batch::RunCommandLine(line, options); });
+  });
 }
 
 void frmAssetsAP::VSFG2_MouseDown(int button) {

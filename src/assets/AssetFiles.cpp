@@ -51,10 +51,6 @@ std::string StemWithDot(const std::string& fileName) {
   return dot == std::string::npos ? std::string() : fileName.substr(0, dot + 1);
 }
 
-void Pump(const ReportWork& work) {
-  if (work.pump) work.pump();
-}
-
 // The same work with the failures of its own steps named by `procedure`.
 ReportWork NamedBy(const ReportWork& work, const char* procedure) {
   ReportWork named = work;
@@ -121,7 +117,6 @@ void AudioFileLines(const std::string& audioPath, const ReportWork& reportWork, 
   const std::string stem = StemWithDot(FileNameOf(audioPath));
   const std::string workName = work.workFolder + paths::PlainWorkName(stem, "Audio.");
   const std::string text = Converted(work, audioPath, workName + "xml");
-  Pump(work);
 
   // Sound components: each proxy with its sound files.
   long index = 1;
@@ -160,7 +155,6 @@ void AudioFileLines(const std::string& audioPath, const ReportWork& reportWork, 
   }
   Delete(work, workName + "xml");
   Delete(work, workName + "bin");
-  Pump(work);
 }
 
 bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const ReportWork& reportWork,
@@ -174,7 +168,6 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
   const std::string blueprintFolder = FolderOf(blueprintPath);
   const std::string workName = work.workFolder + paths::PlainWorkName(stem, "Blueprint.");
   const std::string text = Converted(work, blueprintPath, workName + "xml");
-  Pump(work);
   Delete(work, workName + "bin");  // a leftover of another command
   Delete(work, workName + "xml");
 
@@ -244,7 +237,6 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
   const std::string geometryStem = paths::PlainWorkName(geometryName.substr(0, geometryName.find('.')), "Geometry");
   const std::string geometryXml = work.workFolder + geometryStem + ".xml";
   const std::string geometryText = Converted(work, geometryPath, geometryXml);
-  Pump(work);
   if (!missing) {
     report += work.texturesOf + stem + kCrLf;
     report += LoftTextureLines(geometryText, false, work.failed);
@@ -253,7 +245,6 @@ bool AssetFileLines(AssetFilesList list, const std::string& blueprintPath, const
                  work.failed);
   }
   report += kCrLf;
-  Pump(work);
   return true;
 }
 

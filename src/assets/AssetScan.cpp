@@ -80,10 +80,6 @@ std::string JoinRow(const AssetPathParts& parts, const std::string& name, const 
          category + '\t' + blueprint + '\t' + std::to_string(index);
 }
 
-void Pump(const ScanHooks& hooks) {
-  if (hooks.doEvents) hooks.doEvents();
-}
-
 // Any file that is not converted: provider, product, path and the running number.
 void PlainRow(frmAssetsState& state, const ScanHooks& hooks, const std::string& fullPath,
               const std::string& fileName) {
@@ -95,7 +91,6 @@ void PlainRow(frmAssetsState& state, const ScanHooks& hooks, const std::string& 
     return;
   }
   if (hooks.addRow) hooks.addRow(JoinRow(parts, "", "", "", "", state.lngItemCount));
-  Pump(hooks);
 }
 
 void BlueprintRow(frmAssetsState& state, const ScanHooks& hooks, const std::string& fullPath,
@@ -108,7 +103,6 @@ void BlueprintRow(frmAssetsState& state, const ScanHooks& hooks, const std::stri
   }
   state.blnUnderContent = parts.underContent;
   const std::string xml = hooks.convert ? hooks.convert(fullPath, fileName) : ConvertBlueprint(fullPath, fileName);
-  if (!quickDrive) Pump(hooks);
   if (xml.empty()) return;  // the converter failed or wrote nothing
 
   const bool reskin = Holds(xml, "<cReskinBlueprint>");
@@ -134,7 +128,6 @@ void BlueprintRow(frmAssetsState& state, const ScanHooks& hooks, const std::stri
   const std::string row = JoinRow(parts, shown, c.inScene, c.category, blueprintClass, state.lngItemCount);
   if (Holds(row, "\\Simulation")) return;  // simulation blueprints are parts of another
   if (hooks.addRow) hooks.addRow(row);
-  Pump(hooks);
 }
 
 bool IsBlueprintFile(const frmAssetsState& state, const std::string& fileName) {

@@ -76,8 +76,6 @@ struct ScanHooks {
   // The XML text of a blueprint (empty when it could not be converted). Unset: the file
   // is copied into the work folder and converted there (ConvertBlueprint).
   std::function<std::string(const std::string& fullPath, const std::string& fileName)> convert;
-  // Lets pending window events run; unset does nothing.
-  std::function<void()> doEvents;
 };
 
 // Copies the blueprint into the asset window's work folder under its own name, has the

@@ -53,10 +53,6 @@ std::string BinEnding(const std::string& blueprintId) {
   return blueprintId.substr(0, blueprintId.size() >= 3 ? blueprintId.size() - 3 : 0) + "bin";
 }
 
-void Pump(const ReportWork& work) {
-  if (work.pump) work.pump();
-}
-
 // Writes the member's line for one resolved reference. `shown` is the path without the
 // assets root as the loco check names a missing file.
 void ReportReference(StockReport member, const RefEntry& entry, const std::string& path,
@@ -236,7 +232,6 @@ std::string StockReportRow(StockReport member, const std::string& blueprintPath,
                                                                                        : fileName.rfind('.') + 1);
   const std::string xml =
       Converted(work, blueprintPath, work.workFolder + paths::PlainWorkName(stem + "xml", "Blueprint.xml"));
-  Pump(work);
   const long geometryTag = Find(xml, "<GeometryID");
   if (geometryTag == 0) return report;
 
@@ -255,7 +250,6 @@ std::string StockReportRow(StockReport member, const std::string& blueprintPath,
     RunStepWith([&](const RuntimeError& e) { work.failed(work.procedure, e); }, [&] {
       if (!work.toXml(geometryPath, geometryXml)) fileops::DeleteFile(geometryXml);
     });
-    Pump(work);
     if (member == StockReport::LocoCheck) {
       // Only the missing textures, each naming the blueprint.
       ListTextures(TextureLines::CheckMissing, geometryXml, geometryFolder, geometryPath, blueprintPath, report,
@@ -319,7 +313,6 @@ bool LoftFiles(bool fromMenu, const std::string& blueprintPath, const ReportWork
   const std::string stem = fileName.substr(0, lastDot == std::string::npos ? fileName.size() : lastDot + 1);
   const std::string workName = work.workFolder + paths::PlainWorkName(stem, "Blueprint.");
   std::string text = Converted(work, blueprintPath, workName + "xml");
-  Pump(work);
   if (!fromMenu) {
     fileops::DeleteFile(workName + "bin");
     fileops::DeleteFile(workName + "xml");
@@ -344,7 +337,6 @@ bool LoftFiles(bool fromMenu, const std::string& blueprintPath, const ReportWork
   const std::string referencedXml = work.workFolder + fileStem + ".xml";
   // Converted from its own place: no copy in the work folder can stand in for it.
   text = FileExists(referenced) ? Converted(work, referenced, referencedXml) : std::string();
-  Pump(work);
   if (fromMenu) {
     report += work.texturesOf + stem + kCrLf;
     report += LoftTextureLines(text, crossSection, work.failed);
@@ -352,11 +344,9 @@ bool LoftFiles(bool fromMenu, const std::string& blueprintPath, const ReportWork
     if (!text.empty())
       ListTextures(TextureLines::Check, referencedXml, referenced.substr(0, referenced.rfind('\\')), referenced,
                    blueprintPath, report, work.failed);
-    Pump(work);
     fileops::DeleteFile(referencedXml);
   }
   report += kCrLf;
-  Pump(work);
   return true;
 }
 

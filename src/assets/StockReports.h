@@ -28,8 +28,6 @@ struct ReportWork {
   std::function<bool(const std::string& in, const std::string& xml)> toXml;
   // Takes the failure of a step (a value lookup, a conversion, a read); the run goes on.
   StepFailures failed;
-  // Runs between steps (events on the window's thread); none in a job.
-  std::function<void()> pump;
 };
 
 // The work as the window's thread runs it: the language's texts, CurrentProcedureName,

@@ -660,13 +660,13 @@ void frmAssets::Walk(cScanPath& scanner) {
   hooks.invalidFile = [](const std::string& fileName) {
     ui::MsgBox(fileName + " is invalid and contains errors", ui::vbExclamation + ui::vbOKOnly);
   };
-  hooks.doEvents = [] { ui::LetEventsRunWhileBusy(); };  // events: the scan's call between rows
   frmAssetsState& state = S;
   const bool quickDrive = &scanner == S.SQ.get();
   // With the built-in codec the blueprints are read and decoded ahead, several at once on
   // the shared pool, while the walk goes on; each file's row is still made here, on the
   // window's thread, in the order of the walk. A converter program converts each one in
-  // turn when its row is made.
+  // turn when its row is made. Window events run where the scanner raises each file (at
+  // its bounded rate), so a Stop lands between rows.
   const bool ahead = converter::CurrentKind() == converter::Kind::Native;
   struct Found {
     std::string name, path;

@@ -193,8 +193,6 @@ void frmAssets::GetLoftBits(long row) {
     S.strFileStem = fileName.substr(0, fileName.rfind('.') + 1);
     const size_t dot = S.strAssetFile.rfind('.');
     CurrentFileExtension = dot == std::string::npos ? std::string() : S.strAssetFile.substr(dot + 1);
-    assets::ReportWork work = assets::WorkOnWindowThread(root, WorkFolder());
-    work.pump = [] { ui::LetEventsRunWhileBusy(); };  // events: the walk's call between files
-    assets::LoftFiles(false, S.strAssetFile, work, ReportText);
+    assets::LoftFiles(false, S.strAssetFile, assets::WorkOnWindowThread(root, WorkFolder()), ReportText);
   });
 }

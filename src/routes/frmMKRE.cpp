@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <tuple>
+#include <vector>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -28,6 +29,7 @@
 #include "platform/TabColumns.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
+#include "platform/Worker.h"
 #include "routes/DevStringRoutes.h"
 #include "routes/MarkerFiles.h"
 #include "routes/RoutesShared.h"
@@ -233,7 +235,7 @@ void frmMKRE::Command4_Click() {
   std::string failure;
   {
     ui::BusyScope busy;
-    failure = SaveMarkers(route, [&] { busy.LetEventsRunEvery(); });  // events: the cache delete's steps
+    failure = SaveMarkers(route, busy);
   }
   if (!failure.empty()) {
     ui::MsgBox(failure, ui::vbExclamation, ui::kProgramTitle);
@@ -244,7 +246,7 @@ void frmMKRE::Command4_Click() {
              ui::vbInformation, ui::kProgramTitle);
 }
 
-std::string frmMKRE::SaveMarkers(frmMKREState& route, const std::function<void()>& letEventsRun) {
+std::string frmMKRE::SaveMarkers(frmMKREState& route, ui::BusyScope& busy) {
   // Its own work files only: other windows keep theirs in TempFiles.
   const std::string work = workfolder::Fresh(kWorkFolder);
   // Each row is "longitude,latitude,name" as typed; the list's text encodes the name.
@@ -299,12 +301,21 @@ std::string frmMKRE::SaveMarkers(frmMKREState& route, const std::function<void()
   const std::string assets = paths::Join(SimulatorPath, "Assets");
   const std::string batchFile = paths::Join(assets, "del_blueprints.bat");
   if (WriteTextFile(batchFile, "DEL Blueprints.PAK /S\r\n")) {
-    batch::Options options;
-    options.workingFolder = assets;
-    options.changeableFolders = {assets};
-    options.letEventsRun = letEventsRun;
-    options.ask = [](const std::string& prompt, int style) { return ui::MsgBox(prompt, style, ui::kProgramTitle); };
-    RunStep(kModule, [&] { batch::RunBatchFile(batchFile, options); });
+    // The walk over every product runs in a job; a question it asks is asked here.
+    RunStep(kModule, [&] {
+      work::RunJob<int>(
+          busy,
+          [&](work::Channel<int>& out) {
+            batch::Options options;
+            options.workingFolder = assets;
+            options.changeableFolders = {assets};
+            options.ask = [&out](const std::string& prompt, int style) {
+              return out.Ask([&] { return ui::MsgBox(prompt, style, ui::kProgramTitle); });
+            };
+            batch::RunBatchFile(batchFile, options);
+          },
+          [](std::vector<int>&) {});
+    });
     paths::InternalPath(batchFile).Remove();
   }
   return {};

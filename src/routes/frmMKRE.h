@@ -5,7 +5,6 @@
 // RouteMarkers folder of the route's own product; the simulator's blueprint caches under
 // Assets are then deleted so that it picks the new markers up.
 #include <QWidget>
-#include <functional>
 #include <string>
 
 #include "routes/RoutesShared.h"
@@ -33,6 +32,9 @@ struct frmMKREState {
   bool operator==(const frmMKREState&) const = default;
 };
 inline void ChangeValue(frmMKREState& s) { s.RawName += "changed"; }
+namespace ui {
+class BusyScope;
+}
 
 class frmMKRE : public QWidget {
   Q_OBJECT
@@ -70,8 +72,9 @@ class frmMKRE : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // The files of a save; why it stopped, or empty when all went through.
-  std::string SaveMarkers(frmMKREState& route, const std::function<void()>& letEventsRun);
+  // The files of a save; why it stopped, or empty when all went through. The cache
+  // delete runs as a job under `busy`.
+  std::string SaveMarkers(frmMKREState& route, ui::BusyScope& busy);
 
   // Kept by the window class across closing and opening; the one reset empties it.
   static inline frmMKREState kept_{};

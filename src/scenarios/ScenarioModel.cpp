@@ -262,15 +262,13 @@ std::string BlueprintFile(const std::string& simulatorPath, const VehicleEntry& 
 }
 
 VehicleList ListVehicles(const ConsistEntry& consist, const std::string& simulatorPath,
-                         const std::function<bool(const std::string&)>& fileExists, std::string& reportText,
-                         const std::function<void()>& beforeTest) {
+                         const std::function<bool(const std::string&)>& fileExists, std::string& reportText) {
   VehicleList list;
   const long listed = std::min<long>(kListedSlots, static_cast<long>(consist.vehicles.size()));
   for (long j = 0; j < listed; ++j) {
     const VehicleEntry& v = consist.vehicles[static_cast<size_t>(j)];
     if (v.name.empty()) continue;
     std::string path = BlueprintFile(simulatorPath, v, Names::Written);
-    if (beforeTest) beforeTest();
     bool found = fileExists(path);
     if (!found) {
       path = BlueprintFile(simulatorPath, v, Names::Shown);

@@ -114,8 +114,7 @@ constexpr long kListedSlots = 501;
 enum class Names { Written, Shown };
 std::string BlueprintFile(const std::string& simulatorPath, const VehicleEntry& vehicle, Names names);
 VehicleList ListVehicles(const ConsistEntry& consist, const std::string& simulatorPath,
-                         const std::function<bool(const std::string&)>& fileExists, std::string& reportText,
-                         const std::function<void()>& beforeTest = {});
+                         const std::function<bool(const std::string&)>& fileExists, std::string& reportText);
 
 // The tip of one vehicle. A field left empty (nullopt) keeps what the tip showed; a
 // value that cannot be shown is reported and its field left.

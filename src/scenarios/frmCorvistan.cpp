@@ -284,12 +284,15 @@ void frmCorvistan::RefillVehicles() {
   }
   const scenarios::ConsistEntry& consist = S.tables.consists[static_cast<size_t>(c)];
   scenarios::VehicleList list;
-  // The click lets events run after each item, the row change before each file test; the
-  // tests come first here, so both let them run between the tests, at a bounded rate.
+  // The file tests run in a job (the window stays painted); the missing files are added
+  // to the report once it has ended.
   RunQuietly([&] {
-    list = scenarios::ListVehicles(
-        consist, SimulatorPath, [](const std::string& path) { return FileExists(path); }, ReportText,
-        [&] { busy.LetEventsRunEvery(); });  // events: called before each vehicle's file test
+    std::string report = ReportText;
+    list = work::Run(busy, [&, simulator = SimulatorPath](const work::StopFlag&) {
+      return scenarios::ListVehicles(
+          consist, simulator, [](const std::string& path) { return FileExists(path); }, report);
+    });
+    ReportText = std::move(report);
   });
   for (const scenarios::VehicleItem& item : list.items) {  // events: the vehicles shown, at a bounded rate
     RunQuietly([&] {

@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <atomic>
 #include <memory>
+#include <vector>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/myfile.h"
@@ -14,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
+#include "platform/Worker.h"
 
 namespace workbatch {
 
@@ -64,25 +67,40 @@ Run WriteAndRun(const char* owner, const char* fileName, const std::vector<std::
   auto* cancel = new QPushButton("Cancel", window.get());
   cancel->setObjectName("cancelBatch");
   layout->addWidget(cancel);
-  bool cancelled = false;
+  std::atomic<bool> cancelled{false};
   QObject::connect(cancel, &QPushButton::clicked, [&cancelled] { cancelled = true; });
   window->show();
 
+  // The run is a job: each line is named on the window (events run there before the line
+  // runs, so a Cancel pressed then ends the run after it), and its questions are asked
+  // there; the runner's steps run off the window's thread.
   ui::BusyScope busy(ui::BusyScope::Options{.allowed = {window.get()}});
-  batch::Options options;
-  options.workingFolder = paths::FolderOf(file);
-  options.changeableFolders = changeable;
-  options.changeableFolders.push_back(options.workingFolder);
-  options.ask = [](const std::string& prompt, int style) { return ui::MsgBox(prompt, style, ui::kProgramTitle); };
-  options.showUnsupported = false;  // the caller tells them (Run::Report)
-  options.letEventsRun = [&busy] { busy.LetEventsRunEvery(); };  // events: the runner's steps of a line
-  options.stopped = [&] { return cancelled || busy.AbortRequested(); };
-  options.lineEnded = [&](const std::string& line, int level) { run.lines.push_back({line, level}); };
-  options.lineStarted = [&](const std::string& line) {  // events: each line of the batch file named as it starts
-    progress->setText(cp1252::ToQString(paths::DisplayTextIn(line)));
-    busy.LetEventsRun();
-  };
-  RunStep("frmEditor", [&] { run.result = batch::RunBatchFile(file, options); });
+  const std::string folder = paths::FolderOf(file);
+  RunStep("frmEditor", [&] {
+    run.result = work::RunJob<int>(
+        busy,
+        [&](work::Channel<int>& out) {
+          batch::Options options;
+          options.workingFolder = folder;
+          options.changeableFolders = changeable;
+          options.changeableFolders.push_back(options.workingFolder);
+          options.ask = [&out](const std::string& prompt, int style) {
+            return out.Ask([&] { return ui::MsgBox(prompt, style, ui::kProgramTitle); });
+          };
+          options.showUnsupported = false;  // the caller tells them (Run::Report)
+          options.stopped = [&] { return cancelled || out.Stopped(); };
+          options.lineEnded = [&](const std::string& line, int level) { run.lines.push_back({line, level}); };
+          options.lineStarted = [&](const std::string& line) {
+            out.Ask([&] {  // events: each line of the batch file named as it starts
+              progress->setText(cp1252::ToQString(paths::DisplayTextIn(line)));
+              busy.LetEventsRun();
+              return 0;
+            });
+          };
+          return batch::RunBatchFile(file, options);
+        },
+        [](std::vector<int>&) {});
+  });
   return run;
 }
 

@@ -15,7 +15,8 @@
 //   never as a "TempFiles…" text: the helper keeps each owner to its own folder and
 //   removes nothing through a TempFiles that is a link elsewhere;
 // - window events run outside src/platform only in a loop marked "// events:" (one that
-//   fills widgets from rows already made, at a bounded rate);
+//   fills widgets from rows already made, at a bounded rate), or in a marked callback
+//   that fills a row too, never one that only lets events run;
 // - a value in foundation/SharedState.h serves two subsystems (folders of src/) or more:
 //   one that a single subsystem uses belongs to that subsystem's own list.
 // - a shared value carries something from one function to another: one that every
@@ -172,7 +173,12 @@ TEST(SourceRules, WorkFoldersAreNamedThroughTheirHelper) {
 // an event run between two steps of a handler lets a click re-enter the handler half
 // way; the long step belongs in the job. Each finding is the file, line and text of an
 // unmarked event run.
-std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<std::string>& folders) {
+// A marked callback whose body does nothing but let events run (a constant returned at
+// most) fills nothing: handed to a step that does long work between its calls, it is a
+// bare event run inside that step. Such callbacks go to `eventsOnly`, when given, each as
+// the file, line and text of its marked line.
+std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<std::string>& folders,
+                                       std::vector<Finding>* eventsOnly = nullptr) {
   const std::regex call(R"(\bLetEventsRun(Every|WhileBusy)?\s*\()");
   const std::regex loop(R"(^\s*(\}\s*)?(for|while|do)\b)");
   // A lambda handed on: assigned, passed as an argument or returned (or, first on its
@@ -180,6 +186,14 @@ std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<s
   const std::string lambda = R"(\s*\[[^\[\]]*\]\s*(\([^()]*\))?\s*(mutable\s*)?(->\s*[\w:<>]+\s*)?\{)";
   const std::regex handed("([=(,]|\\breturn)" + lambda);
   const std::regex argumentLine("^" + lambda);
+  // A body of event runs alone, a constant returned at most.
+  const std::regex onlyEvents(R"(^\s*((\w+\s*(\.|->|::)\s*)*LetEventsRun(Every|WhileBusy)?\s*\([^()]*\)\s*;\s*)+)"
+                              R"((return\s*(true|false|\d+)?\s*;\s*)?$)");
+  struct Brace {
+    bool marked = false;  // inside a marked loop or callback
+    int callbackLine = 0;  // a callback a marked line hands on: that line's number
+    size_t column = 0;     // and the brace's column
+  };
   std::vector<Finding> found;
   for (const std::string& folder : folders) {
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
@@ -187,13 +201,16 @@ std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<s
       const std::string relative = fs::relative(entry.path(), root).generic_string();
       if (relative.rfind("src/platform/", 0) == 0) continue;
       std::ifstream in(entry.path());
-      std::vector<bool> marked;  // one per open brace: inside a marked loop or callback
+      std::vector<Brace> marked;  // one per open brace
+      std::vector<std::string> lines, codes;  // the file's lines so far, and their code
       bool pendingLoop = false;  // a marked loop header whose brace is still to come
       bool openCall = false;     // the code line before ended inside a call's arguments
       std::string line;
       for (int n = 1; std::getline(in, line); ++n) {
         const size_t comment = line.find("//");
         const std::string code = line.substr(0, comment);
+        lines.push_back(line);
+        codes.push_back(code);
         const bool continuesCall = openCall;
         const size_t last = code.find_last_not_of(" \t");
         if (last != std::string::npos) openCall = code[last] == '(' || code[last] == ',';
@@ -212,15 +229,26 @@ std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<s
           calls.insert(static_cast<size_t>(c->position()));
         bool reported = false;
         for (size_t i = 0; i < code.size(); ++i) {
-          if (calls.count(i) && !(!marked.empty() && marked.back()) && !reported) {
+          if (calls.count(i) && !(!marked.empty() && marked.back().marked) && !reported) {
             found.push_back({relative, n, line});
             reported = true;
           }
           if (code[i] == '{') {
-            marked.push_back((!marked.empty() && marked.back()) || pendingLoop || callbackBraces.count(i) > 0);
+            const bool callback = callbackBraces.count(i) > 0;
+            marked.push_back({(!marked.empty() && marked.back().marked) || pendingLoop || callback, callback ? n : 0, i});
             pendingLoop = false;
           } else if (code[i] == '}' && !marked.empty()) {
+            const Brace open = marked.back();
             marked.pop_back();
+            if (!eventsOnly || open.callbackLine == 0) continue;
+            std::string body;  // the callback's code between its braces
+            for (int k = open.callbackLine; k <= n; ++k) {
+              const std::string& c = codes[static_cast<size_t>(k - 1)];
+              const size_t from = k == open.callbackLine ? open.column + 1 : 0;
+              body += c.substr(from, k == n ? i - from : std::string::npos) + " ";
+            }
+            if (std::regex_search(body, onlyEvents))
+              eventsOnly->push_back({relative, open.callbackLine, lines[static_cast<size_t>(open.callbackLine - 1)]});
           }
         }
         if (pendingLoop && code.find(';') != std::string::npos) pendingLoop = false;  // a one-line loop body
@@ -236,6 +264,7 @@ TEST(SourceRules, UnmarkedEventRunsAreFoundInSmallFiles) {
     const char* name;
     std::string text;
     std::vector<int> lines;  // the unmarked event runs found
+    std::vector<int> eventsOnly{};  // the marked callbacks that only let events run
   };
   const Case cases[] = {
       {"between two steps", "void F() {\n  Step1();\n  busy.LetEventsRun();\n  Step2();\n}\n", {3}},
@@ -248,13 +277,13 @@ TEST(SourceRules, UnmarkedEventRunsAreFoundInSmallFiles) {
       {"after the marked loop ends", "for (;;) {  // events: rows\n  Add();\n}\nbusy.LetEventsRun();\n", {4}},
       {"in an unmarked loop", "for (long r : rows) {\n  Convert(r);\n  busy.LetEventsRun();\n}\n", {3}},
       {"a marker elsewhere than a loop", "if (x) {  // events: not a loop\n  busy.LetEventsRun();\n}\n", {2}},
-      {"a marked callback line", "options.step = [&] { busy.LetEventsRunEvery(); };  // events: per line\n", {}},
+      {"a marked callback line", "options.step = [&] { busy.LetEventsRunEvery(); };  // events: per line\n", {}, {1}},
       {"a marked callback passed on", "Walk(rows, [&](long r) {  // events: per row\n  Add(r);\n"
                                       "  ui::LetEventsRunWhileBusy();\n});\nbusy.LetEventsRun();\n",
        {5}},
       {"a marked callback returned", "ahead.Add([&] {\n  return [&, r]() mutable {  // events: per row\n"
                                      "    busy.LetEventsRun();\n    return true;\n  };\n});\n",
-       {}},
+       {}, {2}},
       {"a bare run on a marked line", "void F() {\n  Step1();\n  ui::LetEventsRunWhileBusy();  // events: anything\n"
                                       "  Step2();\n}\n",
        {3}},
@@ -263,15 +292,32 @@ TEST(SourceRules, UnmarkedEventRunsAreFoundInSmallFiles) {
       {"a lambda not handed on", "void F() {\n  Step1();\n  [&] { busy.LetEventsRun(); }();  // events: anything\n}\n",
        {3}},
       {"a comment naming the call", "// busy.LetEventsRun() is not called here\n", {}},
+      {"a marked callback that only lets events run, over lines",
+       "options.step = [&] {  // events: per step\n  busy.LetEventsRunEvery();\n};\n", {}, {1}},
+      {"a marked callback passed on that only lets events run",
+       "Save(route, [&] { ui::LetEventsRunWhileBusy(); });  // events: steps\n", {}, {1}},
+      {"one first on its line in an open call", "list = List(consist,\n    [&] { busy->LetEventsRun(); });  // events: x\n",
+       {}, {2}},
+      {"one that names a row first", "out.Ask([&] {  // events: each line named\n  label->setText(line);\n"
+                                     "  busy.LetEventsRun();\n  return 0;\n});\n",
+       {}, {}},
+      {"one that tests a stop after the run", "x = [&] { busy.LetEventsRun(); return busy.AbortRequested(); };  // events: x\n",
+       {}, {}},
+      {"two marked callbacks on one line", "F([&] { Add(); busy.LetEventsRun(); }, [&] { busy.LetEventsRun(); });  // events: x\n",
+       {}, {1}},
+      {"an unmarked one", "options.step = [&] { busy.LetEventsRunEvery(); };\n", {1}, {}},
   };
   const fs::path root = fs::temp_directory_path() / ("event-rules-" + std::to_string(::getpid()));
   for (const Case& c : cases) {
     fs::remove_all(root);
     fs::create_directories(root / "src/x");
     std::ofstream(root / "src/x/F.cpp") << c.text;
-    std::vector<int> lines;
-    for (const Finding& f : UnmarkedEventRuns(root, {"src"})) lines.push_back(f.line);
+    std::vector<int> lines, eventsOnly;
+    std::vector<Finding> onlyEvents;
+    for (const Finding& f : UnmarkedEventRuns(root, {"src"}, &onlyEvents)) lines.push_back(f.line);
+    for (const Finding& f : onlyEvents) eventsOnly.push_back(f.line);
     EXPECT_EQ(lines, c.lines) << c.name;
+    EXPECT_EQ(eventsOnly, c.eventsOnly) << c.name;
   }
   fs::remove_all(root);
 }
@@ -281,6 +327,33 @@ TEST(SourceRules, EventsRunOnlyInMarkedLoops) {
   EXPECT_TRUE(found.empty()) << "an event run between two steps lets a click re-enter the handler: move the step "
                                 "into the window's job, or mark the loop that fills widgets with \"// events:\":\n"
                              << Describe(found);
+}
+
+// Marked callbacks that still do nothing but let events run, each with the reason it
+// stays: no file may join them, and one whose callback goes leaves the list.
+const std::set<std::string> kEventsOnlyStillMarked = {
+    // A walk of a few files (at most scanjob::kShortWalk) runs in place on the window's
+    // thread, for handing it to a job thread takes longer than the walk; each step it
+    // takes fills the window's rows, and events run after it so that "&Abort" lands
+    // between the steps. The walks are functions of their own windows, not loops here.
+    "src/routetools/ScanJob.cpp",
+};
+
+TEST(SourceRules, MarkedCallbacksDoMoreThanLetEventsRun) {
+  std::vector<Finding> eventsOnly;
+  UnmarkedEventRuns(VELDANE_SOURCE_DIR, {"src", "tools"}, &eventsOnly);
+  std::vector<Finding> found;
+  std::set<std::string> waiting = kEventsOnlyStillMarked;
+  for (Finding& f : eventsOnly) {
+    waiting.erase(f.file);
+    if (!kEventsOnlyStillMarked.count(f.file)) found.push_back(std::move(f));
+  }
+  std::string left;
+  for (const std::string& file : waiting) left += file + ": no such callback now, take it off kEventsOnlyStillMarked\n";
+  EXPECT_TRUE(found.empty()) << "a callback that only lets events run sits between the long steps of whatever calls "
+                                "it: move those steps into a job (work::Run, work::RunJob):\n"
+                             << Describe(found);
+  EXPECT_TRUE(left.empty()) << left;
 }
 
 // The values foundation/SharedState.h declares (VELDANE_SHARED lines) that the sources
