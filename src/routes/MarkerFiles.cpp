@@ -559,7 +559,7 @@ CsvWritten WriteMarkerCsv(const std::string& destination, const std::string& nam
     out.problem = "could not be written: " + problem;
     return out;
   }
-  const converter::ReplaceResult put = converter::ReplaceWithBackupOrAsk(out.path, staged);
+  const converter::ReplaceResult put = converter::ReplaceOneOfManyOrAsk(out.path, staged);
   RunQuietly([&] { paths::InternalPath(staged).Remove(); });
   out.written = put.replaced;
   out.hadOld = !put.backupPath.empty();
@@ -686,7 +686,7 @@ BuildResult Build(BuildRun& run, const Rows& rows, const std::string& destinatio
     result.problem = paths::DisplayText(list) + " could not be written: " + writeProblem;
     return result;
   }
-  const converter::ReplaceResult putList = converter::ReplaceWithBackupOrAsk(list, staged);
+  const converter::ReplaceResult putList = converter::ReplaceOneOfManyOrAsk(list, staged);
   RunQuietly([&] { paths::InternalPath(staged).Remove(); });
   if (!putList) {
     result.problem = paths::DisplayText(list) + " was not replaced: " + putList.problem;
@@ -708,7 +708,7 @@ BuildResult Build(BuildRun& run, const Rows& rows, const std::string& destinatio
                      "This is a limitation of Serz.exe and out of my control.\r\n" + converted.Details();
     return result;
   }
-  const converter::ReplaceResult putBin = converter::ReplaceWithBackupOrAsk(paths::Join(destination, stem + ".bin"), bin);
+  const converter::ReplaceResult putBin = converter::ReplaceOneOfManyOrAsk(paths::Join(destination, stem + ".bin"), bin);
   if (!putBin) {
     result.problem = paths::DisplayText(paths::Join(destination, stem + ".bin")) + " was not replaced: " + putBin.problem;
     return result;
