@@ -36,14 +36,6 @@ constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | 
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::string ProviderBlueprint(const std::string& provider, const std::string& name) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-         "<cBlueprintLoader xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n"
-         "\t<Provider d:type=\"cDeltaString\">" + provider + "</Provider>\r\n"
-         "\t<Name d:type=\"cDeltaString\">" + name + "</Name>\r\n"
-         "</cBlueprintLoader>\r\n";
-}
-
 std::string Wagon() {
   return Blueprint("cWagonBlueprint", Element("Name", "HTA") + Named("HTA") + RailVehicle());
 }
@@ -104,7 +96,7 @@ class ReadOnlyTargets : public AssetWindowTest {
               std::vector<fs::path> files;
               for (const char* name : {"A.bin", "B.bin", "C.bin"}) {
                 files.push_back(folder / name);
-                MakeBinary(files.back(), ProviderBlueprint("Acme", name));
+                MakeBinary(files.back(), Blueprint("cWagonBlueprint", Named(std::string("Acme ") + name)));
               }
               return files;
             },
