@@ -563,7 +563,11 @@ CsvWritten WriteMarkerCsv(const std::string& destination, const std::string& nam
   RunQuietly([&] { paths::InternalPath(staged).Remove(); });
   out.written = put.replaced;
   out.hadOld = !put.backupPath.empty();
-  if (!put.replaced) out.problem = "was not written: " + put.problem;
+  if (!put.replaced) {
+    // The window closes the sentence: the reason's own full stop goes.
+    const std::string why = put.problem.ends_with('.') ? put.problem.substr(0, put.problem.size() - 1) : put.problem;
+    out.problem = "was not written. " + why;
+  }
   return out;
 }
 

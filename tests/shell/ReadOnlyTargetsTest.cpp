@@ -246,6 +246,7 @@ TEST_F(ReadOnlyTargets, ACommandWritingManyFilesLeavesOneMarkedReadOnlyAndNamesI
     EXPECT_NE(named, std::string::npos) << closing;
     if (named != std::string::npos)
       EXPECT_NE(closing.find("It is marked read-only.", named), std::string::npos) << closing;
+    EXPECT_FALSE(Has(closing, "read-only..")) << closing;
     for (const std::string& text : shown) EXPECT_FALSE(Has(text, c.success)) << text;
 
     // The marked file byte for byte, still marked, nothing beside it; the others written.
