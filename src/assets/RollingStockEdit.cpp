@@ -453,8 +453,9 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
         a.stagedAhead = true;
         if (replaceAhead) {
           // Staged and put in place in one step. A blueprint with no free backup name keeps
-          // its staged file for the row's turn, which asks.
-          converter::Placed placed = converter::StageAndReplace(a.binary, row.blueprintPath, plan.keepBackup);
+          // its staged file for the row's turn, which asks; one marked read-only is left.
+          converter::Placed placed =
+              converter::StageAndReplaceOneOfMany(a.binary, row.blueprintPath, plan.keepBackup);
           a.binary.clear();
           a.stage = std::move(placed.stage);
           if (a.stage) {
@@ -579,7 +580,7 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
     if (!ahead->replacedAhead) return PutInPlace(row, plan, nullptr, true);
     // No free backup name: the replace is asked for again here, where the user is asked.
     if (ahead->replace.noBackupName && plan.keepBackup)
-      ahead->replace = converter::ReplaceWithBackupOrAsk(row.blueprintPath, converter::StagingName(row.blueprintPath));
+      ahead->replace = converter::ReplaceOneOfManyOrAsk(row.blueprintPath, converter::StagingName(row.blueprintPath));
     return Placed(row, plan, row.blueprintPath, ahead->replace);
   }
 
@@ -670,7 +671,7 @@ bool RollingStockEdit::PutInPlace(StockRow& row, const EditPlan& plan, const std
   // Step 8: only the verified new file is put in place, and a replaced blueprint always
   // keeps its backup unless the user says otherwise.
   return Placed(row, plan, target,
-                plan.keepBackup ? converter::ReplaceWithBackupOrAsk(target, outBin)
+                plan.keepBackup ? converter::ReplaceOneOfManyOrAsk(target, outBin)
                                 : converter::ReplaceWithoutBackup(target, outBin));
 }
 
@@ -692,7 +693,7 @@ bool RollingStockEdit::ReplaceOther(const std::string& file, const std::string& 
     failed_.Add(file, OutsideText());
     return false;
   }
-  const converter::ReplaceResult result = keepBackup ? converter::ReplaceWithBackupOrAsk(file, newFile)
+  const converter::ReplaceResult result = keepBackup ? converter::ReplaceOneOfManyOrAsk(file, newFile)
                                                      : converter::ReplaceWithoutBackup(file, newFile);
   if (!result.replaced) failed_.Add(file, result.problem);
   return result.replaced;

@@ -139,20 +139,33 @@ struct ReplaceResult {
 // is not empty); only then is the original renamed to its backup name and the new file
 // copied into its place. On any failure the original stays as it was. An original with
 // no free backup name is never replaced here (noBackupName): the caller asks the user
-// (ReplaceWithBackupOrAsk) or reports the file as not changed.
+// (ReplaceWithBackupOrAsk) or reports the file as not changed. Nor is an original marked
+// read-only (fileops::MarkedReadOnly): it is left as it was ("It is marked read-only." in
+// `problem`, and a new file at its staging name goes), unless the user saving it says so
+// to ReplaceWithBackupOrAsk's question.
 ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile);
 // The same with the backup named in `form`.
 ReplaceResult ReplaceWithBackup(const std::string& original, const std::string& newFile, BackupName form);
 // The same without a backup: the verified new file is staged beside `original` and
 // renamed over it (or into place where there is none yet); on failure it stays as it was.
+// An original marked read-only is left as it was, as ReplaceWithBackup leaves it.
 ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::string& newFile);
 // Puts a yes/no question to the user; true is Yes.
 using Ask = std::function<bool(const std::string& question)>;
-// ReplaceWithBackup; when no backup name is free the user is asked (No the default)
+// ReplaceWithBackup for a file the user saves: an original marked read-only is replaced
+// only when the user, asked naming it, says Yes ("<file> is marked read-only. Replace it
+// all the same?", No the default; No leaves it as it was: "It is marked read-only and was
+// not replaced."). When no backup name is free the user is asked (No the default)
 // whether to replace the file without one, in a message box or through `ask` (a window
 // that opens no box of its own passes its question). No leaves it as it was (not
 // replaced, noBackupName, with the reason in `problem`).
 // The backup is named in `form`.
 ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::string& newFile, const Ask& ask = {},
                                      BackupName form = BackupName::AppendBak);
+// ReplaceWithBackupOrAsk for one of the files a command that writes many puts in place:
+// an original marked read-only is left as it was without a question ("It is marked
+// read-only." in `problem`, for the command's closing message naming it); only a file
+// with no free backup name is asked about.
+ReplaceResult ReplaceOneOfManyOrAsk(const std::string& original, const std::string& newFile, const Ask& ask = {},
+                                    BackupName form = BackupName::AppendBak);
 }  // namespace converter

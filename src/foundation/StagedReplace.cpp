@@ -170,6 +170,11 @@ ReplaceResult NoFreeBackupName() {
   return refused;
 }
 
+// The refusal of an original marked read-only: only the user saving it may have it
+// replaced (ReplaceWithBackupOrAsk asks); a command that writes many files leaves it as
+// it was and names it in its closing message with this reason.
+ReplaceResult LeftReadOnly() { return Refused("It is marked read-only."); }
+
 // The backup name a replacement of `target` takes (none without keepBackup or an
 // original); false when the original has no free one, `refused` then saying so.
 bool ChooseBackup(const std::string& original, const ResolvedPath& target, bool keepBackup, BackupName form,
@@ -217,10 +222,17 @@ ReplaceResult PutStagedInPlace(const std::string& backupName, const ResolvedPath
   return result;
 }
 
+// `markAnswered`: the user was asked about an original marked read-only and said Yes;
+// otherwise such an original is left as it was.
 ReplaceResult Replace(const std::string& original, const std::string& newFile, bool keepBackup,
-                      BackupName form = BackupName::AppendBak) {
+                      BackupName form = BackupName::AppendBak, bool markAnswered = false) {
   const ResolvedPath source = InternalPath(newFile).Resolve();
   const ResolvedPath target = InternalPath(original).Resolve();
+  if (!markAnswered && fileops::MarkedReadOnly(target.Native().string())) {
+    // A new file staged beside it goes: nothing is left in the user's folder.
+    if (source == target.WithSuffix(kStagingSuffix)) Discard(source);
+    return LeftReadOnly();
+  }
   if (!NonEmptyFile(source)) return Refused("The new file is missing or empty.");
   if (source.SameFileAs(target)) return Refused("The new file is the file itself.");
   // Without a free backup name the original would be lost: nothing is touched.
@@ -290,6 +302,10 @@ namespace {
 ReplaceResult PutStagedAs(const Staging& staging, const std::string& original, bool keepBackup,
                           std::optional<bool> targetExists) {
   if (!staging.stage) return Refused("The new file is missing or empty.");
+  if (fileops::MarkedReadOnly(staging.target.Native().string())) {
+    DropStaged(staging);
+    return LeftReadOnly();
+  }
   std::string backupName;
   ResolvedPath backup;
   ReplaceResult refused;
@@ -345,6 +361,11 @@ int RenameNoReplace(const ResolvedPath& from, const ResolvedPath& to) {
 
 ReplaceResult PutStaged(const Staging& staging, const std::string& original, BackupsTaken& taken) {
   if (!staging.stage) return Refused("The new file is missing or empty.");
+  // An original marked read-only (in its turn) is left as it was, and the new file goes.
+  if (fileops::MarkedReadOnly(staging.target.Native().string())) {
+    DropStaged(staging);
+    return LeftReadOnly();
+  }
   // The original goes to the first backup name neither listed nor taken as written: the
   // rename itself refuses a name taken, and says when the original is no longer there.
   int moved = ENOENT;
@@ -454,7 +475,11 @@ MovedToBackup MoveToFreeBackup(const ResolvedPath& target, const std::string& or
   return MoveToFreeBackupIn(OpenFolder(target), target, original, form);
 }
 
-Placed StageAndReplace(const std::string& binary, const std::string& original, bool keepBackup) {
+namespace {
+
+// StageAndReplace; without `markAnswered` an original marked read-only is left as it was.
+Placed StageAndReplaceMarked(const std::string& binary, const std::string& original, bool keepBackup,
+                             bool markAnswered) {
   Placed placed;
   placed.stage.exitCode = 1;
   // The original is resolved once and its folder held open: the staged file is made, the
@@ -479,6 +504,14 @@ Placed StageAndReplace(const std::string& binary, const std::string& original, b
   if (!existed) {
     target = InternalPath(original).Resolve();
     existed = lookAt();
+  }
+  if (existed && look.markedReadOnly && !markAnswered && !binary.empty()) {
+    // Left as it was, before anything is written beside it: the new content was fine,
+    // only its placing is refused.
+    placed.stage.ok = true;
+    placed.stage.exitCode = 0;
+    placed.replace = LeftReadOnly();
+    return placed;
   }
   static const OpenFolder none;
   const OpenFolder& folder = held ? *held : none;
@@ -537,6 +570,16 @@ Placed StageAndReplace(const std::string& binary, const std::string& original, b
   return placed;
 }
 
+}  // namespace
+
+Placed StageAndReplace(const std::string& binary, const std::string& original, bool keepBackup) {
+  return StageAndReplaceMarked(binary, original, keepBackup, true);
+}
+
+Placed StageAndReplaceOneOfMany(const std::string& binary, const std::string& original, bool keepBackup) {
+  return StageAndReplaceMarked(binary, original, keepBackup, false);
+}
+
 namespace {
 
 // A yes/no question through `ask`, else in a message box (No the default).
@@ -555,10 +598,11 @@ bool ReadOnlyAnswered(const std::string& original, const Ask& ask, ReplaceResult
   return false;
 }
 
-// ReplaceWithBackupOrAsk once the original's read-only mark was answered.
+// ReplaceWithBackupOrAsk once the original's read-only mark was answered (`markAnswered`;
+// else an original marked read-only is left as it was).
 ReplaceResult ReplaceAskingWithoutBackup(const std::string& original, const std::string& newFile, const Ask& ask,
-                                         BackupName form) {
-  ReplaceResult result = ReplaceWithBackup(original, newFile, form);
+                                         BackupName form, bool markAnswered) {
+  ReplaceResult result = Replace(original, newFile, true, form, markAnswered);
   if (!result.noBackupName) return result;
   const std::string question = "There is no free backup name for\r\n" + paths::DisplayText(original) +
                                "\r\n(.bak to .bak50 all exist). Replace it without a backup?";
@@ -569,7 +613,7 @@ ReplaceResult ReplaceAskingWithoutBackup(const std::string& original, const std:
     if (newFile == StagingName(original)) Discard(InternalPath(newFile).Resolve());
     return result;
   }
-  return ReplaceWithoutBackup(original, newFile);
+  return Replace(original, newFile, false, BackupName::AppendBak, markAnswered);
 }
 
 }  // namespace
@@ -581,7 +625,12 @@ ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::str
     if (newFile == StagingName(original)) Discard(InternalPath(newFile).Resolve());
     return kept;
   }
-  return ReplaceAskingWithoutBackup(original, newFile, ask, form);
+  return ReplaceAskingWithoutBackup(original, newFile, ask, form, true);
+}
+
+ReplaceResult ReplaceOneOfManyOrAsk(const std::string& original, const std::string& newFile, const Ask& ask,
+                                    BackupName form) {
+  return ReplaceAskingWithoutBackup(original, newFile, ask, form, false);
 }
 
 Placed StageAndReplaceOrAsk(const std::string& binary, const std::string& original, const Ask& ask) {
@@ -590,9 +639,9 @@ Placed StageAndReplaceOrAsk(const std::string& binary, const std::string& origin
     kept.stage.exitCode = 0;
     return kept;
   }
-  Placed placed = StageAndReplace(binary, original);
+  Placed placed = StageAndReplaceMarked(binary, original, true, true);
   if (placed.stage && placed.replace.noBackupName)
-    placed.replace = ReplaceAskingWithoutBackup(original, StagingName(original), ask, BackupName::AppendBak);
+    placed.replace = ReplaceAskingWithoutBackup(original, StagingName(original), ask, BackupName::AppendBak, true);
   return placed;
 }
 

@@ -26,12 +26,18 @@ using fileops::UnnamedFile;
 // backup taken with MoveToFreeBackup, the staged file (this call's own, written whole)
 // not measured again. What each
 // half gave, as those calls give it: a file with no free backup name keeps its staged
-// file (noBackupName), for ReplaceWithBackupOrAsk in its turn.
+// file (noBackupName), for ReplaceWithBackupOrAsk in its turn. An original marked
+// read-only is replaced as any other (and stays marked): whether it may be is the
+// caller's to decide, as the two below do.
 struct Placed {
   Result stage;
   ReplaceResult replace;
 };
 Placed StageAndReplace(const std::string& binary, const std::string& original, bool keepBackup = true);
+// StageAndReplace for one of the files a command that writes many puts in place: an
+// original marked read-only is left as it was and nothing is staged (`stage` ok,
+// `replace` refused: "It is marked read-only.", for the command's closing message).
+Placed StageAndReplaceOneOfMany(const std::string& binary, const std::string& original, bool keepBackup = true);
 
 // The existing file `target` (resolved) renamed to the first free backup name of
 // `original`, the file as the user named it (.bak, then .bak1 to .bak50, as
@@ -56,8 +62,9 @@ MovedToBackup MoveToFreeBackup(const paths::ResolvedPath& target, const std::str
 // their turn: StageBeside writes the new binary beside `original` (nothing there when it
 // fails: `stage` says why); in the file's turn PutStaged renames it into place with its
 // backup (keepBackup), as StageAndReplace's second half does; a file with no free backup
-// name keeps its staged file (noBackupName) for ReplaceWithBackupOrAsk. A staged file
-// whose turn never comes (the command ended before it) is removed with DropStaged.
+// name keeps its staged file (noBackupName) for ReplaceWithBackupOrAsk; an original
+// marked read-only in its turn is left as it was and its staged file goes ("It is marked
+// read-only."). A staged file whose turn never comes (the command ended before it) is removed with DropStaged.
 // The new file is made with no name in the original's folder (held open, the folder
 // shows no entry of it) where the system makes such files, and linked under the
 // original's name in its turn: a run that ends early, or stops on a crash, leaves
@@ -119,8 +126,9 @@ Result ToXmlTextAsRead(const std::string& binPath, std::string& xml, fileops::Fi
 // names alike but for case): no cached listing of the folder is asked.
 bool WriteXmlIn(std::string_view xml, const paths::ResolvedPath& folder, const std::string& name);
 
-// StageAndReplace with a backup; a file with no free backup name is then handled as
-// ReplaceWithBackupOrAsk handles its staged file (`ask` answers whether it is replaced
+// StageAndReplace with a backup for a file the user saves: an original marked read-only
+// is asked about first as ReplaceWithBackupOrAsk asks; a file with no free backup name is
+// then handled as ReplaceWithBackupOrAsk handles its staged file (`ask` answers whether it is replaced
 // without one; No leaves the original and removes the staged file).
 Placed StageAndReplaceOrAsk(const std::string& binary, const std::string& original, const Ask& ask);
 

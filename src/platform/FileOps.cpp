@@ -118,7 +118,7 @@ void Step(std::string_view step, const fs::path& staged) {
 
 // The entry a replace finds at its target, looked at once, through a descriptor: nothing
 // is asked of its name again. A file there is held open for reading and writing (a file
-// this user may not write to is refused), so a file of several names is rewritten
+// this user may not write to, or one marked read-only, is refused), so a file of several names is rewritten
 // through the very descriptor it was looked at with; a link there is replaced, so it is
 // never opened.
 struct Target {
@@ -140,6 +140,13 @@ struct Target {
       ::close(fd);
       fd = -1;
       Fail(err);
+    }
+    // A file marked read-only is refused whoever writes (the system lets an administrator
+    // open it for writing all the same).
+    if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+      ::close(fd);
+      fd = -1;
+      Fail(EACCES);
     }
   }
   ~Target() {

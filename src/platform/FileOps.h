@@ -45,7 +45,8 @@ int ErrorNumberOfErrno(int err);
 // RuntimeError on failure), a name in a private folder beside `native` that no one else
 // may put a link in; only then does that file take the name, with the old file's
 // permission bits. So a save that fails part way leaves the old file as it was, and a new
-// file that fails is removed. A file this user may not write to is refused (70). One with
+// file that fails is removed. A file this user may not write to, or one marked read-only
+// (its owner's write permission off, whoever writes), is refused (70). One with
 // other hard links is rewritten in place, through the descriptor it was looked at with,
 // once the new file is whole and flushed (as is one beside which nothing can be made, the
 // new file then made in the system's folder for temporary files), its old bytes put back

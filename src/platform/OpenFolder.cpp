@@ -84,6 +84,7 @@ EntryLook OpenFolder::Look(const ResolvedPath& p) const {
   // The bits of what a link leads to, as ResolvedPath::TakeModesOf gives them.
   if (look.link && ::fstatat(Fd(), name.c_str(), &st, 0) != 0) st = {};
   look.modes = S_ISREG(st.st_mode) ? static_cast<int>(st.st_mode & 07777) : -1;
+  look.markedReadOnly = S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
   return look;
 }
 

@@ -17,11 +17,12 @@ namespace fileops {
 
 // What an entry of a folder is, looked at once: whether it is there, whether it is a link,
 // and the permission bits of the plain file it is (or a link leads to); -1 for anything
-// else.
+// else. `markedReadOnly`: that plain file is marked read-only, as MarkedReadOnly tells.
 struct EntryLook {
   bool there = false;
   bool link = false;
   int modes = -1;
+  bool markedReadOnly = false;
 };
 
 // The folder of a file held open: each call names the file relative to it, so the system

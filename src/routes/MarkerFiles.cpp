@@ -695,11 +695,15 @@ CsvWritten WriteMarkerCsv(const std::string& destination, const std::string& nam
     out.problem = "could not be written: " + problem;
     return out;
   }
-  const converter::ReplaceResult put = converter::ReplaceWithBackupOrAsk(out.path, staged);
+  const converter::ReplaceResult put = converter::ReplaceOneOfManyOrAsk(out.path, staged);
   RunQuietly([&] { paths::InternalPath(staged).Remove(); });
   out.written = put.replaced;
   out.hadOld = !put.backupPath.empty();
-  if (!put.replaced) out.problem = "was not written: " + put.problem;
+  if (!put.replaced) {
+    // The window closes the sentence: the reason's own full stop goes.
+    const std::string why = put.problem.ends_with('.') ? put.problem.substr(0, put.problem.size() - 1) : put.problem;
+    out.problem = "was not written. " + why;
+  }
   return out;
 }
 
@@ -822,7 +826,7 @@ BuildResult Build(BuildRun& run, const Rows& rows, const std::string& destinatio
     result.problem = paths::DisplayText(list) + " could not be written: " + writeProblem;
     return result;
   }
-  const converter::ReplaceResult putList = converter::ReplaceWithBackupOrAsk(list, staged);
+  const converter::ReplaceResult putList = converter::ReplaceOneOfManyOrAsk(list, staged);
   RunQuietly([&] { paths::InternalPath(staged).Remove(); });
   if (!putList) {
     result.problem = paths::DisplayText(list) + " was not replaced: " + putList.problem;
@@ -844,7 +848,7 @@ BuildResult Build(BuildRun& run, const Rows& rows, const std::string& destinatio
                      "This is a limitation of Serz.exe and out of my control.\r\n" + converted.Details();
     return result;
   }
-  const converter::ReplaceResult putBin = converter::ReplaceWithBackupOrAsk(paths::Join(destination, stem + ".bin"), bin);
+  const converter::ReplaceResult putBin = converter::ReplaceOneOfManyOrAsk(paths::Join(destination, stem + ".bin"), bin);
   if (!putBin) {
     result.problem = paths::DisplayText(paths::Join(destination, stem + ".bin")) + " was not replaced: " + putBin.problem;
     return result;

@@ -228,7 +228,7 @@ TileResult EditTile(const std::string& tile, const std::string& workFolder, long
     if (problem) *problem = "The changed tile could not be converted back.\r\n" + toBin.Details();
     return TileResult::Failed;
   }
-  if (const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(tile, binPath, steps.ask); !placed) {
+  if (const converter::ReplaceResult placed = converter::ReplaceOneOfManyOrAsk(tile, binPath, steps.ask); !placed) {
     if (problem) *problem = "The tile could not be replaced. " + placed.problem;
     return TileResult::Failed;
   }

@@ -42,7 +42,7 @@ std::string BlankTerrain(const std::string& path, const std::string& stem, const
   if (!WriteTextFile(stem + "xml", xml.substr(0, blob) + blank)) return "Its work file could not be written.";
   if (const converter::Result toBin = converter::ToBin(stem + "xml", stem + "bin", toXml.kept); !toBin)
     return "The changed text could not be converted back.\r\n" + toBin.Details();
-  const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(path, stem + "bin");
+  const converter::ReplaceResult placed = converter::ReplaceOneOfManyOrAsk(path, stem + "bin");
   return placed ? std::string() : placed.problem;
 }
 
@@ -115,7 +115,7 @@ void BlankFiles(scanjob::Link& link, converter::Kind kind, const std::string& fo
       failed.Add(path, "The changed text could not be converted back.\r\n" + staged.Details());
       return;
     }
-    const converter::ReplaceResult placed = converter::ReplaceWithBackupOrAsk(path, converter::StagingName(path), ask);
+    const converter::ReplaceResult placed = converter::ReplaceOneOfManyOrAsk(path, converter::StagingName(path), ask);
     if (!placed) failed.Add(path, placed.problem);
   };
   const size_t kAhead = 2 * work::Pool::Shared().Size();

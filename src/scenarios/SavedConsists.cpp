@@ -471,12 +471,11 @@ bool SaveThrough(const std::string& file, const serz::Kept& kept,
     std::string binary;
     if (const converter::Result encoded = encode(binary); !encoded) {
       problem = encoded.Details();
-    } else if (converter::Placed placed = converter::StageAndReplace(binary, file); !placed.stage) {
+    } else if (converter::Placed placed = converter::StageAndReplaceOrAsk(binary, file, {}); !placed.stage) {
       problem = placed.stage.Details();
     } else {
-      replaced = placed.replace.noBackupName
-                     ? converter::ReplaceWithBackupOrAsk(file, converter::StagingName(file))
-                     : std::move(placed.replace);
+      // A file marked read-only, or with no free backup name, was asked about.
+      replaced = std::move(placed.replace);
     }
   } else {
     const std::string work = workfolder::Ensure(kWorkFolder);

@@ -243,7 +243,7 @@ void MakeSelectedStandard(bool listed, bool anySelected, const std::vector<std::
       failed.Add(file, problem);
       continue;
     }
-    const converter::ReplaceResult put = converter::ReplaceWithBackupOrAsk(file, staged);
+    const converter::ReplaceResult put = converter::ReplaceOneOfManyOrAsk(file, staged);
     if (!put) {
       RemoveStaged(staged);
       failed.Add(file, put.problem);

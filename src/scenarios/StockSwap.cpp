@@ -320,7 +320,7 @@ RouteSwapOutcome SwapThroughRoute(const RouteSwap& swap, const std::function<boo
       }
     }
     const converter::ReplaceResult placed =
-        converter::ReplaceWithBackupOrAsk(bin, stagedBin, ask, converter::BackupName::ReplaceExtension);
+        converter::ReplaceOneOfManyOrAsk(bin, stagedBin, ask, converter::BackupName::ReplaceExtension);
     if (!placed) {
       paths::InternalPath(stagedBin).Remove();
       if (hasProperties) paths::InternalPath(stagedProperties).Remove();
@@ -330,7 +330,7 @@ RouteSwapOutcome SwapThroughRoute(const RouteSwap& swap, const std::function<boo
     ++outcome.rewritten;
     outcome.vehicles += replaced;
     if (!hasProperties) continue;
-    if (const converter::ReplaceResult put = converter::ReplaceWithBackupOrAsk(properties, stagedProperties, ask); !put) {
+    if (const converter::ReplaceResult put = converter::ReplaceOneOfManyOrAsk(properties, stagedProperties, ask); !put) {
       paths::InternalPath(stagedProperties).Remove();
       outcome.failed.Add(properties, put.problem);
     }

@@ -536,7 +536,7 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
                 }
                 placed = converter::PutStaged(*f->staging, f->file, backups);
                 if (placed->noBackupName)
-                  placed = converter::ReplaceWithBackupOrAsk(f->file, converter::StagingName(f->file), ask);
+                  placed = converter::ReplaceOneOfManyOrAsk(f->file, converter::StagingName(f->file), ask);
               }
             }
           } else {
@@ -558,7 +558,7 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
             return false;  // later files are not touched
           }
           const converter::ReplaceResult put =
-              placed ? std::move(*placed) : converter::ReplaceWithBackupOrAsk(f->file, f->newFile, ask);
+              placed ? std::move(*placed) : converter::ReplaceOneOfManyOrAsk(f->file, f->newFile, ask);
           if (!put) skipped.Add(f->file, put.problem);
           return true;
         }, [](BatchFile& left) {

@@ -358,3 +358,40 @@ TEST(ReplaceFile, StagedNamesHaveOneForm) {
     EXPECT_FALSE(fileops::IsStagedName(name)) << name;
   EXPECT_EQ(fileops::StagingNameOf("Loco.bin"), "Loco.bin.veldane-new");
 }
+
+// A file marked read-only (its owner's write permission off) in a folder the user may
+// write to is refused by every writer with Permission denied (70), whoever runs the
+// program (an administrator's writes pass the mark by): its bytes and mark stay, and
+// nothing is left beside it.
+TEST(ReplaceFile, AFileMarkedReadOnlyIsRefusedByEveryWriter) {
+  TempFolders t;
+  const fs::path source = t.Root() / "source.bin";
+  TempFolders::WriteFile(source, "new bytes");
+  struct Case {
+    const char* writer;
+    std::function<void(const fs::path&)> write;
+  };
+  const std::vector<Case> cases{
+      {"ReplaceFileBytes", [](const fs::path& to) { fileops::ReplaceFileBytes(to, "new bytes"); }},
+      {"ReplaceFile", [](const fs::path& to) {
+         fileops::ReplaceFile(to, [](const fs::path& at) { TempFolders::WriteFile(at, "new bytes"); });
+       }},
+      {"CopyReplacing", [&source](const fs::path& to) { fileops::CopyReplacing(source, to); }},
+  };
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    const fs::path folder = t.Root() / c.writer;
+    const fs::path target = folder / "Locked.bin";
+    TempFolders::WriteFile(target, kOld);
+    fs::permissions(target, readOnly);
+    EXPECT_EQ(Thrown([&] { c.write(target); }), "70");
+    EXPECT_EQ(TempFolders::ReadFile(target), kOld);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, readOnly);
+    EXPECT_EQ(EntriesIn(folder), 1u);
+    // Marked writable again, it is replaced as any file.
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Thrown([&] { c.write(target); }), "none");
+    EXPECT_EQ(TempFolders::ReadFile(target), "new bytes");
+  }
+}

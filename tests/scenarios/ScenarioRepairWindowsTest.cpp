@@ -318,4 +318,33 @@ TEST_F(ScenarioRepairs, MakeStandardShowsEachChangedScenarioAsStandardInTheList)
   EXPECT_EQ(colour(demo::kRepairCareerBackups), kRed);
 }
 
+// A scenario whose ScenarioProperties.xml is marked read-only (mode 444) in a folder the
+// user may write to: Make Standard leaves it byte for byte, with no backup and no
+// question, changes the other scenario selected and names it with why at the end.
+TEST_F(ScenarioRepairs, MakeStandardLeavesAScenarioMarkedReadOnlyAndNamesIt) {
+  frmShowRoutes& w = OpenFrom<frmShowRoutes>("mnuCorvistan");
+  const fs::path locked = Folder(w.List3, demo::kRepairCareer) / "ScenarioProperties.xml";
+  const fs::path other = Folder(w.List3, demo::kRepairCareerBackups) / "ScenarioProperties.xml";
+  const std::string before = Bytes(locked);
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(locked, readOnly);
+  Select(w.List3, {demo::kRepairCareerBackups, demo::kRepairCareer});
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "There is no free backup name").Answer(ui::vbOK, "These scenarios were left as they were");
+    Click(w.Command14);
+    EXPECT_EQ(script.Remaining(), 0u);
+    ASSERT_EQ(script.Shown().size(), 2u);
+    const std::string& closing = script.Shown()[1].text;
+    const size_t named = closing.find(paths::DisplayText(paths::ToInternal(locked)));
+    ASSERT_NE(named, std::string::npos) << closing;
+    EXPECT_NE(closing.find("It is marked read-only.", named), std::string::npos) << closing;
+  }
+  EXPECT_EQ(Bytes(locked), before);
+  EXPECT_EQ(fs::status(locked).permissions() & fs::perms::all, readOnly);
+  EXPECT_FALSE(fs::exists(locked.string() + ".bak"));
+  EXPECT_NE(Bytes(other).find(">eStandardScenarioClass<"), std::string::npos);
+  fs::permissions(locked, fs::perms::owner_all);
+}
+
 }  // namespace

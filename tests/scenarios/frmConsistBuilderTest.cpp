@@ -637,3 +637,45 @@ TEST_F(ConsistBuilder, WagonPoolsAreReadByTheirEnding) {
 }
 
 }  // namespace
+
+// The saved-consist file marked read-only (mode 444) in a folder the user may write to:
+// Save asks, naming it, as editors do; No leaves it byte for byte with no backup and says
+// it was not written, Yes replaces it with its backup and it stays marked read-only.
+TEST_F(ConsistBuilder, SavingOverAConsistFileMarkedReadOnlyAsksNamingItFirst) {
+  const fs::path file = Sim() / "Content" / "ConsistTemplates.bin";
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  frmConsistBuilder& w = Open();
+  SelectRows(w.VSFG, {2, 3});
+  {
+    ui::Script script;
+    script.Input("Hoppers", "Enter new name for selected Consist");
+    w.mnuRename_Click();
+  }
+  const std::string before = TempFolders::ReadFile(file);
+  fs::permissions(file, readOnly);
+  {
+    ui::Script script;
+    script.Answer(ui::vbNo, paths::DisplayText(Internal(file)) + "\r\nis marked read-only. Replace it all the same?")
+        .Answer(ui::vbOK, "was not written");
+    w.Command8_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    ASSERT_EQ(script.Shown().size(), 2u);
+    EXPECT_EQ(script.Shown()[0].style & ui::vbDefaultButton2, ui::vbDefaultButton2);
+    EXPECT_NE(script.Shown()[1].text.find("It is marked read-only and was not replaced."), std::string::npos)
+        << script.Shown()[1].text;
+  }
+  EXPECT_EQ(TempFolders::ReadFile(file), before);
+  for (const auto& entry : fs::directory_iterator(file.parent_path()))
+    EXPECT_EQ(entry.path().filename().string().rfind("ConsistTemplates.bin.", 0), std::string::npos)
+        << entry.path().filename();
+  {
+    ui::Script script;
+    script.Answer(ui::vbYes, "is marked read-only").Answer(ui::vbOK, "is now ready for use");
+    w.Command8_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  EXPECT_NE(TempFolders::ReadFile(file), before);
+  EXPECT_EQ(TempFolders::ReadFile(file.string() + ".bak"), before);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, readOnly);
+  fs::permissions(file, fs::perms::owner_all);
+}
