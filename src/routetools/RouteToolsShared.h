@@ -90,7 +90,6 @@ VELDANE_SHARED(RouteWindowValues, std::string, ListedRouteName);  // trimmed dis
 VELDANE_SHARED(RouteWindowValues, bool, ScanAborted);             // "&Abort" of the route window's scans
 VELDANE_SHARED(RouteWindowValues, std::string, DetailsRouteName);  // the route the speed-limit command works on
 VELDANE_SHARED(RouteWindowValues, int32_t, GeoPositionStart);
-VELDANE_SHARED(RouteWindowValues, std::string, TracksBinPath);
 VELDANE_SHARED_STATE(RouteWindowValues, frmDelRouteState, DelRouteWindow);
 VELDANE_SHARED_STATE(RouteWindowValues, RouteScanState, RouteScanWork);
 VELDANE_SHARED_STATE(RouteWindowValues, RouteCheckState, RouteCheckWork);

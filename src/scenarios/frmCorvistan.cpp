@@ -288,7 +288,7 @@ void frmCorvistan::RefillVehicles() {
   // tests come first here, so both let them run between the tests, at a bounded rate.
   RunQuietly([&] {
     list = scenarios::ListVehicles(
-        consist, SimulatorPath, [](const std::string& path) { return FileExists(path); }, ReportText,
+        consist, SimulatorPath, [](const std::string& path) { return FileExists(path); }, missingReport_,
         [&] { busy.LetEventsRunEvery(); });  // events: called before each vehicle's file test
   });
   for (const scenarios::VehicleItem& item : list.items) {  // events: the vehicles shown, at a bounded rate
@@ -303,10 +303,10 @@ void frmCorvistan::RefillVehicles() {
   if (list.items.empty())
     RunQuietly([&] { VSG2->AddItem("Empty Consist", {.FCOLOR = 0, .BCOLOR = 0xFFFFFF}); });
   RunQuietly([&] {
-    if (ReportText.empty()) return;
+    if (missingReport_.empty()) return;
     frmReport* report = frmReport::Instance();
     report->RTB1->setVisible(true);
-    report->SetText(ReportText);
+    report->SetText(missingReport_);
   });
   // The count of the consist now shown, not of the one before.
   RunQuietly([&] { Label14->setText(QString::number(list.items.size())); });
@@ -329,13 +329,13 @@ void frmCorvistan::RereadConsists() {
 
 void frmCorvistan::mnuMFR_Click() {
   const ProcedureScope procedure("mnuMFR_Click");
-  if (!ReportText.empty()) {
+  if (!missingReport_.empty()) {
     frmReport* report = frmReport::Instance();
     report->RTB1->setVisible(true);
-    report->SetText(ReportText);
+    report->SetText(missingReport_);
     ui::RunModal(report);
   }
-  ReportText.clear();
+  missingReport_.clear();
 }
 
 void frmCorvistan::VSG2_MouseDown(int index) {
@@ -506,7 +506,7 @@ void frmCorvistan::Command6_Click() {
       break;
     }
   const std::string folder = Dir2->Path();
-  WideStockSearch = vb::InStr(1, folder, "RailVehicles", vb::Compare::Text) == 0;
+  wideStockSearch_ = vb::InStr(1, folder, "RailVehicles", vb::Compare::Text) == 0;
   // The search folder's provider and product, for the swaps.
   const long a = vb::InStr(1, folder, "Assets", vb::Compare::Text);
   const long b = a == 0 ? 0 : vb::InStr(a + 7, folder, "\\");
@@ -524,7 +524,7 @@ void frmCorvistan::Command6_Click() {
   const scenarios::StockReader reader{converter::CurrentKind(),
                                       paths::Join(workfolder::Path(kScenarioEditorWorkFolder), "temp.xml"),
                                       SimulatorPath, LanguageName};
-  const scenarios::StockSearch search{S.StockTypeFilter, WideStockSearch};
+  const scenarios::StockSearch search{S.StockTypeFilter, wideStockSearch_};
   RunStep(kModule, [&] {
     workfolder::Ensure(kScenarioEditorWorkFolder);
     ui::BusyScope busy;

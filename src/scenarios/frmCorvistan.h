@@ -61,6 +61,13 @@ class frmCorvistan : public QWidget {
   static void TakeTimetabled(const std::string& folder);
   // Its values, for tests.
   frmCorvistanState& State() { return S; }
+  // Whether the last stock search looked in a folder whose path holds no "RailVehicles"
+  // (the engine type then decides, not the folder names).
+  bool WideStockSearch() const { return wideStockSearch_; }
+  // The missing-file report: the heading and a line for each missing vehicle of every
+  // consist chosen since it was last emptied (Show Missing File report shows and empties
+  // it; a trigger-distance or start-speed edit empties it).
+  const std::string& MissingReport() const { return missingReport_; }
 
   // The opening: the details read from the document's properties text, then the
   // document's scenario text read in place by a worker that parses its consists and
@@ -221,5 +228,7 @@ class frmCorvistan : public QWidget {
   bool pressing_ = false;  // a mouse press on List1 is being handled
   bool asked_ = false;     // the unsaved-changes question was answered Yes
   bool weatherPrepared_ = false;  // the opening found the weather folder (its chooser lists "*.bin")
+  bool wideStockSearch_ = false;  // see WideStockSearch()
+  std::string missingReport_;     // see MissingReport()
   EditorDocument document_;       // puts the scenario's files back, through the editor's own work folder
 };

@@ -27,15 +27,19 @@ namespace {
 
 class RouteScansTest : public ScanRouteWindowTest {
  protected:
-  void SetUp() override {
-    OpenOnScanRoute();
-    ReportText.clear();
+  void SetUp() override { OpenOnScanRoute(); }
+  // A scan of the window whose missing lines go to ReportText.
+  RouteScans Scans() {
+    RouteScans scans(w_->Controls());
+    scans.ReportTo = &ReportText;
+    return scans;
   }
   void TearDown() override {
     RouteScans::CloseResultWindow();
   }
 
   std::string RouteFolder() const { return SimulatorPath + "\\" + route_.folder; }
+  std::string ReportText;  // the missing lines of the scans made by Scans()
   fs::path Temp(const std::string& relative = "") const {
     const fs::path work = folders_.ProgramNative() / "TempFiles" / "Routes";
     return relative.empty() ? work : work / relative;
@@ -87,7 +91,7 @@ class RouteScansTest : public ScanRouteWindowTest {
 };
 
 TEST_F(RouteScansTest, CheckForFilesRecordsEveryPlacementAndListsTheMissing) {
-  RouteScans scans(w_->Controls());
+  RouteScans scans = Scans();
   std::vector<std::string> captions;
   scans.TileStarted = [&](long, const std::string&) { captions.push_back(w_->Controls().el->Caption()); };
   scans.CheckForFiles(RouteFolder() + "\\Scenery", "(Scenery Item)");
@@ -116,7 +120,7 @@ TEST_F(RouteScansTest, CheckForFilesRecordsEveryPlacementAndListsTheMissing) {
 }
 
 TEST_F(RouteScansTest, CheckForFilesKindsFoldersAndAbort) {
-  RouteScans scans(w_->Controls());
+  RouteScans scans = Scans();
   // A folder that does not exist: nothing happens.
   scans.CheckForFiles(RouteFolder() + "\\Nowhere", "(Scenery Item)");
   EXPECT_EQ(RouteScanValues().AssetCount, 0);
@@ -153,7 +157,7 @@ TEST_F(RouteScansTest, CheckForFilesKindsFoldersAndAbort) {
 TEST_F(RouteScansTest, CheckForFilesReplacesTheWorkFilesAnEarlierScanLeft) {
   TempFolders::WriteFile(Temp("Scenery/-000001+000000.XML"), "stale");  // the oak's tile: nothing missing
   TempFolders::WriteFile(Temp("Scenery/+000001+000000.xml"), "stale");  // the ghost's tile
-  RouteScans scans(w_->Controls());
+  RouteScans scans = Scans();
   scans.CheckForFiles(RouteFolder() + "\\Scenery", "(Scenery Item)");
   EXPECT_FALSE(fs::exists(Temp("Scenery/-000001+000000.XML")));
   const std::string rewritten = TempFolders::ReadFile(Temp("Scenery/+000001+000000.xml"));
@@ -163,7 +167,7 @@ TEST_F(RouteScansTest, CheckForFilesReplacesTheWorkFilesAnEarlierScanLeft) {
 // The guard's Abort asked for before a tile is read (a close of the window while the scan
 // runs): the scan ends there as at an "&Abort", without telling of a failed tile.
 TEST_F(RouteScansTest, CheckForFilesEndsQuietlyAtTheGuardsAbort) {
-  RouteScans scans(w_->Controls());
+  RouteScans scans = Scans();
   int started = 0;
   scans.TileStarted = [&](long, const std::string&) { ++started; };
   {
@@ -190,7 +194,7 @@ TEST_F(RouteScansTest, CheckForFilesStopsWhenATileGivesNoXml) {
   for (const bool guarded : {false, true}) {
     SCOPED_TRACE(guarded ? "as a job" : "in place");
     shared::ResetToStart(RouteScanValues());
-    RouteScans scans(w_->Controls());
+    RouteScans scans = Scans();
     int started = 0;
     scans.TileStarted = [&](long, const std::string&) { ++started; };
     {
@@ -229,7 +233,7 @@ TEST_F(RouteScansTest, CheckForFilesFindsTheSameAsAJobWithEitherConverter) {
       fs::remove_all(Temp());
       fs::create_directories(Temp("Scenery"));
       Found found;
-      RouteScans scans(w_->Controls());
+      RouteScans scans = Scans();
       scans.TileStarted = [&](long, const std::string&) { found.captions.push_back(w_->Controls().el->Caption()); };
       {
         ui::Script script;  // no message box is expected
@@ -270,7 +274,7 @@ TEST_F(RouteScansTest, TransferPointsInAnyLetterCase) {
     xml.replace(at, 14, folder);
     WriteTextFile(folders_.Internal("t.xml"), xml);
     ASSERT_TRUE(converter::ToBin(folders_.Internal("t.xml"), folders_.Internal(fs::path(folder) / "+000000+000001.bin")));
-    RouteScans scans(w_->Controls());
+    RouteScans scans = Scans();
     scans.CheckForFiles(folders_.Internal(folder), "(Scenery Item)");
     const std::vector<std::string> rec = Recorded();
     ASSERT_EQ(rec.size(), 4u) << folder;
@@ -279,7 +283,7 @@ TEST_F(RouteScansTest, TransferPointsInAnyLetterCase) {
 }
 
 TEST_F(RouteScansTest, PlacedItemsWithTheirPositions) {
-  RouteScans scans(w_->Controls());
+  RouteScans scans = Scans();
   fs::create_directories(Temp("Scenery"));
   scans.CheckForFiles2(RouteFolder() + "\\Scenery", "(Scenery Item)");
   const RouteScanState& s = RouteScanValues();
@@ -319,13 +323,13 @@ TEST_F(RouteScansTest, PlacedItemsAreTheSameAsAJob) {
   for (const bool guarded : {false, true}) {
     SCOPED_TRACE(guarded ? "as a job" : "in place");
     shared::ResetToStart(RouteScanValues());
-    shared::ResetToStart(ReportText);
+    ReportText.clear();
     fs::remove_all(Temp());
     fs::create_directories(Temp("Scenery"));
     {
       std::optional<ui::BusyScope> busy;
       if (guarded) busy.emplace();
-      RouteScans(w_->Controls()).CheckForFiles2(SimulatorPath + "\\Many", "(Scenery Item)");
+      Scans().CheckForFiles2(SimulatorPath + "\\Many", "(Scenery Item)");
     }
     Found found;
     const RouteScanState& s = RouteScanValues();
@@ -343,7 +347,7 @@ TEST_F(RouteScansTest, PlacedItemsAreTheSameAsAJob) {
 }
 
 TEST_F(RouteScansTest, TrackRibbonsWithSignedTilesAndAMissingItemMidRibbon) {
-  RouteScans scans(w_->Controls());
+  RouteScans scans = Scans();
   fs::create_directories(Temp("Networks"));
   scans.CheckForFiles5(RouteFolder() + "\\Networks", "(Track Item)");
   const RouteScanState& s = RouteScanValues();
@@ -363,7 +367,7 @@ TEST_F(RouteScansTest, TrackRibbonsWithSignedTilesAndAMissingItemMidRibbon) {
 }
 
 TEST_F(RouteScansTest, ProviderAndProductItems) {
-  RouteScans scans(w_->Controls());
+  RouteScans scans = Scans();
   fs::create_directories(Temp("Scenery"));
   const std::string scenery = RouteFolder() + "\\Scenery";
   struct Case {
@@ -395,7 +399,7 @@ TEST_F(RouteScansTest, GeometryFinderSlotsAndCounts) {
   FillList3({Asset("Scenery\\Houses\\Barn.bin"), Asset("Scenery\\Fence.bin"), Asset("Track\\Rail.bin"),
              Asset("Track\\Sleeper.bin"), Asset("Scenery\\Ghost.bin"),
              SimulatorPath + "\\Assets\\Scanmoor\\Broken\\Barn.bin", Asset("Scenery\\Trees\\Oak.bin")});
-  RouteScans scans(w_->Controls());
+  RouteScans scans = Scans();
   GeometryFileCount = 0;
   scans.FindGeopcdx2();
   const std::vector<std::string> want = {
@@ -440,7 +444,7 @@ TEST_F(RouteScansTest, GeometryFinderSlotsAndCounts) {
 }
 
 TEST_F(RouteScansTest, AudioFinderOrderAndMissingLines) {
-  RouteScans scans(w_->Controls());
+  RouteScans scans = Scans();
   const std::string birds = Asset("Audio\\Scenery\\Birds.bin"), church = Asset("Audio\\Scenery\\Church.bin"),
                     track = Asset("Audio\\Track\\TrackSounds.bin");
   scans.GetAudio(birds);
