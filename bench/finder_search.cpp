@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
       search = bench::Seconds([] { frmFindLoco::ShowFinder(frmFindLoco::Request{kItem}); });
       freeze = meter.WorstMs();
     }
-    const bool notFound = ReportText == std::string(kItem) + " is not used in any scenarios";
+    const frmFindLoco* finder = ui::OpenWindow<frmFindLoco>();
+    const bool notFound = finder && finder->Report() == std::string(kItem) + " is not used in any scenarios";
     CloseFinder();
 
     // Exit pressed once the search has begun the middle route.

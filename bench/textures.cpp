@@ -121,10 +121,10 @@ int main(int argc, char** argv) {
   long grepCount = 0, listed = 0;
   const double tGrep = bench::Best(3, [&] { grepCount = Shell("grep -c '<e d:type' '" + geoXml.string() + "'"); });
   const double tCheck = bench::Best(3, [&] {
-    ReportText.clear();
-    assets::CheckTexture(paths::ToInternal(geoXml), f, f + "\\engine.GeoPcDx");
+    std::string report;
+    assets::CheckTexture(paths::ToInternal(geoXml), f, f + "\\engine.GeoPcDx", report);
     listed = 0;
-    for (char c : ReportText) listed += c == '\n';
+    for (char c : report) listed += c == '\n';
   });
   long shown = 0;
   const double tShow = bench::Best(3, [&] {

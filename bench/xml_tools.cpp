@@ -170,13 +170,13 @@ void EditorBoxBenchmarks(const std::filesystem::path& home, FreezeMeter& meter) 
     box.SetCaret(0);
     meter.Reset();
     timer.restart();
-    search.Command4_Click();
+    const dlgSearch::Searched searched = search.Command4_Click();
     QCoreApplication::processEvents();
     const double find = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const long long findStall = meter.WorstMs();
     const double grep = ShellSeconds("grep -ci Lokomotive " + bench::Quote(file.string()) + " > /dev/null || true");
     row(mb, "Find, nothing found", find, grep, findStall);
-    if (SearchFoundPos != -1) std::fprintf(stderr, "the search found something\n");
+    if (searched.found != -1) std::fprintf(stderr, "the search found something\n");
 
     // Replace All of the 60,000 places.
     search.Text2->setPlainText("wagon");

@@ -328,6 +328,7 @@ void frmAPConsists::ShowCount(long count) { Label5->setText(QString::number(coun
 
 bool frmAPConsists::RunSearch(const std::string& pattern,
                               void (frmAPConsists::*match)(const std::string&, const std::string&), bool& stopped) {
+  searchedPattern_ = pattern;
   std::string start = StartFolder();
   if (vb::Trim(start).empty() || !paths::InternalPath(start).IsFolder()) {
     ui::MsgBox("The start folder " + paths::DisplayText(start) + " does not exist: choose a folder to search.",
@@ -363,10 +364,9 @@ void frmAPConsists::Command1_Click() {
     return;
   }
   SetPattern("*.xml");
-  ScanPattern = "ScenarioProperties.xml";
   PropertiesMatchCount = 0;
   bool stopped = false;
-  if (!RunSearch(ScanPattern, &frmAPConsists::SP_FileMatch, stopped)) return;
+  if (!RunSearch("ScenarioProperties.xml", &frmAPConsists::SP_FileMatch, stopped)) return;
   EndSearch("All selected .xml files have been added to the grid.", "files", stopped);
 }
 
@@ -400,12 +400,12 @@ void frmAPConsists::Command5_Click() {
   ShowCount(0);
   const QString kept = Text1->currentText();
   SetPattern("*.ap");
-  ScanPattern = cp1252::FromQString(Text1->currentText());
+  const std::string pattern = cp1252::FromQString(Text1->currentText());
   ArchiveSearchDone = false;
   ArchiveMatchCount = 0;
   // The whole tree is walked (no limit of entries); Stop ends the walk and says so.
   bool stopped = false;
-  const bool searched = RunSearch(ScanPattern, &frmAPConsists::SQ_FileMatch, stopped);
+  const bool searched = RunSearch(pattern, &frmAPConsists::SQ_FileMatch, stopped);
   Text1->setEditText(kept);
   if (!searched) return;
   EndSearch("All selected .ap items have been added to the grid.", "archives", stopped);

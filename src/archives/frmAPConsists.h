@@ -68,6 +68,8 @@ class frmAPConsists : public QWidget {
   bool ArchiveSearchDone = false;
   int32_t ArchiveMatchCount = 0;
   int32_t PropertiesMatchCount = 0;
+  // The file pattern the last search walked for ("ScenarioProperties.xml", "*.ap").
+  const std::string& SearchedPattern() const { return searchedPattern_; }
 
   // The window's work folder inside TempFiles (internal path).
   static std::string WorkFolder();
@@ -134,4 +136,5 @@ class frmAPConsists : public QWidget {
   std::string ChooseGridFile(bool save);
 
   std::unique_ptr<archives::ZipArchive> zip_;
+  std::string searchedPattern_;  // see SearchedPattern()
 };

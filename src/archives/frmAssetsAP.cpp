@@ -366,12 +366,12 @@ void frmAssetsAP::Command5_Click() {
     cmdStop->setEnabled(true);
     std::string folder = ChosenFolder();
     CategoryFilter = S8(Text5->text());
-    ScanPattern = S8(Text1->currentText());
+    const std::string pattern = S8(Text1->currentText());
     MatchCounter = 0;
     ArchiveCounter = 0;
     // The whole tree is searched: a Stop keeps what was found.
     cScanPath SQ;
-    RunStep(kWindow, [&] { archives::UseFileScanSettings(SQ, ScanPattern); });
+    RunStep(kWindow, [&] { archives::UseFileScanSettings(SQ, pattern); });
     SQ.FileMatch = [this, &SQ, &work](const std::string& name, const std::string& in) {
       if (work.Busy().AbortRequested()) {
         SQ.StopScan();

@@ -143,8 +143,9 @@ class frmAssetsAP : public QMainWindow {
   static void PutDetailWith(std::string& xml, int32_t& position, const std::string& tag, const std::string& value,
                             const std::function<void(const RuntimeError&)>& failed);
 
-  // "Open in Editor" (frmAssetsAPOpen.cpp).
-  void Command1_Click();
+  // "Open in Editor" (frmAssetsAPOpen.cpp); returns the extension of the entry it opened
+  // (its whole path when it has none), empty when it opened none.
+  std::string Command1_Click();
   void OpenInEditor(const std::string& path);
 
   // The asset grid's press and the preview (frmAssetsAPPreview.cpp).

@@ -186,16 +186,16 @@ void frmAssetsAP::VSFG2_MouseDown(int button) {
 void frmAssetsAP::GetStock() {
   const ProcedureScope procedure("GetStock");
   setCursor(Qt::WaitCursor);
-  ScanPattern = cp1252::FromQString(Text1->currentText());
-  if (cp1252::EqualsNoCase(ScanPattern, "*.bin")) BlueprintMode = true;
-  else if (cp1252::EqualsNoCase(ScanPattern, "*.TgPcDx") || cp1252::EqualsNoCase(ScanPattern, "*.png"))
+  const std::string pattern = cp1252::FromQString(Text1->currentText());
+  if (cp1252::EqualsNoCase(pattern, "*.bin")) BlueprintMode = true;
+  else if (cp1252::EqualsNoCase(pattern, "*.TgPcDx") || cp1252::EqualsNoCase(pattern, "*.png"))
     BlueprintMode = false;
   MatchCounter = 0;
   // The extracted files are found first; then a job on a worker converts the blueprints
   // among them and the rows are made in the order found.
   std::vector<std::string> found;
   cScanPath SP;
-  RunStep(kWindow, [&] { archives::UseFileScanSettings(SP, ScanPattern); });
+  RunStep(kWindow, [&] { archives::UseFileScanSettings(SP, pattern); });
   SP.FileMatch = [&found](const std::string& name, const std::string& folder) { found.push_back(folder + name); };
   std::string folder = ExtractFolder;
   bool subFolders = true, sorted = false, masks = true, extended = false;

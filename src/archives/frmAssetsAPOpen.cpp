@@ -21,18 +21,18 @@ namespace {
 constexpr const char* kWindow = "frmAssetsAP";
 }  // namespace
 
-void frmAssetsAP::Command1_Click() {
+std::string frmAssetsAP::Command1_Click() {
   const ProcedureScope procedure("Command1_Click");
-  if (Working()) return;
+  if (Working()) return {};
   if (!zip_) {
     ui::MsgBox("You must Open an Archive before you can\r\n            Extract anything from it!", ui::vbExclamation,
                "Error");
-    return;
+    return {};
   }
   if (VSFG2->SelectedRows() == 0) {
     ui::MsgBox("Select the entries to open in the list of the archive's entries first.", ui::vbInformation,
                ui::kProgramTitle);
-    return;
+    return {};
   }
   std::string path;
   archive::ExtractResult result;
@@ -50,18 +50,19 @@ void frmAssetsAP::Command1_Click() {
   TellNotExtracted(result);
   const bool written =
       !path.empty() && std::find(result.writtenFiles.begin(), result.writtenFiles.end(), path) != result.writtenFiles.end();
-  if (!written) return;
+  if (!written) return {};
   MakeWritable(path);
   const size_t dot = path.rfind('.');
-  CurrentFileExtension = dot == std::string::npos ? path : path.substr(dot + 1);
-  if (cp1252::EqualsNoCase(CurrentFileExtension, "xml")) {
+  const std::string extension = dot == std::string::npos ? path : path.substr(dot + 1);
+  if (cp1252::EqualsNoCase(extension, "xml")) {
     std::string text;
-    if (!RunStep(kWindow, [&] { ReadTextFile(path, text); })) return;
+    if (!RunStep(kWindow, [&] { ReadTextFile(path, text); })) return extension;
     frmReport* report = ui::ShowModeless<frmReport>();
     report->SetText(text);
-    return;
+    return extension;
   }
   OpenInEditor(path);
+  return extension;
 }
 
 void frmAssetsAP::OpenInEditor(const std::string& path) {

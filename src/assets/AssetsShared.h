@@ -83,18 +83,15 @@ struct frmAssetsState : AssetsCarried {
 VELDANE_SHARED_LIST(AssetsValues)
 // The window variables as the last opening of the asset window left them.
 VELDANE_SHARED(AssetsValues, AssetsCarried, AssetsCarriedOver);
-VELDANE_SHARED(AssetsValues, std::string, ProductFolder);
 VELDANE_SHARED(AssetsValues, std::string, AssetItemName);
 VELDANE_SHARED(AssetsValues, std::string, ChosenFolder);
 VELDANE_SHARED(AssetsValues, std::string, NewInternalName);
-// The mass dialog's answer: the two values and whether it was cancelled.
+// The mass dialog's answer: the two values (its Result tells which were typed).
 VELDANE_SHARED(AssetsValues, float, MassValue);
 VELDANE_SHARED(AssetsValues, float, CapacityValue);
-VELDANE_SHARED(AssetsValues, bool, MassCancelled);
 VELDANE_SHARED(AssetsValues, std::string, CategoryFilter);
 VELDANE_SHARED(AssetsValues, bool, GridFromFullScan);
 VELDANE_SHARED(AssetsValues, bool, MissingAssetsMode);  // the asset scan lists only the file looked for
-VELDANE_SHARED(AssetsValues, bool, GridItemsRemoved);  // the next "Add to List" reports a removal
 VELDANE_SHARED(AssetsValues, std::string, ThumbnailFolder);  // "<program>\Thumbnails", empty when missing
 // The freight-sound dialog's answer (add the bogie sound, add the wagon's sound entry) and
 // the bogie dialog's choice, which the sound commands take.
@@ -114,10 +111,8 @@ VELDANE_SHARED(RollingStockValues, std::string, LocoScriptPath);
 // count keep older contents and are never shown or used.
 using LightTableRows = std::vector<std::array<std::string, 12>>;
 using TrainTypeNameList = std::array<std::string, 10>;
-using TrainTypeLampList = std::array<std::array<int16_t, 3>, 10>;
 VELDANE_SHARED(RollingStockValues, LightTableRows, LightTable);
 VELDANE_SHARED(RollingStockValues, TrainTypeNameList, TrainTypeNames);  // 0..8 used
-VELDANE_SHARED(RollingStockValues, TrainTypeLampList, TrainTypeLamps);  // [type][1 first, 2 second]
 VELDANE_SHARED(RollingStockValues, int16_t, HeadLightRow);       // the head-light dialog's light row; 0 none
 VELDANE_SHARED(RollingStockValues, int16_t, LightDialogChoice);  // train type (head) or light row (tail); 0 none
 

@@ -157,12 +157,16 @@ const std::array<TrainType, 9>& TrainTypes() {
 
 void FillTrainTypes() {
   TrainTypeNames = {};
-  TrainTypeLamps = {};
+  for (size_t n = 0; n < TrainTypes().size(); ++n) TrainTypeNames[n] = TrainTypes()[n].name;
+}
+
+TrainTypeLampList TrainTypeLampTable() {
+  TrainTypeLampList lamps{};
   for (size_t n = 0; n < TrainTypes().size(); ++n) {
-    TrainTypeNames[n] = TrainTypes()[n].name;
-    TrainTypeLamps[n + 1][1] = TrainTypes()[n].first;
-    TrainTypeLamps[n + 1][2] = TrainTypes()[n].second;
+    lamps[n + 1][1] = TrainTypes()[n].first;
+    lamps[n + 1][2] = TrainTypes()[n].second;
   }
+  return lamps;
 }
 
 std::string TrainTypeSuffix(int choice) {

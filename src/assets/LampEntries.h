@@ -60,8 +60,12 @@ struct TrainType {
   const char* suffix;
 };
 const std::array<TrainType, 9>& TrainTypes();
-// Fills TrainTypeNames and TrainTypeLamps from TrainTypes().
+// Fills TrainTypeNames from TrainTypes().
 void FillTrainTypes();
+// The lamp positions of the train types by type number, [type][1 first, 2 second] from
+// TrainTypes() (type 0 and column 0 unused, 0).
+using TrainTypeLampList = std::array<std::array<int16_t, 3>, 10>;
+TrainTypeLampList TrainTypeLampTable();
 // The suffix of train type 1 to 9; empty for any other number.
 std::string TrainTypeSuffix(int choice);
 

@@ -35,7 +35,7 @@ namespace assets {
 // templates); what a row changes here is done in its turn, on the window's thread
 // (EditReports::InTurn), in row order.
 struct SoundRun {
-  // The report the edits write to: ReportText, or the command's own text.
+  // The report the edits write to: the window's shared report, or the command's own text.
   std::string* report = nullptr;
   // The bogie value the Mk3 edit read last (it is not cleared between rows); set in the
   // row's turn, as is whether the missing entry template was told.

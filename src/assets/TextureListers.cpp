@@ -195,16 +195,16 @@ void ListTextures(TextureLines kind, const std::string& xmlPath, const std::stri
 }
 
 void CheckTexture(const std::string& xmlPath, const std::string& geometryFolder,
-                  const std::string& geometryPath) {
+                  const std::string& geometryPath, std::string& report) {
   const ProcedureScope procedure("CheckTexture");
-  ListTextures(TextureLines::Check, xmlPath, geometryFolder, geometryPath, CurrentFile, ReportText,
+  ListTextures(TextureLines::Check, xmlPath, geometryFolder, geometryPath, CurrentFile, report,
                ReportStepFailuresAtOnce());
 }
 
 void CheckMissingTexture(const std::string& xmlPath, const std::string& geometryFolder,
-                         const std::string& geometryPath) {
+                         const std::string& geometryPath, std::string& report) {
   const ProcedureScope procedure("CheckTexture");
-  ListTextures(TextureLines::CheckMissing, xmlPath, geometryFolder, geometryPath, CurrentFile, ReportText,
+  ListTextures(TextureLines::CheckMissing, xmlPath, geometryFolder, geometryPath, CurrentFile, report,
                ReportStepFailuresAtOnce());
 }
 

@@ -3,9 +3,9 @@
 // (.GeoPcDx, already converted into the work folder by the caller), resolve every texture
 // its materials name against the geometry's own folder and write one full .TgPcDx path
 // per mention, in file order. One line scan with three outputs:
-//   CheckTexture         every texture into ReportText; a missing one with its name
-//                        decoded from the simulator's text form (XmlTextShown)
-//   CheckMissingTexture  into ReportText only the textures missing also when decoded,
+//   CheckTexture         every texture into the caller's report; a missing one with its
+//                        name decoded from the simulator's text form (XmlTextShown)
+//   CheckMissingTexture  into the caller's report only the textures missing also when decoded,
 //                        each with " Called by " and CurrentFile
 //   ShowTexture          every texture, as named, into the caller's listing; its scan
 //                        also ends at the first "<d:blob" line
@@ -40,9 +40,9 @@ void ListTextures(TextureLines kind, const std::string& xmlPath, const std::stri
                   const StepFailures& failed);
 
 void CheckTexture(const std::string& xmlPath, const std::string& geometryFolder,
-                  const std::string& geometryPath);
+                  const std::string& geometryPath, std::string& report);
 void CheckMissingTexture(const std::string& xmlPath, const std::string& geometryFolder,
-                         const std::string& geometryPath);
+                         const std::string& geometryPath, std::string& report);
 void ShowTexture(const std::string& xmlPath, const std::string& geometryFolder,
                  const std::string& geometryPath, std::string& listing);
 

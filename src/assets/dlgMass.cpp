@@ -1,7 +1,6 @@
 #include "assets/AssetsShared.h"
 #include "assets/dlgMass.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,18 +94,9 @@ void dlgMass::OKButton_Click() {
   MassValue = value[0];
   CapacityValue = value[1];
   *result_ = Result{.massTyped = !typed[0].empty(), .capacityTyped = !typed[1].empty()};
-  answered_ = true;
   close();
 }
 
-void dlgMass::CancelButton_Click() {
-  MassCancelled = true;
-  answered_ = true;
-  close();
-}
-
-void dlgMass::closeEvent(QCloseEvent* event) {
-  // Closing by the frame is a Cancel: the command must not go on with old values.
-  if (!answered_) MassCancelled = true;
-  event->accept();
-}
+// Cancel, like closing by the frame, leaves the result without an answer: the command
+// does not go on with old values.
+void dlgMass::CancelButton_Click() { close(); }

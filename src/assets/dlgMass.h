@@ -4,7 +4,7 @@
 // CapacityValue, and in its Result whether each box held a value (a box left empty keeps
 // that value of each blueprint); a box holding no number from 0 to the single-precision
 // limit is refused, naming the box, and the dialog stays open. Cancel, and closing the
-// dialog by its frame, set MassCancelled.
+// dialog by its frame, give no answer.
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -42,10 +42,6 @@ class dlgMass : public QWidget {
   // A value as the blueprint gets it: shortest form, at most seven significant digits.
   static std::string ValueText(float value);
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  bool answered_ = false;
   std::shared_ptr<Result> result_ = std::make_shared<Result>();
 };

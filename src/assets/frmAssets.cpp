@@ -727,10 +727,10 @@ void frmAssets::Command1_Click() {
     ui::MsgBox("The scan was stopped: " + std::to_string(added) + (added == 1 ? " item" : " items") +
                    " added before Stop.",
                ui::vbInformation + ui::vbOKOnly);
-    GridItemsRemoved = false;
-  } else if (GridItemsRemoved) {
+    gridItemsRemoved_ = false;
+  } else if (gridItemsRemoved_) {
     ui::MsgBox("Selected items have been removed from the grid.", ui::vbInformation + ui::vbOKOnly);
-    GridItemsRemoved = false;
+    gridItemsRemoved_ = false;
   } else if (VSFG1->Rows() <= rowsBefore && !relisting_) {
     ui::MsgBox("No items were added to the grid.\r\nNothing in " + paths::DisplayText(ChosenFolder()) +
                    " matches the mask and the filter set.",
@@ -744,8 +744,8 @@ void frmAssets::Command10_Click() {
   const ProcedureScope procedure("Command10_Click");
   ScanScope scope(*this);
   GridFromFullScan = true;
-  ScanPattern = "*.*";
-  S.SP = NewScanner(ScanPattern);
+  scanPattern_ = "*.*";
+  S.SP = NewScanner(scanPattern_);
   S.SP->SetMaximumSize(1);
   // Every file of 0 or 1 byte is a plain row: converting them would only drop them.
   S.blnZeroLengthScan = true;
@@ -769,12 +769,12 @@ void frmAssets::Command22_Click() {
 void frmAssets::ScanBlueprints(std::unique_ptr<cScanPath>& scanner) {
   ScanScope scope(*this);
   CategoryFilter = S8(Text5->text());
-  ScanPattern = S8(Text1->currentText());
+  scanPattern_ = S8(Text1->currentText());
   S.blnConvertBin = true;
   S.blnRollingStockOnly = Check1->isChecked();
   S.blnExcludePreLoad = Check3->isChecked();
   S.lngItemCount = 0;
-  scanner = NewScanner(ScanPattern);
+  scanner = NewScanner(scanPattern_);
   Walk(*scanner);
   UpdateTotal();
 }

@@ -140,7 +140,7 @@ class frmAssets : public QMainWindow {
   void mnuWag_Click();        // Show Files Used by Wagons
   void mnuCheckLoco_Click();  // Check Loco for missing files
   void mnuLoft_Click();       // Show files used by Lofts
-  // The loft lines of one grid row into ReportText (the missing-assets path shows them).
+  // The loft lines of one grid row into the shared report (the missing-assets path shows them).
   void GetLoftBits(long row);
   // Files used by an asset, the missing-assets list and package, and "Where is it
   // used?" (frmAssetsFiles.cpp).
@@ -276,6 +276,16 @@ class frmAssets : public QMainWindow {
   // offered); the command reads StopRequested() between rows.
   void RunStoppable(const std::function<void()>& body) { RunBlocked(body); }
   bool StopRequested() const { return stopRequested_; }
+  // Whether the next "Add to List" tells that rows were removed (a delete from the grid
+  // sets it before it lists the folder again); that Add to List clears it.
+  bool GridItemsRemoved() const { return gridItemsRemoved_; }
+  void SetGridItemsRemoved(bool removed) { gridItemsRemoved_ = removed; }
+  // The window's shared report: the sound commands that report into it add their lines,
+  // show it and empty it; the file, loft and missing-assets reports empty it as they
+  // start, and the loft lines of one row (GetLoftBits) are added to it.
+  std::string& SharedReport() { return sharedReport_; }
+  // The file pattern of the last scan, as typed ("*.*" for Find Zero Length Files).
+  const std::string& ScanPattern() const { return scanPattern_; }
   // Called after each row a scan adds (progress displays and tests).
   std::function<void(long row)> RowAdded;
   // Called by Package Missing Assets after each line of its list, on the worker that
@@ -351,4 +361,7 @@ class frmAssets : public QMainWindow {
   // Add to List runs as the last step of another command (a delete from the menu, Where
   // Is It Used): its closing message is that command's, as ever.
   bool relisting_ = false;
+  bool gridItemsRemoved_ = false;  // see GridItemsRemoved()
+  std::string sharedReport_;       // see SharedReport()
+  std::string scanPattern_;        // see ScanPattern()
 };

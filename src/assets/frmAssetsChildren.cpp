@@ -203,15 +203,15 @@ void frmAssets::Command9_Click() {
       Tell(RollingStockEdit::Text(444));
       return;
     }
-    ProductFolder = (paths::InternalPath(SimulatorPath) / "Assets" / provider / product).Text();
-    CurrentFile = paths::Join(ProductFolder, path);
+    const std::string productFolder =
+        (paths::InternalPath(SimulatorPath) / "Assets" / provider / product).Text();
+    CurrentFile = paths::Join(productFolder, path);
     const std::string fileName = paths::NameOf(CurrentFile);
     const size_t point = fileName.rfind('.');
-    CurrentFileExtension = point == std::string::npos ? "" : fileName.substr(point + 1);
     assets::ChildListRecord listed;
     listed.ChildListStem = (point == std::string::npos ? fileName : fileName.substr(0, point)) + ".";
     listed.blueprintPath = CurrentFile;
-    listed.productFolder = ProductFolder;
+    listed.productFolder = productFolder;
     listed.itemName = name;
 
     const std::string work = paths::Join(RollingStockEdit::WorkFolder(), listed.ChildListStem + "xml");

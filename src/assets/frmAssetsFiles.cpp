@@ -101,16 +101,8 @@ void frmAssets::AssetFilesWalk(bool missingList, std::string& report) {
         AssetItemName = selected.name;
         VSFG1->SetTopRow(selected.row);
         if (SameNoCase(vb::Trim(selected.name), "Name")) return true;
-        const size_t first = key.find('\\');
-        const size_t second = first == std::string::npos ? std::string::npos : key.find('\\', first + 1);
-        const std::string provider = key.substr(0, first);
-        const std::string product =
-            first == std::string::npos ? std::string() : key.substr(first + 1, second - first - 1);
         const std::string blueprint = root + key;
-        ProductFolder = (paths::InternalPath(root) / provider / product).Text();
         CurrentFile = blueprint;
-        const size_t dot = blueprint.rfind('.');
-        CurrentFileExtension = dot == std::string::npos ? std::string() : blueprint.substr(dot + 1);
         const std::string fileName = blueprint.substr(blueprint.rfind('\\') + 1);
         S.strFileStem = fileName.rfind('.') == std::string::npos ? std::string()
                                                                   : fileName.substr(0, fileName.rfind('.') + 1);
@@ -137,15 +129,15 @@ void frmAssets::mnuSFA_Click() {
     return;
   }
   // Only this walk's lines enter its report, kept here; a report an earlier command left
-  // in ReportText is dropped, as every shown report drops it.
-  ReportText.clear();
+  // in the window's shared report is dropped, as every shown report drops it.
+  sharedReport_.clear();
   std::string report;
   RunBlocked([&] { AssetFilesWalk(false, report); });
   ShowReport(assets::FinishedAssetFiles(assets::AssetFilesList::Show, report));
 }
 
 void frmAssets::ShowAssetBits(const std::string& report) {
-  ReportText.clear();
+  sharedReport_.clear();
   const std::string shown = assets::FinishedAssetFiles(assets::AssetFilesList::Missing, report);
   if (!shown.empty()) ShowReport(shown);
 }
@@ -154,7 +146,7 @@ void frmAssets::GetAssetBits() {
   const ProcedureScope procedure("GetAssetBits");
   SetReportPanel();
   // Only this walk's lines enter the list the package is made from.
-  ReportText.clear();
+  sharedReport_.clear();
   std::string report;
   RunBlocked([&] { AssetFilesWalk(true, report); });
   ShowAssetBits(report);
@@ -171,7 +163,7 @@ void frmAssets::Command19_Click() {
     return;
   }
   SetReportPanel();
-  ReportText.clear();
+  sharedReport_.clear();
   std::string report;
   bool stopped = false;
   RunBlocked([&] {
@@ -193,11 +185,11 @@ void frmAssets::Command19_Click() {
         S.strMissingName = line.substr(cut + 1);
         Text2->setText(paths::Display(line.substr(0, cut)));
         CategoryFilter = S8(Text5->text());
-        ScanPattern = S8(Text1->currentText());
+        scanPattern_ = S8(Text1->currentText());
         S.blnConvertBin = true;
         MissingAssetsMode = true;
         S.lngItemCount = 0;
-        S.SP = NewScanner(ScanPattern);
+        S.SP = NewScanner(scanPattern_);
         // Stop ends the walk of a large folder at its next subfolder.
         cScanPath* scanner = S.SP.get();
         S.SP->DirMatch = [this, scanner](const std::string&, const std::string&) {

@@ -336,7 +336,7 @@ void frmAssets::DeleteSelected(bool fromMenu) {
     // No success message follows a failure: the list is made again as before, then the
     // files that stayed are named.
     pointer.Release();
-    GridItemsRemoved = false;
+    gridItemsRemoved_ = false;
     Command5_Click();
     if (fromMenu || !GridFromFullScan) ScanBlueprints(S.SP);
     else GridFromFullScan = false;
@@ -356,7 +356,7 @@ void frmAssets::DeleteSelected(bool fromMenu) {
   }
   pointer.Release();
   if (!GridFromFullScan) {
-    GridItemsRemoved = true;
+    gridItemsRemoved_ = true;
     Command5_Click();
     Command1_Click();
   } else {

@@ -46,11 +46,6 @@ void ShowReport(const std::string& text) {
   report->show();
 }
 
-std::string ExtensionOf(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  return dot == std::string::npos ? std::string() : path.substr(dot + 1);
-}
-
 }  // namespace
 
 void frmAssets::ConnectReportCommands() {
@@ -90,12 +85,11 @@ void frmAssets::RunStockReport(int memberNumber, const char* procedure) {
         [member](const assets::SelectedRow& row, const assets::ReportWork& work, assets::RowDone& done) {
           done.lines = assets::StockReportRow(member, work.assetsRoot + *row.key, work);
         },
-        [&](const assets::SelectedRow& row, assets::RowDone& done) {
+        [&](const assets::SelectedRow&, assets::RowDone& done) {
           const int percent =
               static_cast<int>(vb::BankersRound(static_cast<double>(done.index + 1) * 100.0 / count));
           el->setValue(percent);
           el->setFormat(Q("Processed " + std::to_string(percent) + " %"));
-          if (row.key) CurrentFileExtension = ExtensionOf(root + *row.key);
           report += done.lines;
           return true;
         });
@@ -125,8 +119,8 @@ void frmAssets::mnuLoft_Click() {
     return;
   }
   // Lines left by an earlier command never reach this report, kept here; a report an
-  // earlier command left in ReportText is dropped.
-  ReportText.clear();
+  // earlier command left in the window's shared report is dropped.
+  sharedReport_.clear();
   std::string report;
   bool noReference = false;
   RunBlocked([&] {
@@ -144,17 +138,10 @@ void frmAssets::mnuLoft_Click() {
           AssetItemName = VSFG1->TextMatrix(row, 3);
           Label3->setText(Q(AssetItemName));
           VSFG1->SetTopRow(row);
-          const size_t first = key.find('\\');
-          const size_t second = first == std::string::npos ? std::string::npos : key.find('\\', first + 1);
-          const std::string provider = key.substr(0, first);
-          const std::string product =
-              first == std::string::npos ? std::string() : key.substr(first + 1, second - first - 1);
-          ProductFolder = (paths::InternalPath(root) / provider / product).Text();
           S.strAssetFile = root + key;
           CurrentFile = S.strAssetFile;
           const std::string fileName = S.strAssetFile.substr(S.strAssetFile.rfind('\\') + 1);
           S.strFileStem = fileName.substr(0, fileName.rfind('.') + 1);
-          CurrentFileExtension = ExtensionOf(S.strAssetFile);
           if (!done.named) {
             noReference = true;
             return false;
@@ -186,13 +173,11 @@ void frmAssets::GetLoftBits(long row) {
     const std::string provider = vb::Trim(VSFG1->TextMatrix(row, 0));
     const std::string product = vb::Trim(VSFG1->TextMatrix(row, 1));
     const std::string root = AssetsRoot();
-    ProductFolder = (paths::InternalPath(root) / provider / product).Text();
-    S.strAssetFile = (paths::InternalPath(ProductFolder) / vb::Trim(VSFG1->TextMatrix(row, 2))).Text();
+    const std::string productFolder = (paths::InternalPath(root) / provider / product).Text();
+    S.strAssetFile = (paths::InternalPath(productFolder) / vb::Trim(VSFG1->TextMatrix(row, 2))).Text();
     CurrentFile = S.strAssetFile;
     const std::string fileName = S.strAssetFile.substr(S.strAssetFile.rfind('\\') + 1);
     S.strFileStem = fileName.substr(0, fileName.rfind('.') + 1);
-    const size_t dot = S.strAssetFile.rfind('.');
-    CurrentFileExtension = dot == std::string::npos ? std::string() : S.strAssetFile.substr(dot + 1);
-    assets::LoftFiles(false, S.strAssetFile, assets::WorkOnWindowThread(root, WorkFolder()), ReportText);
+    assets::LoftFiles(false, S.strAssetFile, assets::WorkOnWindowThread(root, WorkFolder()), sharedReport_);
   });
 }

@@ -445,7 +445,7 @@ void frmAssets::RunSoundCommand(const std::string& entry) {
   }
 
   std::string ownReport;
-  run.report = c.report == assets::SoundReport::Own ? &ownReport : &ReportText;
+  run.report = c.report == assets::SoundReport::Own ? &ownReport : &sharedReport_;
   switch (c.dialog) {
     case SoundDialog::None:
       break;

@@ -45,13 +45,9 @@ void frmAssets::mnuMass_Click() {
   RollingStockEdit frame(*this, "mnuMass_Click");
   if (!frame.Started() || !frame.HasSelection()) return;
   frame.FillRowList();
-  MassCancelled = false;
   const dlgMass::Result typed = ui::ShowModalFor<dlgMass>();
   // Cancelled, or no answer (the dialog was open already): nothing is written.
-  if (MassCancelled || (!typed.massTyped && !typed.capacityTyped)) {
-    MassCancelled = false;
-    return;
-  }
+  if (!typed.massTyped && !typed.capacityTyped) return;
   const std::string massText = dlgMass::ValueText(MassValue);
   const std::string capacityText = dlgMass::ValueText(CapacityValue);
   const bool massTyped = typed.massTyped, capacityTyped = typed.capacityTyped;

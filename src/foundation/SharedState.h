@@ -1,9 +1,9 @@
 #pragma once
 // The program-wide shared values: those two or more subsystems (folders of src/) use,
 // the settings among them (the settings only the main window reads are its own,
-// shell/ShellShared.h), the route lists of the route window and the finder, the report
-// text. Every value lives for the whole run and has one name everywhere. All of it is
-// used on the user-interface thread only.
+// shell/ShellShared.h), the route lists of the route window and the finder. Every value
+// lives for the whole run and has one name everywhere. All of it is used on the
+// user-interface thread only.
 //
 // Each group is a list (see foundation/SharedList.h): a value is one VELDANE_SHARED
 // line that gives its list, type, name and start value, and the reset follows from it.
@@ -56,11 +56,9 @@ VELDANE_SHARED_LIST(CurrentFileValues)
 // The file a command of the asset and route tools works on now. The editor's open file,
 // and a file handed to its next open, are its document's (shell/EditorDocument.h).
 VELDANE_SHARED(CurrentFileValues, std::string, CurrentFile);
-VELDANE_SHARED(CurrentFileValues, std::string, CurrentFileExtension);
 
 // ---- hand-over between windows -------------------------------------------------------
 VELDANE_SHARED_LIST(HandOverValues)
-VELDANE_SHARED(HandOverValues, std::string, SelectedListItem);
 VELDANE_SHARED(HandOverValues, std::string, PackageFolder);
 
 // ---- lists and their counts ----------------------------------------------------------
@@ -79,11 +77,6 @@ VELDANE_SHARED(ListValues, VbArray<VbValue>, ScenarioListValues);  // 0..50, gro
 // gives 0..600.
 void StoreFoundArchive(long index, const std::string& path, const std::string& state);
 
-// ---- dialog results ------------------------------------------------------------------
-VELDANE_SHARED_LIST(DialogValues)
-VELDANE_SHARED(DialogValues, int32_t, SearchFoundPos);
-VELDANE_SHARED(DialogValues, int32_t, SearchStartPos);
-
 // ---- print hand-over -----------------------------------------------------------------
 VELDANE_SHARED_LIST(PrintValues)
 VELDANE_SHARED(PrintValues, int16_t, PrintSource);  // 2 result grid, 5 asset grid, 6 scenario grid,
@@ -91,15 +84,6 @@ VELDANE_SHARED(PrintValues, int16_t, PrintSource);  // 2 result grid, 5 asset gr
 VELDANE_SHARED(PrintValues, std::string, PrintText);
 VELDANE_SHARED(PrintValues, std::string, PrintHeading);
 VELDANE_SHARED(PrintValues, int16_t, PrintOrientation);
-
-// ---- scan hand-over ------------------------------------------------------------------
-VELDANE_SHARED_LIST(ScanValues)
-// The file pattern a scanning command hands its scan ("*.ap", "ScenarioProperties.xml").
-VELDANE_SHARED(ScanValues, std::string, ScanPattern);
-
-// ---- report hand-over ----------------------------------------------------------------
-VELDANE_SHARED_LIST(ReportValues)
-VELDANE_SHARED(ReportValues, std::string, ReportText);
 
 // Puts every value of every list, program-wide or a subsystem's, back to its start state
 // (empty, 0, False, no elements, a fresh state object); tests use it.

@@ -360,7 +360,6 @@ bool CopyReportedFiles(ui::BusyScope& busy, const std::string& name, const std::
 void RoutePackager::Command16_Click() {
   const ProcedureScope procedure("Command16_Click");
   if (window_.Busy() || ui::BusyScope::Active()) return;
-  ReportText.clear();
   const std::optional<RouteWindow::Route> route = window_.SelectedRoute();
   if (!route) {
     Warn("Select the route whose assets are to be packaged in the list first: nothing has been packaged.");

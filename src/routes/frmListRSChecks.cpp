@@ -388,9 +388,6 @@ void RouteListChecks::Command10_Click() {
             busy.LetEventsRunEvery();
             MakeCurrent(w_.List1, r.row);
             if (r.relative.empty()) continue;
-            const std::string blueprint = prefix + r.relative;
-            const size_t dot = blueprint.rfind('.');
-            CurrentFileExtension = dot == std::string::npos ? std::string() : blueprint.substr(dot + 1);
             report += c.lines;
             if (w_.el->CancelRequested()) {
               stopped = true;
@@ -467,7 +464,6 @@ void RouteListChecks::Command6_Click() {
     }
     const std::optional<RouteWindow::Route> route = RouteOfRouteWindow();
     if (!route) return;
-    ReportText.clear();
     // Made fresh at once: the thousands of work files of a run before are removed on a
     // job thread, not while the window waits.
     const std::string work = workfolder::FreshAtOnce("TileEdits");
@@ -503,7 +499,6 @@ void RouteListChecks::RemoveItems(bool scenery) {
       return;
     }
     w_.setCursor(Qt::WaitCursor);
-    ReportText.clear();
     std::vector<tileedit::Item> items;
     for (long row = 1; row < w_.List1->Rows(); ++row) {
       if (!w_.List1->IsSelected(row)) continue;

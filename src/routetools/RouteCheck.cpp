@@ -249,7 +249,7 @@ void RouteCheck::Command4_Click() {
     w.UsedSounds.ReDim(1, 500);
     GeometryFiles.ReDim(0, 500);
     GeometryFileCount = -1;
-    ReportText.clear();
+    report_.clear();
     // Working folders.
     PrepareTempFiles();
     // The route.
@@ -270,6 +270,7 @@ void RouteCheck::Command4_Click() {
     Result(1)->List1->SetRows(1);
     // Route tiles.
     RouteScans scans(window_);
+    scans.ReportTo = &report_;
     scans.FilePattern = "*.bin";
     std::string kind;
     scans.TileStarted = [&kind](long, const std::string& tile) {
@@ -332,7 +333,7 @@ void RouteCheck::Command4_Click() {
     if (Ask("Would you like to check for missing Texture/Audio/Animation & Script files?") != ui::vbYes) {
       return;
     }
-    ReportText = std::string("Texture Check:-") + kCRLF + kCRLF;
+    report_ = std::string("Texture Check:-") + kCRLF + kCRLF;
     ScenarioRowsKept scenarioRows(c_.List3);
     for (QWidget* hidden : {static_cast<QWidget*>(c_.List3), static_cast<QWidget*>(c_.Label[3]),
                             static_cast<QWidget*>(c_.Label[4])})
@@ -367,8 +368,8 @@ void RouteCheck::Command4_Click() {
     if (AbortTest()) {
       return;
     }
-    if (ReportText.size() < 25) ReportText = "No missing textures detected";
-    ShowReport("Missing Textures:-", ReportText);
+    if (report_.size() < 25) report_ = "No missing textures detected";
+    ShowReport("Missing Textures:-", report_);
     if (Ask("Do you wish to view a list of Textures used by this route?") == ui::vbYes) {
       ClearResultRows(4);
       FlexGrid* g = Result(4)->List1;
@@ -405,7 +406,7 @@ void RouteCheck::Command17_Click() {
     w.AssetPaths.ReDim(0, 500);
     s.AssetCount = 0;
     for (auto* list : {&s.AssetTiles, &s.AssetX, &s.AssetZ, &s.AssetXOffset, &s.AssetZOffset}) list->ReDim(0, 500);
-    ReportText.clear();
+    report_.clear();
     // The scenario grid is emptied; the scenarios' scenery is read from the route's
     // own Scenarios folder below.
     std::string name, route;
@@ -424,6 +425,7 @@ void RouteCheck::Command17_Click() {
       return;
     }
     RouteScans scans(window_);
+    scans.ReportTo = &report_;
     scans.FilePattern = "*.bin";
     std::string kind;
     scans.TileStarted = [&kind](long, const std::string& tile) {
@@ -458,9 +460,9 @@ void RouteCheck::Command17_Click() {
       return;
     }
     // Missing report.
-    if (!ReportText.empty()) {
-      ReportText = std::string("Following Asset(s) were missing from this route:-") + kCRLF + kCRLF + ReportText;
-      ShowReport("Report", ReportText);
+    if (!report_.empty()) {
+      report_ = std::string("Following Asset(s) were missing from this route:-") + kCRLF + kCRLF + report_;
+      ShowReport("Report", report_);
     }
     // Location list.
     RouteScans::CloseResultWindow();
@@ -507,8 +509,10 @@ class TextureWork {
     std::string simulator = SimulatorPath, work = workfolder::Path(kRouteWorkFolder), workStem = window.WorkStem,
                 code = check.SeasonCode;
   };
-  TextureWork(scanjob::Link& link, const Start& start)
-      : link_(link),
+  // The missing lines go to `report`, on the window's thread.
+  TextureWork(scanjob::Link& link, const Start& start, std::string& report)
+      : report_sink_(report),
+        link_(link),
         window_(start.window),
         check_(start.check),
         simulator_(start.simulator),
@@ -520,9 +524,9 @@ class TextureWork {
   void Hand() {
     if (used_.empty() && report_.empty() && !changed_) return;
     link_.Window([&window = window_, &check = check_, used = std::move(used_), report = std::move(report_),
-                  code = code_, stem = workStem_, text = workText_] {
+                  code = code_, stem = workStem_, text = workText_, &sink = report_sink_] {
       for (const std::string& path : used) AddUsedTexture(window, check, path);
-      ReportText += report;
+      sink += report;
       check.SeasonCode = code;
       window.WorkStem = stem;
       if (text) window.WorkText = *text;
@@ -709,6 +713,7 @@ class TextureWork {
     return workStem_ + "xml";
   }
 
+  std::string& report_sink_;
   scanjob::Link& link_;
   frmDelRouteState& window_;  // the window's values the finds are handed to
   RouteCheckState& check_;
@@ -724,7 +729,7 @@ class TextureWork {
 void RouteCheck::AddCalledBy(std::string textureFile, const std::string& owner, const std::string& fallbackOwner) {
   const TextureWork::Start start{window_.State(), window_.CheckState()};
   scanjob::Run(1, [&](scanjob::Link& link) {
-    TextureWork work(link, start);
+    TextureWork work(link, start, report_);
     work.CalledBy(std::move(textureFile), owner, fallbackOwner);
     work.Hand();
   });
@@ -746,7 +751,7 @@ void RouteCheck::WalkTextures(const char* procedure, const std::string* provider
   window_.CheckState().SeasonCode.clear();
   const TextureWork::Start start{window_.State(), window_.CheckState()};
   scanjob::Run(files.size(), [&](scanjob::Link& link) {
-    TextureWork work(link, start);
+    TextureWork work(link, start, report_);
     work.Walk(files, routePath, provider, product, c_.el);
     work.Hand();
   });
@@ -756,7 +761,7 @@ void RouteCheck::FindTextures2(const std::string& crossSectionFile) {
   const ProcedureScope procedure("FindTextures2");
   const TextureWork::Start start{window_.State(), window_.CheckState()};
   scanjob::Run(1, [&](scanjob::Link& link) {
-    TextureWork work(link, start);
+    TextureWork work(link, start, report_);
     work.CrossSection(crossSectionFile);
     work.Hand();
   });
@@ -765,7 +770,7 @@ void RouteCheck::FindTextures2(const std::string& crossSectionFile) {
 void RouteCheck::CheckTerrainTextures(const std::string& textureName) {
   const TextureWork::Start start{window_.State(), window_.CheckState()};
   scanjob::Run(1, [&](scanjob::Link& link) {
-    TextureWork work(link, start);
+    TextureWork work(link, start, report_);
     work.TerrainTextures(textureName);
     work.Hand();
   });

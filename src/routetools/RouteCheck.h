@@ -41,6 +41,10 @@ class RouteCheck {
   void FindTextures2(const std::string& crossSectionFile);
   void CheckTerrainTextures(const std::string& textureName);
   void AddCalledBy(std::string textureFile, const std::string& owner, const std::string& fallbackOwner);
+  // The check's report: the missing lines the texture finder adds (each ended by CR LF),
+  // and those of the scans and the audio finder the two commands run. The finder never
+  // empties it; the commands empty it, or write its heading, before they add to it.
+  std::string& Report() { return report_; }
 
   // The modal shows of the result and report windows; tests replace them to read and
   // answer the windows. By default the windows are shown modal.
@@ -63,4 +67,5 @@ class RouteCheck {
   const RouteWindowControls& c_;
   bool running_ = false;
   ScanButtons buttons_;
+  std::string report_;  // see Report()
 };

@@ -404,7 +404,7 @@ struct RouteScans::Finds {
     bool offsets = false;
   };
   std::vector<Placed> placed;
-  std::string report;  // lines for ReportText
+  std::string report;  // lines for ReportTo
 };
 
 bool RouteScans::TileTurn(scanjob::Link& link, long index, long count, const std::string& label,
@@ -432,7 +432,7 @@ void RouteScans::Hand(scanjob::Link& link, Finds finds) {
     for (const std::string& row : finds.rows) AddResultRow(row);
     for (const std::string& path : finds.recorded) Record(path, false);
     if (finds.missing) scan_.TileHasMissing = true;
-    ReportText += finds.report;
+    if (ReportTo) *ReportTo += finds.report;
     RouteScanState& s = scan_;
     for (const Finds::Placed& p : finds.placed) {
       Record(p.path, true);
@@ -794,7 +794,7 @@ void RouteScans::GetAudio(const std::vector<std::string>& blueprints) {
         soundFiles(proxy, true);  // the proxy itself is not listed here
       }
       link.Window([this, sounds = std::move(sounds), report = std::move(report)] {
-        ReportText += report;
+        if (ReportTo) *ReportTo += report;
         for (const std::string& sound : sounds) AddSound(sound);
         return true;
       });

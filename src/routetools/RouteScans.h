@@ -54,6 +54,9 @@ class RouteScans {
   // Called for each tile after its name is taken and events have had their turn (the
   // moment the user's "&Abort" can land), with the tile's index.
   std::function<void(long index, const std::string& tile)> TileStarted;
+  // Where the missing lines of the placed-item scans (CheckForFiles2 to 5) and of the
+  // audio finder go, each ended by CR LF, added to what it holds; nullptr: nowhere.
+  std::string* ReportTo = nullptr;
 
   void CheckForFiles(const std::string& folder, const std::string& itemKind);
   void CheckForFiles2(const std::string& folder, const std::string& itemKind);

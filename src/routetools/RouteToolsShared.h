@@ -34,7 +34,6 @@ VELDANE_SHARED(RouteWindowValues, std::string, ListedRouteName);  // trimmed dis
 VELDANE_SHARED(RouteWindowValues, bool, ScanAborted);             // "&Abort" of the route window's scans
 VELDANE_SHARED(RouteWindowValues, std::string, DetailsRouteName);  // the route the speed-limit command works on
 VELDANE_SHARED(RouteWindowValues, int32_t, GeoPositionStart);
-VELDANE_SHARED(RouteWindowValues, std::string, TracksBinPath);
 // The route check (RouteCheck): the modal show of its result list, the show of its
 // report, and the start of each tile it scans (item kind and tile name).
 VELDANE_SHARED(RouteWindowValues, RouteWindowStep, CheckResultShow);

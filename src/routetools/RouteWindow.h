@@ -126,7 +126,9 @@ class RouteWindow {
   // with its backup (converter::ReplaceWithBackupOrAsk); a failing step leaves the
   // route's file as it was and says why.
   void Command7_Click();   // raise or lower all track of the selected route
-  void Command20_Click();  // one speed limit for all track of the selected route
+  // One speed limit for all track of the selected route; returns the route's Tracks.bin
+  // it worked on (empty when no route was selected or the window was busy).
+  std::string Command20_Click();
   void Command18_Click();  // converter check of the selected scenarios' properties
   void Command25_Click();  // the route template's browse filtering
   void mnuTex_Click();     // the selected route's MixMap folder to the terrain clearer

@@ -187,7 +187,7 @@ void RoutePacks::Command22_Click() {
       w.AssetPaths.ReDim(0, 500);
       w.UsedTextures.ReDim(0, 500);
       w.UsedSounds.ReDim(1, 500);
-      ReportText.clear();
+      check_.Report().clear();
     });
     // Working folders.
     const std::string temp = workfolder::Path(kRouteWorkFolder);
@@ -209,6 +209,7 @@ void RoutePacks::Command22_Click() {
     RoutePath = route->path;
     ReportFileStem = routescan::SafeReportName(route->name);
     RouteScans scans(window_);
+    scans.ReportTo = &check_.Report();  // the missing lines are kept there, not shown
     scans.FilePattern = "*.bin";
     std::string scanning;
     scans.TileStarted = [&scanning](long, const std::string& tile) {

@@ -556,7 +556,6 @@ void RouteStock::Command15_Click() {
               [&](WalkItem& item) {
                 if (item.scenario < 0) return;
                 const Scenario& row = listed[static_cast<std::size_t>(item.scenario)];
-                SelectedListItem = CutAtTab(row.name);
                 if (item.failure)
                   ReportError(kWindow, "Command15_Click", item.failure->Number(), item.failure->Description());
                 if (item.unread)
@@ -667,15 +666,15 @@ void RouteStock::Command3_Click() {
       break;
     }
     std::string scenery = (paths::InternalPath(ScenariosFolder()) / folder / "Scenery").Text();
-    SelectedListItem = CutAtTab(Cell(scenarios, r, 0));
+    const std::string scenarioName = CutAtTab(Cell(scenarios, r, 0));
     mainEditor::DropHandedFile();
     std::string text = ConvertScenario(window_.State().WorkStem, bin);
 
     // The stock window: its load in mode 6 lists the scenario's vehicles.
     RouteScans::CloseResultWindow();
     frmListRS::Load(
-        frmListRS::Request{.mode = 6, .scenarioStockText = std::move(text), .reportRouteName = SelectedListItem})
-        ->setWindowTitle(Q("Rolling-stock used in " + SelectedListItem));
+        frmListRS::Request{.mode = 6, .scenarioStockText = std::move(text), .reportRouteName = scenarioName})
+        ->setWindowTitle(Q("Rolling-stock used in " + scenarioName));
     ShowResultModal();
 
     // The asset window.
@@ -712,7 +711,7 @@ void RouteStock::Command3_Click() {
         grid->AddItem((path ? *path : std::string()) + "\t");
       }
     });
-    Result(9)->setWindowTitle(Q("Assets used in " + SelectedListItem));
+    Result(9)->setWindowTitle(Q("Assets used in " + scenarioName));
     ShowResultModal();
     forgetAssets();
   }

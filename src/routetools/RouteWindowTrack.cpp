@@ -123,12 +123,13 @@ void RouteWindow::AttachTrackTools() {
     void (RouteWindow::*handler)();
   };
   for (const Entry& e : {Entry{7, &RouteWindow::Command7_Click}, Entry{18, &RouteWindow::Command18_Click},
-                         Entry{20, &RouteWindow::Command20_Click}, Entry{24, &RouteWindow::Command24_Click},
-                         Entry{25, &RouteWindow::Command25_Click}}) {
+                         Entry{24, &RouteWindow::Command24_Click}, Entry{25, &RouteWindow::Command25_Click}}) {
     QPushButton* button = c_.Command[static_cast<size_t>(e.number)];
     button->setEnabled(true);
     QObject::connect(button, &QPushButton::clicked, c_.window, [this, h = e.handler] { (this->*h)(); });
   }
+  c_.Command[20]->setEnabled(true);
+  QObject::connect(c_.Command[20], &QPushButton::clicked, c_.window, [this] { Command20_Click(); });
   // The description button has a command now, so it is shown; the speed-limit button
   // stays hidden.
   if (!PackageRoute()) c_.Command[24]->show();
@@ -197,17 +198,18 @@ void RouteWindow::Command7_Click() {
 
 // ---- track speed limits -----------------------------------------------------------------------
 
-void RouteWindow::Command20_Click() {
-  RunCommand([this] {
+std::string RouteWindow::Command20_Click() {
+  std::string tracks;
+  RunCommand([this, &tracks] {
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;
     std::optional<ui::BusyScope> busy;
     busy.emplace(HoldOptions());
     DetailsRouteName = route->name;
-    TracksBinPath = paths::Join(route->path, "Networks\\Tracks.bin");
+    tracks = paths::Join(route->path, "Networks\\Tracks.bin");
     bool done = false;
     RunStep(kWindow, "Command20_Click", [&] {
-      done = EditTrackFile(TracksBinPath, [&busy](std::string& text) {
+      done = EditTrackFile(tracks, [&busy](std::string& text) {
         const std::string typed = vb::Trim(ui::InputBox("Enter Speed Limit"));
         if (typed.empty()) return false;
         if (!routetrack::IsPlainNumber(typed)) {
@@ -222,6 +224,7 @@ void RouteWindow::Command20_Click() {
     busy.reset();
     if (done) Tell("Your Tracks.bin file has been altered as requested.", ui::vbInformation);
   });
+  return tracks;
 }
 
 // ---- ScenarioProperties check -------------------------------------------------------------------

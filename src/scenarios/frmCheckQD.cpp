@@ -223,7 +223,7 @@ void frmCheckQD::Command7_Click() {
 void frmCheckQD::RunScan(Scan scan, std::string folder) {
   missingText_.clear();
   vehicleThere_.clear();
-  ScanPattern = S8(Text1->text());
+  const std::string pattern = S8(Text1->text());
   converterKind_ = static_cast<int>(converter::CurrentKind());
   cScanPath scanner;
   ui::BusyScope busy({.allowed = {cmdAbort}, .stop = [&scanner] { scanner.StopScan(); }});
@@ -236,7 +236,7 @@ void frmCheckQD::RunScan(Scan scan, std::string folder) {
   scanner.SetHidden(false);
   scanner.SetReadOnly(false);
   scanner.SetSystem(false);
-  scanner.SetFilter(ScanPattern);
+  scanner.SetFilter(pattern);
   // The handlers take only files below a PreLoad folder: the rest are not examined. They
   // change nothing in the tree, so the walk need not wait for them.
   scanner.SetFileTest([scan](const std::string& path, const std::string& name) {

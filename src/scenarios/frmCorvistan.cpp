@@ -287,12 +287,12 @@ void frmCorvistan::RefillVehicles() {
   // The file tests run in a job (the window stays painted); the missing files are added
   // to the report once it has ended.
   RunQuietly([&] {
-    std::string report = ReportText;
+    std::string report = missingReport_;
     list = work::Run(busy, [&, simulator = SimulatorPath](const work::StopFlag&) {
       return scenarios::ListVehicles(
           consist, simulator, [](const std::string& path) { return FileExists(path); }, report);
     });
-    ReportText = std::move(report);
+    missingReport_ = std::move(report);
   });
   for (const scenarios::VehicleItem& item : list.items) {  // events: the vehicles shown, at a bounded rate
     RunQuietly([&] {
@@ -306,10 +306,10 @@ void frmCorvistan::RefillVehicles() {
   if (list.items.empty())
     RunQuietly([&] { VSG2->AddItem("Empty Consist", {.FCOLOR = 0, .BCOLOR = 0xFFFFFF}); });
   RunQuietly([&] {
-    if (ReportText.empty()) return;
+    if (missingReport_.empty()) return;
     frmReport* report = frmReport::Instance();
     report->RTB1->setVisible(true);
-    report->SetText(ReportText);
+    report->SetText(missingReport_);
   });
   // The count of the consist now shown, not of the one before.
   RunQuietly([&] { Label14->setText(QString::number(list.items.size())); });
@@ -332,13 +332,13 @@ void frmCorvistan::RereadConsists() {
 
 void frmCorvistan::mnuMFR_Click() {
   const ProcedureScope procedure("mnuMFR_Click");
-  if (!ReportText.empty()) {
+  if (!missingReport_.empty()) {
     frmReport* report = frmReport::Instance();
     report->RTB1->setVisible(true);
-    report->SetText(ReportText);
+    report->SetText(missingReport_);
     ui::RunModal(report);
   }
-  ReportText.clear();
+  missingReport_.clear();
 }
 
 void frmCorvistan::VSG2_MouseDown(int index) {
@@ -507,7 +507,7 @@ void frmCorvistan::Command6_Click() {
       break;
     }
   const std::string folder = Dir2->Path();
-  WideStockSearch = vb::InStr(1, folder, "RailVehicles", vb::Compare::Text) == 0;
+  wideStockSearch_ = vb::InStr(1, folder, "RailVehicles", vb::Compare::Text) == 0;
   // The search folder's provider and product, for the swaps.
   const long a = vb::InStr(1, folder, "Assets", vb::Compare::Text);
   const long b = a == 0 ? 0 : vb::InStr(a + 7, folder, "\\");
@@ -525,7 +525,7 @@ void frmCorvistan::Command6_Click() {
   const scenarios::StockReader reader{converter::CurrentKind(),
                                       paths::Join(workfolder::Path(kScenarioEditorWorkFolder), "temp.xml"),
                                       SimulatorPath, LanguageName};
-  const scenarios::StockSearch search{S.StockTypeFilter, WideStockSearch};
+  const scenarios::StockSearch search{S.StockTypeFilter, wideStockSearch_};
   RunStep(kModule, [&] {
     workfolder::Ensure(kScenarioEditorWorkFolder);
     ui::BusyScope busy;

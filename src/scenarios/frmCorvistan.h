@@ -63,6 +63,13 @@ class frmCorvistan : public QWidget {
   frmCorvistanState& State() { return S; }
   // What the next opening takes over, as the last editor left it (for tests).
   static CorvistanCarried& Carried() { return carried_; }
+  // Whether the last stock search looked in a folder whose path holds no "RailVehicles"
+  // (the engine type then decides, not the folder names).
+  bool WideStockSearch() const { return wideStockSearch_; }
+  // The missing-file report: the heading and a line for each missing vehicle of every
+  // consist chosen since it was last emptied (Show Missing File report shows and empties
+  // it; a trigger-distance or start-speed edit empties it).
+  const std::string& MissingReport() const { return missingReport_; }
 
   // The opening: the details read from the document's properties text, then the
   // document's scenario text read in place by a worker that parses its consists and
@@ -223,6 +230,8 @@ class frmCorvistan : public QWidget {
   bool pressing_ = false;  // a mouse press on List1 is being handled
   bool asked_ = false;     // the unsaved-changes question was answered Yes
   bool weatherPrepared_ = false;  // the opening found the weather folder (its chooser lists "*.bin")
+  bool wideStockSearch_ = false;  // see WideStockSearch()
+  std::string missingReport_;     // see MissingReport()
   EditorDocument document_;       // puts the scenario's files back, through the editor's own work folder
   // Kept by the window class from one editor to the next: each takes it as it is made
   // and gives it back as it ends. The one reset empties it.

@@ -462,7 +462,7 @@ void frmCorvistan::Command27_Click() {
   S.ScenarioChanged = true;
   if (!S.SuppressSaveMessages)
     ui::MsgBox("Your Scenario information will be updated once you save changes.", ui::vbInformation);
-  ReportText.clear();
+  missingReport_.clear();
 }
 
 void frmCorvistan::AskStartSpeed(const scenarios::Element& speed, const std::string& prompt) {
@@ -479,7 +479,7 @@ void frmCorvistan::AskStartSpeed(const scenarios::Element& speed, const std::str
   S.scenario.xml.replace(speed.valueStart, speed.valueEnd - speed.valueStart, scenarios::SpeedToStore(answer));
   S.ScenarioChanged = true;
   SavedLater();
-  ReportText.clear();
+  missingReport_.clear();
 }
 
 // The start speed of the consist whose PlayerDriver is 1, kept after its first vehicle's

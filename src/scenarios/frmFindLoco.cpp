@@ -317,7 +317,7 @@ void frmFindLoco::Command2_Click() {
     return ui::MsgBox("An error occurred in frmFindLoco", ui::vbExclamation + ui::vbRetryCancel) == ui::vbCancel;
   };
   bool cancelled = false;
-  ReportText.clear();
+  report_.clear();
   // The search runs under the busy guard: the window repaints while the files are read on
   // workers, a click on the lists reaches no command, and Exit ends the search after its
   // current scenario.
@@ -333,7 +333,7 @@ void frmFindLoco::Command2_Click() {
       };
       // The built-in converter reads the saved consists on a worker; a converter program,
       // which shows its own wait window, runs here.
-      ReportText += kind == converter::Kind::Native ? work::Run(*busy, [&](const work::StopFlag&) { return hits(); })
+      report_ += kind == converter::Kind::Native ? work::Run(*busy, [&](const work::StopFlag&) { return hits(); })
                                                     : hits();
     }
   } catch (const RuntimeError& e) {
@@ -352,10 +352,10 @@ void frmFindLoco::Command2_Click() {
   if (!self) return;
   searching_ = false;
   if (!cancelled) {
-    if (ReportText.empty()) ReportText = itemName_ + " is not used in any scenarios";
+    if (report_.empty()) report_ = itemName_ + " is not used in any scenarios";
     frmReport* report = frmReport::Instance();
     report->RTB1->setVisible(true);
-    report->SetText(ReportText);
+    report->SetText(report_);
     report->show();
   }
   if (closeAsked_) close();
@@ -529,12 +529,12 @@ void frmFindLoco::SearchRoutes(const std::vector<RouteToSearch>& routes, bool wh
   auto scenarioSearched = [this, self](const std::string& routeName, const std::string& scenarioName,
                                        const ScenarioFound& found) {
     if (!self || closeAsked_) return false;
-    SelectedListItem = scenarioName;
+    searchedScenario_ = scenarioName;
     if (!found.exists) return true;
     if (found.failure) ReportError(kModule, "Command15_Click", found.failure->Number(), found.failure->Description());
     nonMatching_ += found.nonMatching;
     Label5->setText(QString::number(nonMatching_));
-    if (found.used) ReportText += itemName_ + " found in " + routeName + " - " + scenarioName + "\r\n";
+    if (found.used) report_ += itemName_ + " found in " + routeName + " - " + scenarioName + "\r\n";
     return true;
   };
 

@@ -48,6 +48,11 @@ class frmFindLoco : public QWidget {
   void CancelButton_Click();
 
   bool Searching() const { return searching_; }
+  // The report of the whole search, to which each later search of a route or of the
+  // scenario list adds its findings.
+  const std::string& Report() const { return report_; }
+  // The display name of the scenario the last search looked at.
+  const std::string& SearchedScenario() const { return searchedScenario_; }
   // A scenario of the scenario list: its display name and folder.
   struct Listed {
     std::string name, folder;
@@ -101,4 +106,6 @@ class frmFindLoco : public QWidget {
   bool searching_ = false;
   bool closeAsked_ = false;
   long nonMatching_ = 0;         // references of the route searched that did not match
+  std::string report_;           // see Report()
+  std::string searchedScenario_;  // see SearchedScenario()
 };

@@ -31,8 +31,6 @@ VELDANE_SHARED(ShellSettingsValues, bool, KeptPreference27);
 VELDANE_SHARED(ShellSettingsValues, std::string, KeptPreference9);
 VELDANE_SHARED(ShellSettingsValues, std::string, KeptPreference17);
 VELDANE_SHARED(ShellSettingsValues, bool, AboutFromMenu);
-// The language file the main window loads: "Lang_" & LanguageName & ".txt".
-VELDANE_SHARED(ShellSettingsValues, std::string, LanguageFileName);
 
 // ---- the route index (shell/RouteIndexFile.h) --------------------------------------------
 VELDANE_SHARED_LIST(RouteIndexValues)
@@ -45,7 +43,6 @@ VELDANE_SHARED_LIST(ShellValues)
 // (frmEditor::CommandLine).
 VELDANE_SHARED(ShellValues, std::string, EditorCommandLine);
 // Values of the tree searches, kept program-wide.
-VELDANE_SHARED(ShellValues, std::string, TreeSearchText);
 VELDANE_SHARED(ShellValues, int16_t, TreeSearchStart, 1);  // first item index a search looks at
 VELDANE_SHARED(ShellValues, bool, TreeFindStop);           // answer of the found dialog: True ends the search
 // Steps a test replaces (empty: the real step): frmEditor::RunHelpReader,

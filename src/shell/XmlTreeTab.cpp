@@ -356,7 +356,7 @@ void XmlTreeTab::Command4_Click() {
 }
 
 void XmlTreeTab::Search(Walk walk) {
-  TreeSearchText = S(c_.Text2->text());
+  const std::string searched = S(c_.Text2->text());
   const long count = ItemCount();
   if (count > 65500) {
     ui::MsgBox("Unfortunately, this file is too long for this Search to work.\r\n"
@@ -384,7 +384,7 @@ void XmlTreeTab::Search(Walk walk) {
     }
     // An empty search text occurs in every text that is not empty.
     const bool match =
-        !looked.empty() && vb::InStr(1, looked, TreeSearchText, vb::Compare::Text) > 0;
+        !looked.empty() && vb::InStr(1, looked, searched, vb::Compare::Text) > 0;
     if (!match) {
       const bool nothingYet = walk == Walk::FindAll ? !anyMatch : !TreeFindStop;
       if (nothingYet && i == count) ui::MsgBox("Not found");

@@ -25,7 +25,7 @@ class QPushButton;
 class QTreeView;
 class QWidget;
 
-// The values of the tree searches (TreeSearchText, TreeSearchStart, TreeFindStop) are in
+// The values of the tree searches (TreeSearchStart, TreeFindStop) are in
 // shell/ShellShared.h.
 
 // The controls of the tab, owned by the main window.

@@ -124,20 +124,20 @@ int dlgSearch::Find(TextBox* box, const QString& what, int start, bool wholeWord
   return at;
 }
 
-void dlgSearch::Command4_Click() {
+dlgSearch::Searched dlgSearch::Command4_Click() {
   const ProcedureScope procedure("Command4_Click");
-  if (!editor_ || Text2->toPlainText().isEmpty()) return;
+  if (!editor_ || Text2->toPlainText().isEmpty()) return {};
   // The search starts at the caret: a match at the very start of the text is found, and
   // with a match selected (the caret after it) the next press finds the following one.
-  SearchStartPos = editor_->Caret();
-  SearchFoundPos = Find(editor_, Text2->toPlainText(), SearchStartPos, WholeWordOption());
+  const int start = editor_->Caret();
+  return {start, Find(editor_, Text2->toPlainText(), start, WholeWordOption())};
 }
 
-void dlgSearch::Command2_Click() {
+dlgSearch::Searched dlgSearch::Command2_Click() {
   const ProcedureScope procedure("Command2_Click");
-  if (!editor_ || Text2->toPlainText().isEmpty()) return;
-  SearchStartPos = editor_->SelectionStart() + 1;
-  SearchFoundPos = Find(editor_, Text2->toPlainText(), SearchStartPos, WholeWordOption());
+  if (!editor_ || Text2->toPlainText().isEmpty()) return {};
+  const int start = editor_->SelectionStart() + 1;
+  return {start, Find(editor_, Text2->toPlainText(), start, WholeWordOption())};
 }
 
 void dlgSearch::Command5_Click() {
@@ -146,9 +146,9 @@ void dlgSearch::Command5_Click() {
   editor_->ReplaceSelectionBytes(AsBoxBytes(editor_, Text3->toPlainText()));
 }
 
-void dlgSearch::Command6_Click() {
+dlgSearch::Searched dlgSearch::Command6_Click() {
   const ProcedureScope procedure("Command6_Click");
-  if (!editor_ || Text2->toPlainText().isEmpty()) return;
+  if (!editor_ || Text2->toPlainText().isEmpty()) return {};
   const std::string what = AsBoxBytes(editor_, Text2->toPlainText());
   const std::string with = AsBoxBytes(editor_, Text3->toPlainText());
   ui::BusyScope busy;
@@ -165,9 +165,8 @@ void dlgSearch::Command6_Click() {
        at = editor_->FindBytes(what, at + length, false, false, &length)) {
     places.push_back({at, length});
   }
-  SearchStartPos = places.empty() ? 0 : places.back().first + places.back().second;
-  SearchFoundPos = -1;
-  if (places.empty()) return;
+  const Searched searched{places.empty() ? 0 : places.back().first + places.back().second, -1};
+  if (places.empty()) return searched;
   // The caret stands right after the last text inserted.
   long grown = 0;
   for (const auto& [at, n] : places) grown += static_cast<long>(with.size()) - n;
@@ -199,6 +198,7 @@ void dlgSearch::Command6_Click() {
   }
   editor_->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
   editor_->SetCaret(caret);
+  return searched;
 }
 
 void dlgSearch::Command1_Click() {

@@ -21,11 +21,19 @@ class dlgSearch : public QDialog {
   // The box searched; it may change while the dialog is open.
   void SetEditor(TextBox* editor) { editor_ = editor; }
 
+  // A search of the box: where it began, and the offset of its match (-1: none, or no
+  // search made).
+  struct Searched {
+    int start = -1;
+    int found = -1;
+  };
+
   void Form_Load();
-  void Command4_Click();  // Find
-  void Command2_Click();  // Find Next
-  void Command5_Click();  // Replace
-  void Command6_Click();  // Replace All
+  Searched Command4_Click();  // Find
+  Searched Command2_Click();  // Find Next
+  void Command5_Click();      // Replace
+  // Replace All; its search went on after the last match, where it found none.
+  Searched Command6_Click();
   void Command1_Click();  // Clear All
   void OKButton_Click();  // Close
   void mnuNext_Click();   // F3

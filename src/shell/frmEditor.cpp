@@ -591,9 +591,9 @@ void frmEditor::FindSimulatorFolder() {
 // The language file and the captions it gives.
 void frmEditor::LoadLanguageFile() {
   if (LanguageName.empty()) LanguageName = "English";
-  LanguageFileName = "Lang_" + LanguageName + ".txt";
+  languageFile_ = "Lang_" + LanguageName + ".txt";
   SetCaptionTarget([this](const std::string& control, const std::string& text) { SetCaption(control, text); });
-  LoadStep([] { LoadLanguage(LanguageFileName); });
+  LoadStep([this] { LoadLanguage(languageFile_); });
 }
 
 // The unsaved-edit warning, the route index and the outside tools beside the program.

@@ -121,6 +121,9 @@ class frmEditor : public QMainWindow {
   // Status bar panels 1 to 5.
   void SetPanelText(int panel, const std::string& text);
   std::string PanelText(int panel) const;
+  // The language file the window loaded last: "Lang_" & LanguageName & ".txt", or
+  // "Lang_English.txt" when that one was missing.
+  const std::string& LanguageFile() const { return languageFile_; }
 
   // ---- members other windows read ------------------------------------------------------
   // The editor page's document: the open file, its work files, line ends and state,
@@ -313,4 +316,5 @@ class frmEditor : public QMainWindow {
   RouteListTab* routeList_ = nullptr;
   bool closing_ = false;   // the shutdown sequence passed; the close goes through
   bool loaded_ = false;
+  std::string languageFile_;  // see LanguageFile()
 };

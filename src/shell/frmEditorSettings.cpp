@@ -111,8 +111,8 @@ void frmEditor::mnuLang_Click() {
   ui::ShowModal<dlgLang>();
   StoreGeometry();
   StorePreferences();
-  LanguageFileName = "Lang_" + LanguageName + ".txt";
-  LoadLanguage(LanguageFileName);
+  languageFile_ = "Lang_" + LanguageName + ".txt";
+  LoadLanguage(languageFile_);
 }
 
 // ---- help ----------------------------------------------------------------------------------

@@ -308,7 +308,7 @@ void frmContent::Command10_Click() {
 void frmContent::Scan(const std::string& mask, int32_t maximumSize) {
   ui::BusyScope busy;
   std::string folder = paths::FromDisplayText(S8(Text2->text()));
-  ScanPattern = mask;
+  scanMask_ = mask;
   cScanPath scanner;
   // Hidden, read-only and system files are not listed, nor their folders entered.
   scanner.SetArchive(true);

@@ -112,6 +112,8 @@ class frmContent : public QMainWindow {
   static std::string SearchPattern(const std::string& findText);
   // How many properties files the last scan read (each route's and scenario's once).
   long PropertiesFilesRead() const { return propertiesRead_; }
+  // The file pattern of the last scan ("*.*" for Find Zero Length Files).
+  const std::string& ScanMask() const { return scanMask_; }
   // Called off the window's thread after each selected row's file of "Delete Selected"
   // (its place among the rows taken, the walk's stop flag): lets a test hold the walk.
   std::function<void(std::size_t row, const std::atomic<bool>& stop)> DeleteFileDone;
@@ -140,6 +142,7 @@ class frmContent : public QMainWindow {
   std::string rowPath_;
   bool removalPending_ = false;
   bool fromZeroLengthScan_ = false;  // the list came from "Find Zero Length Files"
+  std::string scanMask_;             // see ScanMask()
   long searchColumn_ = 0;
   long searchNextRow_ = 0;
   std::string lastListFile_;

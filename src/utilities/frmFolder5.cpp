@@ -228,10 +228,9 @@ std::string frmFolder5::ReplacementBytes() const { return RichTextBox1->TypedByt
 
 int frmFolder5::FindFrom(int start) {
   const std::string search = SearchBytes();
-  SearchStartPos = start;
   int length = 0;
   const int at = RichTextBox1->FindBytes(search, start, false, false, &length);
-  SearchFoundPos = at;
+  lastSearch_ = {start, at};
   if (at >= 0) RichTextBox1->Select(at, at + length);
   return at;
 }
@@ -259,9 +258,8 @@ int frmFolder5::ReplaceEveryMatch(const std::string& search, const std::string& 
   if (search.empty()) return 0;
   int replaced = 0, from = 0, length = 0;
   for (;;) {
-    SearchStartPos = from;
     const int at = RichTextBox1->FindBytes(search, from, false, false, &length);
-    SearchFoundPos = at;
+    lastSearch_ = {from, at};
     if (at < 0) break;
     RichTextBox1->ReplaceRange(at, at + length, replacement);
     from = at + static_cast<int>(replacement.size());
@@ -465,8 +463,7 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
     }
     RichTextBox1->SetBytes(latest->text, &busy);
     if (!search.empty()) {
-      SearchStartPos = latest->end;
-      SearchFoundPos = -1;
+      lastSearch_ = {latest->end, -1};
       RichTextBox1->SetCaret(latest->end);
     }
   };

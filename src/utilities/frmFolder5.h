@@ -73,6 +73,13 @@ class frmFolder5 : public QWidget {
   // `end` receives where the last search began, where the caret then stands.
   static int ReplaceEveryMatchIn(std::string& text, TextBox::Encoding encoding, const std::string& search,
                                  const std::string& replacement, int* end = nullptr);
+  // The last search of the shown text: where it began, and the offset of its match (-1:
+  // none; a replacement of every match ends with a search that finds none).
+  struct Searched {
+    int start = 0;
+    int found = 0;
+  };
+  const Searched& LastSearch() const { return lastSearch_; }
 
   ui::DriveListBox* Drive1 = nullptr;
   ui::DirListBox* Dir1 = nullptr;
@@ -116,4 +123,5 @@ class frmFolder5 : public QWidget {
   // The folder of the last click and its part from "RailWorks" on, named when a later
   // click finds its folder gone.
   std::string clickedFolder_, clickedPart_;
+  Searched lastSearch_;
 };

@@ -157,7 +157,7 @@ TEST_F(Catalogue, PropertiesThenArchivesWorksAndTheOtherOrderIsRefused) {
   EXPECT_EQ(Tails(w->VSFG3), std::vector<std::string>{"\\Content\\Routes\\R1\\Scenarios\\S1\\ScenarioProperties.xml"});
   EXPECT_EQ(Count(w), "1");  // k matches count k
   EXPECT_EQ(w->Text1->currentText(), "*.xml");
-  EXPECT_EQ(ScanPattern, "ScenarioProperties.xml");
+  EXPECT_EQ(w->SearchedPattern(), "ScenarioProperties.xml");
   // A second search adds below, numbered from 0 again.
   Click(w->Command1, "All selected .xml files have been added to the grid.");
   EXPECT_EQ(Column(w->VSFG3, 0, 0), (std::vector<std::string>{"0", "0"}));

@@ -398,9 +398,10 @@ TEST_F(AssetBrowser, OpenInEditorShowsTheLastSelectedEntry) {
   // Three entries: all extracted with their folders, the last in the list's order shown.
   SelectEntries(w, {"Scenery\\Houses\\house.bin", "Scenery\\Interactive\\crane.bin",
                     "RailVehicles\\Diesel\\Engine\\loco.bin"});
+  std::string extension;
   {
     ui::Script script;
-    w->Command1_Click();
+    extension = w->Command1_Click();
   }
   const fs::path opened = Program() / "TempFiles" / "AssetsAP" / "Opened";
   EXPECT_TRUE(fs::exists(opened / "Scenery/Houses/house.bin"));
@@ -408,18 +409,18 @@ TEST_F(AssetBrowser, OpenInEditorShowsTheLastSelectedEntry) {
   EXPECT_NE(frmEditor::Get().EditorText().find("Crane"), std::string::npos);
   EXPECT_EQ(frmEditor::Get().OpenFile().path, Internal(opened / "Scenery/Interactive/crane.bin"))
       << "a save writes to the extracted copy";
-  EXPECT_EQ(CurrentFileExtension, "bin");
+  EXPECT_EQ(extension, "bin");
   // An XML entry goes to the report window as text.
   w->Text1->setEditText("*.xml");
   w->VSFG3_Click();
   SelectEntries(w, {"Scenario\\ScenarioProperties.xml"});
   {
     ui::Script script;
-    w->Command1_Click();
+    extension = w->Command1_Click();
   }
   ASSERT_TRUE(frmReport::IsLoaded());
   EXPECT_NE(frmReport::Instance()->Text().find("Scenario entry"), std::string::npos);
-  EXPECT_EQ(CurrentFileExtension, "xml");
+  EXPECT_EQ(extension, "xml");
   // Nothing selected: only says so.
   for (long r = 0; r < w->VSFG2->Rows(); ++r) w->VSFG2->SetIsSelected(r, false);
   ui::Script script;

@@ -232,7 +232,7 @@ TEST_F(AssetFiles, ShowFilesUsedByAssetFromTheMenu) {
   frmAssets& w = OpenWith({"Veld\tStock\tEngine\\engine.bin\tEngine", "Veld\t \tx.bin\tBlank",
                            "Veld\tStock\tNAME.bin\tname", "Veld\tStock\tLoft\\hedge.bin\tHedge"});
   ASSERT_TRUE(w.Entry("mnuSFA")->isEnabled());
-  ReportText = "left by another command\r\n";
+  w.SharedReport() = "left by another command\r\n";
   {
     ui::Script script;
     script.Answer(ui::vbOK, "did not have an associated .GeoPcDx file");
@@ -247,7 +247,7 @@ TEST_F(AssetFiles, ShowFilesUsedByAssetFromTheMenu) {
             std::string::npos)
       << shown;
   EXPECT_EQ(shown.find(":/"), std::string::npos) << shown;
-  EXPECT_TRUE(ReportText.empty());
+  EXPECT_TRUE(w.SharedReport().empty());
   EXPECT_EQ(AssetItemName, "Hedge");
   EXPECT_EQ(CurrentFile, R_ + "Loft\\hedge.bin");
   EXPECT_EQ(w.State().strFileStem, "hedge.");

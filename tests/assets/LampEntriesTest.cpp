@@ -117,6 +117,7 @@ TEST(LightTable, StoredRowsGrowPastFiftyAndLaterRowsKeepOlderContents) {
 
 TEST(HeadLamps, TheNineTrainTypes) {
   lamps::FillTrainTypes();
+  const lamps::TrainTypeLampList TrainTypeLamps = lamps::TrainTypeLampTable();
   struct Type {
     const char* name;
     int16_t first, second;

@@ -194,7 +194,7 @@ TEST_F(StockReports, LocoReportOfTheWindow) {
       << shown;
   EXPECT_NE(shown.find(R + "Scripts\\engine.out\r\n"), std::string::npos);
   EXPECT_FALSE(w.el->isVisible());
-  EXPECT_TRUE(ReportText.empty());
+  EXPECT_TRUE(w.SharedReport().empty());
   // The geometry's work name is the text after the bracketed part.
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Assets" / "body.xml"));
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Assets" / "loco.xml"));
@@ -266,15 +266,15 @@ TEST_F(StockReports, LocoCheckMissingTexturesAndEncodedNames) {
       Blueprint("cEngineBlueprint", Element("GeometryID", "Veld\\Stock\\Engine\\body") +
                                         Triple("BogeyBlueprint", "Veld", "Stock", "Bogie\\a&amp;b.xml")));
   File("Veld\\Stock\\Bogie\\a&b.bin");
-  ReportText = "earlier";
   frmAssets& w = OpenWith({"Veld\tStock\tEngine\\loco.bin\tLoco"});
+  w.SharedReport() = "earlier";
   w.Entry("mnuCheckLoco")->trigger();
   const std::string shown = Shown();
   EXPECT_NE(shown.find("body.TgPcDx"), std::string::npos) << shown;
   EXPECT_NE(shown.find(root_ + "Veld\\Stock\\Engine\\loco.bin", shown.find("body.TgPcDx")), std::string::npos)
       << shown;
   EXPECT_EQ(shown.find("Bogie"), std::string::npos) << shown;  // found after decoding
-  EXPECT_EQ(ReportText, "earlier");
+  EXPECT_EQ(w.SharedReport(), "earlier");
 }
 
 // Stop ends the run after the current row and shows what was found; meanwhile the
@@ -406,21 +406,21 @@ TEST_F(StockReports, LoftReportOfTheWindow) {
   const std::string R = root_ + "Veld\\Stock\\Loft\\";
   frmAssets& w = OpenWith({"Veld\tStock\tLoft\\wall.bin\tWall", "Veld\t\tLoft\\x.bin\tBlank",
                            "Veld\tStock\tLoft\\kerb.bin\tKerb"});
-  ReportText = "left over";
+  w.SharedReport() = "left over";
   w.Entry("mnuLoft")->trigger();
   // The report shows each file in the letter case it has on the disk.
   EXPECT_EQ(Shown(), "Loft wall.\r\n" + R + "wall.GeoPcDx\r\nTextures of wall.\r\nTextures\\brick.TgPcDx\r\n\r\n" +
                          "Loft kerb.\r\n" + R + "kerbs.XSec\r\nTextures of kerb.\r\nTextures\\stone.TgPcDx\r\n\r\n");
-  EXPECT_TRUE(ReportText.empty());
+  EXPECT_TRUE(w.SharedReport().empty());
   for (const char* f : {"wall.xml", "kerb.xml", "kerbs.xml"}) EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Assets" / f)) << f;
 
   // The missing-assets path: the blueprint path first, work files removed.
-  ReportText.clear();
+  w.SharedReport().clear();
   w.GetLoftBits(1);
-  EXPECT_EQ(ReportText.rfind(root_ + "Veld\\Stock\\Loft\\wall.bin\r\n" + R + "wall.geopcdx\r\n", 0), 0u)
-      << ReportText;
+  EXPECT_EQ(w.SharedReport().rfind(root_ + "Veld\\Stock\\Loft\\wall.bin\r\n" + R + "wall.geopcdx\r\n", 0), 0u)
+      << w.SharedReport();
   for (const char* f : {"wall.xml", "wall.bin"}) EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Assets" / f)) << f;
-  ReportText.clear();
+  w.SharedReport().clear();
 }
 
 TEST_F(StockReports, LoftWithoutReferenceAndEmptyGrid) {
@@ -438,23 +438,23 @@ TEST_F(StockReports, LoftWithoutReferenceAndEmptyGrid) {
     w.Entry("mnuLoft")->trigger();
   }
   EXPECT_EQ(Shown(), "");
-  EXPECT_TRUE(ReportText.empty());
+  EXPECT_TRUE(w.SharedReport().empty());
   // Rows present but none selected: the empty report.
   w.VSFG1->SetIsSelected(1, false);
   w.Entry("mnuLoft")->trigger();
   EXPECT_EQ(Shown(), "No errors found");
   // GetLoftBits writes only the blueprint path for it.
-  ReportText.clear();
+  w.SharedReport().clear();
   w.GetLoftBits(1);
-  EXPECT_EQ(ReportText, root_ + "Veld\\Stock\\Loft\\plain.bin\r\n");
-  ReportText.clear();
+  EXPECT_EQ(w.SharedReport(), root_ + "Veld\\Stock\\Loft\\plain.bin\r\n");
+  w.SharedReport().clear();
   // With both tags the geometry reference counts.
   Bin("Veld\\Stock\\Loft\\both.bin",
       Blueprint("cLoftBlueprint", Element("CrossSectionID", "Veld\\Stock\\Loft\\s") + Element("GeometryID", "Veld\\Stock\\Loft\\g")));
   w.VSFG1->AddItem("Veld\tStock\tLoft\\both.bin\tBoth");
   w.GetLoftBits(2);
-  EXPECT_EQ(ReportText, root_ + "Veld\\Stock\\Loft\\both.bin\r\n" + root_ + "Veld\\Stock\\Loft\\g.geopcdx\r\n\r\n");
-  ReportText.clear();
+  EXPECT_EQ(w.SharedReport(), root_ + "Veld\\Stock\\Loft\\both.bin\r\n" + root_ + "Veld\\Stock\\Loft\\g.geopcdx\r\n\r\n");
+  w.SharedReport().clear();
 }
 
 }  // namespace

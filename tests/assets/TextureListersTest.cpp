@@ -32,6 +32,9 @@ std::string Geometry(const std::string& body) {
          body + "\t\t</cMaterial>\r\n\t</Materials>\r\n</cHcRGeometry>\r\n";
 }
 
+// The report the checkers write to.
+std::string ReportText;
+
 // A program folder whose TempFiles holds the geometry's XML; ReportText starts empty.
 struct ListerFixture : TempFolders {
   ListerFixture() {
@@ -118,11 +121,11 @@ TEST(TextureListers, ListEveryBlockInFileOrderUpToTheirStops) {
 
   EXPECT_EQ(t.Show(xml), Lines(beforeBlob));
   EXPECT_EQ(t.Show(xml, f), Lines(beforeBlob));
-  assets::CheckTexture(xml, kF, kG);
+  assets::CheckTexture(xml, kF, kG, ReportText);
   EXPECT_EQ(ReportText, Lines(beforeOwner));
   EXPECT_EQ(CurrentProcedureName, "CheckTexture");
   ReportText.clear();
-  assets::CheckMissingTexture(xml, kF, kG);
+  assets::CheckMissingTexture(xml, kF, kG, ReportText);
   std::vector<std::string> missing;
   for (const std::string& p : beforeOwner) missing.push_back(p + " Called by " + CurrentFile);
   EXPECT_EQ(ReportText, Lines(missing));
@@ -150,11 +153,11 @@ TEST(TextureListers, CheckersTestEachTextureAndDecodeMissingOnes) {
   const std::string xml =
       t.Xml(Geometry(Block({"Textures\\body", "Textures\\R&amp;D", "Textures\\L&amp;M", "Textures\\gone"})));
 
-  assets::CheckTexture(xml, f, g);
+  assets::CheckTexture(xml, f, g, ReportText);
   EXPECT_EQ(ReportText, Lines({f + "\\Textures\\body.TgPcDx", f + "\\Textures\\R&D.TgPcDx",
                                f + "\\Textures\\L&M.TgPcDx", f + "\\Textures\\gone.TgPcDx"}));
   ReportText = "kept\r\n";
-  assets::CheckMissingTexture(xml, f, g);
+  assets::CheckMissingTexture(xml, f, g, ReportText);
   EXPECT_EQ(ReportText, Lines({"kept", f + "\\Textures\\L&M.TgPcDx Called by " + CurrentFile,
                                f + "\\Textures\\gone.TgPcDx Called by " + CurrentFile}));
   // ShowTexture neither tests nor decodes.
@@ -179,7 +182,7 @@ TEST(TextureListers, AnXmlFileThatCannotBeOpenedIsReportedOnce) {
       if (c.show)
         assets::ShowTexture(c.path, kF, kG, listing);
       else
-        assets::CheckTexture(c.path, kF, kG);
+        assets::CheckTexture(c.path, kF, kG, ReportText);
       EXPECT_EQ(script.Remaining(), 0u);
     }
     EXPECT_EQ(ReportText, "kept\r\n");

@@ -84,8 +84,9 @@ TEST_F(Children, TheListingShowsEveryChildNameInOrder) {
   EXPECT_EQ(cp1252::FromQString(w.Label3->text()), "Class 37");
   EXPECT_EQ(AssetItemName, "Class 37");
   EXPECT_EQ(CurrentFile, Internal(At(kLoco)));
-  EXPECT_EQ(CurrentFileExtension, "bin");
-  EXPECT_EQ(ProductFolder, Internal(Assets() / "Veld" / "Locos"));
+  const std::string& listedPath = w.State().childList.blueprintPath;
+  EXPECT_EQ(listedPath.substr(listedPath.rfind('.') + 1), "bin");
+  EXPECT_EQ(w.State().childList.productFolder, Internal(Assets() / "Veld" / "Locos"));
   EXPECT_EQ(w.State().childList.ChildListStem, "class37.");
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Assets" / "class37.xml"));
   EXPECT_FALSE(Busy(w));
@@ -203,10 +204,8 @@ TEST_F(Children, RemovalSavesANewItemWithTheChosenNames) {
   frmAssets& w = Listed({ChildBlock("Exhaust"), ChildBlock("Driver"), ChildBlock("Exhaust"), ChildBlock("Cab")});
   TempFolders::WriteFile(Assets() / "Veld/Locos/BluePrints.pak", "cache");
   const std::string original = Bytes(kLoco);
-  // Other commands change the shared path and product folder; the removal keeps to the
-  // blueprint it listed.
+  // Other commands change the shared path; the removal keeps to the blueprint it listed.
   CurrentFile = "Z:\\elsewhere\\x.bin";
-  ProductFolder = "Z:\\elsewhere";
   AssetItemName = "something else";
   Choose(w, {0, 2, 3});  // both Exhausts and the cab
   AnswerSaveAs(0, "", true, [](dlgCoachName& d) {

@@ -554,7 +554,7 @@ TEST_F(AssetList, DeleteSelectedButtonDeletesTheMarkedFilesAndListsTheFolderAgai
   EXPECT_FALSE(fs::exists(Assets() / "Veld/Stock/a.bin"));
   EXPECT_TRUE(fs::exists(Assets() / "Veld/Stock/b.bin"));
   EXPECT_EQ(Names(w), (std::vector<std::string>{"B"}));
-  EXPECT_FALSE(GridItemsRemoved);
+  EXPECT_FALSE(w.GridItemsRemoved());
   EXPECT_FALSE(fs::exists(Program() / "Errors.txt"));
 }
 
@@ -643,7 +643,7 @@ TEST_F(AssetList, ADeleteTheSystemRefusesIsNamedAndNeverEndsInASuccessMessage) {
     EXPECT_TRUE(fs::exists(Assets() / "Veld/Locked/b.bin"));
     EXPECT_EQ(Names(w), (std::vector<std::string>{"B"}));
     EXPECT_EQ(S(w.Label5->text()), "1");
-    EXPECT_FALSE(GridItemsRemoved);
+    EXPECT_FALSE(w.GridItemsRemoved());
     EXPECT_FALSE(fs::exists(Program() / "Errors.txt"));
     CloseForGood(&w);
     fs::remove_all(Assets() / "Veld");
@@ -703,7 +703,7 @@ TEST_F(AssetList, DeleteSelectedMenuReportsAMissingFileAndListsTheFolderAgain) {
   EXPECT_FALSE(fs::exists(Assets() / "Veld/Stock/b.bin"));
   EXPECT_EQ(w.VSFG1->Rows(), 1);
   EXPECT_TRUE(GridFromFullScan);
-  EXPECT_FALSE(GridItemsRemoved);
+  EXPECT_FALSE(w.GridItemsRemoved());
 }
 
 TEST_F(AssetList, DeleteSelectedTouchesNothingOutsideTheAssetsFolder) {

@@ -219,7 +219,7 @@ TEST_F(LocoSounds, ABlueprintLackingAPlaceIsLeftAndReported) {
     EXPECT_EQ(Bytes("Veld\\Locos\\lacking.bin"), before);
     EXPECT_EQ(Backups("Veld\\Locos\\lacking.bin"), 0u);
     EXPECT_EQ(Backups("Veld\\Locos\\good.bin"), 1u);
-    EXPECT_EQ(ReportText, "");
+    EXPECT_EQ(w.SharedReport(), "");
     frmReport::Instance()->hide();
     CloseForGood(&w);
   }

@@ -274,7 +274,7 @@ TEST_F(Reskins, TheCloneGetsTheShapeAndEveryTextureFoundAndNamesTheMissingOnes) 
   EXPECT_TRUE(Has(report, "house_red.bin"));
   EXPECT_FALSE(Has(report, "notatexture"));
   EXPECT_FALSE(Has(report, "wall"));
-  EXPECT_EQ(ReportText, "");
+  EXPECT_EQ(w.SharedReport(), "");
 }
 
 // A folder name with an "&" stands in the blueprint's XML as "&amp;": the identifier is

@@ -233,7 +233,7 @@ TEST_F(SoundCommand, EachCommandWritesItsValuesAndReportsWhatItLeaves) {
     // No row here is a failure: the closing message is the command's own.
     RunConfirmed(w, c.entry, {}, "text 445");
     EXPECT_EQ(Report(), c.report);
-    EXPECT_EQ(ReportText, "");
+    EXPECT_EQ(w.SharedReport(), "");
     for (size_t i = 0; i < c.results.size(); ++i) {
       const std::string key = Key(Samples()[i].file);
       SCOPED_TRACE(key);
@@ -381,10 +381,10 @@ TEST_F(SoundCommand, UnchangedRowsAreReportedAndOnlyTheLastProductsCacheGoes) {
   frmAssets& w = Open({Row("Veld", "Coaches", "A.bin"), Row("Veld", "Coaches", "B.bin"),
                        Row("Acme", "Coaches", "C.bin")});
   SelectAll(w);
-  ReportText = "Earlier report.";
+  w.SharedReport() = "Earlier report.";
   RunConfirmed(w, "mnuMk3", {}, "text 445");  // reported, not failed
   EXPECT_EQ(Report(), "Earlier report.\r\nA.text 533\r\nB.text 533\r\nC.text 533");
-  EXPECT_EQ(ReportText, "");
+  EXPECT_EQ(w.SharedReport(), "");
   EXPECT_TRUE(fs::exists(At("Veld\\Coaches\\BluePrints.pak")));
   EXPECT_FALSE(fs::exists(At("Acme\\Coaches\\BluePrints.pak")));
   for (const char* f : {"Veld\\Coaches\\A.bin", "Veld\\Coaches\\B.bin", "Acme\\Coaches\\C.bin"})
@@ -392,35 +392,36 @@ TEST_F(SoundCommand, UnchangedRowsAreReportedAndOnlyTheLastProductsCacheGoes) {
   EXPECT_EQ(CurrentFile, Internal(At("Acme\\Coaches\\C.bin")));
 }
 
-// A report left by an earlier operation: the commands that write to ReportText show it
-// and empty it; "Add Appropriate Coach Sounds" keeps its own report and never touches it.
+// A report left by an earlier operation: the commands that write to the window's shared
+// report show it and empty it; "Add Appropriate Coach Sounds" keeps its own report and never touches it.
 TEST_F(SoundCommand, TextLeftInReportTextIsShownByTheSharedReportOnly) {
   Stock(Key("m.bin"), Vehicle({Bogie(kModern)}));
   Stock(Key("j.bin"), Vehicle({Bogie(kJoints)}));
   frmAssets& w = Open({Row("Veld", "Stock", "m.bin")});
   SelectAll(w);
-  ReportText = "Left over.";
+  w.SharedReport() = "Left over.";
   RunConfirmed(w, "mnuMK1");
   EXPECT_EQ(Report(), "Left over.");
-  EXPECT_EQ(ReportText, "");
+  EXPECT_EQ(w.SharedReport(), "");
   HideReport();
 
   Stock(Key("m.bin"), Vehicle({Bogie(kModern)}));
-  ReportText = "Left over.";
+  w.SharedReport() = "Left over.";
   RunConfirmed(w, "mnuApp");
   EXPECT_EQ(Report(), "");  // every coach changed: no report window
-  EXPECT_EQ(ReportText, "Left over.");
+  EXPECT_EQ(w.SharedReport(), "Left over.");
   CloseForGood(&w);
 
   // Two runs over an unchanged coach: each report holds its own run's line alone.
   frmAssets& again = Open({Row("Veld", "Stock", "j.bin")});
   SelectAll(again);
+  again.SharedReport() = "Left over.";  // as another command of this window left it
   for (int run = 0; run < 2; ++run) {
     RunConfirmed(again, "mnuApp", {}, "text 445");
     EXPECT_EQ(Report(), "\r\nj. was not using the BG_Modern audio files. No change was made to it.");
     HideReport();
   }
-  EXPECT_EQ(ReportText, "Left over.");
+  EXPECT_EQ(again.SharedReport(), "Left over.");
 }
 
 TEST_F(SoundCommand, BackupsTakeTheFirstFreeNumberAndWithAllTakenTheUserIsAsked) {

@@ -466,7 +466,6 @@ TEST_F(StockEdit, MassCancelAndClosingTheDialogChangeNothing) {
     ui::Script script;
     w.mnuMass_Click();
     EXPECT_EQ(script.Shown().size(), 0u);
-    EXPECT_FALSE(MassCancelled);
     EXPECT_FALSE(Busy(w));
     EXPECT_EQ(Bytes("Veld\\Wagons\\hta.bin"), before);
   }

@@ -404,7 +404,7 @@ TEST_F(AssetEditor, AddToListListsEveryKindOfRow) {
   EXPECT_TRUE(st.blnConvertBin);
   EXPECT_FALSE(st.blnUnderContent);
   EXPECT_EQ(st.lngItemCount, 12);
-  EXPECT_EQ(ScanPattern, "*.bin");
+  EXPECT_EQ(w.ScanPattern(), "*.bin");
   EXPECT_FALSE(w.Scanning());
   EXPECT_FALSE(w.cmdStop->isEnabled());
   // The built-in codec decodes the blueprints in memory: no working copies in the window's work folder.
@@ -420,12 +420,12 @@ TEST_F(AssetEditor, AddToListTwiceNumbersEachRunFromOneAndReportsARemoval) {
     ui::Script script;
     script.Answer(ui::vbOK, "added to the grid");
     w.Command1_Click();
-    GridItemsRemoved = true;
+    w.SetGridItemsRemoved(true);
     script.Answer(ui::vbOK, "Selected items have been removed from the grid.");
     w.Command1_Click();
     EXPECT_EQ(script.Remaining(), 0u);
   }
-  EXPECT_FALSE(GridItemsRemoved);
+  EXPECT_FALSE(w.GridItemsRemoved());
   const std::vector<std::string> rows = Rows(w);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], rows[1]);
@@ -497,7 +497,7 @@ TEST_F(AssetEditor, FindZeroLengthFilesListsSmallFilesAsPlainRows) {
                                                              "Veld|Stock|Scenery\\notes.txt||||",
                                                              "Veld|Stock|Scenery\\one.bin||||"}));
   EXPECT_TRUE(GridFromFullScan);
-  EXPECT_EQ(ScanPattern, "*.*");
+  EXPECT_EQ(w.ScanPattern(), "*.*");
   EXPECT_EQ(w.State().lngItemCount, 7) << "the numbering goes on";
   EXPECT_FALSE(w.State().blnZeroLengthScan);
   EXPECT_EQ(S(w.Label5->text()), "3");

@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 # body). This check refuses a test that puts them back by hand:
 #   - a state object assigned a fresh value anywhere (`XWindow = frmXState{};`);
 #   - in a fixture's TearDown() or destructor, an assignment to, or clear() of, a listed
-#     value or a hook (`RouteCheck::ShowResultWindow = nullptr;`, `ReportText.clear();`),
+#     value or a hook (`RouteCheck::ShowResultWindow = nullptr;`, `PrintText.clear();`),
 #     unless the line says it is "// a step, not a reset" (a mode set so a window closes
 #     plainly).
 set(src ${VELDANE_SOURCE_DIR}/src)

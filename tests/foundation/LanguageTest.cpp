@@ -107,9 +107,9 @@ TEST_F(LanguageTest, ANumberFieldThatIsEmptyOrNoNumberReadsAsZeroAndEndsTheTable
 TEST_F(LanguageTest, AMissingFileFallsBackToEnglish) {
   WriteNumbered("Lang_English.txt", 3, "English");
   LanguageName = "Klingon";
-  LanguageFileName = "Lang_" + LanguageName + ".txt";
-  LoadLanguage(LanguageFileName);
-  EXPECT_EQ(LanguageFileName, "Lang_English.txt");
+  std::string languageFile = "Lang_" + LanguageName + ".txt";
+  LoadLanguage(languageFile);
+  EXPECT_EQ(languageFile, "Lang_English.txt");
   EXPECT_EQ(LanguageName, "Klingon");
   EXPECT_EQ(Table(), (std::vector<std::string>{"English 1", "English 2", "English 3"}));
 }
@@ -206,8 +206,8 @@ TEST_F(LanguageTest, TheShippedEnglishFileLoadsWhole) {
   fs::create_directories(folders.ProgramNative() / "Language");
   fs::copy_file(fs::path(VELDANE_SOURCE_DIR) / "data" / "Language" / "Lang_English.txt",
                 folders.ProgramNative() / "Language" / "Lang_English.txt");
-  LanguageFileName = "Lang_English.txt";
-  LoadLanguage(LanguageFileName);
+  std::string languageFile = "Lang_English.txt";
+  LoadLanguage(languageFile);
   ASSERT_TRUE(LanguageText.Dimensioned());
   EXPECT_EQ(LanguageText.UBound(), 634);
   EXPECT_EQ(calls.size(), 102u);

@@ -58,13 +58,13 @@ TEST(SharedState, ResetPutsEveryValueBackToItsStartState) {
   ScenarioEditorWidth = 9000;
   ListWindowLeft = 120;
   CurrentProcedureName = "Form_Load";
-  SearchFoundPos = 12;
+  FoundArchiveCount = 12;
   StoreFoundArchive(0, "a.ap", "Unpacked");
   ResetSharedState();
   EXPECT_EQ(ScenarioEditorWidth, 0);
   EXPECT_EQ(ListWindowLeft, 0);
   EXPECT_EQ(CurrentProcedureName, "");
-  EXPECT_EQ(SearchFoundPos, 0);
+  EXPECT_EQ(FoundArchiveCount, 0);
   EXPECT_FALSE(FoundArchives.Dimensioned());
 }
 
@@ -92,8 +92,7 @@ TEST(SharedState, TheResetBringsEveryListedValueBackToItsStartValue) {
 TEST(SharedState, EachGroupIsOneList) {
   std::vector<std::string> names;
   for (const shared::List* list : shared::List::All()) names.emplace_back(list->Name());
-  for (const char* expected : {"LanguageValues", "SettingsValues", "CurrentFileValues", "HandOverValues", "ListValues", "DialogValues", "PrintValues", "ScanValues",
-                               "ReportValues"})
+  for (const char* expected : {"LanguageValues", "SettingsValues", "CurrentFileValues", "HandOverValues", "ListValues", "PrintValues"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   bool found = false;
   for (const shared::List::Entry& e : CurrentFileValues().Entries()) found |= std::string(e.name) == "CurrentFile";

@@ -425,7 +425,8 @@ TEST(SourceRules, OneSubsystemValuesAreFoundInASmallTree) {
 // in its own body: scratch values that carry nothing between functions, each as
 // "name: file:line" of its first such read. A write is an assignment (=, +=), clear() or
 // assign(); a read on the line of a write but before it (Count = Count + 1) reads what
-// another function left. Comments and string literals do not count.
+// another function left. Comments and string literals do not count. A namespace's brace
+// opens no function: the functions inside it are told apart as at file level.
 std::vector<std::string> ScratchSharedValues(const fs::path& root) {
   auto declaring = [](const fs::path& p) {
     const std::string name = p.filename().string();
@@ -447,6 +448,7 @@ std::vector<std::string> ScratchSharedValues(const fs::path& root) {
   const std::regex word(R"(\b()" + any + R"()\b)");
   const std::regex write(R"(\b()" + any + R"()\s*(=[^=]|\+=|\.clear\(\)|\.assign\())");
   const std::regex literal(R"("(\\.|[^"\\])*")");
+  const std::regex opensNamespace(R"(\bnamespace\b[^;{]*\{)");
   std::map<std::string, std::string> scratch;  // name -> its first read after a write
   std::set<std::string> carried;               // names some function reads as it finds them
   for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
@@ -467,7 +469,14 @@ std::vector<std::string> ScratchSharedValues(const fs::path& root) {
       }
       if (depth > 0)
         for (std::sregex_iterator w(code.begin(), code.end(), write), end; w != end; ++w) written.insert((*w)[1].str());
+      // The namespace's own brace is passed over; its closing one, met at file level,
+      // changes nothing.
+      bool namespaceBrace = std::regex_search(code, opensNamespace);
       for (char c : code) {
+        if (c == '{' && namespaceBrace) {
+          namespaceBrace = false;
+          continue;
+        }
         if (c == '{') ++depth;
         if (c == '}' && depth > 0 && --depth == 0) written.clear();
       }
@@ -498,12 +507,25 @@ TEST(SourceRules, ScratchSharedValuesAreFoundInASmallTree) {
   fs::remove_all(root);
 }
 
+// Functions inside a namespace are told apart as at file level: a value one of them
+// writes and the next reads as it finds it is carried, not scratch; one written and
+// read within one function there still is.
+TEST(SourceRules, ScratchSharedValuesAreFoundInsideANamespace) {
+  const fs::path root = fs::temp_directory_path() / ("scratch-namespace-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "src/a");
+  std::ofstream(root / "src/a/AShared.h") << "VELDANE_SHARED(AValues, long, Count);\n"
+                                             "VELDANE_SHARED(AValues, std::string, Scratch);\n";
+  std::ofstream(root / "src/a/One.cpp")
+      << "namespace a {\nnamespace {\nvoid Store(long n) { Count = n; }\n}  // namespace\n"
+         "long Read() {\n  return Count;\n}\nvoid F() {\n  Scratch = Text();\n  Show(Scratch);\n}\n}  // namespace a\n";
+  EXPECT_EQ(ScratchSharedValues(root), (std::vector<std::string>{"Scratch: src/a/One.cpp:10"}));
+  fs::remove_all(root);
+}
+
 // Scratch values still waiting to become locals and return values (tests read them): no
 // name may join them, and one made a local leaves the list.
-const std::set<std::string> kScratchStillShared = {
-    "CurrentFileExtension", "GridItemsRemoved", "LanguageFileName", "MassCancelled", "PackageFolder",
-    "ProductFolder",        "RouteIndexCount",  "ScanPattern",      "SearchStartPos", "SelectedListItem",
-    "TracksBinPath",        "TrainTypeLamps",   "TreeSearchText",   "WideStockSearch"};
+const std::set<std::string> kScratchStillShared = {"PackageFolder"};
 
 TEST(SourceRules, SharedValuesCarrySomethingBetweenFunctions) {
   std::string list;

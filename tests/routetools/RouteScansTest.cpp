@@ -31,9 +31,12 @@ namespace {
 
 class RouteScansTest : public ScanRouteWindowTest {
  protected:
-  void SetUp() override {
-    OpenOnScanRoute();
-    ReportText.clear();
+  void SetUp() override { OpenOnScanRoute(); }
+  // A scan of the window whose missing lines go to ReportText.
+  RouteScans Scans() {
+    RouteScans scans(w_->Logic());
+    scans.ReportTo = &ReportText;
+    return scans;
   }
   void TearDown() override {
     RouteScans::CloseResultWindow();
@@ -43,6 +46,7 @@ class RouteScansTest : public ScanRouteWindowTest {
   frmDelRouteState& Window() const { return w_->Logic().State(); }
   RouteScanState& Scan() const { return w_->Logic().ScanState(); }
   std::string RouteFolder() const { return SimulatorPath + "\\" + route_.folder; }
+  std::string ReportText;  // the missing lines of the scans made by Scans()
   fs::path Temp(const std::string& relative = "") const {
     const fs::path work = folders_.ProgramNative() / "TempFiles" / "Routes";
     return relative.empty() ? work : work / relative;
@@ -94,7 +98,7 @@ class RouteScansTest : public ScanRouteWindowTest {
 };
 
 TEST_F(RouteScansTest, CheckForFilesRecordsEveryPlacementAndListsTheMissing) {
-  RouteScans scans(w_->Logic());
+  RouteScans scans = Scans();
   std::vector<std::string> captions;
   scans.TileStarted = [&](long, const std::string&) { captions.push_back(w_->Controls().el->Caption()); };
   scans.CheckForFiles(RouteFolder() + "\\Scenery", "(Scenery Item)");
@@ -123,7 +127,7 @@ TEST_F(RouteScansTest, CheckForFilesRecordsEveryPlacementAndListsTheMissing) {
 }
 
 TEST_F(RouteScansTest, CheckForFilesKindsFoldersAndAbort) {
-  RouteScans scans(w_->Logic());
+  RouteScans scans = Scans();
   // A folder that does not exist: nothing happens.
   scans.CheckForFiles(RouteFolder() + "\\Nowhere", "(Scenery Item)");
   EXPECT_EQ(Scan().AssetCount, 0);
@@ -160,7 +164,7 @@ TEST_F(RouteScansTest, CheckForFilesKindsFoldersAndAbort) {
 TEST_F(RouteScansTest, CheckForFilesReplacesTheWorkFilesAnEarlierScanLeft) {
   TempFolders::WriteFile(Temp("Scenery/-000001+000000.XML"), "stale");  // the oak's tile: nothing missing
   TempFolders::WriteFile(Temp("Scenery/+000001+000000.xml"), "stale");  // the ghost's tile
-  RouteScans scans(w_->Logic());
+  RouteScans scans = Scans();
   scans.CheckForFiles(RouteFolder() + "\\Scenery", "(Scenery Item)");
   EXPECT_FALSE(fs::exists(Temp("Scenery/-000001+000000.XML")));
   const std::string rewritten = TempFolders::ReadFile(Temp("Scenery/+000001+000000.xml"));
@@ -170,7 +174,7 @@ TEST_F(RouteScansTest, CheckForFilesReplacesTheWorkFilesAnEarlierScanLeft) {
 // The guard's Abort asked for before a tile is read (a close of the window while the scan
 // runs): the scan ends there as at an "&Abort", without telling of a failed tile.
 TEST_F(RouteScansTest, CheckForFilesEndsQuietlyAtTheGuardsAbort) {
-  RouteScans scans(w_->Logic());
+  RouteScans scans = Scans();
   int started = 0;
   scans.TileStarted = [&](long, const std::string&) { ++started; };
   {
@@ -197,7 +201,7 @@ TEST_F(RouteScansTest, CheckForFilesStopsWhenATileGivesNoXml) {
   for (const bool guarded : {false, true}) {
     SCOPED_TRACE(guarded ? "as a job" : "in place");
     Scan() = RouteScanState{};
-    RouteScans scans(w_->Logic());
+    RouteScans scans = Scans();
     int started = 0;
     scans.TileStarted = [&](long, const std::string&) { ++started; };
     {
@@ -236,7 +240,7 @@ TEST_F(RouteScansTest, CheckForFilesFindsTheSameAsAJobWithEitherConverter) {
       fs::remove_all(Temp());
       fs::create_directories(Temp("Scenery"));
       Found found;
-      RouteScans scans(w_->Logic());
+      RouteScans scans = Scans();
       scans.TileStarted = [&](long, const std::string&) { found.captions.push_back(w_->Controls().el->Caption()); };
       {
         ui::Script script;  // no message box is expected
@@ -277,7 +281,7 @@ TEST_F(RouteScansTest, TransferPointsInAnyLetterCase) {
     xml.replace(at, 14, folder);
     WriteTextFile(folders_.Internal("t.xml"), xml);
     ASSERT_TRUE(converter::ToBin(folders_.Internal("t.xml"), folders_.Internal(fs::path(folder) / "+000000+000001.bin")));
-    RouteScans scans(w_->Logic());
+    RouteScans scans = Scans();
     scans.CheckForFiles(folders_.Internal(folder), "(Scenery Item)");
     const std::vector<std::string> rec = Recorded();
     ASSERT_EQ(rec.size(), 4u) << folder;
@@ -286,7 +290,7 @@ TEST_F(RouteScansTest, TransferPointsInAnyLetterCase) {
 }
 
 TEST_F(RouteScansTest, PlacedItemsWithTheirPositions) {
-  RouteScans scans(w_->Logic());
+  RouteScans scans = Scans();
   fs::create_directories(Temp("Scenery"));
   scans.CheckForFiles2(RouteFolder() + "\\Scenery", "(Scenery Item)");
   const RouteScanState& s = Scan();
@@ -326,13 +330,13 @@ TEST_F(RouteScansTest, PlacedItemsAreTheSameAsAJob) {
   for (const bool guarded : {false, true}) {
     SCOPED_TRACE(guarded ? "as a job" : "in place");
     Scan() = RouteScanState{};
-    shared::ResetToStart(ReportText);
+    ReportText.clear();
     fs::remove_all(Temp());
     fs::create_directories(Temp("Scenery"));
     {
       std::optional<ui::BusyScope> busy;
       if (guarded) busy.emplace();
-      RouteScans(w_->Logic()).CheckForFiles2(SimulatorPath + "\\Many", "(Scenery Item)");
+      Scans().CheckForFiles2(SimulatorPath + "\\Many", "(Scenery Item)");
     }
     Found found;
     const RouteScanState& s = Scan();
@@ -350,7 +354,7 @@ TEST_F(RouteScansTest, PlacedItemsAreTheSameAsAJob) {
 }
 
 TEST_F(RouteScansTest, TrackRibbonsWithSignedTilesAndAMissingItemMidRibbon) {
-  RouteScans scans(w_->Logic());
+  RouteScans scans = Scans();
   fs::create_directories(Temp("Networks"));
   scans.CheckForFiles5(RouteFolder() + "\\Networks", "(Track Item)");
   const RouteScanState& s = Scan();
@@ -370,7 +374,7 @@ TEST_F(RouteScansTest, TrackRibbonsWithSignedTilesAndAMissingItemMidRibbon) {
 }
 
 TEST_F(RouteScansTest, ProviderAndProductItems) {
-  RouteScans scans(w_->Logic());
+  RouteScans scans = Scans();
   fs::create_directories(Temp("Scenery"));
   const std::string scenery = RouteFolder() + "\\Scenery";
   struct Case {
@@ -402,7 +406,7 @@ TEST_F(RouteScansTest, GeometryFinderSlotsAndCounts) {
   FillList3({Asset("Scenery\\Houses\\Barn.bin"), Asset("Scenery\\Fence.bin"), Asset("Track\\Rail.bin"),
              Asset("Track\\Sleeper.bin"), Asset("Scenery\\Ghost.bin"),
              SimulatorPath + "\\Assets\\Scanmoor\\Broken\\Barn.bin", Asset("Scenery\\Trees\\Oak.bin")});
-  RouteScans scans(w_->Logic());
+  RouteScans scans = Scans();
   GeometryFileCount = 0;
   scans.FindGeopcdx2();
   const std::vector<std::string> want = {
@@ -447,7 +451,7 @@ TEST_F(RouteScansTest, GeometryFinderSlotsAndCounts) {
 }
 
 TEST_F(RouteScansTest, AudioFinderOrderAndMissingLines) {
-  RouteScans scans(w_->Logic());
+  RouteScans scans = Scans();
   const std::string birds = Asset("Audio\\Scenery\\Birds.bin"), church = Asset("Audio\\Scenery\\Church.bin"),
                     track = Asset("Audio\\Track\\TrackSounds.bin");
   scans.GetAudio(birds);

@@ -254,10 +254,11 @@ TEST_F(RouteTrackTest, SpeedLimitGoesIntoEveryElement) {
   EXPECT_EQ(TempFolders::ReadFile(Tracks('a')), original);
   EXPECT_FALSE(fs::exists(Tracks('a').string() + ".bak"));
 
+  std::string tracksBinPath;
   {
     ui::Script script;
     script.Input("80").Answer(ui::vbOK, "Your Tracks.bin file has been altered as requested.");
-    w->Logic().Command20_Click();
+    tracksBinPath = w->Logic().Command20_Click();
     EXPECT_EQ(script.Shown()[1].style, ui::vbInformation);
   }
   const std::string xml = ReadBack(Tracks('a'));
@@ -267,7 +268,7 @@ TEST_F(RouteTrackTest, SpeedLimitGoesIntoEveryElement) {
   EXPECT_NE(xml.find(">1.5</_height>"), std::string::npos);  // nothing else changed
   EXPECT_EQ(TempFolders::ReadFile(fs::path(Tracks('a').string() + ".bak")), original);
   EXPECT_EQ(DetailsRouteName, "Line");
-  EXPECT_EQ(TracksBinPath, folders_.Simulator() + "\\content\\Routes\\" + Folder('a') + "\\Networks\\Tracks.bin");
+  EXPECT_EQ(tracksBinPath, folders_.Simulator() + "\\content\\Routes\\" + Folder('a') + "\\Networks\\Tracks.bin");
 }
 
 // ---- ScenarioProperties check ----------------------------------------------------------------

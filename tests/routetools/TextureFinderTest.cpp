@@ -101,7 +101,7 @@ TEST_F(TextureFinderTest, ShapesCrossSectionsDecalsAndTerrain) {
                         Kit("Terrain\\Grass.TgPcDx"), Kit("Terrain\\Rock_A.TgPcDx"), Kit("Terrain\\Rock_B.TgPcDx"),
                         Kit("Terrain\\Rock_C.TgPcDx"), Kit("Terrain\\Rock_D.TgPcDx"), Kit("Terrain\\Rock_E.TgPcDx"),
                         Kit("Terrain\\Rock_F.TgPcDx"), Kit("Terrain\\Rock_G.TgPcDx"), Kit("Terrain\\Rock_H.TgPcDx")}));
-  EXPECT_EQ(ReportText, Kit("Textures\\Tree_SP.TgPcDx") + " Called by Tree.GeoPcDx\r\n" +
+  EXPECT_EQ(w->Check().Report(), Kit("Textures\\Tree_SP.TgPcDx") + " Called by Tree.GeoPcDx\r\n" +
                             Kit("Scenery\\Trees\\Bark_nmc.TgPcDx") + " Called by Tree.GeoPcDx\r\n" +
                             Kit("Gone.GeoPcDx") + "\r\n" +
                             SimulatorPath + "\\Assets\\Kit\\Pack\\Decals\\SignTex.TgPcDx Called by Sign.GeoPcDx\r\n" +
@@ -123,11 +123,11 @@ TEST_F(TextureFinderTest, AbortBeforeTheWalkSkipsTheTerrainAndNoTerrainIsNoError
     ui::Script script;  // no error box
     w->Check().FindTextures();
   }
-  EXPECT_EQ(ReportText, Kit("Gone.GeoPcDx") + "\r\n");
-  ReportText.clear();
+  EXPECT_EQ(w->Check().Report(), Kit("Gone.GeoPcDx") + "\r\n");
+  w->Check().Report().clear();
   ScanAborted = true;
   w->Check().FindTextures();
-  EXPECT_EQ(ReportText, "");
+  EXPECT_EQ(w->Check().Report(), "");
   ScanAborted = false;
 }
 

@@ -312,12 +312,12 @@ TEST_F(WhereIsItUsed, EveryRouteIsSearchedInItsOwnFolder) {
   emit finder->List1->itemClicked(finder->List1->item(2));
   EXPECT_FALSE(frmReport::Instance()->isVisible());
   const std::string second = "Veld\\Stock\\Wagon\\hta.bin found in Valley - Second\r\n";
-  ASSERT_GE(ReportText.size(), 2 * second.size());
-  EXPECT_EQ(ReportText.substr(ReportText.size() - 2 * second.size()), second + second) << "added a second time";
+  ASSERT_GE(finder->Report().size(), 2 * second.size());
+  EXPECT_EQ(finder->Report().substr(finder->Report().size() - 2 * second.size()), second + second) << "added a second time";
   EXPECT_EQ(finder->Label5->text(), "1") << "the other reference before the hit";
   EXPECT_EQ(ScenarioListText(0), "s2");
   EXPECT_EQ(std::get<std::string>(ScenarioListValues(0)), "Second");
-  EXPECT_EQ(SelectedListItem, "Second");
+  EXPECT_EQ(finder->SearchedScenario(), "Second");
 }
 
 // The gauge shows the share of routes begun, halves going to the even neighbour.
@@ -455,7 +455,7 @@ TEST_F(WhereIsItUsedInMany, ALargeScenarioNeverHoldsTheWindowAndFindingsKeepTheL
   ASSERT_NE(finder, nullptr);
   EXPECT_EQ(finder->Label11->text(), "Route 3");
   EXPECT_EQ(finder->List3->count(), 12);
-  EXPECT_EQ(SelectedListItem, "Run 12");
+  EXPECT_EQ(finder->SearchedScenario(), "Run 12");
   EXPECT_EQ(finder->Label5->text(), QString::number(12 * 2)) << "the references before each hit, and all of the rest";
   // Measured under the test's own load: only worth comparing when the reading is long.
   if (readMs >= 150) { EXPECT_LT(worst, readMs / 2) << "reading took " << readMs << " ms"; }
@@ -504,8 +504,8 @@ TEST_F(WhereIsItUsedInMany, ExitMidWalkEndsItSoonWithTheFindingsSoFar) {
   timer->setInterval(1);
   QObject::connect(timer, &QTimer::timeout, [&, timer] {
     frmFindLoco* finder = ui::OpenWindow<frmFindLoco>();
-    if (!finder || !finder->Searching() || ReportText.empty()) return;
-    shownAtExit = ReportText;
+    if (!finder || !finder->Searching() || finder->Report().empty()) return;
+    shownAtExit = finder->Report();
     Click(finder->CancelButton);
     sinceExit.start();
     timer->stop();

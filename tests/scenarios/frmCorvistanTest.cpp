@@ -249,13 +249,13 @@ TEST_F(ScenarioEditor, ChoosingAConsistListsItsVehiclesWithTheMissingOnesInRedAn
   EXPECT_EQ(w->Label9->palette().color(QPalette::WindowText), QColor(255, 0, 0));
   EXPECT_EQ(S8(w->Label7->text()), "Driven Loco Index 0");
   const std::string line = paths::DisplayText(folders_.Simulator() + "\\Assets\\Veld\\Stock\\Wagons\\Lost.bin");
-  EXPECT_EQ(ReportText, "Missing items:-\r\n\r\n" + line + "\r\n");
+  EXPECT_EQ(w->MissingReport(), "Missing items:-\r\n\r\n" + line + "\r\n");
   ASSERT_TRUE(frmReport::IsLoaded());
   EXPECT_FALSE(frmReport::Instance()->isVisible()) << "loaded, not shown";
   EXPECT_EQ(CorvistanState().tables.Vehicle(0, 1).name, "Ore &amp; Stone") << "the table keeps the stored name";
 
   Select(w, 0);
-  EXPECT_EQ(ReportText, "Missing items:-\r\n\r\n" + line + "\r\n" + line + "\r\n");
+  EXPECT_EQ(w->MissingReport(), "Missing items:-\r\n\r\n" + line + "\r\n" + line + "\r\n");
   Select(w, 4);
   EXPECT_EQ(Items(w), (std::vector<std::string>{"Empty Consist"}));
   EXPECT_EQ(S8(w->Label7->text()), "") << "driver index -1";
@@ -263,7 +263,7 @@ TEST_F(ScenarioEditor, ChoosingAConsistListsItsVehiclesWithTheMissingOnesInRedAn
 
   QTimer::singleShot(0, [] { frmReport::Instance()->close(); });
   w->mnuMFR_Click();
-  EXPECT_EQ(ReportText, "");
+  EXPECT_EQ(w->MissingReport(), "");
   EXPECT_FALSE(frmReport::IsLoaded());
   w->mnuMFR_Click();  // an empty report shows nothing
   EXPECT_FALSE(frmReport::IsLoaded());
@@ -280,7 +280,7 @@ TEST_F(ScenarioEditor, APressOnAConsistRowListsItOnceAndTheArrowKeysListToo) {
   ClickAt(view->viewport(), second.center());
   Settle();
   EXPECT_EQ(Items(w).size(), 3u);
-  EXPECT_EQ(std::count(ReportText.begin(), ReportText.end(), '\n'), 3) << "heading, blank line, one path";
+  EXPECT_EQ(std::count(w->MissingReport().begin(), w->MissingReport().end(), '\n'), 3) << "heading, blank line, one path";
   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
   QApplication::sendEvent(view, &down);
   Settle();
@@ -429,7 +429,7 @@ TEST_F(ScenarioEditor, FindAvailableRollingStockListsTheChosenTypeAndAppendsWhil
   EXPECT_EQ(CorvistanState().AvailableStockCount, 1);
   EXPECT_EQ(AvailableStockBlueprintIDs(0), "RailVehicles\\Diesel\\Class 20.xml");
   EXPECT_EQ(paths::ToNative(AvailableStockFiles(0)), rv / "Diesel/Class 20.bin");
-  EXPECT_FALSE(WideStockSearch);
+  EXPECT_FALSE(w->WideStockSearch());
   EXPECT_EQ(CorvistanState().StockProvider, "Veld");
   EXPECT_EQ(CorvistanState().StockProduct, "Stock");
   StockPinned = true;  // a search then appends
@@ -692,7 +692,7 @@ TEST_F(ScenarioEditor, SearchesOfTheDemoStockTreeListTheirRowsInTheWalksOrder) {
     w->Option1[static_cast<size_t>(s.type)]->setChecked(true);
     w->Command6->click();
     const std::string what = S8(w->Option1[static_cast<size_t>(s.type)]->text()) + " in " + s.folder;
-    EXPECT_EQ(WideStockSearch, s.wide) << what;
+    EXPECT_EQ(w->WideStockSearch(), s.wide) << what;
     EXPECT_EQ(CorvistanState().StockProvider, "Veldane") << what;
     EXPECT_EQ(CorvistanState().StockProduct, s.product) << what;
     std::string listed;

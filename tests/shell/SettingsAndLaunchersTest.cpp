@@ -336,7 +336,7 @@ TEST_F(Settings, LanguageCommandStoresAndLoadsTheChosenLanguage) {
                d->OKButton_Click();
              });
   EXPECT_EQ(LanguageName, "Numbered");
-  EXPECT_EQ(LanguageFileName, "Lang_Numbered.txt");
+  EXPECT_EQ(E().LanguageFile(), "Lang_Numbered.txt");
   EXPECT_EQ(E().PanelText(3), "Numbered");
   EXPECT_EQ(Preference(12), "\"Numbered\"");
   EXPECT_EQ(S(E().MenuNamed("mnuFiles")->title()), "Text 1") << "the captions are set again";

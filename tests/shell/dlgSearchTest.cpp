@@ -41,16 +41,15 @@ TEST(dlgSearch, CaptionsComeFromTheLanguageTable) {
 TEST(dlgSearch, FindStartsAtTheCaretAndCyclesOnward) {
   SearchFixture f("abc xABC abc");
   f.dialog->Text2->setPlainText("ABC");
-  f.dialog->Command4_Click();  // a match at offset 0 is found
+  const dlgSearch::Searched first = f.dialog->Command4_Click();  // a match at offset 0 is found
   EXPECT_EQ(f.Selection(), std::make_pair(0, 3));
-  EXPECT_EQ(SearchStartPos, 0);
-  EXPECT_EQ(SearchFoundPos, 0);
+  EXPECT_EQ(first.start, 0);
+  EXPECT_EQ(first.found, 0);
   f.dialog->Command4_Click();
   EXPECT_EQ(f.Selection(), std::make_pair(5, 8));
   f.dialog->mnuNext_Click();  // F3 is Find
   EXPECT_EQ(f.Selection(), std::make_pair(9, 12));
-  f.dialog->Command4_Click();  // nothing further: no change, no message
-  EXPECT_EQ(SearchFoundPos, -1);
+  EXPECT_EQ(f.dialog->Command4_Click().found, -1);  // nothing further: no change, no message
   EXPECT_EQ(f.Selection(), std::make_pair(9, 12));
 }
 
@@ -61,8 +60,7 @@ TEST(dlgSearch, FindNextStartsOneAfterTheSelectionStart) {
   EXPECT_EQ(f.Selection(), std::make_pair(1, 2));
   f.dialog->Command2_Click();
   EXPECT_EQ(f.Selection(), std::make_pair(3, 4));
-  f.dialog->Command2_Click();
-  EXPECT_EQ(SearchFoundPos, -1);
+  EXPECT_EQ(f.dialog->Command2_Click().found, -1);
   EXPECT_EQ(f.Selection(), std::make_pair(3, 4));
 }
 
@@ -100,9 +98,9 @@ TEST(dlgSearch, ReplaceAllCases) {
     f.Caret(f.editor.Length());  // the caret does not matter
     f.dialog->Text2->setPlainText(c.what);
     f.dialog->Text3->setPlainText(c.with);
-    f.dialog->Command6_Click();
+    const dlgSearch::Searched searched = f.dialog->Command6_Click();
     EXPECT_EQ(f.editor.Bytes(), c.result) << c.text;
-    EXPECT_EQ(SearchFoundPos, -1);
+    EXPECT_EQ(searched.found, -1);
     // All places at once: one undo step gives the text back.
     if (std::string(c.text) != c.result) {
       f.editor.undo();

@@ -107,7 +107,7 @@ TEST_F(ContentLister, AddToListListsTheRoutesFilesWithTheirRouteAndScenarioNames
   EXPECT_EQ(w.VSFG1->TextMatrix(top, 1), demo::kListerRouteName);
   EXPECT_EQ(w.VSFG1->RowData(deep), Internal(RouteFile("Scenery/Hills/Far/Tree.bin")));
   EXPECT_EQ(w.PropertiesFilesRead(), 2);  // one route, one scenario: each read once
-  EXPECT_EQ(ScanPattern, "*.*");
+  EXPECT_EQ(w.ScanMask(), "*.*");
 
   // A second run appends the files again, numbered from 1.
   Add(w, "*.bin");

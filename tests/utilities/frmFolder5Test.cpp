@@ -448,8 +448,8 @@ TEST_F(MultiFileSearch, ManyFilesAreWorkedOffTheWindowsThreadInTheListsOrder) {
   const int last = w->File1->ListCount() - 1;
   const std::string lastName = w->File1->List(last);
   EXPECT_NE(Shown(w).find(lastName == "A29.XSec" ? ">section<" : ">A29<"), std::string::npos) << lastName;
-  EXPECT_EQ(SearchFoundPos, -1);
-  EXPECT_EQ(w->RichTextBox1->Caret(), SearchStartPos) << "the caret after the last replacement";
+  EXPECT_EQ(w->LastSearch().found, -1);
+  EXPECT_EQ(w->RichTextBox1->Caret(), w->LastSearch().start) << "the caret after the last replacement";
 
   {
     ui::Script script;
