@@ -542,7 +542,7 @@ TEST_F(RouteScansTest, BlueprintsNamedInAnyScriptAreFoundAndOnlyTheMissingListed
     if (!c.onDisk) missing.push_back(recorded.back() + "\t(Scenery Item) on tile +000000+000000.bin");
   }
   tilefix::WriteBinary(folders_.SimulatorNative() / "AnyScript" / "Scenery" / "+000000+000000.bin", tilefix::Tile(refs));
-  RouteScans scans(w_->Controls());
+  RouteScans scans(w_->Logic());
   scans.CheckForFiles(SimulatorPath + "\\AnyScript\\Scenery", "(Scenery Item)");
   EXPECT_EQ(ResultRows(), missing);
   EXPECT_EQ(Recorded(), recorded);

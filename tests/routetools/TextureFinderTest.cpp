@@ -167,6 +167,6 @@ TEST_F(TextureFinderTest, TexturesNamedInAnyScriptAreFound) {
   GeometryFiles(0) = Kit(folder + "Wagon.GeoPcDx");
   GeometryFileCount = 0;
   w->Check().FindTextures();
-  EXPECT_EQ(Used(), used);
+  EXPECT_EQ(Used(w), used);
   EXPECT_EQ(ReportText, report);
 }
