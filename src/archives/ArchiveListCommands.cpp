@@ -13,6 +13,7 @@
 #include "archives/ArchivesShared.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
 #include "foundation/frmReport.h"
 #include "foundation/myfile.h"
 #include "platform/BatchRunner.h"
@@ -87,7 +88,7 @@ std::string RouteNameFolder(const std::string& routesFolder, const std::string& 
     int32_t pos = 1;
     frmListRS::GetDetail(propertiesText, pos, language, name);
   }
-  DecodeXmlText(name);
+  name = XmlTextShown(name);
   std::string folder = routeFolderName + "  " + name;
   folder.erase(std::remove(folder.begin(), folder.end(), ':'), folder.end());
   const long room = 240 - static_cast<long>(routesFolder.size());

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "assets/BlueprintFieldEdits.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 
@@ -23,8 +24,7 @@ int CorrectProvider(std::string& xml, const std::string& oldName, const std::str
     if (!provider) continue;
     const size_t valueEnd = xml.find('<', at);
     if (valueEnd == std::string::npos || xml.compare(valueEnd, 2, "</") != 0) continue;
-    std::string value = xml.substr(at, valueEnd - at);
-    DecodeXmlText(value);
+    const std::string value = XmlTextShown(std::string_view(xml).substr(at, valueEnd - at));
     if (!cp1252::EqualsNoCase(value, oldName)) continue;
     xml.replace(at, valueEnd - at, written);
     at += written.size();

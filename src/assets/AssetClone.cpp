@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/ErrorModule.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/InternalPath.h"
@@ -209,8 +210,7 @@ int RepointOwnReferences(std::string& xml, const std::string& provider, const st
         for (size_t k = open.size(); k-- > 0;) {
           if (!cp1252::EqualsNoCase(elements[open[k]].name, "BlueprintSetID")) continue;
           if (const int owner = elements[open[k]].parent; owner >= 0) {
-            std::string name(text);
-            DecodeXmlText(name);
+            std::string name = XmlTextShown(text);
             (isProvider ? elements[owner].provider : elements[owner].product) = std::move(name);
             elements[owner].names = true;
           }

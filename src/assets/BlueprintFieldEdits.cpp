@@ -199,9 +199,10 @@ GeometryReference GeometryOf(const std::string& blueprintXml) {
   const size_t gt = blueprintXml.find('>', at);
   if (gt == npos) return g;
   const size_t lt = blueprintXml.find('<', gt + 1);
-  g.reference = blueprintXml.substr(gt + 1, (lt == npos ? blueprintXml.size() : lt) - gt - 1);
-  // The identifier as the simulator reads it: "&amp;" in the XML is an "&" of the path.
-  DecodeXmlText(g.reference);
+  // The identifier as the simulator reads it: "&amp;" in the XML is an "&" of the path,
+  // each letter the letter it is.
+  const size_t end = lt == npos ? blueprintXml.size() : lt;
+  g.reference = XmlTextShown(std::string_view(blueprintXml).substr(gt + 1, end - gt - 1));
   g.name = g.reference;
   if (const size_t open = g.name.find('['); open != npos) {
     if (const size_t close = g.name.find(']', open); close != npos) g.name.erase(open, close - open + 1);

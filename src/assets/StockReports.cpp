@@ -5,6 +5,7 @@
 #include "foundation/ElementText.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/FileOps.h"
 #include "platform/InternalPath.h"
@@ -54,9 +55,11 @@ std::string BinEnding(const std::string& blueprintId) {
 }
 
 // Writes the member's line for one resolved reference. `shown` is the path without the
-// assets root as the loco check names a missing file.
+// assets root as the loco check names a missing file. `decodedPath` is the same file
+// resolved from the values as a person reads them (each value decoded, then joined):
+// the loco check also looks there.
 void ReportReference(StockReport member, const RefEntry& entry, const std::string& path,
-                     const std::string& assetsRoot, std::string& report) {
+                     const std::string& decodedPath, const std::string& assetsRoot, std::string& report) {
   std::string found;
   if (FileExists(path)) {
     found = path;
@@ -64,11 +67,8 @@ void ReportReference(StockReport member, const RefEntry& entry, const std::strin
     const std::string compiled = path.substr(0, path.size() - 3) + "out";
     if (FileExists(compiled)) found = compiled;
   }
-  if (found.empty() && member == StockReport::LocoCheck) {
-    std::string decoded = path;
-    DecodeXmlText(decoded);
-    if (decoded != path && FileExists(decoded)) found = decoded;
-  }
+  if (found.empty() && member == StockReport::LocoCheck && decodedPath != path && FileExists(decodedPath))
+    found = decodedPath;
   switch (member) {
     case StockReport::Locos:
       if (!found.empty()) report += found + kCrLf;
@@ -79,7 +79,8 @@ void ReportReference(StockReport member, const RefEntry& entry, const std::strin
       break;
     case StockReport::LocoCheck:
       if (found.empty()) {
-        std::string shown = entry.order == 18 ? path.substr(0, path.size() - 3) + "out" : path;
+        const std::string shown =
+            entry.order == 18 ? decodedPath.substr(0, decodedPath.size() - 3) + "out" : decodedPath;
         report += shown.substr(std::min(assetsRoot.size(), shown.size())) + kCrLf;
       }
       break;
@@ -104,6 +105,12 @@ void ReadTriple(const StepFailures& failed, const std::string& xml, int32_t& pos
 std::string RuleB(const std::string& root, const std::string& provider, const std::string& product,
                   const std::string& blueprintId) {
   return (paths::InternalPath(root) / provider / product / BinEnding(blueprintId)).Text();
+}
+
+// RuleB's file from the values as a person reads them.
+std::string ShownRuleB(const std::string& root, const std::string& provider, const std::string& product,
+                       const std::string& blueprintId) {
+  return RuleB(root, XmlTextShown(provider), XmlTextShown(product), XmlTextShown(blueprintId));
 }
 
 std::string Resolve(const RefEntry& entry, const std::string& root, const std::string& value) {
@@ -185,20 +192,24 @@ void WalkReferences(StockReport member, const std::string& xml, const std::strin
     switch (entry.lookup) {
       case RefLookup::Value:
         ReadDetail(failed, xml, position, entry.value, value);
-        if (position > 0 && !value.empty()) ReportReference(member, entry, Resolve(entry, root, value), root, report);
+        if (position > 0 && !value.empty())
+          ReportReference(member, entry, Resolve(entry, root, value), Resolve(entry, root, XmlTextShown(value)), root,
+                          report);
         break;
       case RefLookup::Triple:
         ReadTriple(failed, xml, position, provider, product, blueprintId);
         if (blueprintId.empty()) break;
         if (provider.empty() && (entry.providerNeeded || (wagons && entry.wagonsProviderNeeded))) break;
-        ReportReference(member, entry, RuleB(root, provider, product, blueprintId), root, report);
+        ReportReference(member, entry, RuleB(root, provider, product, blueprintId),
+                        ShownRuleB(root, provider, product, blueprintId), root, report);
         break;
       case RefLookup::Animations:
         while (true) {
           value.clear();
           ReadDetail(failed, xml, position, entry.value, value);
           if (position < 1 || value.empty()) break;
-          ReportReference(member, entry, Resolve(entry, root, value), root, report);
+          ReportReference(member, entry, Resolve(entry, root, value), Resolve(entry, root, XmlTextShown(value)), root,
+                          report);
           position += 100;
         }
         break;
@@ -212,7 +223,8 @@ void WalkReferences(StockReport member, const std::string& xml, const std::strin
             if (wagons || position < 1) break;
             continue;
           }
-          ReportReference(member, entry, RuleB(root, provider, product, blueprintId), root, report);
+          ReportReference(member, entry, RuleB(root, provider, product, blueprintId),
+                          ShownRuleB(root, provider, product, blueprintId), root, report);
           if (position < 1) break;
         }
         break;

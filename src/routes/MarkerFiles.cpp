@@ -431,8 +431,8 @@ Rows ReadKmlPlacemarks(std::string_view text) {
         ++rows.skipped;
         break;
       }
-      name = TrimSpaces(std::string(f.Cut(n + 5, lt)));
-      DecodeXmlText(name);  // the KML's entities: the row holds the name as a user reads it
+      // The KML's letters and entities: the row holds the name as a user reads it.
+      name = XmlTextShown(TrimSpaces(std::string(f.Cut(n + 5, lt))));
       for (char& c : name)
         if (c == ' ') c = '_';
       after = lt;

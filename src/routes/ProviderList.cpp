@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "routes/MarkerFiles.h"
@@ -71,8 +72,8 @@ NamedPairs PairsOf(const std::string& routeText) {
     if (!pair.provider.empty() && !pair.product.empty()) {
       // Compared with folder names as the simulator reads them ("Smith &amp; Sons" is
       // the folder "Smith & Sons", which is how Update writes it).
-      DecodeXmlText(pair.provider);
-      DecodeXmlText(pair.product);
+      pair.provider = XmlTextShown(pair.provider);
+      pair.product = XmlTextShown(pair.product);
       result.pairs.push_back(std::move(pair));
     }
     at = productEnd + 10;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Converter.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/InternalPath.h"
@@ -81,12 +82,11 @@ std::vector<FullReference> Scan(const std::string& xml) {
     if (!id) continue;
     FullReference r;
     r.ref.providerOpen = provider->start;
-    r.ref.provider = provider->value;
-    r.ref.product = product->value;
-    r.ref.blueprintId = id->value;
-    DecodeXmlText(r.ref.provider);
-    DecodeXmlText(r.ref.product);
-    DecodeXmlText(r.ref.blueprintId);
+    // Each value as a person reads it, as the grid names the item (every letter, one the
+    // code page lacks as its escape).
+    r.ref.provider = XmlTextShown(provider->value);
+    r.ref.product = XmlTextShown(product->value);
+    r.ref.blueprintId = XmlTextShown(id->value);
     r.provider = *provider;
     r.product = *product;
     r.id = *id;
@@ -95,11 +95,9 @@ std::vector<FullReference> Scan(const std::string& xml) {
   return out;
 }
 
-std::string Encoded(const std::string& value) {
-  std::string v = vb::Trim(value);
-  ReplaceApos2(v);
-  return v;
-}
+// A value the grid names, written as the simulator reads it: every letter in UTF-8 (one
+// the code page lacks too, so the tile stays valid UTF-8), "&" and the like as entities.
+std::string Encoded(const std::string& value) { return TypedTextForXml(vb::Trim(value)); }
 
 std::string Closing(const std::string& open) {
   size_t n = 1;

@@ -30,7 +30,7 @@ std::string TileFolderOfKind(int kind);
 // One blueprint reference in a tile's XML text (0-based offsets).
 struct Reference {
   size_t providerOpen = 0;  // "<" of its own opening Provider tag
-  std::string provider, product, blueprintId;  // decoded values
+  std::string provider, product, blueprintId;  // values as XmlTextShown reads them
 };
 // Every complete reference (Provider, then Product, then BlueprintID, with no other
 // Provider between them) of the text, in text order.
@@ -39,8 +39,8 @@ std::vector<Reference> References(const std::string& xml);
 // and its Provider and Product equal the item's, case ignored.
 bool Names(const Reference& ref, const Item& item);
 
-// The edits; each returns the number of references it changed. Values are written in
-// the simulator's encoding of the text (accents as UTF-8, "&" as an entity).
+// The edits; each returns the number of references it changed. Values are written as
+// TypedTextForXml writes them (every letter in UTF-8, "&" and the like as entities).
 int Substitute(std::string& xml, const Item& item, const Item& substitute);
 int EmptyReferences(std::string& xml, const Item& item);
 // Cuts out the "<cDynamicEntity " … "</cDynamicEntity>" block that holds each

@@ -76,19 +76,16 @@ class BlueprintFiles {
  public:
   explicit BlueprintFiles(std::string simulatorPath) : assets_(paths::Join(simulatorPath, "Assets")) {}
 
-  // The missing file's path (decoded), or empty when the file is there.
+  // The missing file's path, or empty when the file is there. The file is named by the
+  // row's values as a person reads them, each decoded and then joined to the folder.
   std::string Missing(const Row& row) {
-    std::string path = (paths::InternalPath(assets_) / row.provider / row.product / row.path).Text();
+    std::string path = (paths::InternalPath(assets_) / XmlTextShown(row.provider) / XmlTextShown(row.product) /
+                        XmlTextShown(row.path))
+                           .Text();
     if (path.size() >= 4 && cp1252::EqualsNoCase(std::string_view(path).substr(path.size() - 4), ".xml"))
       path.replace(path.size() - 4, 4, ".bin");
     const auto [it, added] = known_.try_emplace(path);
-    if (added) {
-      if (!FileExists(path)) {
-        std::string decoded = path;
-        DecodeXmlText(decoded);
-        if (decoded == path || !FileExists(decoded)) it->second = decoded;
-      }
-    }
+    if (added && !FileExists(path)) it->second = path;
     return it->second;
   }
 

@@ -18,11 +18,13 @@
 #include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
 #include "support/FaultyConverter.h"
+#include "support/ScriptNames.h"
 #include "support/WindowHelpers.h"
 
 namespace fs = std::filesystem;
@@ -134,6 +136,23 @@ TEST_F(StockReports, ReferenceLinesOfEachMember) {
     std::string report;
     assets::WalkReferences(c.member, xml, root_, report);
     EXPECT_EQ(report, c.lines) << static_cast<int>(c.member);
+  }
+}
+
+// The loco check finds a referenced file whose name holds letters in any script, and
+// names a missing one as a person reads it.
+TEST_F(StockReports, LocoCheckFindsAndNamesFilesInAnyScript) {
+  for (const scriptnames::Name& c : scriptnames::Names()) {
+    SCOPED_TRACE(c.utf8);
+    File("Veld\\" + c.utf8 + "\\Bogie\\a.bin");
+    File("Veld\\Stock\\Audio\\" + c.utf8 + ".proxyxml");
+    const std::string xml =
+        Blueprint("cEngineBlueprint", Triple("BogeyBlueprint", "Veld", c.value, "Bogie\\a.xml") +
+                                          Element("BogieAudioControlName", "Veld\\Stock\\Audio\\" + c.value) +
+                                          Element("CouplingAudioControlName", "Veld\\Gone\\" + c.value));
+    std::string report;
+    assets::WalkReferences(StockReport::LocoCheck, xml, root_, report);
+    EXPECT_EQ(report, "Veld\\Gone\\" + cp1252::FromUtf8(c.utf8) + ".proxyxml\r\n");
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include "routes/TileEdits.h"
 #include "routes/TileFixtures.h"
+#include "platform/Cp1252.h"
+#include "support/ScriptNames.h"
 #include "support/TempFolders.h"
 
 using tilefix::Ref;
@@ -104,6 +106,29 @@ TEST(TileReferences, RemovalCutsOnlyTheHoldingEntity) {
   const std::string before = loose;
   EXPECT_EQ(tileedit::RemoveEntities(loose, {"Kuju", "RS", "a.xml", ""}), 0);
   EXPECT_EQ(loose, before);
+}
+
+// A grid row names an item as a person reads it; a tile's reference to it holding
+// letters in any script (UTF-8, character references, an entity) is substituted and
+// removed, and a substitute so named is written in UTF-8 with its entities.
+TEST(TileReferences, NamesInAnyScriptAreMatchedAndWrittenAsUtf8) {
+  const std::string substitute = scriptnames::kWagon + " & " + scriptnames::kLodz;
+  for (const scriptnames::Name& c : scriptnames::Names()) {
+    SCOPED_TRACE(c.utf8);
+    const std::string shown = cp1252::FromUtf8(c.utf8);
+    const Item item{shown, "RS", "Scenery\\" + shown + ".xml", ""};
+    const std::vector<Ref> refs = {{c.value, "RS", "Scenery\\" + c.value + ".xml"}, {"Kuju", "RS", "a.xml"}};
+    std::string xml = tilefix::Tile(refs);
+    EXPECT_EQ(tileedit::References(xml)[0].provider, shown);
+    EXPECT_EQ(tileedit::Substitute(xml, item, {cp1252::FromUtf8(substitute), "RS", "Scenery\\Oak.xml", ""}), 1);
+    EXPECT_EQ(tileedit::References(xml)[0].provider, cp1252::FromUtf8(substitute));
+    EXPECT_EQ(tileedit::References(xml)[1].provider, "Kuju");
+    EXPECT_NE(xml.find(">" + scriptnames::kWagon + " &amp; " + scriptnames::kLodz + "</Provider>"), std::string::npos);
+    std::string removed = tilefix::Tile(refs);
+    EXPECT_EQ(tileedit::RemoveEntities(removed, item), 1);
+    ASSERT_EQ(tileedit::References(removed).size(), 1u);
+    EXPECT_EQ(tileedit::References(removed)[0].blueprintId, "a.xml");
+  }
 }
 
 TEST(TilePreload, RebuildsTheBlockFromRowsWithWeatherAndTemplate) {

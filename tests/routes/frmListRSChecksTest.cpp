@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "support/FaultyConverter.h"
 #include "support/ShownText.h"
 #include "foundation/Converter.h"
 #include "demo/DemoFolder.h"
@@ -329,15 +330,17 @@ TEST_F(ListChecks, SubstitutionRefusalsChangeNothing) {
   EXPECT_FALSE(w.CheckCommandRunning());
 }
 
-// A substitute the converter cannot write back stops the command at the first tile
-// with the failure message: the tile stays under its own name, without backup, and no
-// further tile is handled (one message only).
+// A substituted tile the converter cannot write back stops the command at the first
+// tile with the failure message: the tile stays under its own name, without backup, and
+// no further tile is handled (one message only). (Any substitute is written as valid
+// XML, so the converter program fails the first tile's conversion back: its second call.)
 TEST_F(ListChecks, AFailedConversionBackStopsAndLeavesTheTile) {
   const auto [first, second, firstBefore, secondBefore] = TwoTreeTiles();
   SelectRoute();
   frmListRS& w = List(1, {Cell("Kuju", "RS", "Scenery\\Tree")});
   w.List1->SetIsSelected(1, true);
-  AnswerDialog("Bad<Provider", "NP", "Oak.xml");
+  AnswerDialog("New", "NP", "Oak.xml");
+  FaultyConverter faulty(folders_.ProgramNative(), FaultyConverter::Fault::Garbage, 2);
   ui::Script script;
   script.Answer(ui::vbOK, "Substitution failed - no changes have been made to the original file.");
   RouteListChecks::Of(w)->Command6_Click();

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "foundation/Converter.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "scenarios/SavedConsists.h"
 #include "scenarios/SavedConsistsDemo.h"
 #include "scenarios/SavedConsistsFixture.h"
 #include "support/FaultyConverter.h"
+#include "support/ScriptNames.h"
 
 namespace fs = std::filesystem;
 using savedconsists::Row;
@@ -254,6 +256,27 @@ TEST_F(SavedConsistsFile, TemplatesAreFilledOnceAndTypedNamesAreEncodedOnce) {
   EXPECT_EQ(c.rows, rows);
   EXPECT_EQ(savedconsists::NewIdentifier().size(), 9u);
   EXPECT_NE(savedconsists::NewIdentifier(), savedconsists::NewIdentifier());
+}
+
+// A vehicle whose provider and blueprint are named in any script is found where it is,
+// and one that is not there is named as a person reads it.
+TEST_F(SavedConsistsFile, VehiclesNamedInAnyScriptAreFoundAndMissingOnesNamedAsRead) {
+  for (const scriptnames::Name& n : scriptnames::Names()) {
+    SCOPED_TRACE(n.utf8);
+    const std::string shown = cp1252::FromUtf8(n.utf8);
+    TempFolders::WriteFile(Sim() / "Assets" / n.utf8 / "Stock" / "Wagon" / (n.utf8 + ".bin"), "x");
+    std::vector<Row> rows;
+    for (const std::string& file : {n.value, n.value + " gone"})
+      rows.push_back(Row{"Consist", savedconsists::NewKey(), savedconsists::NewIdentifier(), n.value, "Stock",
+                         "Wagon\\" + file + ".xml", "0", savedconsists::NewIdentifier()});
+    savedconsists::Contents c;
+    ASSERT_TRUE(savedconsists::Parse(
+        savedconsists::Rebuild(savedconsists::NewHead(templates_), savedconsists::kTail, rows, {}, templates_),
+        SimPath(), c));
+    EXPECT_EQ(c.rows.size(), 2u);
+    EXPECT_EQ(c.missing,
+              (std::vector<std::string>{SimPath() + "\\Assets\\" + shown + "\\Stock\\Wagon\\" + shown + " gone.bin"}));
+  }
 }
 
 TEST_F(SavedConsistsFile, AppendAddsOneRecordAndLeavesTheOthers) {
