@@ -221,9 +221,9 @@ TEST(TextureListers, TexturesNamedInAnyScriptAreFoundByTheirOwnNames) {
     if (!c.onDisk) missing.push_back(listed.back() + " Called by " + CurrentFile);
   }
   const std::string xml = t.Xml(Geometry(Block(entries)));
-  assets::CheckMissingTexture(xml, f, f + "\\engine.GeoPcDx");
+  assets::CheckMissingTexture(xml, f, f + "\\engine.GeoPcDx", ReportText);
   EXPECT_EQ(ReportText, Lines(missing));
   ReportText.clear();
-  assets::CheckTexture(xml, f, f + "\\engine.GeoPcDx");
+  assets::CheckTexture(xml, f, f + "\\engine.GeoPcDx", ReportText);
   EXPECT_EQ(ReportText, Lines(listed));
 }

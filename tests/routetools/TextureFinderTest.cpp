@@ -168,5 +168,5 @@ TEST_F(TextureFinderTest, TexturesNamedInAnyScriptAreFound) {
   GeometryFileCount = 0;
   w->Check().FindTextures();
   EXPECT_EQ(Used(w), used);
-  EXPECT_EQ(ReportText, report);
+  EXPECT_EQ(w->Check().Report(), report);
 }
