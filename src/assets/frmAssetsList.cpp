@@ -35,6 +35,7 @@
 namespace {
 
 constexpr const char* kModule = "frmAssets";
+constexpr const char* kListNotLoaded = "The list was not loaded from";
 
 using cp1252::S8;
 
@@ -80,16 +81,22 @@ void frmAssets::Command3_Click() {
 }
 
 void frmAssets::Command11_Click() {
-  // The grid's load replaces nothing when it fails: the list stays as it was.
-  RunStep(kModule, "Command11_Click", [&] {
+  const ProcedureScope procedure("Command11_Click");
+  std::string file;
+  RunStep(kModule, [&] {
     const std::string folder = gridlist::ReportsFolder();
-    const std::string file = ui::OpenFileDialog("Load Grid from File", gridlist::kListFilter, folder);
-    if (file.empty()) return;
-    if (const auto format = gridlist::FormatOfName(file)) VSFG1->LoadGrid(file, *format);
-    else gridlist::TellNoListForm(file, false);
-    S.strLoadedListFile = file;
-    UpdateTotal();
+    file = ui::OpenFileDialog("Load Grid from File", gridlist::kListFilter, folder);
   });
+  if (file.empty()) return;
+  // The grid's load replaces nothing when it fails: the list stays as it was, and a file
+  // that cannot be read is told with the reason.
+  if (!RunFileStep(kModule, kListNotLoaded, file, [&] {
+        if (const auto format = gridlist::FormatOfName(file)) VSFG1->LoadGrid(file, *format);
+        else gridlist::TellNoListForm(file, false);
+      }))
+    return;
+  S.strLoadedListFile = file;
+  UpdateTotal();
 }
 
 void frmAssets::Command2_Click() {
@@ -251,7 +258,8 @@ void frmAssets::WalkSelectedRows(const std::string& procedure,
 
 void frmAssets::Command18_Click() {
   if (S.strLoadedListFile.empty()) return;
-  RunStep(kModule, "Command18_Click", [&] {
+  const ProcedureScope procedure("Command18_Click");
+  RunFileStep(kModule, kListNotLoaded, S.strLoadedListFile, [&] {
     if (const auto format = gridlist::FormatOfName(S.strLoadedListFile)) VSFG1->LoadGrid(S.strLoadedListFile, *format);
   });
   UpdateTotal();

@@ -58,7 +58,7 @@ void SaveGridAs(FlexGrid& grid) {
     TellNoListForm(file, true);
     return;
   }
-  grid.SaveGrid(file, *format);
+  SaveGridTo(grid, file, *format);
 }
 
 // A grid's save fails only on its file: every failure is the file's, told as a refusal.

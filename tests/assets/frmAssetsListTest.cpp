@@ -334,24 +334,31 @@ TEST_F(AssetList, ANameWithoutAListEndingSavesAndLoadsNothingAndSaysSo) {
   EXPECT_EQ(w.State().strLoadedListFile, Internal(Reports() / "list.dat"));
 }
 
+// A list file that cannot be read or written is the user's to mend: told with the file
+// and the reason in the program's own box, never logged as an unexpected error.
 TEST_F(AssetList, AListFileThatCannotBeReadIsReportedAndTheListStays) {
   frmAssets& w = OpenWithList();
   fs::create_directories(Reports() / "folder.csv");
   {
     ui::Script script;
-    script.File(Internal(Reports() / "missing.csv")).Answer(ui::vbOK, "Command11_Click");
+    script.File(Internal(Reports() / "missing.csv")).Answer(ui::vbOK, "The list was not loaded from");
     w.Command11_Click();
-    script.File(Internal(Reports() / "folder.csv")).Answer(ui::vbOK, "Command3_Click");
+    script.File(Internal(Reports() / "folder.csv")).Answer(ui::vbOK, "The list was not saved to");
     w.Command3_Click();
+    ASSERT_EQ(script.Shown().size(), 4u);
+    EXPECT_NE(script.Shown()[1].text.find("missing.csv\r\n\r\nReason: "), std::string::npos);
+    EXPECT_EQ(script.Shown()[1].title, ui::kProgramTitle);
+    EXPECT_NE(script.Shown()[3].text.find("folder.csv\r\n\r\nReason: "), std::string::npos);
   }
   EXPECT_EQ(Names(w).size(), 5u);
   EXPECT_TRUE(w.State().strLoadedListFile.empty());
   // Restore of a list file removed since: reported, the list stays.
   w.State().strLoadedListFile = Internal(Reports() / "gone.csv");
   ui::Script script;
-  script.Answer(ui::vbOK, "Command18_Click");
+  script.Answer(ui::vbOK, "gone.csv");
   w.Command18_Click();
   EXPECT_EQ(Names(w).size(), 5u);
+  EXPECT_FALSE(fs::exists(Program() / "Errors.txt"));
 }
 
 TEST_F(AssetList, RestoreBringsBackTheLoadedListAfterShowAll) {
