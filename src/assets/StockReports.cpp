@@ -67,15 +67,17 @@ void ReportReference(StockReport member, const RefEntry& entry, const std::strin
     const std::string compiled = path.substr(0, path.size() - 3) + "out";
     if (FileExists(compiled)) found = compiled;
   }
-  if (found.empty() && member == StockReport::LocoCheck && decodedPath != path && FileExists(decodedPath))
-    found = decodedPath;
+  // The blueprint holds the name as XML text ("a&amp;b"): the file is the name a person
+  // reads, and a missing one is named that way too.
+  if (found.empty() && decodedPath != path && FileExists(decodedPath)) found = decodedPath;
   switch (member) {
     case StockReport::Locos:
       if (!found.empty()) report += found + kCrLf;
       break;
     case StockReport::Wagons:
       if (!found.empty()) report += found + kCrLf;
-      else report += std::string(entry.order == 2 || entry.order == 3 ? "Missing: " : "MISSING:  ") + path + kCrLf;
+      else
+        report += std::string(entry.order == 2 || entry.order == 3 ? "Missing: " : "MISSING:  ") + decodedPath + kCrLf;
       break;
     case StockReport::LocoCheck:
       if (found.empty()) {

@@ -120,12 +120,12 @@ TEST_F(StockReports, ReferenceLinesOfEachMember) {
     std::string lines;
   } cases[] = {
       {StockReport::Locos,
-       R + "Num\\list.dcsv\r\n" + R + "Coupling\\front.bin\r\n" + R + "Audio\\bogie.proxyxml\r\n" + R +
-           "Camera\\headout.bin\r\n" + R + "Engine\\body.geopcdx\r\n" + R + "Anim\\wipers.ban\r\n" + R +
+       R + "Num\\list.dcsv\r\n" + R + "Coupling\\front.bin\r\n" + R + "Bogie\\a&b.bin\r\n" + R +
+           "Audio\\bogie.proxyxml\r\n" + R + "Camera\\headout.bin\r\n" + R + "Engine\\body.geopcdx\r\n" + R + "Anim\\wipers.ban\r\n" + R +
            "Sim\\engine.bin\r\n" + R + "Child\\lamp.bin\r\n" + R + "Scripts\\engine.out\r\n"},
       {StockReport::Wagons,
-       R + "Num\\list.dcsv\r\n" + R + "Coupling\\front.bin\r\nMissing: " + R + "Coupling\\rear.bin\r\nMISSING:  " +
-           R + "Bogie\\a&amp;b.bin\r\n" + R + "Audio\\bogie.proxyxml\r\nMISSING:  " + R +
+       R + "Num\\list.dcsv\r\n" + R + "Coupling\\front.bin\r\nMissing: " + R + "Coupling\\rear.bin\r\n" +
+           R + "Bogie\\a&b.bin\r\n" + R + "Audio\\bogie.proxyxml\r\nMISSING:  " + R +
            "Audio\\coupling.proxyxml\r\n" + R + "Engine\\body.geopcdx\r\nMISSING:  " + R +
            "Engine\\collision.geopcdx\r\n" + R + "Anim\\wipers.ban\r\nMISSING:  " + R + "Anim\\doors.ban\r\n"},
       {StockReport::LocoCheck,
@@ -137,6 +137,11 @@ TEST_F(StockReports, ReferenceLinesOfEachMember) {
     assets::WalkReferences(c.member, xml, root_, report);
     EXPECT_EQ(report, c.lines) << static_cast<int>(c.member);
   }
+  // A name the blueprint holds as XML text is missed under the name a person reads.
+  fs::remove(At("Veld\\Stock\\Bogie\\a&b.bin"));
+  std::string report;
+  assets::WalkReferences(StockReport::Wagons, xml, root_, report);
+  EXPECT_NE(report.find("MISSING:  " + R + "Bogie\\a&b.bin\r\n"), std::string::npos) << report;
 }
 
 // The loco check finds a referenced file whose name holds letters in any script, and
