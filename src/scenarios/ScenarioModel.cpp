@@ -219,6 +219,10 @@ ScenarioDetails ReadDetails(const std::string& text, const std::string& language
   if (p > 0 && IsPlainNumber(d.startTime)) d.fields[3] = FourDigitTime(d.startTime);
   const char* const values[] = {"DurationMins", "StartDD", "StartMM", "StartYYYY", "Season", "Provider", "Product"};
   for (int i = 0; i < 7; ++i) GetDetail(text, p, values[i], d.fields[static_cast<size_t>(4 + i)], report);
+  // The weather's provider and product name folders: shown, and looked for, as a person
+  // reads them ("O'Neil", not "O&apos;Neil").
+  d.fields[9] = Decoded(d.fields[9]);
+  d.fields[10] = Decoded(d.fields[10]);
   const paths::InternalPath product = paths::InternalPath(simulatorPath) / "Assets" / d.fields[9] / d.fields[10];
   d.weatherSubFolder = "\\Weather";
   if (!folderExists((product / d.weatherSubFolder).Text())) {
@@ -228,6 +232,7 @@ ScenarioDetails ReadDetails(const std::string& text, const std::string& language
   if (d.missingWeatherPath.empty()) {
     d.weatherFolder = (product / d.weatherSubFolder).Text();
     GetDetail(text, p, "BlueprintID", d.fields[11], report);
+    d.fields[11] = Decoded(d.fields[11]);
   }
   const bool standard = cp1252::EqualsNoCase(d.scenarioClass, "eStandardScenarioClass");
   const bool freeRoam = cp1252::EqualsNoCase(d.scenarioClass, "eFreeRoamScenarioClass");

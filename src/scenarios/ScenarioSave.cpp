@@ -149,8 +149,14 @@ std::string PropertiesForSave(const std::string& properties, const SaveBoxes& bo
                         {"StartMM", "Day Month Year"},       {"StartYYYY", "Day Month Year"},
                         {"Season", "Season"},                {"Provider", "Weather Provider"},
                         {"Product", "Weather Product"}};
-  for (int i = 0; i < 7; ++i) PutOrRefuse(text, position, chain[i].tag, boxes.fields[static_cast<size_t>(4 + i)], chain[i].box);
-  if (!boxes.fields[11].empty()) PutOrRefuse(text, position, "BlueprintID", boxes.fields[11], "Weather Blueprint");
+  // The weather's provider, product and blueprint are names a person typed: written as
+  // XML text, as they were read.
+  for (int i = 0; i < 7; ++i) {
+    const std::string& box = boxes.fields[static_cast<size_t>(4 + i)];
+    PutOrRefuse(text, position, chain[i].tag, i < 5 ? box : Encoded(box), chain[i].box);
+  }
+  if (!boxes.fields[11].empty())
+    PutOrRefuse(text, position, "BlueprintID", Encoded(boxes.fields[11]), "Weather Blueprint");
 
   const bool standard = cp1252::EqualsNoCase(boxes.scenarioClass, "eStandardScenarioClass");
   const bool freeRoam = cp1252::EqualsNoCase(boxes.scenarioClass, "eFreeRoamScenarioClass");

@@ -256,6 +256,15 @@ TEST(ScenarioModel, DetailsAreReadInOrderAndQuickDriveStopsTheReading) {
   EXPECT_EQ(d.fields[11], "") << "no weather folder: the blueprint is not read";
   EXPECT_TRUE(d.showAuthor) << "the author is read all the same";
 
+  // The weather's names are read as a person reads them, and their folder is found so.
+  demo::EditorProperties named = p;
+  named.weatherProvider = "O'Neil & Co";
+  ASSERT_NE(demo::EditorScenarioProperties(named).find(">O'Neil &amp; Co<"), std::string::npos);
+  d = read(named, "Z:\\Sim\\Assets\\O'Neil & Co\\RailSimulator\\Environment\\Weather");
+  EXPECT_EQ(d.fields[9], "O'Neil & Co");
+  EXPECT_TRUE(d.missingWeatherPath.empty());
+  EXPECT_EQ(d.fields[11], "Environment\\Weather\\W.xml");
+
   demo::EditorProperties free = p;
   free.scenarioClass = "eFreeRoamScenarioClass";
   free.startLocation = "Yard & sheds";

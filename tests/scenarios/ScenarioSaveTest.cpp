@@ -91,7 +91,7 @@ TEST_F(ScenarioSaveText, TheBoxesAreWrittenEncodedIntoTheirElements) {
   b.fields[1] = "It's new";
   b.fields[3] = "0930";
   b.fields[8] = "SEASON_WINTER";
-  b.fields[9] = "Veld";
+  b.fields[9] = "Veld & O'Neil";
   b.fields[11] = "";  // an empty blueprint box leaves the element
   b.author = "Smith & Sons";
   const std::string after = PropertiesForSave(before, b, kBlock, Guid);
@@ -100,7 +100,7 @@ TEST_F(ScenarioSaveText, TheBoxesAreWrittenEncodedIntoTheirElements) {
   EXPECT_EQ(ValueAfter(after, "<Briefing>", "English"), "Look at the consists.");
   EXPECT_EQ(ValueAfter(after, "<Briefing>", "StartTime"), "34200.0000");
   EXPECT_EQ(ValueAfter(after, "<Briefing>", "Season"), "SEASON_WINTER");
-  EXPECT_EQ(ValueAfter(after, "<WeatherBlueprint>", "Provider"), "Veld");
+  EXPECT_EQ(ValueAfter(after, "<WeatherBlueprint>", "Provider"), "Veld &amp; O&apos;Neil");
   EXPECT_EQ(ValueAfter(after, "<WeatherBlueprint>", "BlueprintID"), "Weather\\Summer.xml");
   EXPECT_EQ(ValueAfter(after, "<Season", "Author"), "Smith &amp; Sons") << "the author is encoded like the rest";
   EXPECT_EQ(b.fields[0], "Coal & <Ore>") << "the boxes' copy is not changed";
