@@ -8,6 +8,7 @@
 #include "foundation/PictureFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/StockPicture.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/InternalPath.h"
@@ -121,7 +122,8 @@ std::string GeometryTextureFile(converter::Kind kind, const paths::InternalPath&
   // The geometry identifier; a bracketed part ("[00]") splits it into head and tail.
   const long tag = vb::InStr(1, text, "<GeometryID", vb::Compare::Text);
   if (!tag) return {};
-  std::string identifier = ValueAfter(text, tag);
+  // Names are read as a person reads them: the file of "A&amp;B" is "A&B".
+  std::string identifier = XmlTextShown(ValueAfter(text, tag));
   std::string head;
   if (const size_t open = identifier.find('['); open != std::string::npos) {
     head = identifier.substr(0, open);
@@ -142,7 +144,7 @@ std::string GeometryTextureFile(converter::Kind kind, const paths::InternalPath&
   if (!list) return {};
   const long entry = vb::InStr(list, text, "<e", vb::Compare::Text);
   if (!entry) return {};
-  std::string name = ValueAfter(text, entry);
+  std::string name = XmlTextShown(ValueAfter(text, entry));
   if (const size_t open = name.find('['); open != std::string::npos) {
     const size_t close = name.find(']', open);
     name.erase(open, close == std::string::npos ? std::string::npos : close - open + 1);

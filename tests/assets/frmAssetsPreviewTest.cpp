@@ -229,6 +229,10 @@ TEST_F(AssetPreview, ALeftClickOnANameShowsTheFirstSourceThatExists) {
   MakeBinary(Asset(rv + "N\\named.bin"), Blueprint("Veld\\Stock\\RailVehicles\\N\\named"));
   MakeBinary(Asset(rv + "N\\named.GeoPcDx"), Geometry({"Textures\\[01]named"}));
   Texture(rv + "N\\Textures\\named.TgPcDx", kTexture);
+  // Names the XML holds as entities: the files are named as a person reads them.
+  MakeBinary(Asset(rv + "E\\a&b.bin"), Blueprint("Veld\\Stock\\RailVehicles\\E\\a&amp;b"));
+  MakeBinary(Asset(rv + "E\\a&b.GeoPcDx"), Geometry({"Textures\\O&apos;Neil &amp; Co"}));
+  Texture(rv + "E\\Textures\\O'Neil & Co.TgPcDx", kTexture);
   MakeBinary(Asset(rv + "X\\nogeo.bin"), Blueprint(""));
   MakeBinary(Asset(rv + "X\\gone.bin"), Blueprint("Veld\\Stock\\RailVehicles\\X\\gone"));
   MakeBinary(Asset(rv + "X\\notex.bin"), Blueprint("Veld\\Stock\\RailVehicles\\X\\notex"));
@@ -252,6 +256,7 @@ TEST_F(AssetPreview, ALeftClickOnANameShowsTheFirstSourceThatExists) {
       {"RailVehicles\\B\\bracket.bin", "Bracketed identifier", kTexture, true},
       {"RailVehicles\\X\\nogeo.bin", "No geometry element", kNoPicture, false},
       {"RailVehicles\\N\\named.bin", "Bracketed texture name", kTexture, true},
+      {"RailVehicles\\E\\a&b.bin", "Names held as entities", kTexture, true},
       {"RailVehicles\\X\\gone.bin", "Missing geometry", kNoPicture, false},
       {"RailVehicles\\X\\notex.bin", "Missing texture", kNoPicture, false},
       {"RailVehicles\\X\\nolist.bin", "No texture list", kNoPicture, false},
