@@ -71,8 +71,17 @@ std::string RouteIndexLine(const std::string& routesFolder, const std::string& f
   std::string line = folderName + "," + name;
   line.erase(std::remove(line.begin(), line.end(), ':'), line.end());
   const long folder = static_cast<long>(routesFolder.size());
-  if (folder + 1 + static_cast<long>(line.size()) > kLineRoom)
-    line = line.substr(0, static_cast<size_t>(std::max(0L, kLineRoom - folder)));
+  if (folder + 1 + static_cast<long>(line.size()) > kLineRoom) {
+    // Cut between letters: a letter the code page lacks is one escape of several bytes,
+    // and half of one would be another letter or none.
+    const size_t room = static_cast<size_t>(std::max(0L, kLineRoom - folder));
+    size_t end = 0;
+    for (size_t length = 1; end < line.size(); end += length) {
+      cp1252::CodePointAt(line, end, &length);
+      if (end + length > room) break;
+    }
+    line.resize(end);
+  }
   return line;
 }
 

@@ -67,6 +67,15 @@ TEST(CatalogueText, RouteIndexLines) {
   EXPECT_EQ(line.substr(0, 4), "R8,x");
   EXPECT_EQ(catalogue::RouteIndexLine(routes, "R9", Route(std::string(200, 'y'))).size(), 203u);  // fits
   EXPECT_EQ(catalogue::RouteIndexLine(routes, "R9", Route(std::string(10, 'y'))), "R9,yyyyyyyyyy");
+  // A cut never halves a letter the code page lacks: the line keeps whole letters only.
+  std::string polish;
+  for (int i = 0; i < 100; ++i) polish += "\xC5\x81";  // "Ł"
+  const std::string cut = catalogue::RouteIndexLine(routes, "R1", Route(polish));
+  const size_t letters = (240 - routes.size() - 3) / cp1252::kEscapeSize;  // 26, one byte to spare
+  EXPECT_EQ(cut.size(), 3 + letters * cp1252::kEscapeSize);
+  std::string whole = "R1,";
+  for (size_t i = 0; i < letters; ++i) whole += "\xC5\x81";
+  EXPECT_EQ(cp1252::ToUtf8(cut), whole);
 }
 
 std::string Scenario(const std::string& body) {
