@@ -57,10 +57,6 @@ VELDANE_SHARED_LIST(CurrentFileValues)
 // and a file handed to its next open, are its document's (shell/EditorDocument.h).
 VELDANE_SHARED(CurrentFileValues, std::string, CurrentFile);
 
-// ---- hand-over between windows -------------------------------------------------------
-VELDANE_SHARED_LIST(HandOverValues)
-VELDANE_SHARED(HandOverValues, std::string, PackageFolder);
-
 // ---- lists and their counts ----------------------------------------------------------
 VELDANE_SHARED_LIST(ListValues)
 VELDANE_SHARED(ListValues, VbArray<std::string>, RouteNames);  // 0..500, cut to the count

@@ -27,7 +27,6 @@ const launch::Rows kRows{{
         .recordsName = true,
         .catchesFailures = true,
         .before = &StartAssetsFolderTool,
-        .after = &launch::ForgetPackageFolder,
     },
     {
         .entry = "mnuReskin",
@@ -38,7 +37,6 @@ const launch::Rows kRows{{
         .recordsName = true,
         .catchesFailures = true,
         .before = &StartAssetsFolderTool,
-        .after = &launch::ForgetPackageFolder,
     },
 }};
 

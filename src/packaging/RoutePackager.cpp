@@ -416,8 +416,7 @@ void RoutePackager::Command16_Click() {
                                     "\r\nDo you wish it to be automatically zipped up ready for distribution?",
                                 ui::vbYesNo + ui::vbInformation, ui::kProgramTitle);
   if (answer == ui::vbYes) {
-    PackageFolder = name;
-    ui::ShowModal<frmNewZip>(frmNewZip::Request{PackageFolder});
+    ui::ShowModal<frmNewZip>(frmNewZip::Request{name});
   }
 }
 
@@ -489,7 +488,6 @@ void RoutePackager::Command5_Click() {
   }
   c_.List4->addItem(cp1252::ToQString(scenarioFolder));
   recorded_.Package = package;
-  PackageFolder = package;
   recorded_.PackageBatchText += *line;
   // The scenario's line in the route list, named from the simulator folder down; it holds
   // no TAB, so it is never taken for a route.
@@ -520,7 +518,6 @@ void RoutePackager::Command6_Click() {
     const QString above = i > 0 ? list->item(i - 1)->text() : QString();
     if (list->item(i)->text() == above) delete list->takeItem(i);
   }
-  PackageFolder = s.Package;
   const std::string root = paths::Join(paths::ProgramFolder(), s.Package);
   std::string work;
   if (!RunStep(kWindow, [&work] { work = workfolder::Ensure(kPackagingWorkFolder); })) return;

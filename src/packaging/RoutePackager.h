@@ -11,7 +11,7 @@
 //   Command5  "Add to Package": the selected scenario's copy line, its stock examined
 //             (a job, "&Abort" let through: a stopped scenario is not added);
 //   Command6  "Process Package": the recorded scenario lines (and the light models when a
-//             vehicle needs them) run into <program folder>\<PackageFolder>, the installer
+//             vehicle needs them) run into <program folder>\<package>, the installer
 //             as Pellowin.exe, then the zip window.
 // Copies run on a worker under the window's busy guard, "&Abort" let through and seen
 // between files; what was copied stays. Names made from route and scenario names go

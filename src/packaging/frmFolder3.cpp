@@ -208,7 +208,6 @@ void frmFolder3::Command1_Click() {
     return;
   }
   S.Package = package;
-  PackageFolder = package;
   S.Entries.push_back({last.relative, *line});
   List1->addItem(Q(last.relative));
 }
@@ -230,7 +229,6 @@ void frmFolder3::Command3_Click() {
                ui::vbOKOnly + ui::vbExclamation, ui::kProgramTitle);
     return;
   }
-  PackageFolder = S.Package;
   const std::string package = paths::Join(paths::ProgramFolder(), S.Package);
   std::string text;
   for (const PackageEntry& e : S.Entries) text += e.line;

@@ -1,7 +1,7 @@
 #pragma once
 // "Package Assets": the user walks the simulator's asset tree, adds asset folders to a
 // list and presses Process. The window copies every listed folder with its subfolders
-// into the package <program folder>\<PackageFolder>, mirroring the simulator's tree from
+// into the package <program folder>\<package>, mirroring the simulator's tree from
 // the simulator folder's name down, by a batch of xcopy lines (do_read.bat in the
 // work folder TempFiles\Packaging); puts the asset installer Pellowin.exe (a copy of Quarnel.exe) and its
 // data file Pellowin.ggg into the package, and offers the zip window.
@@ -68,6 +68,7 @@ class frmFolder3 : public QWidget {
   void Command4_Click();  // Remove from Package
   void Command3_Click();  // Process
   void Command2_Click();  // Exit
+  const frmFolder3State& State() const { return S; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

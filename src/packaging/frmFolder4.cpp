@@ -227,7 +227,6 @@ void frmFolder4::Command5_Click() {
     return;
   }
   S.Package = package;
-  PackageFolder = package;
   S.PackagePath = packagePath;
   RunStep(kWindow, [&] { MakeFolderPath(paths::Join(packagePath, simName)); });
   std::string work;

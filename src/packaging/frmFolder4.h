@@ -1,7 +1,7 @@
 #pragma once
 // "Package Reskins": packages a reskin (an asset folder copied from a base folder and
 // changed in part) without the files it shares byte for byte with its base. Process
-// copies the reskin folder into the package <program folder>\<PackageFolder> (mirroring
+// copies the reskin folder into the package <program folder>\<package> (mirroring
 // the simulator's tree from the simulator folder's name down), takes out every file equal
 // to its base file, and appends to <package>\<simulator folder's name>\Assets\InstallMe.bat
 // a Copy line that makes it again at install time from the user's own base file; it

@@ -53,7 +53,6 @@ const launch::Rows kRows{{
         .isOpen = &launch::IsOpen<frmDelRoute>,
         .recordsName = true,
         .catchesFailures = true,
-        .after = &launch::ForgetPackageFolder,
     },
 }};
 

@@ -71,8 +71,6 @@ bool IsOpen() {
 // Empties the work folder `owner` below TempFiles of the window a row opens, and only
 // that one (workfolder::Fresh); one that cannot be emptied is emptied as far as it goes.
 void ResetWorkFolder(const char* owner);
-// After a packaging tool: the folder it packaged is forgotten.
-void ForgetPackageFolder(frmEditor&);
 // A precondition: a PreLoad folder is set (else the user is told where to set one).
 bool PreloadFolderSet();
 

@@ -58,8 +58,6 @@ void launch::ResetWorkFolder(const char* owner) {
   RunQuietly([owner] { workfolder::Fresh(owner); });  // emptied as far as it goes; nothing to tell
 }
 
-void launch::ForgetPackageFolder(frmEditor&) { PackageFolder.clear(); }
-
 namespace launch {
 namespace {
 std::vector<Launcher>& RegisteredRows() {

@@ -125,7 +125,7 @@ TEST_F(AssetPackager, TheDieselFolderIsPackagedWithInstallerDataLineAndZip) {
     EXPECT_EQ(w->Text1->text().toStdString(), Diesel().string());
     EXPECT_EQ(w->File1->ListCount(), 1);
     w->Command1->click();
-    EXPECT_EQ(PackageFolder, "Diesel");
+    EXPECT_EQ(w->State().Package, "Diesel");
     ASSERT_EQ(w->List1->count(), 1);
     EXPECT_EQ(ListRow(w, 0), "RailWorks\\Assets\\Kuju\\RailSimulator\\RailVehicles\\Diesel");
     WhenOpen<frmNewZip>([&](frmNewZip* zip) {
@@ -145,13 +145,11 @@ TEST_F(AssetPackager, TheDieselFolderIsPackagedWithInstallerDataLineAndZip) {
   EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles/Packaging/do_read.bat"),
             "call Xcopy \"" + Internal(Diesel()) + "\\*.*\" \"" + Internal(Program() / "Diesel") +
                 "\\RailWorks\\Assets\\Kuju\\RailSimulator\\RailVehicles\\Diesel\\*.*\" /I /C /S\r\n\r\n");
-  EXPECT_EQ(PackageFolder, "") << "the entry forgets the package once the window has closed";
 }
 
-// The name another packager left behind names no package here: the first folder added
-// names this opening's package, and Process and the zip window use it.
-TEST_F(AssetPackager, APackageNameLeftByAnotherPackagerIsNotThisOnes) {
-  PackageFolder = "Parcels evening";
+// The first folder added names this opening's package, and Process and the zip window
+// use it.
+TEST_F(AssetPackager, TheFirstFolderAddedNamesThePackage) {
   ui::Script script;
   script.Answer(ui::vbNo, "Your Assets are now saved in " + (Program() / "Diesel").string());
   EXPECT_TRUE(FromEntry<frmFolder3>("mnuPackAss", [&](frmFolder3* w) {
@@ -265,7 +263,7 @@ TEST_F(AssetPackager, RefusedFoldersAndAMissingInstaller) {
     w->Dir1_Click(Internal(quoted));
     w->Command1->click();
     EXPECT_EQ(w->List1->count(), 0);
-    EXPECT_EQ(PackageFolder, "") << "a refused folder names no package";
+    EXPECT_EQ(w->State().Package, "") << "a refused folder names no package";
     w->Dir1_Click(Internal(percent));
     w->Command1->click();
     w->Command3->click();
@@ -402,7 +400,7 @@ TEST_F(ReskinPackager, UnchangedFilesLeaveThePackageForCopyLinesAndASecondProces
     EXPECT_EQ(w->Dir1->Path(), Internal(Assets()));
     EXPECT_EQ(w->Dir2->Path(), Internal(Assets()));
     Process(w, Reskin(), Base());
-    EXPECT_EQ(PackageFolder, "Reskin");
+    EXPECT_EQ(w->State().Package, "Reskin");
     EXPECT_EQ(Listing(PackageReskin()), kept);
     EXPECT_EQ(TempFolders::ReadFile(Program() / "Reskin/RailWorks/Assets/InstallMe.bat"), block);
     EXPECT_EQ(w->State().BaseFiles.size(), 10u);
@@ -413,7 +411,6 @@ TEST_F(ReskinPackager, UnchangedFilesLeaveThePackageForCopyLinesAndASecondProces
   EXPECT_EQ(TempFolders::ReadFile(Program() / "Reskin/ReadMe.txt"), kReadMe);
   EXPECT_EQ(TempFolders::ReadFile(Program() / "Reskin/Pellowin.exe"), kInstaller);
   EXPECT_FALSE(fs::exists(Program() / "TempFiles/Packaging/do_read.bat")) << "the copy batch is deleted after its run";
-  EXPECT_EQ(PackageFolder, "");
 }
 
 // Links in the base (a loop, a folder outside) and in the reskin (a loop back up) are
@@ -447,7 +444,6 @@ TEST_F(ReskinPackager, EachOpeningMakesItsOwnPackageHoldingEachReskinsLinesOnce)
       "Copy \"P\\Prod\\RailVehicles\\Base\\Body.ace\" \"P\\Prod\\RailVehicles\\Reskin\\Body.ace\"\r\n";
   const std::string otherBlock =
       "Copy \"P\\Prod\\RailVehicles\\Base\\Body.ace\" \"P\\Prod\\RailVehicles\\Other\\Body.ace\"\r\n\r\n";
-  PackageFolder = "Parcels evening";  // left by the scenario packager, whose window has closed
   ui::Script script;
   script.Answer(ui::vbNo, "Your Reskins are now saved in " + (Program() / "Reskin").string());
   script.Answer(ui::vbNo, "Your Reskins are now saved in " + (Program() / "Reskin").string());
@@ -557,7 +553,6 @@ TEST_F(ReskinPackager, FoldersThatCannotMakeAPackageAreRefused) {
     }
     w->Command5_Click();
     CloseForGood(w);
-    EXPECT_EQ(PackageFolder, "");
     EXPECT_TRUE(Listing(Program() / "Reskin").empty());
     EXPECT_FALSE(fs::exists(Program() / "Pellowin.exe"));
   }

@@ -384,6 +384,11 @@ class ScenarioPackager : public RoutePackagers {
     if (!packager) ADD_FAILURE() << "no packager is attached to the route window";
     return packager ? packager->Recorded().PackageBatchText : std::string();
   }
+  // The package the window's first added scenario named.
+  static std::string Package(const frmDelRoute* w) {
+    const RoutePackager* packager = RoutePackager::Of(*w);
+    return packager ? packager->Recorded().Package : std::string();
+  }
   static std::string FolderOf(frmDelRoute* w, const std::string& scenario) {
     const FlexGrid* g = w->Controls().List3;
     for (long r = 0; r < g->Rows(); ++r)
@@ -395,24 +400,23 @@ class ScenarioPackager : public RoutePackagers {
 TEST_F(ScenarioPackager, TwoRoutesScenariosGoIntoTheFirstsPackageWithOneLightModelLine) {
   QAction* entry = frmEditor::Get().Entry("mnuPackSce");
   ASSERT_TRUE(entry && entry->isEnabled());
-  PackageFolder = "left over";
   {
     ui::Script script;
     entry->trigger();
   }
-  EXPECT_EQ(PackageFolder, "") << "the entry clears the package as the window opens";
   frmDelRoute* w = frmDelRoute::Instance();
+  EXPECT_EQ(Package(w), "") << "the window opens with no package";
   ASSERT_FALSE(w->isModal());
   ui::Script script;
   script.Answer(ui::vbOK, "Scenario Added - Add another or click Process to finish.");
   AddScenario(w, "Rolling Stock Sidings", "Parcels evening");
   const std::string parcels = w->Logic().State().ListedRoutePath + "\\Scenarios\\" + FolderOf(w, "Parcels evening");
-  EXPECT_EQ(PackageFolder, "Parcels evening");
+  EXPECT_EQ(Package(w), "Parcels evening");
   EXPECT_TRUE(LightPackNeeded);
   script.Answer(ui::vbOK, "Scenario Added");
   AddScenario(w, "Stock Branch", "Branch goods");
   const std::string branch = w->Logic().State().ListedRoutePath + "\\Scenarios\\" + FolderOf(w, "Branch goods");
-  EXPECT_EQ(PackageFolder, "Parcels evening");
+  EXPECT_EQ(Package(w), "Parcels evening");
   for (const std::string& added : {parcels, branch})
     EXPECT_EQ(w->Controls().List4->findItems(QString::fromStdString(added), Qt::MatchExactly).size(), 1) << added;
   // The scenarios' lines in the route list are never taken for routes.
@@ -467,7 +471,6 @@ TEST_F(ScenarioPackager, EachWindowPackagesIntoItsOwnPackage) {
   ui::Script script;
   script.Answer(ui::vbOK, "Scenario Added");
   AddScenario(w, "Rolling Stock Sidings", "Parcels evening");
-  PackageFolder = "Reskin";  // a reskin packaged while this window stayed open
   script.Answer(ui::vbNo, "Your Scenario(s) are now saved in " + (Program() / "Parcels evening").string());
   w->Controls().Command[6]->click();
   EXPECT_TRUE(fs::exists(Program() / "Parcels evening" / "Pellowin.exe"));
@@ -476,7 +479,6 @@ TEST_F(ScenarioPackager, EachWindowPackagesIntoItsOwnPackage) {
   script.Answer(ui::vbOK, "Scenario Added");
   AddScenario(w, "Stock Branch", "Branch goods");
   CloseForGood(w);
-  PackageFolder = "Parcels evening";
   {
     ui::Script opening;
     entry->trigger();
@@ -502,7 +504,7 @@ TEST_F(ScenarioPackager, AddStoppedByAbortAddsNothing) {
     ui::Script script;  // no "Scenario Added"
     AddScenario(w, "Rolling Stock Sidings", "Parcels evening");
   }
-  EXPECT_EQ(PackageFolder, "");
+  EXPECT_EQ(Package(w), "");
   EXPECT_EQ(BatchText(w), "");
   EXPECT_EQ(w->Controls().List4->count(), listed);
   EXPECT_EQ(w->Controls().List1->count(), routeRows);
@@ -514,7 +516,7 @@ TEST_F(ScenarioPackager, AddStoppedByAbortAddsNothing) {
   ui::Script script;
   script.Answer(ui::vbOK, "Scenario Added");
   AddScenario(w, "Rolling Stock Sidings", "Parcels evening");
-  EXPECT_EQ(PackageFolder, "Parcels evening");
+  EXPECT_EQ(Package(w), "Parcels evening");
   EXPECT_EQ(w->Controls().List4->count(), listed + 1);
   EXPECT_EQ(w->Controls().List5->count(), 2);
   EXPECT_TRUE(LightPackNeeded);
@@ -527,7 +529,7 @@ TEST_F(ScenarioPackager, AddWithoutAScenarioAddsNothing) {
   ui::Script script;
   script.Answer(ui::vbOK, "You have not selected a scenario!");
   w->Controls().Command[5]->click();
-  EXPECT_EQ(PackageFolder, "");
+  EXPECT_EQ(Package(w), "");
   EXPECT_EQ(BatchText(w), "");
   EXPECT_EQ(w->Controls().List4->count(), listed);
 }

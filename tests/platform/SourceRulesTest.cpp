@@ -523,16 +523,9 @@ TEST(SourceRules, ScratchSharedValuesAreFoundInsideANamespace) {
   fs::remove_all(root);
 }
 
-// Scratch values still waiting to become locals and return values (tests read them): no
-// name may join them, and one made a local leaves the list.
-const std::set<std::string> kScratchStillShared = {"PackageFolder"};
-
 TEST(SourceRules, SharedValuesCarrySomethingBetweenFunctions) {
   std::string list;
-  std::set<std::string> waiting = kScratchStillShared;
-  for (const std::string& f : ScratchSharedValues(VELDANE_SOURCE_DIR))
-    if (!waiting.erase(f.substr(0, f.find(':'))) && !kScratchStillShared.count(f.substr(0, f.find(':')))) list += f + "\n";
-  for (const std::string& name : waiting) list += name + ": no longer scratch, take it off kScratchStillShared\n";
+  for (const std::string& f : ScratchSharedValues(VELDANE_SOURCE_DIR)) list += f + "\n";
   EXPECT_TRUE(list.empty()) << "a shared value that every function reading it writes first carries nothing: make it "
                                "a local, or hand it on as a return value or a request field:\n"
                             << list;
