@@ -98,6 +98,12 @@ frmRouteDetails::frmRouteDetails(const Request& request) : QWidget(nullptr) {
 void frmRouteDetails::GetDetail(const std::string& text, int32_t& position, const std::string& tag,
                                 std::string& value) {
   const ProcedureScope procedure("GetDetail");
+  // A section the file does not hold (no <Skies>, no <WeatherBlueprint>, no position)
+  // leaves its boxes empty: many routes lack one, and that is no error of the file.
+  if (position < 1) {
+    position = 0;
+    return;
+  }
   const long p1 = vb::InStr(position, text, "<" + tag);
   if (p1 == 0) {
     position = 0;
@@ -147,8 +153,11 @@ void frmRouteDetails::Form_Load(const Request& request) {
       box->setText(utf8_ ? QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())) : Q(value));
     });
   };
+  // The next section from where the last read ended; none after a section that was
+  // missing (its boxes, and those of the sections after it, stay empty).
   auto find = [&](const std::string& tag) {
-    int32_t start = position;
+    int32_t start = 0;
+    if (position < 1) return start;
     Step([&] { start = static_cast<int32_t>(vb::InStr(position, text, tag)); });
     return start;
   };

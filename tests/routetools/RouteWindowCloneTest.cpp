@@ -223,13 +223,15 @@ TEST_F(RouteCommands, DetailsWindowKeepsItsRouteAndOpensOnlyForASelectedRoute) {
   EXPECT_EQ(ui::OpenWindow<frmRouteDetails>()->Label3->text().toStdString(), "Alpha Line");
 }
 
-TEST_F(RouteCommands, DetailsWithoutWeatherReportEachFailedReadAndUpdateWritesNothingWithoutAPosition) {
+// A route without weather, terrain or position is no error: those boxes stay empty
+// without a message (the file is read, not refused).
+TEST_F(RouteCommands, DetailsWithoutWeatherLeaveItsBoxesEmptyAndUpdateWritesNothingWithoutAPosition) {
   WriteRoute(Folder('a'), DetailedRoute("dev-a", "Alpha Line", false));
   frmDelRoute* w = OpenOn(0);
   {
-    ui::Script script;
-    for (int i = 0; i < 10; ++i) script.Answer(ui::vbOK, "Error");  // 3 weather, 1+3 terrain, 1+2 position
+    ui::Script script;  // no message
     w->Controls().Command[11]->click();
+    EXPECT_TRUE(script.Shown().empty());
   }
   frmRouteDetails* d = ui::OpenWindow<frmRouteDetails>();
   ASSERT_NE(d, nullptr);
