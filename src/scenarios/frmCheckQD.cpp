@@ -258,6 +258,8 @@ void frmCheckQD::RunScan(Scan scan, std::string folder) {
   cmdAbort->setEnabled(false);
   if (scan == Scan::Consists) SetCount(Label1, Grid1);
   if (scan == Scan::Fragments) SetCount(Label2, Grid1);
+  // A run ended by closing the window reports nothing: the window it belongs to is gone.
+  if (busy.AbortRequested()) return;
   const std::string report = qdcheck::MissingReport(missingText_);
   if (!report.empty()) {
     frmReport* window = frmReport::Instance();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "foundation/frmReport.h"
+#include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
@@ -118,6 +120,32 @@ TEST_F(QuickDriveChecker, ACheckThatFindsNothingMissingShowsNoReport) {
   }
   EXPECT_EQ(w.Label1->text(), "1");
   EXPECT_FALSE(frmReport::IsLoaded());
+}
+
+// Closing the window while it checks stops the check, and the missing vehicles found
+// by then are not reported after the window has gone.
+TEST_F(QuickDriveChecker, AWindowClosedWhileItChecksShowsNoReportAfterwards) {
+  frmCheckQD& w = Open();
+  w.Text2->setText(Provider());
+  QPointer<frmCheckQD> window(&w);
+  bool missingFound = false;
+  w.RowAdded = [&](long) {
+    if (missingFound || w.MissingText().empty()) return;
+    missingFound = true;
+    ui::BusyScope::CloseWhenDone(&w);
+  };
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, kStray);
+    w.Command1_Click();
+  }
+  ASSERT_TRUE(missingFound);
+  for (int i = 0; i < 20 && window; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(window.isNull()) << "the window closes once its check has ended";
+  EXPECT_FALSE(frmReport::IsLoaded() && frmReport::Instance()->isVisible());
 }
 
 TEST_F(QuickDriveChecker, AbortEndsTheScanKeepingItsRowsAndOtherCommandsWaitMeanwhile) {
