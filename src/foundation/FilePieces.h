@@ -1,5 +1,5 @@
 #pragma once
-// A file read a piece at a time (foundation/myfile.cpp, beside the whole-file read).
+// A file read a piece at a time, for files too large to read whole (ReadTextFile).
 #include <cstdint>
 #include <cstdio>
 #include <string>

@@ -299,13 +299,19 @@ Staging StageBeside(const std::string& binary, const std::string& original) {
 
 namespace {
 
+// A staged file whose original is marked read-only is dropped, the original left as it
+// was (true, `refused` saying so): the putting of a staged file never replaces such a file.
+bool LeftAsMarked(const Staging& staging, ReplaceResult& refused) {
+  if (!fileops::MarkedReadOnly(staging.target.Native().string())) return false;
+  DropStaged(staging);
+  refused = LeftReadOnly();
+  return true;
+}
+
 ReplaceResult PutStagedAs(const Staging& staging, const std::string& original, bool keepBackup,
                           std::optional<bool> targetExists) {
   if (!staging.stage) return Refused("The new file is missing or empty.");
-  if (fileops::MarkedReadOnly(staging.target.Native().string())) {
-    DropStaged(staging);
-    return LeftReadOnly();
-  }
+  if (ReplaceResult left; LeftAsMarked(staging, left)) return left;
   std::string backupName;
   ResolvedPath backup;
   ReplaceResult refused;
@@ -362,10 +368,7 @@ int RenameNoReplace(const ResolvedPath& from, const ResolvedPath& to) {
 ReplaceResult PutStaged(const Staging& staging, const std::string& original, BackupsTaken& taken) {
   if (!staging.stage) return Refused("The new file is missing or empty.");
   // An original marked read-only (in its turn) is left as it was, and the new file goes.
-  if (fileops::MarkedReadOnly(staging.target.Native().string())) {
-    DropStaged(staging);
-    return LeftReadOnly();
-  }
+  if (ReplaceResult left; LeftAsMarked(staging, left)) return left;
   // The original goes to the first backup name neither listed nor taken as written: the
   // rename itself refuses a name taken, and says when the original is no longer there.
   int moved = ENOENT;
