@@ -166,7 +166,8 @@ bool ProgramDecode() {
       }));
       program.push_back(bench::Seconds([&] {
         serz::Kept kept;
-        same = serz::Decode(binary, &kept).size() == xmlSize && same;
+        std::string xml;
+        same = converter::DecodeInMemory(binary, xml, &kept) && xml.size() == xmlSize && same;
       }));
     }
     const double binMb = static_cast<double>(binary.size()) / 1e6, t = bench::Median(program), a = bench::Median(alone);

@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/InternalPath.h"
+#include "platform/LargeBlocks.h"
 #include "platform/OpenFolder.h"
 #include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
@@ -390,7 +391,7 @@ Result DecodeRead(const std::string& binary, const std::string& binPath, std::st
   Result result;
   result.exitCode = 1;
   try {
-    xml = serz::Decode(binary, &result.kept);
+    xml = serz::Decode(binary, &result.kept, platform::AdviseLargePagesWithin);
   } catch (const serz::FormatError& e) {
     xml.clear();
     result.kept = {};
@@ -535,7 +536,7 @@ Result StageBinary(const std::string& binary, const std::string& original) {
 
 bool DecodeInMemory(std::string_view binary, std::string& xml, serz::Kept* kept) {
   try {
-    xml = serz::Decode(binary, kept);
+    xml = serz::Decode(binary, kept, platform::AdviseLargePagesWithin);
     return true;
   } catch (const serz::FormatError&) {
     xml.clear();

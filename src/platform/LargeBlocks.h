@@ -17,4 +17,11 @@ void FreeLargeBlock(void* block, std::size_t bytes) noexcept;
 // the cost a page on a busy machine); a hint only, and nothing where the system cannot.
 void PopulateBlock(void* block, std::size_t bytes);
 
+// Asks the system to back the large pages that lie wholly inside [block, block + bytes)
+// with large pages rather than one small page per fault (for one large text written
+// front to back, such as a decoded scenario). Memory outside the block is never
+// advised; a hint only, and nothing where the system cannot or the block holds no whole
+// large page.
+void AdviseLargePagesWithin(void* block, std::size_t bytes);
+
 }  // namespace platform

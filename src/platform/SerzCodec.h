@@ -90,7 +90,12 @@ class Source {
 // Binary → XML text. Throws FormatError. What the XML cannot carry goes to `kept`
 // (when given): hand it to the encode of the same file's text.
 void DecodeTo(std::string_view binary, Sink& xml, Kept* kept = nullptr);
-std::string Decode(std::string_view binary, Kept* kept = nullptr);
+// `newBlock`, when given, is told of each block of memory the text is written into
+// (where it starts and its size) before the writing reaches it: the program asks the
+// system there for large pages (platform::AdviseLargePagesWithin); the codec itself
+// makes no system call.
+using NewTextBlock = void (*)(void* block, std::size_t bytes);
+std::string Decode(std::string_view binary, Kept* kept = nullptr, NewTextBlock newBlock = nullptr);
 
 // XML text → binary, `kept` written first. Throws FormatError.
 std::string EncodeFrom(Source& xml, const Kept& kept = {});

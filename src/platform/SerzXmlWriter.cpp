@@ -28,8 +28,9 @@ namespace {
 // decoding).
 class XmlOut {
  public:
-  // Writes into `text` (its bytes past size() are the room, cut off by Cut).
-  explicit XmlOut(std::string& text) : text_(text) {
+  // Writes into `text` (its bytes past size() are the room, cut off by Cut); each new
+  // block of it is shown to `newBlock` when given.
+  explicit XmlOut(std::string& text, NewTextBlock newBlock = nullptr) : text_(text), newBlock_(newBlock) {
     text_.clear();
     Grow(0);
   }
@@ -91,14 +92,24 @@ class XmlOut {
   // Out of line: the appends above stay small enough to be inlined where they are used.
   // The room is made a step at a time just ahead of the writing, as the string fills
   // it (with zeros) while the step is still in the cache; the text's own capacity, made
-  // ahead by the caller or grown by the string, is not touched beyond it.
+  // ahead by the caller or grown by the string, is not touched beyond it. A new block is
+  // shown to newBlock_ before any of it is written: a text of many megabytes is fresh
+  // memory, and faulting it in 4 KB at a time was most of the time of its decode.
   [[gnu::noinline]] void Grow(std::size_t n) {
     constexpr std::size_t kStep = std::size_t{1} << 16;
-    text_.resize(std::max(text_.size() + kStep, size_ + n));
+    const std::size_t want = std::max(text_.size() + kStep, size_ + n);
+    if (want > text_.capacity()) text_.reserve(std::max(want, text_.capacity() * 2));
+    if (newBlock_ && text_.data() != shown_) {
+      shown_ = text_.data();
+      newBlock_(text_.data(), text_.capacity());
+    }
+    text_.resize(want);
     data_ = text_.data();
     cap_ = text_.size();
   }
   std::string& text_;
+  NewTextBlock newBlock_;
+  const char* shown_ = nullptr;
   char* data_ = nullptr;
   std::size_t size_ = 0, cap_ = 0;
 };
@@ -213,8 +224,8 @@ class XmlWriter {
  public:
   // The XML written into `text`: the whole of it, or with a `sink` pieces handed to it
   // as they fill. With `keep`, what the XML cannot say is gathered for TakeKept.
-  XmlWriter(std::string& text, Sink* sink, bool keep)
-      : sink_(sink), out_(text), flushAt_(sink ? kFlush : ~std::size_t{0}) {
+  XmlWriter(std::string& text, Sink* sink, bool keep, NewTextBlock newBlock = nullptr)
+      : sink_(sink), out_(text, newBlock), flushAt_(sink ? kFlush : ~std::size_t{0}) {
     out_ += kDeclaration;
     if (keep) values_ = std::make_shared<KeptValues>();
   }
@@ -515,9 +526,10 @@ using namespace detail;
 namespace {
 
 // The decode into `text`, handed to `sink` as it fills where there is one.
-void DecodeInto(std::string_view binary, std::string& text, Sink* sink, Kept* kept) {
+void DecodeInto(std::string_view binary, std::string& text, Sink* sink, Kept* kept,
+                NewTextBlock newBlock = nullptr) {
   BinaryReader reader(binary);
-  XmlWriter writer(text, sink, kept != nullptr);
+  XmlWriter writer(text, sink, kept != nullptr, newBlock);
   Record r;
   // The control records before the root are kept aside: the XML has no place for them.
   std::string control;
@@ -543,12 +555,12 @@ void DecodeTo(std::string_view binary, Sink& xml, Kept* kept) {
   DecodeInto(binary, pieces, &xml, kept);
 }
 
-std::string Decode(std::string_view binary, Kept* kept) {
+std::string Decode(std::string_view binary, Kept* kept, NewTextBlock newBlock) {
   std::string out;
   // Room for the usual XML (8 to 12 times the binary), touched only as it is written; a
   // larger text grows as a string grows.
   out.reserve(binary.size() * 10 + 4096);
-  DecodeInto(binary, out, nullptr, kept);
+  DecodeInto(binary, out, nullptr, kept, newBlock);
   return out;
 }
 

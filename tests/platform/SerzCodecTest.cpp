@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/Paths.h"
@@ -673,6 +674,17 @@ TEST(SerzCodec, TextFarLargerThanItsBinaryIsLaidOutWholeInMemoryAndStreamed) {
   EXPECT_EQ(serz::Decode(bin), want);
   serz::Kept kept;
   EXPECT_EQ(serz::Decode(bin, &kept), want);
+
+  // Every block the text is written into is shown before the writing: past the first
+  // reservation the text grew into a new one, and the text returned lies in the last.
+  static std::vector<std::pair<const char*, std::size_t>> blocks;
+  blocks.clear();
+  const std::string shown =
+      serz::Decode(bin, nullptr, [](void* block, std::size_t bytes) { blocks.emplace_back(static_cast<char*>(block), bytes); });
+  EXPECT_EQ(shown, want);
+  ASSERT_GE(blocks.size(), 2u);
+  EXPECT_EQ(blocks.back().first, shown.data());
+  EXPECT_GE(blocks.back().second, shown.size());
 
   struct Pieces : serz::Sink {
     void Write(std::string_view bytes) override {
