@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -459,6 +460,27 @@ bool TextBox::TakesTextItself(const QString& text) const {
     beyondAscii = beyondAscii || c.unicode() >= 0x80;
   }
   return beyondAscii;
+}
+
+bool TextBox::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool editing = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
+                         key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll) ||
+                         key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
+    const QKeySequence pressed(key->keyCombination());
+    if (!editing && key->modifiers() != Qt::NoModifier) {
+      const QList<QAction*> actions = window()->findChildren<QAction*>();
+      const bool windowTakesIt = std::any_of(actions.begin(), actions.end(), [&](const QAction* action) {
+        return action->isEnabled() && action->shortcut() == pressed;
+      });
+      if (windowTakesIt) {
+        event->ignore();
+        return false;
+      }
+    }
+  }
+  return QsciScintilla::event(event);
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {

@@ -117,6 +117,10 @@ class TextBox : public QsciScintilla {
  protected:
   // The window around the box shows its own right-click menu.
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // A shortcut of the window's own menus (Ctrl+T "Open .TgPcDx Texture Files") goes to
+  // the window, not to the component's editing command on the same keys (Ctrl+T swaps
+  // two lines there); the standard editing keys stay the box's.
+  bool event(QEvent* event) override;
   // Typed, pasted, dropped and copied text in the box's encoding (see TakesTextItself).
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;

@@ -1,6 +1,8 @@
 // The texture commands of the main window: Ctrl+T opens a texture as XML (dialog, skip
 // flags, stems, work folder, a failing conversion), the DDS file in the user's editor
 // and viewer, Empty TempDDS Folder and Show Image.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +49,27 @@ class TextureCommandsTest : public TexturesTest {
 };
 
 }  // namespace
+
+// Ctrl+T pressed while the text box has the focus is left to the window's shortcut, not
+// taken by the text component's own command on those keys (it swaps two lines), while
+// the standard editing keys stay the box's.
+TEST_F(TextureCommandsTest, CtrlTInTheTextBoxIsTheWindowsShortcut) {
+  frmEditor& e = Editor();
+  e.showMaximized();
+  auto taken = [&](Qt::Key key) {
+    QKeyEvent override(QEvent::ShortcutOverride, key, Qt::ControlModifier);
+    override.ignore();
+    QApplication::sendEvent(e.RichTextBox1, &override);
+    return override.isAccepted();
+  };
+  EXPECT_FALSE(taken(Qt::Key_T));
+  EXPECT_TRUE(taken(Qt::Key_C));
+  EXPECT_TRUE(taken(Qt::Key_L));  // the component's own, on no entry of the window
+  // With the entry disabled, nothing of the window is on the keys.
+  e.Entry("mnuOpenTex")->setEnabled(false);
+  EXPECT_TRUE(taken(Qt::Key_T));
+  e.Entry("mnuOpenTex")->setEnabled(true);
+}
 
 TEST_F(TextureCommandsTest, CtrlTShowsATexturesXmlAsAViewNoSaveWrites) {
   const fs::path texture = Texture(Assets() / "Kuju" / "Main.Summer.TgPcDx");
