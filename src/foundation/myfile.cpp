@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "foundation/FilePieces.h"
+#include "foundation/ChunkedFile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
@@ -117,11 +117,11 @@ void ReadTextFile(const std::string& path, std::string& text) {
   }
 }
 
-FilePieces::FilePieces(const std::string& path) {
+ChunkedFile::ChunkedFile(const std::string& path) {
   errno = 0;
   f_ = OpenNative(path, "rb");
   if (!f_) throw ErrorFromErrno(errno);
-  // The pieces go straight into the caller's memory, not through a buffer of the file's.
+  // The chunks go straight into the caller's memory, not through a buffer of the file's.
   std::setvbuf(f_, nullptr, _IONBF, 0);
   if (std::fseek(f_, 0, SEEK_END) == 0) {
     const long size = std::ftell(f_);
@@ -130,9 +130,9 @@ FilePieces::FilePieces(const std::string& path) {
   }
 }
 
-FilePieces::~FilePieces() { std::fclose(f_); }
+ChunkedFile::~ChunkedFile() { std::fclose(f_); }
 
-size_t FilePieces::Read(uint64_t at, char* into, size_t n) {
+size_t ChunkedFile::Read(uint64_t at, char* into, size_t n) {
   if (at != at_ && std::fseek(f_, static_cast<long>(at), SEEK_SET) != 0) throw RuntimeError(errnum::kDeviceIoError);
   size_t got = 0;
   while (got < n) {

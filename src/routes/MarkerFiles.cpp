@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/ChunkedFile.h"
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
-#include "foundation/FilePieces.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
@@ -284,12 +284,12 @@ class TextSource final : public GpxSource {
 
 class FileSource final : public GpxSource {
  public:
-  explicit FileSource(FilePieces& file) : file_(file) {}
+  explicit FileSource(ChunkedFile& file) : file_(file) {}
   size_t Read(size_t at, char* into, size_t n) override { return file_.Read(at, into, n); }
   size_t Size() const override { return static_cast<size_t>(file_.Size()); }
 
  private:
-  FilePieces& file_;
+  ChunkedFile& file_;
 };
 
 // A GPX text as its reader sees it: the whole text in place, or a window of a source held
@@ -627,10 +627,10 @@ void ReadGpxFile(const std::string& path, FileRows& file) {
     return;
   }
   try {
-    FilePieces pieces(path);
+    ChunkedFile chunks(path);
     char first = 0;
-    if (pieces.Read(0, &first, 1) == 0) throw RuntimeError(errnum::kInputPastEnd);
-    FileSource source(pieces);
+    if (chunks.Read(0, &first, 1) == 0) throw RuntimeError(errnum::kInputPastEnd);
+    FileSource source(chunks);
     GpxWindow window(source, kGpxPiece);
     bool ok = false;
     Rows rows = ReadGpxIn(window, ok);

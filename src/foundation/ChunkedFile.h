@@ -1,18 +1,18 @@
 #pragma once
-// A file read a piece at a time, for files too large to read whole (ReadTextFile).
+// A file read a chunk at a time, for files too large to read whole (ReadTextFile).
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-// A file's bytes read a piece at a time into the caller's memory, from any place in it:
+// A file's bytes read a chunk at a time into the caller's memory, from any place in it:
 // a large file is read through one reused buffer instead of into fresh memory whole.
 // Opening fails as ReadTextFile's does (RuntimeError); a failed read throws RuntimeError.
-class FilePieces {
+class ChunkedFile {
  public:
-  explicit FilePieces(const std::string& path);
-  ~FilePieces();
-  FilePieces(const FilePieces&) = delete;
-  FilePieces& operator=(const FilePieces&) = delete;
+  explicit ChunkedFile(const std::string& path);
+  ~ChunkedFile();
+  ChunkedFile(const ChunkedFile&) = delete;
+  ChunkedFile& operator=(const ChunkedFile&) = delete;
   // Up to `n` bytes from `at` into `into`; fewer only at the file's end.
   size_t Read(uint64_t at, char* into, size_t n);
   // The file's size when it was opened.
