@@ -468,8 +468,8 @@ bool TextBox::event(QEvent* event) {
     const bool editing = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
                          key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll) ||
                          key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
-    const QKeySequence pressed(key->keyCombination());
     if (!editing && key->modifiers() != Qt::NoModifier) {
+      const QKeySequence pressed(key->keyCombination());
       const QList<QAction*> actions = window()->findChildren<QAction*>();
       const bool windowTakesIt = std::any_of(actions.begin(), actions.end(), [&](const QAction* action) {
         return action->isEnabled() && action->shortcut() == pressed;
