@@ -1,8 +1,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <QUuid>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,10 +32,12 @@ namespace {
 //
 // An extraction is one run on the caller's thread: the entries are planned (Archive.cpp:
 // refusals, places, the questions), then 7-Zip writes the planned ones into a private
-// staging folder in the target, then each is put in its place from there. A stop is
-// asked while 7-Zip runs (it is ended) and between the steps; what is left in the
-// staging folder after a stop is removed on the shared pool, so the stop is answered at
-// once (Close, the next extraction and the reader's end wait for that removal).
+// staging folder in the target (in the extraction's work folder, StagedTree.h), then each
+// is put in its place from there. A stop is asked while 7-Zip runs (it is ended) and
+// between the steps; what is left in the work folder after a stop is removed on the
+// shared pool, so the stop is answered at once (Close, the next extraction and the
+// reader's end wait for that removal). 7-Zip ends with the program (Process.h), and what
+// a run that was killed left is removed by the next run that writes in that folder.
 
 // 7-Zip runs with names read and written in UTF-8 whatever the user's locale. Without a
 // time zone named in its environment the C library looks at the system's zone file again
@@ -170,18 +172,22 @@ class SevenZipArchive : public Archive {
     for (const Job& j : jobs)
       if (j.entry->index >= 0 && j.entry->index < EntryCount() && !wanted[static_cast<size_t>(j.entry->index)]++)
         ++wantedCount;
-    const std::string staging = WorkFile(base, "out");
-    const Run run = RunInto(base, staging, wanted, wantedCount, options.cancelled);
-    const fs::path stagingNative = paths::ToNative(staging);
+    staged::WorkFolder work = staged::WorkFolder::In(paths::ToNative(base));
+    if (!work.Made()) {
+      const int why = errno;
+      fail("its work folder cannot be made in " + paths::DisplayText(base) + ": " + ErrnoText(why));
+      return;
+    }
+    const Run run = RunInto(base, work, wanted, wantedCount, options.cancelled);
     bool stopped = run.result.cancelled;
     if (!run.problem.empty()) {
       fail(run.problem);
     } else if (!run.result.started || run.result.cancelled) {
       fail(Reason(run.result, "7-Zip did not run"));
     } else {
-      stopped = PlaceStaged(stagingNative, jobs, run, options, done);
+      stopped = PlaceStaged(work.Out(), jobs, run, options, done);
     }
-    leftovers_.Remove(stagingNative, stopped);
+    leftovers_.Remove(std::move(work), stopped);
   }
 
  private:
@@ -279,12 +285,13 @@ class SevenZipArchive : public Archive {
     }
   }
 
-  // Runs 7-Zip on the entries marked in `wanted` (`count` of them) into `staging`,
-  // through a list of names written beside it, reading what it says as it runs.
-  Run RunInto(const std::string& base, const std::string& staging, const std::vector<char>& wanted, size_t count,
+  // Runs 7-Zip on the entries marked in `wanted` (`count` of them) into the work
+  // folder's staging folder, through a list of names written in the work folder,
+  // reading what it says as it runs.
+  Run RunInto(const std::string& base, const staged::WorkFolder& work, const std::vector<char>& wanted, size_t count,
               const std::function<bool()>& cancelled) const {
     Run run;
-    const std::string names = WorkFile(base, "names");
+    const std::string names = paths::ToInternal(work.Names()), staging = paths::ToInternal(work.Out());
     const bool most = count * 2 > static_cast<size_t>(EntryCount());
     std::vector<std::string> blankEnded;
     {
@@ -328,12 +335,6 @@ class SevenZipArchive : public Archive {
     run.said = ExtractionOutput(run.result.output);
     fileops::DeleteFile(names);
     return run;
-  }
-
-  // A private work file or folder name beside the targets (never a user's name).
-  static std::string WorkFile(const std::string& folder, const std::string& what) {
-    return paths::Join(folder, ".veldane-7za-" + what + "-" +
-                                   QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
   }
 
   // 7-Zip lists a name with a line break or another control character under another

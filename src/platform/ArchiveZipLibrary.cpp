@@ -89,8 +89,13 @@ class ZipLibraryArchive : public Archive {
             if (options.cancelled && options.cancelled()) return kCancelledReason;
             const zip_int64_t got = zip_fread(in, buffer.data(), buffer.size());
             if (got < 0) return zip_error_strerror(zip_file_get_error(in));
-            if (got == 0) return {};
-            // The listing's size is what the questions were asked on: no more is written.
+            // The listing's size is what the questions were asked on: no more is written,
+            // and an entry that ends short of it (its data and check sum made for fewer
+            // bytes than its headers give) is no whole file either.
+            if (got == 0)
+              return total == job.entry->size ? std::string()
+                                              : "it holds only " + std::to_string(total) + " of the " +
+                                                    std::to_string(job.entry->size) + " bytes its listing gives";
             total += static_cast<uint64_t>(got);
             if (total > job.entry->size) return "it holds more than the " + std::to_string(job.entry->size) +
                                                  " bytes its listing gives";

@@ -21,6 +21,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 #include <cerrno>
 
@@ -298,13 +301,24 @@ RunResult StartAndWait(const QString& executable, const QStringList& arguments, 
   if (toFile)
     proc.setStandardOutputFile(paths::ToNativeQ(outputFile),
                                appendOutput ? QIODevice::Append : QIODevice::Truncate);
-  if (inPieces) {
-    proc.setProcessChannelMode(wait.captureOutput ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+  // A program waited for ends with this one: killed (9) by the system when this program
+  // ends in any way, a kill included, so it never writes on into the user's folders with
+  // no one to take its work in. Set in the new process before the program is loaded;
+  // should this one have ended already meanwhile, it does not start at all.
+  const pid_t parent = ::getpid();
+  proc.setChildProcessModifier([parent, roomyPipe = inPieces] {
+#ifdef __linux__
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+#endif
 #ifdef F_SETPIPE_SZ
     // A roomy pipe: the program writes on without waiting or waking this one for each
     // small write, and each read below takes many of them at once.
-    proc.setChildProcessModifier([] { fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20); });
+    if (roomyPipe) fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
 #endif
+  });
+  if (inPieces) {
+    proc.setProcessChannelMode(wait.captureOutput ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
   } else if (wait.captureOutput) {
     proc.setProcessChannelMode(toFile ? QProcess::SeparateChannels : QProcess::MergedChannels);
   } else {

@@ -15,6 +15,9 @@
 //    the user's input is then held back (a ui::BusyScope) except in the wait window.
 //  - Nothing here opens a message box: a batch file's questions go to the `ask`
 //    callback the caller supplies.
+//  - A program waited for (Run, RunProgram) ends with this one, however this one ends (a
+//    kill included): it never writes on with no one to take its work in. A program left
+//    running (Start, a wait that leaves it running) lives on.
 // Nothing here ever ends a process by name.
 #include <cstdint>
 #include <filesystem>

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,8 +56,9 @@ std::string FreshStagedName(std::string_view name) {
   return made;
 }
 
-// Removes the folder open as `dir` (named `name` in `parent`), a private staging folder
-// of the program: its plain files, then itself.
+// Removes the folder `name` in `parent`, a private staging folder of the program: what
+// it holds (the folders below it too: an extraction's work folder holds a staged tree;
+// a link is removed as the entry it is, never followed), then itself.
 void RemovePrivateFolder(int parent, const std::string& name) {
   const int dir = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (dir < 0) return;
@@ -64,11 +66,20 @@ void RemovePrivateFolder(int parent, const std::string& name) {
   paths::ListOpenFolder(dir, [&inside](std::string_view entry) { inside.emplace_back(entry); });
   for (const std::string& entry : inside) {
     struct stat st {};
-    if (::fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
-      ::unlinkat(dir, entry.c_str(), 0);
+    if (::fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) RemovePrivateFolder(dir, entry);
+    else ::unlinkat(dir, entry.c_str(), 0);
   }
   ::close(dir);
   ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+// Whether no live run holds the private folder `name` in `parent`: a run holds its work
+// folder by a lock (archive::staged::WorkFolder), which the system lets go when that run
+// ends in any way. The lock is taken here and held in `held` while the folder goes.
+bool NoLiveRunHolds(int parent, const std::string& name, int& held) {
+  held = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  return held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0;
 }
 
 }  // namespace
@@ -110,8 +121,12 @@ void ClearLeftoversBeside(const fs::path& file) {
     if (S_ISREG(st.st_mode)) {
       if (::unlinkat(dir, name.c_str(), 0) == 0) paths::NoteRemoved(folder / name, before);
     } else if (S_ISDIR(st.st_mode) && (st.st_mode & 077) == 0) {
-      RemovePrivateFolder(dir, name);
-      paths::ClearCache();
+      int held = -1;
+      if (NoLiveRunHolds(dir, name, held)) {
+        RemovePrivateFolder(dir, name);
+        paths::ClearCache();
+      }
+      if (held >= 0) ::close(held);
     }
   }
   ::close(dir);

@@ -5,7 +5,8 @@
 // program knows them as its own: one left by a run that ended early (a crash, a kill) is
 // removed the next time the program stages a file in that folder, when it is older than
 // the running program, a plain file (no link, no folder but the program's own private
-// staging folder) and this user's. Nothing else is ever removed.
+// staging folder, with all it holds, unless a live run holds it by its lock) and this
+// user's. Nothing else is ever removed.
 #include <ctime>
 #include <filesystem>
 #include <string>

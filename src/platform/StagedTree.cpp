@@ -1,11 +1,14 @@
 #include "platform/StagedTree.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <iterator>
 #include <system_error>
 #include <type_traits>
@@ -14,6 +17,7 @@
 #include "platform/FolderEntries.h"
 #include "platform/Paths.h"
 #include "platform/RenameNoReplace.h"
+#include "platform/StagedFile.h"
 #include "platform/Worker.h"
 
 namespace fs = std::filesystem;
@@ -47,18 +51,77 @@ bool FoldersToShare(const std::string& top, size_t pieces, std::vector<std::stri
   return true;
 }
 
-// Runs `piece(p)` for each of `pieces` at once on the shared pool (a single one here),
-// handing their results to `take` in order; none is dropped.
-template <class Piece, class Take>
-void RunPieces(size_t pieces, const Piece& piece, const Take& take) {
-  using R = std::invoke_result_t<const Piece&, size_t>;
-  if (pieces < 2) {
-    take(piece(0));
-    return;
+// Whether this thread runs a pool's piece of ShareOut; and what a test watches each
+// staged folder's read with.
+thread_local bool tPoolPiece = false;
+std::atomic<bool> gWatching{false};
+std::mutex gWatchLock;
+std::function<void(bool)>& SurveyWatch() {
+  static std::function<void(bool)> watch;
+  return watch;
+}
+void WatchFolder() {
+  if (!gWatching) return;
+  std::function<void(bool)> watch;
+  {
+    const std::lock_guard<std::mutex> hold(gWatchLock);
+    watch = SurveyWatch();
   }
-  work::InOrder<R> running(pieces, work::WholePass{});
-  for (size_t p = 0; p < pieces; ++p) running.Add([&piece, p](const work::StopFlag&) { return piece(p); });
-  running.TakeAll(take);
+  if (watch) watch(!tPoolPiece);
+}
+
+// Shares `count` items out between the caller's thread and `pieces` - 1 threads of the
+// shared pool: each takes the next item no one has taken (`work(i, stopped)`) until none
+// is left. A stop is the caller's to ask (`stopped`, on its own thread only): through the
+// `stopped` its own items are handed, and every few milliseconds while it waits for the
+// pool's pieces to end; once asked it is a flag that the pool's pieces read as theirs,
+// so every thread sees it within a folder's read. Returns once every item begun has
+// ended (a piece the pool begins later finds nothing to do); false when stopped.
+bool ShareOut(size_t count, size_t pieces, const std::function<void(size_t, const std::function<bool()>&)>& work,
+              const std::function<bool()>& stopped) {
+  struct Shared {
+    std::mutex lock;
+    std::condition_variable ended;
+    int running = 0;
+    bool closed = false;  // the caller has left: a piece begun now does nothing
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};
+  };
+  const auto shared = std::make_shared<Shared>();
+  const std::function<bool()> flag = [&s = *shared] { return s.stop.load(); };
+  const std::function<bool()> here = [&s = *shared, &stopped] {
+    if (!s.stop && stopped && stopped()) s.stop = true;
+    return s.stop.load();
+  };
+  const auto take = [&work, count](Shared& s, const std::function<bool()>& asked) {
+    for (size_t i; !asked() && (i = s.next++) < count;) work(i, asked);
+  };
+  for (size_t p = 1; p < pieces && p < count; ++p)
+    work::Pool::Shared().Post([shared, &take, &flag] {
+      {
+        const std::lock_guard<std::mutex> hold(shared->lock);
+        if (shared->closed) return;
+        ++shared->running;
+      }
+      tPoolPiece = true;
+      take(*shared, flag);
+      tPoolPiece = false;
+      const std::lock_guard<std::mutex> hold(shared->lock);
+      --shared->running;
+      shared->ended.notify_all();
+    });
+  take(*shared, here);
+  std::unique_lock<std::mutex> hold(shared->lock);
+  shared->closed = true;
+  while (shared->running > 0) {
+    if (shared->ended.wait_for(hold, std::chrono::milliseconds(5)) == std::cv_status::timeout) {
+      hold.unlock();
+      here();
+      hold.lock();
+    }
+  }
+  hold.unlock();
+  return !here();
 }
 
 // Removes the entries of the folder open as `fd` that are not folders; the names of
@@ -270,35 +333,37 @@ bool NewFolders::SurveyGroup(Group& g, std::vector<struct stat>& status, std::ve
   if (pieces > 1 &&
       !FoldersToShare(g.source, pieces, waiting,
                       [&](int fd, const std::string& folder, std::vector<std::string>& below) {
-                        if (fd < 0 || !ReadFolder(fd, folder, expected, status, there, below)) return false;
+                        if (fd < 0 || (stopped && stopped())) return false;
+                        WatchFolder();
+                        if (!ReadFolder(fd, folder, expected, status, there, below)) return false;
                         g.read.push_back(folder);
                         return true;
                       }))
     return false;
-  // Each piece reads every `pieces`th waiting folder and the tree below it. The caller's
-  // stop is asked on its own thread only: a piece on the pool reads on.
-  const std::function<bool()> pieceStopped = pieces == 1 ? stopped : std::function<bool()>();
+  // Each waiting folder is read with the tree below it by the next thread free; the
+  // caller's stop reaches every one of them.
   struct Read {
     bool ok = true;
     std::vector<std::string> folders;
   };
-  auto readPiece = [&](size_t piece) {
-    Read read;
-    for (size_t i = piece; read.ok && i < waiting.size(); i += pieces) {
-      const int fd = ::open(waiting[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      std::string path = waiting[i];
-      read.ok = fd >= 0 && ReadTree(fd, path, expected, status, there, read.folders, pieceStopped);
-    }
-    return read;
-  };
-  bool ok = true;
-  auto take = [&](Read&& read) {
-    ok = ok && read.ok;
+  std::vector<Read> reads(waiting.size());
+  std::atomic<bool> failed{false};
+  const bool all = ShareOut(
+      waiting.size(), pieces,
+      [&](size_t i, const std::function<bool()>& asked) {
+        if (failed) return;
+        Read& read = reads[i];
+        const int fd = ::open(waiting[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        std::string path = waiting[i];
+        read.ok = fd >= 0 && ReadTree(fd, path, expected, status, there, read.folders, asked);
+        if (!read.ok) failed = true;
+      },
+      stopped);
+  if (!all || failed) return false;
+  for (Read& read : reads)
     g.read.insert(g.read.end(), std::make_move_iterator(read.folders.begin()),
                   std::make_move_iterator(read.folders.end()));
-  };
-  RunPieces(pieces == 1 || waiting.size() < 2 ? 1 : pieces, readPiece, take);
-  return ok;
+  return true;
 }
 
 // Reads the staged folder open as `fd` (its path in `path`, given back as it came)
@@ -310,6 +375,7 @@ bool NewFolders::ReadTree(int fd, std::string& path, const Expected& expected, s
     ::close(fd);
     return false;
   }
+  WatchFolder();
   read.push_back(path);
   std::vector<std::string> below;
   bool ok = ReadFolder(fd, path, expected, status, there, below);
@@ -398,35 +464,70 @@ void RemoveStaging(const fs::path& staging) {
     if (fd >= 0) below = TakeFiles(fd);
     return true;
   });
-  RunPieces(
-      waiting.size() < 2 ? 1 : pieces,
-      [&](size_t piece) {
-        for (size_t i = piece; i < waiting.size(); i += pieces) {
-          const int fd = ::open(waiting[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-          if (fd >= 0) RemoveBelow(fd);
-          ::rmdir(waiting[i].c_str());
-        }
-        return true;
+  ShareOut(
+      waiting.size(), waiting.size() < 2 ? 1 : pieces,
+      [&waiting](size_t i, const std::function<bool()>&) {
+        const int fd = ::open(waiting[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) RemoveBelow(fd);
+        ::rmdir(waiting[i].c_str());
       },
-      [](bool) {});
+      {});
   // The folders above the shared ones, and anything the system would not let go above.
   std::error_code ec;
   fs::remove_all(staging, ec);
 }
 
+void SetSurveyWatchForTests(std::function<void(bool callersThread)> watch) {
+  const std::lock_guard<std::mutex> hold(gWatchLock);
+  gWatching = static_cast<bool>(watch);
+  SurveyWatch() = std::move(watch);
+}
+
+WorkFolder WorkFolder::In(const fs::path& folder) {
+  const fs::path shown = folder / ".veldane-7za";
+  fileops::ClearLeftoversBeside(shown);
+  WorkFolder made;
+  std::string pattern = shown.native() + fileops::kStagingEnding + "-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return made;  // made for this user alone
+  made.path_ = pattern;
+  made.lock_ = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const bool held = made.lock_ >= 0 && ::flock(made.lock_, LOCK_EX | LOCK_NB) == 0;
+  const int why = errno;
+  if (!held || ::mkdir(made.Out().c_str(), 0700) != 0) {
+    const int failed = held ? errno : why;
+    made = WorkFolder();
+    errno = failed;
+  }
+  return made;
+}
+
+WorkFolder::~WorkFolder() {
+  if (!path_.empty()) RemoveStaging(path_);
+  if (lock_ >= 0) ::close(lock_);
+}
+
+WorkFolder::WorkFolder(WorkFolder&& other) noexcept
+    : path_(std::exchange(other.path_, {})), lock_(std::exchange(other.lock_, -1)) {}
+
+WorkFolder& WorkFolder::operator=(WorkFolder&& other) noexcept {
+  if (this != &other) {
+    WorkFolder gone(std::move(*this));
+    path_ = std::exchange(other.path_, {});
+    lock_ = std::exchange(other.lock_, -1);
+  }
+  return *this;
+}
+
 Leftovers::Leftovers() : pending_(std::make_shared<Pending>()) {}
 
-void Leftovers::Remove(const fs::path& staging, bool later) {
-  if (!later) {
-    RemoveStaging(staging);
-    return;
-  }
+void Leftovers::Remove(WorkFolder work, bool later) {
+  if (!later) return;  // removed as `work` ends
   {
     const std::lock_guard<std::mutex> hold(pending_->lock);
     ++pending_->running;
   }
-  work::Pool::Shared().Post([staging, pending = pending_] {
-    RemoveStaging(staging);
+  work::Pool::Shared().Post([held = std::make_shared<WorkFolder>(std::move(work)), pending = pending_] {
+    *held = WorkFolder();
     const std::lock_guard<std::mutex> hold(pending->lock);
     --pending->running;
     pending->done.notify_all();

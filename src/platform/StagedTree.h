@@ -4,8 +4,12 @@
 //  - StatusOfStaged: the status of many staged files, each folder opened once.
 //  - NewFolders: the folders an extraction makes new, each moved from the staging
 //    folder whole in one rename where its staged copy holds exactly its files.
-//  - Leftovers: removes what is left of a staging folder; after a stop on the shared
-//    pool, so that the stop is answered at once, its owner waiting for it later.
+//  - WorkFolder: one extraction's private folder, which holds the staging folder and
+//    7-Zip's list of names, under the staged form of name, held while it is there.
+//  - Leftovers: removes what is left of a work folder; after a stop on the shared pool,
+//    so that the stop is answered at once, its owner waiting for it later.
+// A large staged tree is read or removed by several threads at once; the caller's stop
+// reaches each of them within a folder.
 #include <sys/stat.h>
 
 #include <condition_variable>
@@ -103,7 +107,40 @@ class NewFolders {
 // Removes a staging folder with everything in it now.
 void RemoveStaging(const std::filesystem::path& staging);
 
-// Staging folders being removed on the shared pool (after a stop). The owner waits for
+// The private work folder of one 7-Zip extraction, made in its target folder for this
+// user alone under the staged form of name (StagedFile.h: ".veldane-7za.veldane-new-"
+// and six letters or digits): 7-Zip writes into Out() and reads its list of names from
+// Names(). It is held by a lock, which the system lets go however the program ends, for
+// as long as it is there: when a run ends early (a kill), the next run that writes in
+// that folder removes it as a leftover (fileops::ClearLeftoversBeside), never while a
+// live run holds it. Made, the leftovers of ended runs in that folder go first.
+class WorkFolder {
+ public:
+  WorkFolder() = default;
+  // Made in the native folder `folder`; none (Made() false, errno set) when it cannot be.
+  static WorkFolder In(const std::filesystem::path& folder);
+  // Removes it with everything in it, then lets the lock go.
+  ~WorkFolder();
+  WorkFolder(WorkFolder&& other) noexcept;
+  WorkFolder& operator=(WorkFolder&& other) noexcept;
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+  bool Made() const { return lock_ >= 0; }
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path Out() const { return path_ / "out"; }
+  std::filesystem::path Names() const { return path_ / "names"; }
+
+ private:
+  std::filesystem::path path_;
+  int lock_ = -1;
+};
+
+// For tests: called as each staged folder of a new folder's survey is read, on the
+// thread that reads it (`callersThread` false: a thread of the shared pool). Empty: none.
+void SetSurveyWatchForTests(std::function<void(bool callersThread)> watch);
+
+// Work folders being removed on the shared pool (after a stop). The owner waits for
 // them before it starts another extraction, closes or ends.
 class Leftovers {
  public:
@@ -112,8 +149,8 @@ class Leftovers {
   Leftovers(const Leftovers&) = delete;
   Leftovers& operator=(const Leftovers&) = delete;
 
-  // Removes `staging`: now, or on the pool when `later`.
-  void Remove(const std::filesystem::path& staging, bool later);
+  // Removes `work`: now, or on the pool when `later`.
+  void Remove(WorkFolder work, bool later);
   // Waits until every removal begun is done.
   void WaitForAll();
 

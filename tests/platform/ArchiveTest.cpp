@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
+#include "platform/SevenZipCommand.h"
 #include "platform/StagedFile.h"
 #include "support/TempFolders.h"
 #include "support/ZipFixtures.h"
@@ -343,6 +344,61 @@ TEST_P(ArchiveLayer, ADamagedEntryIsNotPlacedAndIsNamedWithItsReason) {
     EXPECT_EQ(FilesBelow(Out()), std::vector<std::string>{"Pack/good.txt"});
     EXPECT_EQ(TempFolders::ReadFile(Out() / "Pack/good.txt"), "good");
   }
+}
+
+// A zip archive whose entry's headers give 1,000 bytes while its deflated data and check
+// sum hold 500 (both sizes patched after it was written): no back-end, nor the Unpack
+// line's `7za x`, places the short file; the file already there keeps its bytes.
+std::string ShortEntryZip(const fs::path& file) {
+  std::string text;
+  for (int i = 0; text.size() < 500; ++i) text += "line " + std::to_string(i * 7919 % 1000) + "; ";
+  text.resize(500);
+  WriteZip(file, {{.name = "Pack/Loco.bin", .bytes = text}});
+  std::string bytes = TempFolders::ReadFile(file);
+  const size_t local = bytes.find("Pack/Loco.bin") - 30, central = bytes.find("Pack/Loco.bin", local + 31) - 46;
+  EXPECT_EQ(bytes.compare(local, 4, "PK\x03\x04"), 0);
+  EXPECT_EQ(bytes.compare(central, 4, "PK\x01\x02"), 0);
+  EXPECT_EQ(bytes.compare(local + 22, 4, std::string("\xF4\x01\0\0", 4)), 0) << "500 bytes as written";
+  for (const size_t at : {local + 22, central + 24}) bytes.replace(at, 4, std::string("\xE8\x03\0\0", 4));
+  TempFolders::WriteFile(file, bytes);
+  return text;
+}
+
+TEST_P(ArchiveLayer, AnEntryShorterThanItsListingIsRefusedAndTheOldFileKept) {
+  const fs::path file = t_.Root() / "in/short.ap";
+  ShortEntryZip(file);
+  TempFolders::WriteFile(Out() / "Pack/Loco.bin", "the loco as it was");
+  auto a = archive::Archive::Create(GetParam());
+  std::string reason;
+  ASSERT_TRUE(a->Open(paths::ToInternal(file), reason)) << reason;
+  ASSERT_EQ(a->Entries().at(0).size, 1000u);
+  archive::ExtractOptions replace;
+  replace.replaceExisting = true;
+  const archive::ExtractResult r = a->Extract(All(*a), OutInternal(), replace);
+  EXPECT_EQ(r.written, 0);
+  ASSERT_EQ(r.failed.size(), 1u);
+  EXPECT_NE(r.failed[0].reason.find("500"), std::string::npos) << r.failed[0].reason;
+  EXPECT_NE(r.failed[0].reason.find("1000 bytes"), std::string::npos) << r.failed[0].reason;
+  EXPECT_EQ(TempFolders::ReadFile(Out() / "Pack/Loco.bin"), "the loco as it was");
+  EXPECT_EQ(FilesBelow(Out()), std::vector<std::string>{"Pack/Loco.bin"});
+  // Where nothing stood, nothing is made.
+  fs::remove_all(Out());
+  const archive::ExtractResult fresh = a->Extract(All(*a), OutInternal(), {});
+  EXPECT_EQ(fresh.failed.size(), 1u);
+  EXPECT_EQ(FilesBelow(Out()), std::vector<std::string>{});
+}
+
+TEST(ArchiveUnpackLine, AnEntryShorterThanItsListingIsNotWrittenAndTheLineFails) {
+  TempFolders t;
+  const fs::path file = t.Root() / "in/short.ap", out = t.Root() / "out";
+  ShortEntryZip(file);
+  TempFolders::WriteFile(out / "Pack/Loco.bin", "the loco as it was");
+  const archive::CommandResult r = archive::RunSevenZipCommand(
+      "7za x \"" + paths::ToInternal(file) + "\" -aoa -o\"" + paths::ToInternal(out) + "\" -r", {});
+  EXPECT_NE(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.problem.find("500 of the 1000 bytes"), std::string::npos) << r.problem;
+  EXPECT_EQ(TempFolders::ReadFile(out / "Pack/Loco.bin"), "the loco as it was");
+  EXPECT_EQ(std::distance(fs::directory_iterator(out / "Pack"), fs::directory_iterator()), 1) << "nothing staged is left";
 }
 
 // So many damaged entries that 7-Zip's messages outrun the text kept of them (about
