@@ -3,6 +3,7 @@
 #include "packaging/PackageText.h"
 #include "platform/BatchRunner.h"
 #include "platform/Paths.h"
+#include "platform/TreeWalk.h"
 #include "platform/VbHelpers.h"
 #include "routetools/RouteCheckText.h"
 
@@ -70,6 +71,13 @@ AssetLine AssetCopyLine(const std::string& reportLine, int phase, const std::str
   }
   if (simulatorPath.empty() || !InsideFolder(source, assets) || HoldsDotDot(source)) {
     result.refused = "it does not name a file inside " + paths::DisplayText(assets);
+    return result;
+  }
+  // What the copy reads lies in the simulator folder: not through a link that leads out.
+  if (const paths::InternalPath link = paths::LinkLeadingOut(simulatorPath, source);
+      !link.Empty()) {
+    result.refused = "not packed: " + link.Display() + " is a link that leads out of " +
+                     paths::DisplayText(WithoutTrailingSeparator(simulatorPath));
     return result;
   }
   std::string_view relative = std::string_view(source).substr(assets.size() + 1);

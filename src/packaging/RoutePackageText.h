@@ -6,7 +6,8 @@
 //
 // A line's source must lie below <SimulatorPath>\Assets (the scenario lines: the
 // scenario's own folder), hold no ".." and pass batch::QuotedPath; a line that does not is
-// left out and told. Destinations are cut below the simulator folder, never at the first
+// left out and told. An asset line's source read through a link (to a file or a folder)
+// that leads out of the simulator folder is left out too, the link named. Destinations are cut below the simulator folder, never at the first
 // "content" or "railworks" of a path.
 #include <array>
 #include <optional>

@@ -200,10 +200,17 @@ void RoutePackager::OKButton_Click() {
     });
     const paths::InternalPath source(route->path);
     std::string failure;
-    work::Run(busy, [&](const work::StopFlag& stop) {
-      CopyTree(source, routeCopy, stop, failure, links);
-      return 0;
-    });
+    // Nothing outside the simulator folder is read into a package: a folder reached
+    // through a link that leads out of it is left out and named.
+    if (const paths::InternalPath out = paths::LinkLeadingOut(SimulatorPath, source.Text()); !out.Empty()) {
+      links.push_back(out);
+      failure = "The route's folder is read through a link that leads out of the simulator folder: " + out.Display();
+    } else {
+      work::Run(busy, [&](const work::StopFlag& stop) {
+        CopyTree(source, routeCopy, stop, failure, links);
+        return 0;
+      });
+    }
     aborted = busy.AbortRequested() || ScanAborted;
     if (!failure.empty()) fail(failure, "");
     marker = 10;
@@ -243,6 +250,10 @@ void RoutePackager::OKButton_Click() {
                                         TemplateFolder{"RouteMarkers", "RouteMarkers", false}}) {
           const paths::InternalPath from = assets / f.from;
           if (!f.required && !from.IsFolder()) continue;
+          if (const paths::InternalPath out = paths::LinkLeadingOut(SimulatorPath, from.Text()); !out.Empty()) {
+            links.push_back(out);
+            continue;
+          }
           step([&] {
             if (!from.IsFolder()) {
               missing = from.Text();
@@ -399,7 +410,13 @@ void RoutePackager::Command16_Click() {
             paths::IsPlainName(provider) && paths::IsPlainName(product)
                 ? packaging::EnvironmentLine(SimulatorPath, provider, product, destinationRoot)
                 : std::nullopt;
-        if (!line) {
+        const paths::InternalPath out =
+            line ? paths::LinkLeadingOut(SimulatorPath, (paths::InternalPath(SimulatorPath) / "Assets" / provider /
+                                                         product / "Environment").Text())
+                 : paths::InternalPath();
+        if (!out.Empty()) {
+          left.leftOut.push_back(paths::LinksLeftOut({out}, "packed") + " that leads out of the simulator folder");
+        } else if (!line) {
           Warn("The route's terrain names no provider and product folder (\"" + provider + "\", \"" + product +
                "\"): its Environment folder has not been packaged.");
         } else {

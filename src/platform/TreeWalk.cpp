@@ -1,6 +1,8 @@
 #include "platform/TreeWalk.h"
 
 #include <sys/stat.h>
+
+#include <optional>
 #include <unordered_map>
 
 #include "platform/Cp1252.h"
@@ -178,6 +180,27 @@ TreeCopy CopyTree(const InternalPath& from, const InternalPath& to, const std::f
     fail(RuntimeError::StandardText(fileops::ErrorNumberOfErrno(walked.why.value())) + ": " +
          walked.unreadable.Display() + " (" + walked.why.message() + ")");
   return copy;
+}
+
+InternalPath LinkLeadingOut(std::string_view folder, std::string_view path) {
+  std::string way(folder);
+  while (way.size() > 1 && way.back() == '\\') way.pop_back();
+  if (path.size() <= way.size() + 1 || !cp1252::EqualsNoCase(path.substr(0, way.size()), way) ||
+      path[way.size()] != '\\')
+    return {};
+  std::optional<InsideFolder> inside;  // resolved when a link is met
+  for (size_t start = way.size() + 1; start < path.size();) {
+    size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    way = Join(way, path.substr(start, end - start));
+    start = end + 1;
+    struct stat st {};
+    if (::lstat(ToNative(way).c_str(), &st) != 0) break;
+    if (!S_ISLNK(st.st_mode)) continue;
+    if (!inside) inside.emplace(folder);
+    if (!inside->Holds(way)) return InternalPath(way);
+  }
+  return {};
 }
 
 std::string LinksLeftOut(const std::vector<InternalPath>& links, std::string_view what, size_t shown) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/InternalPath.h"
+#include "platform/Paths.h"
 
 namespace paths {
 
@@ -54,6 +55,14 @@ struct TreeCopy {
 // place and then takes its name, so a file it replaces stays as it was when the copy
 // fails. The copy goes on past a failing file; `stopped`, asked between files, ends it.
 TreeCopy CopyTree(const InternalPath& from, const InternalPath& to, const std::function<bool()>& stopped = {});
+
+// The link (to a file or a folder) on the way from `folder` to `path` (an internal path
+// below it) through which `path` leads out of `folder`: where a package must not read.
+// The way ends at the first part that is not there (a wildcard). Empty when none does
+// (nothing read at `path` then comes from outside `folder`, also through a link to
+// another place inside it). `folder` itself is taken as named (a link to it is
+// followed: the user chose it).
+InternalPath LinkLeadingOut(std::string_view folder, std::string_view path);
 
 // The lines that name the links a walk left out, one a line: "not <what>: <path> is a
 // link" (the path shown natively), the first `shown` of them, then how many more.

@@ -226,6 +226,54 @@ TEST_F(RoutePackagers, PackageRouteTakesNothingThroughALinkAndNamesEachLink) {
   }
 }
 
+// Links in the simulator folder that lead out of it, to a folder and to a file, named on
+// the lines of the route's lists, and a template product folder that is such a link:
+// nothing outside is read into the package, and each link left out is named. A folder
+// link to another place inside the simulator folder is read as any folder.
+TEST_F(RoutePackagers, NothingOutsideTheSimulatorFolderIsReadThroughAFolderOrFileLink) {
+  const fs::path outside = Sim().parent_path() / "Outside", prov = Sim() / "Assets/Prov";
+  Files(outside, {{"Evil/x.bin", "outside folder"},
+                  {"Leak.bin", "outside file"},
+                  {"Product/Templateroutes/Template.xml", "outside template"},
+                  {"Product/RouteMarkers/Marks.bin", "outside marks"}});
+  fs::create_directories(prov);
+  fs::create_directory_symlink(outside / "Evil", prov / "Evil");
+  fs::create_symlink(outside / "Leak.bin", prov / "Leak.bin");
+  fs::create_directory_symlink(Sim() / "Assets/Kuju/RailSimulator/Audio", prov / "Inner");
+  fs::remove_all(Sim() / "Assets/TplProv/TplProd");
+  fs::create_directory_symlink(outside / "Product", Sim() / "Assets/TplProv/TplProd");
+  const std::string a = Internal(Sim() / "Assets") + "\\";
+  const char* suffixes[] = {"_Assets.csv", "_GeoShapes.csv", "_Textures.csv", "_Sounds.csv"};
+  const std::string lines[] = {a + "Prov\\Evil\\*.bin,x\r\n" + a + "Prov\\Evil\\x.bin,x\r\n" + a + "Prov\\Leak.bin,x\r\n",
+                               ",\r\n", ",\r\n", a + "Prov\\Inner\\Bell.Dav,\r\n"};
+  for (int i = 0; i < 4; ++i) TempFolders::WriteFile(Program() / "Reports" / (std::string(kRouteName) + suffixes[i]), lines[i]);
+
+  frmDelRoute* w = OpenWindow(true);
+  SelectRoute(w, kRouteName);
+  ui::Script script;
+  script.Answer(ui::vbOK, "is a link");
+  script.Answer(ui::vbYes, "Do you wish to add Assets ready for distribution?");
+  script.Answer(ui::vbOK, "were left out");
+  script.Answer(ui::vbNo, "automatically zipped");
+  w->Controls().OKButton->click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(Listing(Package() / "RailWorks/Assets"),
+            (std::set<std::string>{"Prov/Inner/Bell.Dav", "Terra/TerraProd/Environment/Sky/Sky.bin"}));
+  for (const auto& e : fs::recursive_directory_iterator(Package())) {
+    EXPECT_FALSE(e.is_symlink()) << e.path();
+    if (e.is_regular_file()) EXPECT_EQ(TempFolders::ReadFile(e.path()).find("outside"), std::string::npos) << e.path();
+  }
+  std::string links, leftOut;
+  for (const ui::ShownPrompt& shown : script.Shown()) {
+    if (shown.text.find("is a link") != std::string::npos && links.empty()) links = shown.text;
+    if (shown.text.find("were left out") != std::string::npos) leftOut = shown.text;
+  }
+  EXPECT_NE(links.find("not packed: " + (Sim() / "Assets/TplProv/TplProd").string() + " is a link"), std::string::npos)
+      << links;
+  for (const fs::path& link : {prov / "Evil", prov / "Leak.bin"})
+    EXPECT_NE(leftOut.find("not packed: " + link.string() + " is a link that leads out of"), std::string::npos) << leftOut;
+}
+
 TEST_F(RoutePackagers, CopyLinesFollowTheirPhaseAndLeaveOutWhatIsNoAsset) {
   const std::string sim = "Z:\\Steam\\RailWorks", a = sim + "\\Assets\\", root = "Z:\\Prog\\Pkg\\RailWorks\\Assets\\";
   struct Case {

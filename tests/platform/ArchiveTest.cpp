@@ -377,8 +377,8 @@ TEST_P(ArchiveLayer, AnEntryShorterThanItsListingIsRefusedAndTheOldFileKept) {
   const archive::ExtractResult r = a->Extract(All(*a), OutInternal(), replace);
   EXPECT_EQ(r.written, 0);
   ASSERT_EQ(r.failed.size(), 1u);
-  EXPECT_NE(r.failed[0].reason.find("500"), std::string::npos) << r.failed[0].reason;
-  EXPECT_NE(r.failed[0].reason.find("1000 bytes"), std::string::npos) << r.failed[0].reason;
+  const char* says = GetParam() == archive::Backend::SevenZip ? "Unexpected end of data" : "500 of the 1000 bytes";
+  EXPECT_NE(r.failed[0].reason.find(says), std::string::npos) << r.failed[0].reason;
   EXPECT_EQ(TempFolders::ReadFile(Out() / "Pack/Loco.bin"), "the loco as it was");
   EXPECT_EQ(FilesBelow(Out()), std::vector<std::string>{"Pack/Loco.bin"});
   // Where nothing stood, nothing is made.

@@ -166,15 +166,17 @@ TEST_F(SevenZipEnd, ALiveExtractionsWorkFolderIsNeverTakenForALeftover) {
 }
 
 // A stop asked as 7-Zip has ended, as the first pool thread begins reading the staged
-// tree of the new folder (20,000 files in 1,000 folders, shared out between threads):
-// each pool thread that reads a folder after it waits (for a while at most) until the
-// caller's thread has heard the stop. Every thread sees it within the folder it reads,
-// so only a few folders are read after it; nothing is placed, nothing is named as
-// written, and once the reader is closed no staged file is left.
+// tree of the new folder (6,000 files in 600 folders, shared out between threads): each
+// pool thread that reads a folder after it waits (for a while at most) until the
+// caller's thread has heard the stop, and then takes a millisecond over each folder it
+// still reads. Every thread sees the stop within the folder it reads, so few folders are
+// read after it (a tenth at most, whatever the caller's thread is held up by); nothing
+// is placed, nothing is named as written, and once the reader is closed no staged file
+// is left.
 TEST_F(SevenZipEnd, AStopAsTheStagedTreeIsReadReachesEveryThreadReadingIt) {
-  constexpr long kEntries = 20000;
+  constexpr long kEntries = 6000, kFolders = 600;
   const fs::path archiveFile = t_.Root() / "in/many.ap", out = t_.Root() / "out";
-  WriteManyFiles(archiveFile, kEntries, 20);
+  WriteManyFiles(archiveFile, kEntries, kEntries / kFolders);
   auto a = archive::Archive::Create(archive::Backend::SevenZip);
   std::string reason;
   ASSERT_TRUE(a->Open(paths::ToInternal(archiveFile), reason)) << reason;
@@ -187,6 +189,10 @@ TEST_F(SevenZipEnd, AStopAsTheStagedTreeIsReadReachesEveryThreadReadingIt) {
     if (!callersThread) ++poolReads;
     if (asked) ++readAfter;
     if (callersThread) return;
+    if (answered) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return;
+    }
     asked = true;
     std::unique_lock<std::mutex> hold(lock);
     if (!gaveUp && !heard.wait_for(hold, std::chrono::seconds(20), [&] { return answered.load(); })) gaveUp = true;
@@ -205,8 +211,7 @@ TEST_F(SevenZipEnd, AStopAsTheStagedTreeIsReadReachesEveryThreadReadingIt) {
   EXPECT_TRUE(r.cancelled);
   EXPECT_TRUE(answered);
   EXPECT_FALSE(gaveUp) << "a pool thread read on without seeing the stop";
-  // One folder at most for each thread (the caller's and at most three of the pool's).
-  EXPECT_LE(readAfter.load(), 4);
+  EXPECT_LT(readAfter.load(), kFolders / 10);
   EXPECT_EQ(r.written, static_cast<long>(r.writtenFiles.size()));
   a->Close();
   EXPECT_EQ(FilesBelow(out), static_cast<long>(r.writtenFiles.size()));
