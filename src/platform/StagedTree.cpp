@@ -11,7 +11,6 @@
 #include <chrono>
 #include <iterator>
 #include <system_error>
-#include <type_traits>
 #include <utility>
 
 #include "platform/FolderEntries.h"

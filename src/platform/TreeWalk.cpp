@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <iterator>
 #include <optional>
 #include <unordered_map>
 
@@ -183,22 +184,27 @@ TreeCopy CopyTree(const InternalPath& from, const InternalPath& to, const std::f
 }
 
 InternalPath LinkLeadingOut(std::string_view folder, std::string_view path) {
-  std::string way(folder);
-  while (way.size() > 1 && way.back() == '\\') way.pop_back();
-  if (path.size() <= way.size() + 1 || !cp1252::EqualsNoCase(path.substr(0, way.size()), way) ||
-      path[way.size()] != '\\')
+  std::string base(folder);
+  while (base.size() > 1 && base.back() == '\\') base.pop_back();
+  if (path.size() <= base.size() + 1 || !cp1252::EqualsNoCase(path.substr(0, base.size()), base) ||
+      path[base.size()] != '\\')
     return {};
+  // The path's parts below the folder, in the system's form (named once), each looked at
+  // without following it.
+  const fs::path top = ToNative(base), native = ToNative(path);
+  const size_t above = static_cast<size_t>(std::distance(top.begin(), top.end()));
+  fs::path way;
+  size_t part = 0;
   std::optional<InsideFolder> inside;  // resolved when a link is met
-  for (size_t start = way.size() + 1; start < path.size();) {
-    size_t end = path.find('\\', start);
-    if (end == std::string_view::npos) end = path.size();
-    way = Join(way, path.substr(start, end - start));
-    start = end + 1;
+  for (const fs::path& name : native) {
+    way /= name;
+    if (++part <= above || name.empty()) continue;
     struct stat st {};
-    if (::lstat(ToNative(way).c_str(), &st) != 0) break;
+    if (::lstat(way.c_str(), &st) != 0) break;
     if (!S_ISLNK(st.st_mode)) continue;
-    if (!inside) inside.emplace(folder);
-    if (!inside->Holds(way)) return InternalPath(way);
+    if (!inside) inside.emplace(base);
+    const std::string internal = ToInternal(way);
+    if (!inside->Holds(internal)) return InternalPath(internal);
   }
   return {};
 }

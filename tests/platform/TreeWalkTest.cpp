@@ -55,7 +55,6 @@ std::set<std::string> Relative(const std::vector<paths::InternalPath>& links, co
   return names;
 }
 
-}  // namespace
 
 // A route holding links out of itself and back into itself: the package gets its own
 // files only, no link, and every link is named once.
@@ -152,3 +151,43 @@ TEST_F(TreeWalk, AFileTheCopyWouldReplaceSurvivesAFullDisk) {
   EXPECT_FALSE(fs::exists(package / "Sub" / "b.txt"));
   EXPECT_EQ(Entries(package).size(), 2u) << "no staged file is left beside it";
 }
+
+// Where a package would read through a link that leads out of the folder it packs from:
+// the first such link on the way is named, a folder link or a file link alike; a link to
+// another place inside, a part not there (a wildcard) and a path not below the folder
+// read nothing from outside.
+TEST(LinkLeadingOut, NamesTheFirstLinkOnTheWayThatLeadsOutOfTheFolder) {
+  TempFolders t;
+  const fs::path sim = t.Root() / "RailWorks", outside = t.Root() / "Outside", assets = sim / "Assets";
+  TempFolders::WriteFile(outside / "Evil/x.bin", "outside");
+  TempFolders::WriteFile(outside / "Leak.bin", "outside");
+  TempFolders::WriteFile(assets / "Kuju/Own/a.bin", "own");
+  fs::create_directory_symlink(outside / "Evil", assets / "Kuju/Evil");
+  fs::create_symlink(outside / "Leak.bin", assets / "Kuju/Leak.bin");
+  fs::create_directory_symlink(assets / "Kuju/Own", assets / "Kuju/Inner");
+  fs::create_directory_symlink(outside, assets / "Kuju/Inner2");
+  struct Case {
+    fs::path path;
+    fs::path named;  // empty: none
+  };
+  const Case cases[] = {
+      {assets / "Kuju/Evil/*.bin", assets / "Kuju/Evil"},
+      {assets / "Kuju/Evil/x.bin", assets / "Kuju/Evil"},
+      {assets / "Kuju/Evil/Deeper/y.bin", assets / "Kuju/Evil"},
+      {assets / "Kuju/Leak.bin", assets / "Kuju/Leak.bin"},
+      {assets / "Kuju/Inner/a.bin", {}},
+      {assets / "Kuju/Inner/*.bin", {}},
+      {assets / "Kuju/Inner2/Leak.bin", assets / "Kuju/Inner2"},
+      {assets / "Kuju/Own/a.bin", {}},
+      {assets / "Kuju/Missing/Evil/x.bin", {}},
+      {outside / "Leak.bin", {}},
+  };
+  const std::string folder = paths::ToInternal(sim);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const paths::InternalPath named = paths::LinkLeadingOut(folder, paths::ToInternal(c.path));
+    EXPECT_EQ(named.Empty() ? fs::path() : named.Native(), c.named);
+  }
+}
+
+}  // namespace
