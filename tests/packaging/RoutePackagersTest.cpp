@@ -247,6 +247,14 @@ TEST_F(RoutePackagers, NothingOutsideTheSimulatorFolderIsReadThroughAFolderOrFil
   const std::string lines[] = {a + "Prov\\Evil\\*.bin,x\r\n" + a + "Prov\\Evil\\x.bin,x\r\n" + a + "Prov\\Leak.bin,x\r\n",
                                ",\r\n", ",\r\n", a + "Prov\\Inner\\Bell.Dav,\r\n"};
   for (int i = 0; i < 4; ++i) TempFolders::WriteFile(Program() / "Reports" / (std::string(kRouteName) + suffixes[i]), lines[i]);
+  // Each line alone: one read through a link out gives no copy line.
+  for (const char* below : {"Prov\\Evil\\*.bin", "Prov\\Evil\\x.bin", "Prov\\Leak.bin", "Prov\\Inner\\Bell.Dav"}) {
+    SCOPED_TRACE(below);
+    const bool out = std::string(below).find("Inner") == std::string::npos;
+    const packaging::AssetLine l = packaging::AssetCopyLine(a + below + ",x", 1, Internal(Sim()), "Z:\\Pkg\\");
+    EXPECT_EQ(l.line.empty(), out) << l.line;
+    EXPECT_EQ(l.refused.find("is a link that leads out of") != std::string::npos, out) << l.refused;
+  }
 
   frmDelRoute* w = OpenWindow(true);
   SelectRoute(w, kRouteName);
