@@ -743,7 +743,7 @@ void frmAssets::Command1_Click() {
 void frmAssets::Command10_Click() {
   const ProcedureScope procedure("Command10_Click");
   ScanScope scope(*this);
-  GridFromFullScan = true;
+  S.gridFromFullScan = true;
   scanPattern_ = "*.*";
   S.SP = NewScanner(scanPattern_);
   S.SP->SetMaximumSize(1);

@@ -80,7 +80,7 @@ std::string NameAfterSlash(const std::string& p) {
 // The result grid, loaded (when it is not open) or set for the showing to come in `mode`.
 frmListRS* Result(int16_t mode) { return frmListRS::InMode(mode); }
 
-void ShowResult(const std::string& caption) {
+void ShowResult(const std::string& caption, const RouteWindowStep& show) {
   frmListRS* r = frmListRS::Instance();
   r->setWindowTitle(cp1252::ToQString(caption));
   // The shapes list's rows came after the window loaded, so the duplicate removal of its
@@ -88,18 +88,18 @@ void ShowResult(const std::string& caption) {
   if (r->Mode() == 8) r->Command1_Click();
   // "Items in list" counts the rows shown, heading excluded, whatever the list.
   r->Label4->setText(QString::number(std::max(0L, r->List1->Rows() - 1)));
-  if (RouteCheck::ShowResultWindow) RouteCheck::ShowResultWindow();
+  if (show) show();
   else frmListRS::ShowModal();
   // Unloaded now, so the next list loads a fresh window with the mode of its moment.
   RouteScans::CloseResultWindow();
 }
 
-void ShowReport(const std::string& caption, const std::string& text) {
+void ShowReport(const std::string& caption, const std::string& text, const RouteWindowStep& show) {
   frmReport* r = frmReport::Instance();
   r->RTB1->setVisible(true);
   r->setWindowTitle(cp1252::ToQString(caption));
   r->SetText(text);
-  if (RouteCheck::ShowReportWindow) RouteCheck::ShowReportWindow();
+  if (show) show();
   else ui::RunModal(r);
 }
 
@@ -273,7 +273,7 @@ void RouteCheck::Command4_Click() {
     scans.ReportTo = &report_;
     scans.FilePattern = "*.bin";
     std::string kind;
-    scans.TileStarted = [&kind](long, const std::string& tile) {
+    scans.TileStarted = [this, &kind](long, const std::string& tile) {
       if (TileStarted) TileStarted(kind, tile);
     };
     for (const auto& [folder, itemKind] : kTileRuns) {
@@ -309,7 +309,7 @@ void RouteCheck::Command4_Click() {
                                     : work::OffThread([&all](const work::StopFlag&) { return DistinctPaths(all); });
     // Missing blueprints.
     if (Result(1)->List1->Rows() > 1) {
-      ShowResult("Following Asset(s) were missing from this route:-");
+      ShowResult("Following Asset(s) were missing from this route:-", ShowResultWindow);
     } else {
       ui::MsgBox("No Assets were missing from this route.", ui::vbInformation, ui::kProgramTitle);
     }
@@ -323,7 +323,7 @@ void RouteCheck::Command4_Click() {
       ReportFileSuffix = "_Assets.csv";
       Result(1)->Command5->setVisible(true);
       Result(1)->SetMode(4);  // shown as a list of what the route uses
-      ShowResult("Following Asset(s) were used by this route:-");
+      ShowResult("Following Asset(s) were used by this route:-", ShowResultWindow);
     }
     // Tiles edited in the missing list end the check.
     if (RouteTilesEdited) {
@@ -351,7 +351,7 @@ void RouteCheck::Command4_Click() {
     for (long k = 0; k <= GeometryFileCount; ++k) Result(8)->List1->AddItem(GeometryFiles(k) + "\t");
     ReportFileSuffix = "_GeoShapes.csv";
     const std::shared_ptr<const frmListRS::Result> edited = Result(8)->HandBack();
-    ShowResult("Following geometric item(s) were used by this route:-");
+    ShowResult("Following geometric item(s) were used by this route:-", ShowResultWindow);
     // The window hands its rows back on closing; make sure it has.
     RouteScans::CloseResultWindow();
     if (edited->handedBack) {
@@ -369,7 +369,7 @@ void RouteCheck::Command4_Click() {
       return;
     }
     if (report_.size() < 25) report_ = "No missing textures detected";
-    ShowReport("Missing Textures:-", report_);
+    ShowReport("Missing Textures:-", report_, ShowReportWindow);
     if (Ask("Do you wish to view a list of Textures used by this route?") == ui::vbYes) {
       ClearResultRows(4);
       FlexGrid* g = Result(4)->List1;
@@ -377,7 +377,7 @@ void RouteCheck::Command4_Click() {
       for (long k = 1; k <= t.UsedTextureCount; ++k)
         if (const auto* p = std::get_if<std::string>(&w.UsedTextures(k)); p && !p->empty()) g->AddItem(*p + "\t");
       ReportFileSuffix = "_Textures.csv";
-      ShowResult("Following Textures files were used by this route:-");
+      ShowResult("Following Textures files were used by this route:-", ShowResultWindow);
     }
     if (s.UsedSoundCount > 0 &&
         Ask("Do you wish to view a list of Audio files used by this route?") == ui::vbYes) {
@@ -387,7 +387,7 @@ void RouteCheck::Command4_Click() {
       for (long k = 1; k <= s.UsedSoundCount; ++k)
         if (!w.UsedSounds(k).empty()) g->AddItem(w.UsedSounds(k) + "\t");
       ReportFileSuffix = "_Sounds.csv";
-      ShowResult("Following Audio files were used by this route:-");
+      ShowResult("Following Audio files were used by this route:-", ShowResultWindow);
     }
   }, {errnum::kPathFileAccess, errnum::kInputPastEnd});
   End();
@@ -428,7 +428,7 @@ void RouteCheck::Command17_Click() {
     scans.ReportTo = &report_;
     scans.FilePattern = "*.bin";
     std::string kind;
-    scans.TileStarted = [&kind](long, const std::string& tile) {
+    scans.TileStarted = [this, &kind](long, const std::string& tile) {
       if (TileStarted) TileStarted(kind, tile);
     };
     using Scan = void (RouteScans::*)(const std::string&, const std::string&);
@@ -462,7 +462,7 @@ void RouteCheck::Command17_Click() {
     // Missing report.
     if (!report_.empty()) {
       report_ = std::string("Following Asset(s) were missing from this route:-") + kCRLF + kCRLF + report_;
-      ShowReport("Report", report_);
+      ShowReport("Report", report_, ShowReportWindow);
     }
     // Location list.
     RouteScans::CloseResultWindow();
@@ -478,7 +478,7 @@ void RouteCheck::Command17_Click() {
                  at(s.AssetZ) + "\t" + at(s.AssetZOffset));
     }
     Result(3)->Label4->setText(QString::number(g->Rows() - 1));
-    ShowResult("Following item(s) were used by this route:-");
+    ShowResult("Following item(s) were used by this route:-", ShowResultWindow);
   });
   End();
 }

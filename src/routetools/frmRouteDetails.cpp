@@ -187,7 +187,7 @@ void frmRouteDetails::Form_Load(const Request& request) {
     }
   }
   start = find("<sGeoPosition>");
-  GeoPositionStart = start;
+  geoPositionStart_ = start;
   position = start;
   read("Lat", Text3[0]);
   position = start;
@@ -199,7 +199,7 @@ void frmRouteDetails::Command2_Click() {
   const bool present = paths::InternalPath(propertiesPath_).IsFile();
   // Without the route file or its position there is nothing to put back: writing the
   // text would only make an empty or unchanged file.
-  if (!present || propertiesText_.empty() || GeoPositionStart == 0) {
+  if (!present || propertiesText_.empty() || geoPositionStart_ == 0) {
     ui::MsgBox("No <sGeoPosition> was found in\r\n" + paths::DisplayText(propertiesPath_) + "\r\nNothing has been written.",
                ui::vbExclamation, ui::kProgramTitle);
     return;

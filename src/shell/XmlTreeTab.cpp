@@ -324,7 +324,7 @@ void XmlTreeTab::txtCharacters_Change() {
 
 void XmlTreeTab::Text2_Change() {
   const ProcedureScope procedure("Text2_Change");
-  TreeSearchStart = 1;
+  searchStart_ = 1;
 }
 
 void XmlTreeTab::Text2_KeyDown(int keyCode, int /*shift*/) {
@@ -370,7 +370,7 @@ void XmlTreeTab::Search(Walk walk) {
   ui::BusyScope busy({.waitCursor = false});
   bool anyMatch = false;
   QModelIndex lastFound;
-  for (long i = TreeSearchStart; i <= count; ++i) {  // events: each item looked at shown selected, at a bounded rate
+  for (long i = searchStart_; i <= count; ++i) {  // events: each item looked at shown selected, at a bounded rate
     const QModelIndex item = Item(i);
     std::string looked;
     if (walk == Walk::FindInText) {

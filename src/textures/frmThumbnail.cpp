@@ -27,7 +27,6 @@
 #include "platform/Worker.h"
 #include "textures/TextureCommands.h"
 #include "textures/TextureDds.h"
-#include "textures/TexturesShared.h"
 
 namespace {
 
@@ -236,9 +235,6 @@ bool frmThumbnail::Command1_Click() {
     });
     if (!ran) return false;
   }
-  DdsFileBytes = std::move(*dds);
-  TextureXmlPieces = header->pieces;
-  TextureBlobSizes = header->sizes;
   if (!made.texture) {
     Tell(std::string(kConverterFailed) + "\r\n\r\n" + made.texture.Details(), ui::vbCritical);
     return false;

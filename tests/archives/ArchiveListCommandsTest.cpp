@@ -196,7 +196,6 @@ TEST_F(ArchiveCommands, UnpackWritesEachSelectedArchiveIntoItsFolderAndNamesWhat
   EXPECT_EQ(G().CellForeColor(RowOf(c), 0), 0u) << "the red cell turns black";
   EXPECT_EQ(SelectedArchive, c) << "the last archive reached, in the grid's order";
   EXPECT_TRUE(SelectedArchivePending);
-  EXPECT_EQ(UnpackMode, "2");
   EXPECT_TRUE(w.Command12->isHidden());
   EXPECT_TRUE(w.Command14->isEnabled()) << "the buttons come back";
 }
@@ -226,7 +225,6 @@ TEST_F(ArchiveCommands, CancelAtTheQuestionChangesNothingAndNoRowStillEnds) {
   }
   EXPECT_FALSE(Has("Content/Routes/R1/RouteProperties.xml"));
   EXPECT_FALSE(Has("Content/Routes/R1/Scenarios"));
-  EXPECT_EQ(UnpackMode, "");
   EXPECT_EQ(SelectedArchive, "");
   EXPECT_FALSE(SelectedArchivePending);
   for (const Command& c : commands)

@@ -76,17 +76,15 @@ class MultiFileSearch : public EditorTest {
   static std::string Shown(frmFolder5* w) { return w->RichTextBox1->Bytes(); }
 };
 
-// The window's unload ends the folder pickers' Content-routes mode, however it closes.
-TEST_F(MultiFileSearch, ClosingTheWindowEndsTheContentRoutesMode) {
+// The window closes by its button as by the frame's close.
+TEST_F(MultiFileSearch, ClosingTheWindowEndsIt) {
   for (const bool byButton : {true, false}) {
     SCOPED_TRACE(byButton);
-    ContentRoutesMode = true;
     frmFolder5* w = Open();
-    EXPECT_TRUE(ContentRoutesMode) << "opening leaves it";
+    ASSERT_NE(ui::OpenWindow<frmFolder5>(), nullptr);
     if (byButton) w->OKButton->click();
     else w->close();
     Settle();
-    EXPECT_FALSE(ContentRoutesMode);
     EXPECT_EQ(ui::OpenWindow<frmFolder5>(), nullptr);
   }
 }
