@@ -177,10 +177,15 @@ TEST(SourceRules, WorkFoldersAreNamedThroughTheirHelper) {
 // an event run between two steps of a handler lets a click re-enter the handler half
 // way; the long step belongs in the job. Each finding is the file, line and text of an
 // unmarked event run.
-// A marked callback whose body does nothing but let events run (a constant returned at
-// most) fills nothing: handed to a step that does long work between its calls, it is a
-// bare event run inside that step. Such callbacks go to `eventsOnly`, when given, each as
-// the file, line and text of its marked line.
+// The marker is not taken on trust; the marked body is read:
+// - one that makes a long step itself (the file layer, a conversion, a program run)
+//   lets a click in between that step and the next: it is reported with the unmarked
+//   runs, as the file, line and text of its marked line;
+// - a marked callback or loop whose body does nothing but let events run and ask whether
+//   to stop (break, continue, a return of a constant, a flag or a stop question) fills
+//   nothing: handed to a step that does long work between its calls, or waiting on
+//   another thread, it is a bare event run. Such bodies go to `eventsOnly`, when given,
+//   each as the file, line and text of its marked line.
 std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<std::string>& folders,
                                        std::vector<Finding>* eventsOnly = nullptr) {
   const std::regex call(R"(\bLetEventsRun(Every|WhileBusy)?\s*\()");
@@ -190,13 +195,20 @@ std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<s
   const std::string lambda = R"(\s*\[[^\[\]]*\]\s*(\([^()]*\))?\s*(mutable\s*)?(->\s*[\w:<>]+\s*)?\{)";
   const std::regex handed("([=(,]|\\breturn)" + lambda);
   const std::regex argumentLine("^" + lambda);
-  // A body of event runs alone, a constant returned at most.
-  const std::regex onlyEvents(R"(^\s*((\w+\s*(\.|->|::)\s*)*LetEventsRun(Every|WhileBusy)?\s*\([^()]*\)\s*;\s*)+)"
-                              R"((return\s*(true|false|\d+)?\s*;\s*)?$)");
+  // The statements that do nothing but let events run or ask whether to stop: what is
+  // left of a body once they are taken out is what it does.
+  const std::regex eventRun(R"((\w+\s*(\.|->|::)\s*)*LetEventsRun(Every|WhileBusy)?\s*\([^()]*\)\s*;)");
+  const std::string stopQuestion = R"(!?\s*((\w+\s*(\.|->|::)\s*)*\w+Requested\s*\(\s*\)|\w+))";
+  const std::regex stopStatement("(if\\s*\\(\\s*" + stopQuestion + "\\s*\\)\\s*)?(break|continue|return(\\s*" +
+                                 stopQuestion + ")?)\\s*;");
+  // A long step made in place: the file layer, a conversion, a program run.
+  const std::regex longStep(R"(\b(fileops::\w+|converter::(To|From|Decode|Encode|Write)\w*|process::\w+|)"
+                            R"(ReadTextFile|WriteTextFile|ReadFileBytes)\s*\()");
   struct Brace {
     bool marked = false;  // inside a marked loop or callback
-    int callbackLine = 0;  // a callback a marked line hands on: that line's number
-    size_t column = 0;     // and the brace's column
+    int markedLine = 0;   // the brace of a marked loop or callback: the marked line's number
+    int line = 0;         // the brace's line
+    size_t column = 0;    // and its column
   };
   std::vector<Finding> found;
   for (const std::string& folder : folders) {
@@ -208,6 +220,7 @@ std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<s
       std::vector<Brace> marked;  // one per open brace
       std::vector<std::string> lines, codes;  // the file's lines so far, and their code
       bool pendingLoop = false;  // a marked loop header whose brace is still to come
+      int loopLine = 0;          // that header's line
       bool openCall = false;     // the code line before ended inside a call's arguments
       std::string line;
       for (int n = 1; std::getline(in, line); ++n) {
@@ -219,7 +232,10 @@ std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<s
         const size_t last = code.find_last_not_of(" \t");
         if (last != std::string::npos) openCall = code[last] == '(' || code[last] == ',';
         const bool markedLine = comment != std::string::npos && line.find("// events:", comment) == comment;
-        if (markedLine && std::regex_search(code, loop)) pendingLoop = true;
+        if (markedLine && std::regex_search(code, loop)) {
+          pendingLoop = true;
+          loopLine = n;
+        }
         std::set<size_t> callbackBraces;  // braces of lambdas this marked line hands on
         if (markedLine) {
           for (std::sregex_iterator h(code.begin(), code.end(), handed), end; h != end; ++h)
@@ -239,20 +255,23 @@ std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<s
           }
           if (code[i] == '{') {
             const bool callback = callbackBraces.count(i) > 0;
-            marked.push_back({(!marked.empty() && marked.back().marked) || pendingLoop || callback, callback ? n : 0, i});
+            const int markedAt = callback ? n : pendingLoop ? loopLine : 0;
+            marked.push_back({(!marked.empty() && marked.back().marked) || markedAt != 0, markedAt, n, i});
             pendingLoop = false;
           } else if (code[i] == '}' && !marked.empty()) {
             const Brace open = marked.back();
             marked.pop_back();
-            if (!eventsOnly || open.callbackLine == 0) continue;
-            std::string body;  // the callback's code between its braces
-            for (int k = open.callbackLine; k <= n; ++k) {
+            if (open.markedLine == 0) continue;
+            std::string body;  // the marked code between its braces
+            for (int k = open.line; k <= n; ++k) {
               const std::string& c = codes[static_cast<size_t>(k - 1)];
-              const size_t from = k == open.callbackLine ? open.column + 1 : 0;
+              const size_t from = k == open.line ? open.column + 1 : 0;
               body += c.substr(from, k == n ? i - from : std::string::npos) + " ";
             }
-            if (std::regex_search(body, onlyEvents))
-              eventsOnly->push_back({relative, open.callbackLine, lines[static_cast<size_t>(open.callbackLine - 1)]});
+            const Finding marker{relative, open.markedLine, lines[static_cast<size_t>(open.markedLine - 1)]};
+            if (std::regex_search(body, longStep)) found.push_back(marker);
+            const std::string does = std::regex_replace(std::regex_replace(body, eventRun, ""), stopStatement, "");
+            if (eventsOnly && does.find_first_not_of(" \t") == std::string::npos) eventsOnly->push_back(marker);
           }
         }
         if (pendingLoop && code.find(';') != std::string::npos) pendingLoop = false;  // a one-line loop body
@@ -306,7 +325,21 @@ TEST(SourceRules, UnmarkedEventRunsAreFoundInSmallFiles) {
                                      "  busy.LetEventsRun();\n  return 0;\n});\n",
        {}, {}},
       {"one that tests a stop after the run", "x = [&] { busy.LetEventsRun(); return busy.AbortRequested(); };  // events: x\n",
+       {}, {1}},
+      {"a marked loop that only waits", "while (!done) {  // events: the other thread's step\n  busy.LetEventsRun();\n}\n",
+       {}, {1}},
+      {"a marked loop that only asks whether to stop",
+       "for (;;) {  // events: x\n  busy.LetEventsRun();\n  if (busy.AbortRequested()) break;\n  if (!more) return;\n}\n",
+       {}, {1}},
+      {"a marked loop that fills rows and asks whether to stop",
+       "for (long r : rows) {  // events: rows\n  Add(r);\n  busy.LetEventsRun();\n  if (busy->StopRequested()) break;\n}\n",
        {}, {}},
+      {"a marked loop that converts each file", "for (const auto& f : files)  // events: rows\n{\n"
+                                                "  converter::ToXml(f, work);\n  busy.LetEventsRun();\n}\n",
+       {1}, {}},
+      {"a marked callback that reads a file", "Walk(rows, [&](long r) {  // events: per row\n"
+                                              "  Add(fileops::ReadFileBytes(Path(r)));\n  busy.LetEventsRun();\n});\n",
+       {1}, {}},
       {"two marked callbacks on one line", "F([&] { Add(); busy.LetEventsRun(); }, [&] { busy.LetEventsRun(); });  // events: x\n",
        {}, {1}},
       {"an unmarked one", "options.step = [&] { busy.LetEventsRunEvery(); };\n", {1}, {}},
