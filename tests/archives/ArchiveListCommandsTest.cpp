@@ -354,7 +354,7 @@ TEST_F(ArchiveCommands, ManySelectedArchivesAreWorkedWhileTheWindowsEventsRun) {
   script.Answer(ui::vbOK, "all rolling-stock from selected").Answer(ui::vbOK, kUnpacked);
   StallMeter stalls;
   C().Command17_Click();
-  const long long worst = stalls.WorstMs();
+  const StallMeter::Reading stalled = stalls.Read();
   EXPECT_EQ(script.Remaining(), 0u);
   for (int i = 0; i < kArchives; ++i) {
     const std::string folder = "Assets/P/Q" + std::to_string(i) + "/";
@@ -363,7 +363,7 @@ TEST_F(ArchiveCommands, ManySelectedArchivesAreWorkedWhileTheWindowsEventsRun) {
   }
   EXPECT_EQ(SelectedArchive, G().TextMatrix(G().Rows() - 1, 0)) << "the last reached, in the grid's order";
   EXPECT_EQ(w.el->Percent(), 100);
-  EXPECT_LT(worst, kStallBudgetMs) << "the window's events waited " << worst << " ms";
+  EXPECT_TRUE(stalled.EventsRanThroughout()) << stalled;
 }
 
 TEST_F(ArchiveCommands, AllArchiveTemplatesWalkEveryArchiveAndAMissingTemplateRunsNothing) {
