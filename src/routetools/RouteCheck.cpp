@@ -45,16 +45,6 @@ constexpr const char* kWindow = "frmDelRoute";
 constexpr std::size_t kFoldedInPlace = 100000;
 const char* const kCRLF = "\r\n";
 
-std::string ReadWhole(const std::string& path) {
-  std::string text;
-  try {
-    if (FileExists(path)) ReadTextFile(path, text);
-  } catch (const RuntimeError&) {
-    text.clear();
-  }
-  return text;
-}
-
 void DeleteQuietly(const std::string& path) {
   try {
     if (FileExists(path)) fileops::DeleteFile(path);
@@ -66,10 +56,8 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool ContainsIgnoringCase(std::string s, std::string what) {
-  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  for (char& ch : what) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return s.find(what) != std::string::npos;
+bool ContainsIgnoringCase(const std::string& s, const std::string& what) {
+  return cp1252::Lower(s).find(cp1252::Lower(what)) != std::string::npos;
 }
 
 std::string NameAfterSlash(const std::string& p) {
@@ -115,7 +103,7 @@ int Ask(const std::string& question) { return ui::MsgBox(question, ui::vbYesNo +
 // when the properties name none or it exists.
 std::string MissingTemplate(frmDelRouteState& w, const std::string& routePath) {
   w.strRoutexml = paths::Join(routePath, "RouteProperties.xml");
-  w.WorkText = ReadWhole(w.strRoutexml);
+  w.WorkText = ReadTextFileOrEmpty(w.strRoutexml);
   const std::size_t at = w.WorkText.find("<InfrastructureModified");
   if (at == std::string::npos) return {};
   int32_t pos = static_cast<int32_t>(at) + 1;
@@ -629,10 +617,10 @@ class TextureWork {
     const std::string name = NameAfterSlash(p);
     const std::string stem = StemOf(name);
     // The geometry finder leaves each blueprint's XML under its stem; else convert now.
-    std::string xml = ReadWhole(paths::Join(work_, stem + "xml"));
+    std::string xml = ReadTextFileOrEmpty(paths::Join(work_, stem + "xml"));
     std::string r;
     if (!ReadDecalTexture(xml, r)) {
-      xml = ReadWhole(ConvertToTemp(p, stem));
+      xml = ReadTextFileOrEmpty(ConvertToTemp(p, stem));
       if (!ReadDecalTexture(xml, r)) return;  // no texture named: passed over
     }
     r = XmlTextShown(r);
@@ -646,7 +634,7 @@ class TextureWork {
 
   void Terrain(const std::string& routePath, const std::string* provider, const std::string* product) {
     // No properties, no terrain blueprint or no blueprint file: nothing to test.
-    workText_ = ReadWhole(paths::Join(routePath, "RouteProperties.xml"));
+    workText_ = ReadTextFileOrEmpty(paths::Join(routePath, "RouteProperties.xml"));
     TerrainBlueprint tb;
     if (!ReadTerrainBlueprint(*workText_, tb)) return;
     // A walk for one pack tests the terrain only when the terrain blueprint is of that pack.
@@ -659,7 +647,7 @@ class TextureWork {
                               XmlTextShown(tb.product) / XmlTextShown(id))
                                  .Text();
     if (!FileExists(file)) return;
-    workText_ = ReadWhole(ConvertToTemp(file, stem));
+    workText_ = ReadTextFileOrEmpty(ConvertToTemp(file, stem));
     for (const std::string& n : ReadTerrainTextureNames(*workText_)) TerrainTextures(n);
   }
 
