@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   packs.SelectedProduct = "BenchPack";
   packs.TakeUsedList(used);
   long listed = 0;
-  RoutePacks::ShowUnusedWindow = [&] { listed = frmListRS::Instance()->List1->Rows() - 1; };
+  packs.ShowUnusedWindow = [&] { listed = frmListRS::Instance()->List1->Rows() - 1; };
 
   const long anchor = bench::RunCount("find " + bench::Quote(pack.string()) + " -type f | wc -l");
   std::printf("pack: %ld files (find), %d used\n", anchor, used.lastRow);
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   bench::TimeMs("find <pack> -type f | wc -l", [&] {
     bench::RunCount("find " + bench::Quote(pack.string()) + " -type f | wc -l");
   }, 44);
-  RoutePacks::ShowUnusedWindow = nullptr;
+  packs.ShowUnusedWindow = nullptr;
   w->close();
   return 0;
 }

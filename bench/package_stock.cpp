@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     // "&Abort" as the middle vehicle's row is taken: the time until CheckStock returns.
     rows->clear();
     std::chrono::steady_clock::time_point pressed;
-    RouteStock::StepStarted = [&](long index) {
+    window->Stock().StepStarted = [&](long index) {
       if (index != static_cast<long>(vehicles / 2)) return;
       pressed = std::chrono::steady_clock::now();
       window->Controls().Command[10]->click();
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     const double abortMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
     const long long abortStall = freeze.WorstMs();
-    RouteStock::StepStarted = nullptr;
+    window->Stock().StepStarted = nullptr;
 
     const std::string size = std::to_string(vehicles) + " vehicles, " + std::to_string(files.size()) + " files";
     std::printf("%-70s %9.3f  (%zu decoded)\n", ("anchor: decode in memory, one after the other (" + size + ")").c_str(),

@@ -55,11 +55,11 @@ void RunCheck(frmDelRoute* window, long& shown, const std::function<void()>& dur
   for (int i = 0; i < window->Logic().RouteRowCount(); ++i)
     if (window->Logic().RouteRow(i).rfind("Asset Scan Junction", 0) == 0) window->Controls().List1->setCurrentRow(i);
   QApplication::processEvents();
-  RouteCheck::ShowResultWindow = [&] {
+  window->Check().ShowResultWindow = [&] {
     ++shown;
     frmListRS::Instance()->close();
   };
-  RouteCheck::ShowReportWindow = [&] { ++shown; };
+  window->Check().ShowReportWindow = [&] { ++shown; };
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, during);
   tick.start(1);

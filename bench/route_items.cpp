@@ -116,7 +116,7 @@ void ItemsUsed(Run& run, double stopAt) {
   const RouteWindowControls& c = window->Controls();
   c.Command[14]->click();
   for (long r = 0; r < c.List3->Rows(); ++r) c.List3->SetIsSelected(r, c.List3->TextMatrix(r, 0) == "Scanmoor");
-  RoutePacks::ShowUsedWindow = [&] {
+  window->Packs().ShowUsedWindow = [&] {
     ++run.shown;
     run.rows = frmListRS::Instance()->List1->Rows() - 1;
     frmListRS::Instance()->close();
@@ -131,7 +131,7 @@ void ItemsOfScenario(Run& run, double stopAt) {
   frmDelRoute* window = ShowRoute();
   const RouteWindowControls& c = window->Controls();
   for (long r = 0; r < c.List3->Rows(); ++r) c.List3->SetIsSelected(r, c.List3->TextMatrix(r, 0) == "Scan the junction");
-  RouteStock::ShowResultWindow = [&] {
+  window->Stock().ShowResultWindow = [&] {
     ++run.shown;
     if (frmListRS::Instance()->Mode() == 9) run.rows = frmListRS::Instance()->List1->Rows() - 1;
     frmListRS::Instance()->close();

@@ -75,19 +75,19 @@ int main(int argc, char** argv) {
 
   frmDelRoute* window = frmDelRoute::Instance();
   long rows = 0;
-  RouteStock::ShowResultWindow = [&rows] { rows = frmListRS::Instance()->List1->Rows(); };
+  window->Stock().ShowResultWindow = [&rows] { rows = frmListRS::Instance()->List1->Rows(); };
   FreezeMeter freeze;
   freeze.Reset();
   const double tList = Seconds([&] { window->Stock().Command21_Click(); });
   const long long freezeMs = freeze.WorstMs();
-  const long entries = StockEntryCount;
+  const long entries = static_cast<long>(window->Stock().Entries().size());
   const std::string loop = "while IFS= read -r f; do " + bench::Quote(serz.string()) + " \"$f\" xml:" +
                            bench::Quote((work / "loop.xml").string()) + " > /dev/null || exit 1; done < " +
                            bench::Quote(list.string());
   // "&Abort" pressed as the walk reaches the middle route: the time until the command
   // has given the window back.
   std::chrono::steady_clock::time_point pressed;
-  RouteStock::StepStarted = [&](long index) {
+  window->Stock().StepStarted = [&](long index) {
     if (index != static_cast<long>(kRoutes / 2)) return;
     pressed = std::chrono::steady_clock::now();
     window->Controls().Command[10]->click();
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   window->Stock().Command21_Click();
   const double abortMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
-  RouteStock::StepStarted = nullptr;
+  window->Stock().StepStarted = nullptr;
 
   int status = 0;
   const double tLoop = Seconds([&] { status = std::system(loop.c_str()); });
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   std::printf("%-78s %9.1f ms\n", "  \"&Abort\" at the middle route until the window is given back", abortMs);
   std::printf("%-78s %9.3f%s\n", "serz stand-in alone over the same Scenario.bin files (shell loop)", tLoop,
               status == 0 ? "" : "  (failed)");
-  RouteStock::ShowResultWindow = nullptr;
+  window->Stock().ShowResultWindow = nullptr;
   RouteScans::CloseResultWindow();
   window->close();
   return 0;

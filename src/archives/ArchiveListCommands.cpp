@@ -406,7 +406,6 @@ void ArchiveListCommands::Command14_Click() {
                "I suggest you make one before carrying out this procedure!",
                ui::vbExclamation))
     return;
-  UnpackMode = "2";
   RunArchiveCommand([&](Tally& tally) {
     const std::string sevenZip = paths::BatchPathText(paths::ProgramFile("7za.exe")).value_or("7za.exe");
     WalkSelectedRows(

@@ -14,5 +14,3 @@ VELDANE_SHARED_LIST(ArchiveValues)
 VELDANE_SHARED(ArchiveValues, std::string, SelectedArchive);
 // Set with SelectedArchive; the archive manager clears it when it takes the archive.
 VELDANE_SHARED(ArchiveValues, bool, SelectedArchivePending);
-// The unpack mode the archive list's unpack command set last ("2").
-VELDANE_SHARED(ArchiveValues, std::string, UnpackMode);

@@ -55,8 +55,6 @@ constexpr const char* kSaveFilter =
 using cp1252::Q;
 using cp1252::S8;
 
-bool FolderPresent(const std::string& internal) { return paths::InternalPath(internal).IsFolder(); }
-
 }  // namespace
 
 // ---- the window ---------------------------------------------------------------------------------
@@ -303,7 +301,7 @@ void frmAssetsAP::Dir1_Change() {
 void frmAssetsAP::Dir1_Click(const std::string& clickedPath) {
   const std::string& open = Dir1->Path();
   if (open.size() == clickedPath.size() && vb::InStr(1, open, clickedPath, vb::Compare::Text) == 1) return;
-  if (!FolderPresent(clickedPath)) {
+  if (!paths::InternalPath(clickedPath).IsFolder()) {
     ui::MsgBox("strasset = " + paths::DisplayText(strasset_) + "\r\nstritem = " + stritem_, ui::vbExclamation + ui::vbOKOnly,
                ui::kProgramTitle);
     return;

@@ -223,7 +223,7 @@ void frmNewAP::OpenArchive(const std::string& path) {
 
 void frmNewAP::OpenChosen(const std::string& path) {
   ui::BusyScope busy;
-  if (!zip_) zip_ = std::make_unique<archives::ZipArchive>(ZipBackend);
+  if (!zip_) zip_ = std::make_unique<archives::ZipArchive>();
   else zip_->Close();
   std::string reason;
   if (!zip_->Open(path, reason)) {

@@ -70,8 +70,6 @@ class frmNewAP : public QWidget {
   int32_t ProgressCount = 0;
   // The archive object; none until the first open.
   archives::ZipArchive* Zip() const { return zip_.get(); }
-  // The back-end a new archive object uses (tests run both).
-  static inline archive::Backend ZipBackend = archive::Backend::ZipLibrary;
 
   // ---- handlers --------------------------------------------------------------------------------
   void Form_Load();

@@ -29,9 +29,7 @@ long Find(const std::string& text, const std::string& what, long start = 1) {
   return vb::InStr(start, text, what, vb::Compare::Text);
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && vb::InStr(1, a, b, vb::Compare::Text) == 1;
-}
+using cp1252::EqualsNoCase;
 
 using cp1252::EndsWithNoCase;
 
@@ -262,7 +260,7 @@ std::optional<std::string> PackageFolderOf(const std::string& listed, const std:
   // machine) could carry any file of the disk into it.
   if (simulatorPath.empty()) return std::nullopt;
   const std::string own = simulatorPath + "\\Assets\\";
-  if (listed.size() <= own.size() || !SameNoCase(listed.substr(0, own.size()), own)) return std::nullopt;
+  if (listed.size() <= own.size() || !EqualsNoCase(listed.substr(0, own.size()), own)) return std::nullopt;
   const size_t start = own.size();
   const size_t last = listed.rfind('\\');
   if (last == std::string::npos || last + 1 < start) return std::nullopt;

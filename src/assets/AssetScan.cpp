@@ -34,9 +34,7 @@ long FindNoCase(long start, const std::string& text, const std::string& word) {
   return vb::InStr(start, text, word, vb::Compare::Text);
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && (a.empty() || FindNoCase(1, a, b) == 1);
-}
+using cp1252::EqualsNoCase;
 
 using cp1252::EndsWithNoCase;
 
@@ -59,7 +57,7 @@ size_t AfterWholeFolder(const std::string& fullPath, const std::string& folder) 
   while (true) {
     const size_t end = fullPath.find('\\', start);
     if (end == std::string::npos) return std::string::npos;  // the last name is the file
-    if (SameNoCase(fullPath.substr(start, end - start), folder)) return end + 1;
+    if (EqualsNoCase(fullPath.substr(start, end - start), folder)) return end + 1;
     start = end + 1;
   }
 }
@@ -119,9 +117,9 @@ void BlueprintRow(frmAssetsState& state, const ScanHooks& hooks, const std::stri
   const std::string blueprintClass = BlueprintClass(xml);
   Classification c = Classify(xml);
 
-  if (!quickDrive && SameNoCase(CategoryFilter, "Freight")) CategoryFilter = "Freight Wagon";
+  if (!quickDrive && EqualsNoCase(CategoryFilter, "Freight")) CategoryFilter = "Freight Wagon";
   // A blueprint whose category is empty is listed while no category is asked for.
-  if (!CategoryFilter.empty() && !SameNoCase(CategoryFilter, c.category)) return;
+  if (!CategoryFilter.empty() && !EqualsNoCase(CategoryFilter, c.category)) return;
   if (c.inScene.empty()) c.inScene = "No";
 
   ++state.lngItemCount;
@@ -157,7 +155,7 @@ AssetPathParts SplitAssetPath(const std::string& fullPath, bool allowContent, co
   size_t start = std::string::npos;
   if (!simulatorPath.empty()) {
     const std::string own = simulatorPath + "\\Assets\\";
-    if (fullPath.size() > own.size() && SameNoCase(fullPath.substr(0, own.size()), own)) start = own.size();
+    if (fullPath.size() > own.size() && EqualsNoCase(fullPath.substr(0, own.size()), own)) start = own.size();
   }
   if (start == std::string::npos) start = AfterWholeFolder(fullPath, "Assets");
   if (start == std::string::npos && allowContent) {
@@ -182,7 +180,7 @@ bool SourceFolderFor(const std::string& chosenFolder, const std::string& simulat
   const std::string folder = chosenFolder.back() == '\\' ? chosenFolder : chosenFolder + "\\";
   size_t start = std::string::npos;
   const std::string own = simulatorPath + "\\Assets\\";
-  if (!simulatorPath.empty() && folder.size() >= own.size() && SameNoCase(folder.substr(0, own.size()), own))
+  if (!simulatorPath.empty() && folder.size() >= own.size() && EqualsNoCase(folder.substr(0, own.size()), own))
     start = own.size();
   if (start == std::string::npos) start = AfterWholeFolder(folder, "Assets");
   if (start == std::string::npos) return false;
@@ -237,8 +235,8 @@ Classification Classify(const std::string& xml) {
     int32_t position = static_cast<int32_t>(at);
     std::string value;
     GetDetail(xml, position, "ValidInScenarios", value);
-    if (SameNoCase(value, "eFalse")) c.inScene = "No";
-    else if (SameNoCase(value, "eTrue")) c.inScene = "Yes";
+    if (EqualsNoCase(value, "eFalse")) c.inScene = "No";
+    else if (EqualsNoCase(value, "eTrue")) c.inScene = "Yes";
     else c.inScene = value;
   }
   return c;
@@ -290,7 +288,7 @@ FileRow SP_RowKind(const frmAssetsState& state, const ScanHooks& hooks, const st
                    const std::string& folderPath) {
   const std::string fullPath = folderPath + fileName;
   if (state.blnExcludePreLoad && Holds(fullPath, "PreLoad")) return FileRow::None;
-  if (MissingAssetsMode && !SameNoCase(fileName, state.strMissingName)) return FileRow::None;
+  if (MissingAssetsMode && !EqualsNoCase(fileName, state.strMissingName)) return FileRow::None;
   if (EndsWithNoCase(fullPath, ".ap")) return FileRow::None;
   if (state.blnRollingStockOnly) {
     if (hooks.defaultFolders && hooks.defaultFolders()) {

@@ -77,6 +77,9 @@ struct frmAssetsState : AssetsCarried {
   std::unique_ptr<cScanPath> SQ;
   // True only while "Find Zero Length Files" walks: every file found is a plain row.
   bool blnZeroLengthScan = false;
+  // "Find Zero Length Files" filled the grid (a scan of every file): the delete button
+  // then clears the grid instead of scanning again, and clears this.
+  bool gridFromFullScan = false;
 };
 
 // ---- the asset window's values -------------------------------------------------------------
@@ -90,7 +93,6 @@ VELDANE_SHARED(AssetsValues, std::string, NewInternalName);
 VELDANE_SHARED(AssetsValues, float, MassValue);
 VELDANE_SHARED(AssetsValues, float, CapacityValue);
 VELDANE_SHARED(AssetsValues, std::string, CategoryFilter);
-VELDANE_SHARED(AssetsValues, bool, GridFromFullScan);
 VELDANE_SHARED(AssetsValues, bool, MissingAssetsMode);  // the asset scan lists only the file looked for
 VELDANE_SHARED(AssetsValues, std::string, ThumbnailFolder);  // "<program>\Thumbnails", empty when missing
 // The freight-sound dialog's answer (add the bogie sound, add the wagon's sound entry) and
@@ -101,11 +103,6 @@ VELDANE_SHARED(AssetsValues, std::string, BogieAudioName);
 
 // ---- rolling-stock commands ------------------------------------------------------------
 VELDANE_SHARED_LIST(RollingStockValues)
-// The engine-script command's exhaust and clag child names of the row it works on (two
-// places), and that row's locomotive script file (empty when the row has none).
-using ExhaustNamePair = std::array<std::string, 2>;
-VELDANE_SHARED(RollingStockValues, ExhaustNamePair, ExhaustNames);
-VELDANE_SHARED(RollingStockValues, std::string, LocoScriptPath);
 // The light table's rows of the kind the last light command read, from row 1 (row 0 and
 // column 11 unused). It starts with rows 0..50 and grows past them; rows beyond the last
 // count keep older contents and are never shown or used.

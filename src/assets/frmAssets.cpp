@@ -193,8 +193,6 @@ QFont GridFont() {
   return font;
 }
 
-bool FolderPresent(const std::string& internal) { return paths::InternalPath(internal).IsFolder(); }
-
 }  // namespace
 
 // A running scan: busy pointer, input held back (but for the Stop button and the
@@ -568,7 +566,7 @@ void frmAssets::Dir1_Click(const std::string& clickedPath) {
   if (!Dir1) return;
   const std::string& open = Dir1->Path();
   if (open.size() == clickedPath.size() && vb::InStr(1, open, clickedPath, vb::Compare::Text) == 1) return;
-  if (!FolderPresent(clickedPath)) {
+  if (!paths::InternalPath(clickedPath).IsFolder()) {
     ui::MsgBox("strasset = " + paths::DisplayText(S.strasset) + "\r\nstritem = " + S.stritem, ui::vbExclamation + ui::vbOKOnly);
     return;
   }
@@ -743,7 +741,7 @@ void frmAssets::Command1_Click() {
 void frmAssets::Command10_Click() {
   const ProcedureScope procedure("Command10_Click");
   ScanScope scope(*this);
-  GridFromFullScan = true;
+  S.gridFromFullScan = true;
   scanPattern_ = "*.*";
   S.SP = NewScanner(scanPattern_);
   S.SP->SetMaximumSize(1);

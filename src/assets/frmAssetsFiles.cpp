@@ -53,9 +53,7 @@ void ShowReport(const std::string& text) {
   report->show();
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && vb::InStr(1, a, b, vb::Compare::Text) == 1;
-}
+using cp1252::EqualsNoCase;
 
 // The lines of the file, without their CR LF ends.
 std::vector<std::string> LinesOf(const std::string& text) {
@@ -91,7 +89,7 @@ void frmAssets::AssetFilesWalk(bool missingList, std::string& report) {
   assets::RunReportJob(
       rows, assets::WorkOnWindowThread(root, WorkFolder()), [this] { return stopRequested_; },
       [list](const assets::SelectedRow& row, const assets::ReportWork& work, assets::RowDone& done) {
-        if (SameNoCase(vb::Trim(row.name), "Name")) return;  // a heading row taken into the list
+        if (EqualsNoCase(vb::Trim(row.name), "Name")) return;  // a heading row taken into the list
         done.named = assets::AssetFileLines(list, work.assetsRoot + *row.key, work, done.lines);
       },
       [&](const assets::SelectedRow& selected, assets::RowDone& done) {
@@ -100,7 +98,7 @@ void frmAssets::AssetFilesWalk(bool missingList, std::string& report) {
         Label3->setText(Q(selected.name));
         AssetItemName = selected.name;
         VSFG1->SetTopRow(selected.row);
-        if (SameNoCase(vb::Trim(selected.name), "Name")) return true;
+        if (EqualsNoCase(vb::Trim(selected.name), "Name")) return true;
         const std::string blueprint = root + key;
         CurrentFile = blueprint;
         const std::string fileName = blueprint.substr(blueprint.rfind('\\') + 1);

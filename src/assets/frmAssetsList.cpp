@@ -346,8 +346,8 @@ void frmAssets::DeleteSelected(bool fromMenu) {
     pointer.Release();
     gridItemsRemoved_ = false;
     Command5_Click();
-    if (fromMenu || !GridFromFullScan) ScanBlueprints(S.SP);
-    else GridFromFullScan = false;
+    if (fromMenu || !S.gridFromFullScan) ScanBlueprints(S.SP);
+    else S.gridFromFullScan = false;
     UpdateTotal();
     const size_t deleted = keys.size() - outside.size() - refused.Count();
     ui::MsgBox(refused.Text(std::to_string(deleted) + " of the " + std::to_string(keys.size()) +
@@ -363,12 +363,12 @@ void frmAssets::DeleteSelected(bool fromMenu) {
     return;
   }
   pointer.Release();
-  if (!GridFromFullScan) {
+  if (!S.gridFromFullScan) {
     gridItemsRemoved_ = true;
     Command5_Click();
     Command1_Click();
   } else {
-    GridFromFullScan = false;
+    S.gridFromFullScan = false;
     Command5_Click();
   }
 }

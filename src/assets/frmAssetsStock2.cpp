@@ -221,7 +221,6 @@ void frmAssets::mnuUSAir_Click() {
 void frmAssets::mnuLocoScript_Click() {
   RollingStockEdit frame(*this, "mnuLocoScript_Click");
   if (!frame.Started()) return;
-  ExhaustNames = {};
   Tell(RollingStockEdit::Text(471) + "\r\n" + RollingStockEdit::Text(472), ui::vbExclamation);
   if (!frame.HasSelection()) return;
   frame.FillRowList();
@@ -250,13 +249,6 @@ void frmAssets::mnuLocoScript_Click() {
     Scripts made;
     if (vb::InStr(xml, "<ControlValues>", kAnyCase) > 0) assets::InsertControlValues(xml, controlValues.Text());
     const std::vector<std::string> names = assets::ExhaustAndClagNames(xml);
-    ExhaustNamePair exhaust{};
-    for (size_t i = 0; i < names.size() && i < exhaust.size(); ++i) exhaust[i] = names[i];
-    // The row's names, and no script path until the row has its script.
-    reports.InTurn([exhaust] {
-      LocoScriptPath.clear();
-      ExhaustNames = exhaust;
-    });
     if (names.empty()) {
       reports.Message("Unable to modify file as Exhaust names ambiguous.\r\n" + paths::DisplayText(row.blueprintFolder),
                       ui::vbExclamation);
@@ -315,10 +307,7 @@ void frmAssets::mnuLocoScript_Click() {
       made.newLoco = paths::Join(work, std::to_string(row.turn) + "_" + templateName);
       if (!WriteTextFile(made.newLoco, assets::FillEngineScript(engineScript, names))) return false;
     }
-    reports.InTurn([&scripts, made] {
-      scripts = made;
-      LocoScriptPath = made.loco;
-    });
+    reports.InTurn([&scripts, made] { scripts = made; });
     // Once the blueprint is in place, the engine simulation's script gets the default
     // audio script and the locomotive's its new script (ahead on the pool where no row
     // before names the same script; a question in the row's turn).

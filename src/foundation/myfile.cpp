@@ -117,6 +117,16 @@ void ReadTextFile(const std::string& path, std::string& text) {
   }
 }
 
+std::string ReadTextFileOrEmpty(const std::string& path) {
+  std::string text;
+  try {
+    ReadTextFile(path, text);
+  } catch (const RuntimeError&) {
+    text.clear();
+  }
+  return text;
+}
+
 ChunkedFile::ChunkedFile(const std::string& path) {
   errno = 0;
   f_ = OpenNative(path, "rb");

@@ -16,6 +16,8 @@ bool FolderExists(std::string& path);
 // The whole file into `text`; a missing file gives an empty text. Names ending in "mkr"
 // are read as UTF-16. Other failures throw RuntimeError.
 void ReadTextFile(const std::string& path, std::string& text);
+// The same whole file returned; one that cannot be read gives an empty text too.
+std::string ReadTextFileOrEmpty(const std::string& path);
 // Replaces the file whole; failures are told to the user here and the caller goes on.
 // True when the file was written (callers that must not go on after a failure test it).
 bool WriteTextFile(const std::string& path, const std::string& text);

@@ -260,9 +260,3 @@ void frmFolder3::Command3_Click() {
 }
 
 void frmFolder3::Command2_Click() { close(); }
-
-void frmFolder3::closeEvent(QCloseEvent* event) {
-  // Form_Unload: the assets mode is this opening's request; the routes mode is cleared.
-  ContentRoutesMode = false;
-  QWidget::closeEvent(event);
-}

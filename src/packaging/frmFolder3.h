@@ -72,7 +72,6 @@ class frmFolder3 : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void ShowFolder();

@@ -281,9 +281,3 @@ void frmFolder4::Command5_Click() {
 }
 
 void frmFolder4::Command2_Click() { close(); }
-
-void frmFolder4::closeEvent(QCloseEvent* event) {
-  // Form_Unload: the assets mode is this opening's request; the routes mode is cleared.
-  ContentRoutesMode = false;
-  QWidget::closeEvent(event);
-}

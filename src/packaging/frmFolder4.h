@@ -74,9 +74,6 @@ class frmFolder4 : public QWidget {
   const std::string& ReskinShown() const { return text1Path_; }
   const std::string& BaseShown() const { return text2Path_; }
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   void ShowInText1(const std::string& path);
   void ShowInText2(const std::string& path);

@@ -1,6 +1,6 @@
 #pragma once
-// The physics window's shared values: the engine-simulation file stem and the paths of
-// the curve files its passes found. They outlive the window: the graphs window reads
+// The physics window's shared values: the stock loaded last and the paths of the curve
+// files its passes found. They outlive the window: the graphs window reads
 // the curve paths of the locomotive the physics window loaded last.
 #include <string>
 
@@ -11,9 +11,6 @@ VELDANE_SHARED_LIST(PhysicsValues)
 // window's buttons and titles follow them.
 VELDANE_SHARED(PhysicsValues, std::string, PhysicsStockName);
 VELDANE_SHARED(PhysicsValues, bool, SteamPhysics);
-// The engine-simulation blueprint's file name up to and including the "." before its
-// extension (the name of its work files in TempFiles).
-VELDANE_SHARED(PhysicsValues, std::string, EngineSimFileStem);
 // The curve files (.dcsv, full paths) of the diesel and electric set …
 VELDANE_SHARED(PhysicsValues, std::string, TractiveEffortVsSpeedPath);
 VELDANE_SHARED(PhysicsValues, std::string, TractiveEffortVsThrottlePath);

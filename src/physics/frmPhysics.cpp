@@ -199,7 +199,6 @@ void frmPhysics::RunPass(bool steam, const char* name) {
     const std::string name = engineSimPath_.substr(slash + 1);
     const std::string stem = name.size() > 3 ? name.substr(0, name.size() - 3) : name;
     engineSimStem_ = stem;
-    EngineSimFileStem = stem;
     const std::string binary = paths::Join(folder, stem + "bin");
     const std::string work = paths::Join(workfolder::Ensure(kWorkFolder), stem + "xml");
     // Converted on a worker while the window stays painted, the user's input held back.

@@ -1,6 +1,7 @@
 #pragma once
 // The result grid's shared values: the report file it proposes and whether it lists
-// invalid scenarios. The window's own fields that live for the whole run are here too.
+// invalid scenarios. The window's own fields that live for the whole run are its class's
+// (frmListRS::Carried()), entered in this list.
 // Its mode, whether a used list is saved as a batch file and whatever else an opener
 // hands the window are its Request; the lists it hands back its Result
 // (resultgrid/frmListRS.h).
@@ -13,8 +14,3 @@ VELDANE_SHARED_LIST(ResultGridValues)
 VELDANE_SHARED(ResultGridValues, bool, InvalidScenarioMode);
 VELDANE_SHARED(ResultGridValues, std::string, ReportFileStem);
 VELDANE_SHARED(ResultGridValues, std::string, ReportFileSuffix);
-// The window's fields kept for the whole run (frmListRS::FindStartRow …).
-VELDANE_SHARED(ResultGridValues, int32_t, ListFindStartRow);
-VELDANE_SHARED(ResultGridValues, int16_t, ListFindColumn);
-VELDANE_SHARED(ResultGridValues, std::string, ListFileDate);
-VELDANE_SHARED(ResultGridValues, bool, ListDuplicatesRemoved);

@@ -12,8 +12,8 @@
 // Exit unloads the window in every mode. An opener that fills the loaded grid may set
 // another mode before it shows the window (InMode(mode), ShowModal()); Instance() loads
 // a window with an empty request (mode 0). The lists the window hands back as it unloads
-// (modes 8 and 12) are its Result, read through the share HandBack() gives. Its fields
-// (FindStartRow, FindColumn, FileDate, DuplicatesRemoved) live for the whole run.
+// (modes 8 and 12) are its Result, read through the share HandBack() gives. A few of its
+// fields carry through unloading for the whole run (frmListRSCarried, Carried()).
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -39,6 +39,21 @@ class QMenu;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
+
+// The window's fields that keep their values through unloading, for the rest of the
+// run, as the program has always had them: the row the next find starts at (it carries
+// over from one list to the next), the archive date GetTime read last (the archive list
+// starts from it) and whether duplicates were removed (once set it stays set, and the
+// scenery commands refuse to run before). They are the class's, not the window
+// object's; the one reset puts them back.
+struct frmListRSCarried {
+  int32_t findStartRow = 0;
+  std::string fileDate;
+  bool duplicatesRemoved = false;
+
+  bool operator==(const frmListRSCarried&) const = default;
+};
+inline void ChangeValue(frmListRSCarried& c) { c.findStartRow += 7; }
 
 // The progress panel: a whole-number percentage and a caption.
 class ListProgressPanel : public QWidget {
@@ -109,11 +124,7 @@ class frmListRS : public QWidget {
   static void ShowModal();
 
   // ---- fields kept for the whole run ------------------------------------------------------
-  // (Names for the values in resultgrid/ResultGridShared.h, so the one reset puts them back.)
-  static inline int32_t& FindStartRow = ListFindStartRow;
-  static inline int16_t& FindColumn = ListFindColumn;
-  static inline std::string& FileDate = ListFileDate;
-  static inline bool& DuplicatesRemoved = ListDuplicatesRemoved;
+  static frmListRSCarried& Carried() { return carried_; }
 
   // ---- text routines (case-sensitive; never touch the mouse pointer) ----------------------
   // Value of the first element `tag` at or after `pos` (1-based); pos moves to its closing
@@ -128,7 +139,7 @@ class frmListRS : public QWidget {
   // Provider and product of the blueprint reference that holds `pos` (error 5 when a
   // part is missing; results not yet reached keep their values).
   static void GetProvider(int32_t& pos, std::string& provider, std::string& product, const std::string& txt);
-  // FileDate := the file's date as YYYYmmdd (error 53 when it is missing).
+  // Carried().fileDate := the file's date as YYYYmmdd (error 53 when it is missing).
   static void GetTime(const std::string& path);
   // Total bytes below `folder`; size unchanged when the folder cannot be read.
   static void ShowFolderSize(const std::string& folder, double& size);
@@ -284,4 +295,7 @@ class frmListRS : public QWidget {
   bool checkRunning_ = false;
   bool unloaded_ = false;
   bool laying_ = false;
+  static inline frmListRSCarried carried_{};
+  static inline const bool carriedInList_ =
+      ResultGridValues().AddState<frmListRSCarried>("frmListRS::carried_", carried_);
 };

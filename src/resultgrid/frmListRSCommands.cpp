@@ -91,7 +91,7 @@ void frmListRS::Command1_Click() {
   const long count = List1->Rows() - 1;
   Label2->setText(Q(Str(count)));
   ShowCount(count);
-  DuplicatesRemoved = true;
+  carried_.duplicatesRemoved = true;
 }
 
 // ---- save and exit ----------------------------------------------------------------------------
@@ -213,9 +213,10 @@ void frmListRS::Command9_Click() {
     lower[0] = static_cast<char>(cp1252::ToLower(static_cast<unsigned char>(s[0])));
   }
   const std::string pattern = "(" + s + ")|(" + upper + ")|(" + lower + ")";
-  const long r = List1->FindRowRegex(pattern, FindStartRow, FindColumn);
+  // The column searched is the first: the program never lets the user choose another.
+  const long r = List1->FindRowRegex(pattern, carried_.findStartRow, 0);
   if (r >= 0) Quiet([&] { List1->SetTopRow(r); });
-  FindStartRow = static_cast<int32_t>(r + 1);
+  carried_.findStartRow = static_cast<int32_t>(r + 1);
 }
 
 void frmListRS::Text1_KeyDown(int keyCode) {

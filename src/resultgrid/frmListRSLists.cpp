@@ -157,7 +157,7 @@ std::vector<std::string> ScenarioStockRows(const std::string& t, const work::Sto
 }
 
 void frmListRS::GetTime(const std::string& path) {
-  FileDate = fileops::FileDateTime(path).date().toString("yyyyMMdd").toStdString();
+  carried_.fileDate = fileops::FileDateTime(path).date().toString("yyyyMMdd").toStdString();
 }
 
 void frmListRS::ShowFolderSize(const std::string& folder, double& size) {
@@ -301,7 +301,7 @@ void frmListRS::BuildArchiveList() {
     for (const Archive& a : archives) measures->Add(a.path);
   }
   double size = 0, folderSize = 0;
-  std::string date = FileDate, row;
+  std::string date = carried_.fileDate, row;
   size_t next = 0;
   using Measure = resultgrid::ArchiveMeasures::Measure;
   measures->TakeInOrder([&](std::vector<Measure>&& piece) {
@@ -310,7 +310,7 @@ void frmListRS::BuildArchiveList() {
       if (m.size) size = *m.size;
       if (m.folderSize) folderSize = *m.folderSize;
       if (m.date) date = *m.date;
-      FileDate = date;
+      carried_.fileDate = date;
       row.assign(a.path).append(1, '\t').append(date).append(1, '\t');
       row.append(WholeNumber(size)).append(1, '\t').append(WholeNumber(folderSize));
       List1->AddItem(row);

@@ -19,7 +19,7 @@
 namespace {
 
 using cp1252::Q;
-std::string S(const QLineEdit* box) { return cp1252::FromQString(box->text()); }
+using cp1252::S8;
 
 // "bin" at the end (these letters exactly) made "xml".
 std::string XmlEnding(std::string path) {
@@ -144,13 +144,13 @@ void dlgMissShape::OKButton_Click() {
     TileFolder = "\\Networks\\Track Tiles";
     TrackItemChosen = true;
   }
-  Text6[2]->setText(Q(XmlEnding(S(Text6[2]))));
-  ItemProvider = S(Text1);
-  ItemProduct = S(Text2);
-  ItemBlueprintID = S(Text3);
-  SubstituteProvider = S(Text6[0]);
-  SubstituteProduct = S(Text6[1]);
-  SubstituteBlueprintID = S(Text6[2]);
+  Text6[2]->setText(Q(XmlEnding(S8(Text6[2]->text()))));
+  ItemProvider = S8(Text1->text());
+  ItemProduct = S8(Text2->text());
+  ItemBlueprintID = S8(Text3->text());
+  SubstituteProvider = S8(Text6[0]->text());
+  SubstituteProduct = S8(Text6[1]->text());
+  SubstituteBlueprintID = S8(Text6[2]->text());
   answered_ = true;
   close();
 }

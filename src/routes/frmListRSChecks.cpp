@@ -412,7 +412,7 @@ void RouteListChecks::Command10_Click() {
 void RouteListChecks::Command6_Click() {
   RunCheckCommand([this] {
     const ProcedureScope procedure("Command6_Click");
-    if (!frmListRS::DuplicatesRemoved) {
+    if (!frmListRS::Carried().duplicatesRemoved) {
       Message("You must click the 'Remove Duplicates' button\r\nbefore using this option.", ui::vbExclamation);
       return;
     }
@@ -494,7 +494,7 @@ void RouteListChecks::Command23_Click() { RemoveItems(false); }
 void RouteListChecks::RemoveItems(bool scenery) {
   RunCheckCommand([this, scenery] {
     const ProcedureScope procedure(scenery ? "Command8_Click" : "Command23_Click");
-    if (scenery && !frmListRS::DuplicatesRemoved) {
+    if (scenery && !frmListRS::Carried().duplicatesRemoved) {
       Message("You must click the 'Remove Duplicates' button\r\nbefore using this option.", ui::vbExclamation);
       return;
     }

@@ -154,7 +154,7 @@ void frmMKRE::Command1_Click() {
   const int i = List1->currentRow();
   if (i < 0 || i >= List2->count()) return;
   ui::BusyScope busy;
-  frmMKREState& route = kept_;
+  frmMKREState& route = chosen_;
   std::string identifier;
   routelisting::SplitRouteRow(cp1252::FromQString(List1->item(i)->data(Qt::UserRole).toString()), route.RawName,
                               identifier);
@@ -164,13 +164,13 @@ void frmMKRE::Command1_Click() {
   route.MarkerSetName = Decoded(route.RawName);
   // The label names no control, so its text is shown as it stands ("Smith & Sons").
   Label6->setText(cp1252::ToQString("Adding Markers to " + route.MarkerSetName));
-  route.RouteText.clear();
-  RunStep(kModule, [&] { ReadTextFile(route.RouteFilePath, route.RouteText); });
+  std::string routeText;
+  RunStep(kModule, [&] { ReadTextFile(route.RouteFilePath, routeText); });
   // The route's own blueprint names the product whose RouteMarkers receive the markers.
-  const std::string lower = cp1252::Lower(route.RouteText);
+  const std::string lower = cp1252::Lower(routeText);
   size_t at = lower.find("<blueprintsetid>");
-  route.RawProvider = ElementValue(route.RouteText, lower, at, "provider");
-  route.RawProduct = ElementValue(route.RouteText, lower, at, "product");
+  route.RawProvider = ElementValue(routeText, lower, at, "provider");
+  route.RawProduct = ElementValue(routeText, lower, at, "product");
   route.MarkerFolder.clear();
   route.Problem.clear();
   const std::string provider = Decoded(route.RawProvider), product = Decoded(route.RawProduct);
@@ -220,7 +220,7 @@ void frmMKRE::Command3_Click() {
 
 void frmMKRE::Command4_Click() {
   const ProcedureScope procedure("Command4_Click");
-  frmMKREState& route = kept_;
+  frmMKREState& route = chosen_;
   if (route.RouteFilePath.empty()) {
     ui::MsgBox("Choose the route the markers belong to in the list first.", ui::vbExclamation, ui::kProgramTitle);
     return;
@@ -322,8 +322,3 @@ std::string frmMKRE::SaveMarkers(frmMKREState& route, ui::BusyScope& busy) {
 }
 
 void frmMKRE::CancelButton_Click() { close(); }
-
-void frmMKRE::closeEvent(QCloseEvent* event) {
-  ContentRoutesMode = false;
-  event->accept();
-}

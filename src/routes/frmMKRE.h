@@ -14,16 +14,15 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// The route chosen last, kept by the window object across closing and opening: its name
-// as the route file holds it (RawName), the marker set name the files are named after
-// (decoded; a save may number it), its RouteProperties.xml and text, and the
-// RouteMarkers folder of its own provider and product. `Problem` says why markers
-// cannot be saved for it (empty when they can).
+// The route chosen last: its name as the route file holds it (RawName), the marker set
+// name the files are named after (decoded; a save may number it), its
+// RouteProperties.xml, the provider and product its blueprint names and their
+// RouteMarkers folder. `Problem` says why markers cannot be saved for it (empty when
+// they can).
 struct frmMKREState {
   std::string RawName;
   std::string MarkerSetName;
   std::string RouteFilePath;
-  std::string RouteText;
   std::string RawProvider;
   std::string RawProduct;
   std::string MarkerFolder;
@@ -41,9 +40,6 @@ class frmMKRE : public QWidget {
 
  public:
   frmMKRE();
-
-  // The route chosen last, kept between openings (for tests).
-  static frmMKREState& Kept() { return kept_; }
 
   QListWidget* List1 = nullptr;  // routes: name, TAB, identifier
   QListWidget* List2 = nullptr;  // identifiers (not shown)
@@ -68,15 +64,15 @@ class frmMKRE : public QWidget {
   void Command4_Click();
   void CancelButton_Click();
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   // The files of a save; why it stopped, or empty when all went through. The cache
   // delete runs as a job under `busy`.
   std::string SaveMarkers(frmMKREState& route, ui::BusyScope& busy);
 
-  // Kept by the window class across closing and opening; the one reset empties it.
-  static inline frmMKREState kept_{};
-  static inline const bool keptInList_ = RouteBuildValues().AddState<frmMKREState>("frmMKRE::kept_", kept_);
+  // The chosen route outlives the window: closed and opened again in the same run, the
+  // window saves into the route chosen before until another is chosen (the marker list
+  // itself lives only as long as the open window). So it is the class's, not the
+  // window object's; the one reset empties it.
+  static inline frmMKREState chosen_{};
+  static inline const bool chosenInList_ = RouteBuildValues().AddState<frmMKREState>("frmMKRE::chosen_", chosen_);
 };

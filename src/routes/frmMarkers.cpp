@@ -391,7 +391,6 @@ void frmMarkers::Command2_Click() {
 
 void frmMarkers::closeEvent(QCloseEvent* event) {
   ProcedureScope scope("Form_Unload");
-  ContentRoutesMode = false;
   pickingSource_ = false;
   event->accept();
 }

@@ -299,7 +299,6 @@ void frmProvider::Command7_Click() {
 void frmProvider::CancelButton_Click() { close(); }
 
 void frmProvider::closeEvent(QCloseEvent* event) {
-  ContentRoutesMode = false;
   fEZPrint::RegisterGrid(fEZPrint::kProviderGrid, nullptr);
   event->accept();
 }

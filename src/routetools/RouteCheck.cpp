@@ -45,16 +45,6 @@ constexpr const char* kWindow = "frmDelRoute";
 constexpr std::size_t kFoldedInPlace = 100000;
 const char* const kCRLF = "\r\n";
 
-std::string ReadWhole(const std::string& path) {
-  std::string text;
-  try {
-    if (FileExists(path)) ReadTextFile(path, text);
-  } catch (const RuntimeError&) {
-    text.clear();
-  }
-  return text;
-}
-
 void DeleteQuietly(const std::string& path) {
   try {
     if (FileExists(path)) fileops::DeleteFile(path);
@@ -66,10 +56,8 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool ContainsIgnoringCase(std::string s, std::string what) {
-  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  for (char& ch : what) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return s.find(what) != std::string::npos;
+bool ContainsIgnoringCase(const std::string& s, const std::string& what) {
+  return cp1252::Lower(s).find(cp1252::Lower(what)) != std::string::npos;
 }
 
 std::string NameAfterSlash(const std::string& p) {
@@ -80,7 +68,7 @@ std::string NameAfterSlash(const std::string& p) {
 // The result grid, loaded (when it is not open) or set for the showing to come in `mode`.
 frmListRS* Result(int16_t mode) { return frmListRS::InMode(mode); }
 
-void ShowResult(const std::string& caption) {
+void ShowResult(const std::string& caption, const RouteWindowStep& show) {
   frmListRS* r = frmListRS::Instance();
   r->setWindowTitle(cp1252::ToQString(caption));
   // The shapes list's rows came after the window loaded, so the duplicate removal of its
@@ -88,18 +76,18 @@ void ShowResult(const std::string& caption) {
   if (r->Mode() == 8) r->Command1_Click();
   // "Items in list" counts the rows shown, heading excluded, whatever the list.
   r->Label4->setText(QString::number(std::max(0L, r->List1->Rows() - 1)));
-  if (RouteCheck::ShowResultWindow) RouteCheck::ShowResultWindow();
+  if (show) show();
   else frmListRS::ShowModal();
   // Unloaded now, so the next list loads a fresh window with the mode of its moment.
   RouteScans::CloseResultWindow();
 }
 
-void ShowReport(const std::string& caption, const std::string& text) {
+void ShowReport(const std::string& caption, const std::string& text, const RouteWindowStep& show) {
   frmReport* r = frmReport::Instance();
   r->RTB1->setVisible(true);
   r->setWindowTitle(cp1252::ToQString(caption));
   r->SetText(text);
-  if (RouteCheck::ShowReportWindow) RouteCheck::ShowReportWindow();
+  if (show) show();
   else ui::RunModal(r);
 }
 
@@ -115,7 +103,7 @@ int Ask(const std::string& question) { return ui::MsgBox(question, ui::vbYesNo +
 // when the properties name none or it exists.
 std::string MissingTemplate(frmDelRouteState& w, const std::string& routePath) {
   w.strRoutexml = paths::Join(routePath, "RouteProperties.xml");
-  w.WorkText = ReadWhole(w.strRoutexml);
+  w.WorkText = ReadTextFileOrEmpty(w.strRoutexml);
   const std::size_t at = w.WorkText.find("<InfrastructureModified");
   if (at == std::string::npos) return {};
   int32_t pos = static_cast<int32_t>(at) + 1;
@@ -273,7 +261,7 @@ void RouteCheck::Command4_Click() {
     scans.ReportTo = &report_;
     scans.FilePattern = "*.bin";
     std::string kind;
-    scans.TileStarted = [&kind](long, const std::string& tile) {
+    scans.TileStarted = [this, &kind](long, const std::string& tile) {
       if (TileStarted) TileStarted(kind, tile);
     };
     for (const auto& [folder, itemKind] : kTileRuns) {
@@ -309,7 +297,7 @@ void RouteCheck::Command4_Click() {
                                     : work::OffThread([&all](const work::StopFlag&) { return DistinctPaths(all); });
     // Missing blueprints.
     if (Result(1)->List1->Rows() > 1) {
-      ShowResult("Following Asset(s) were missing from this route:-");
+      ShowResult("Following Asset(s) were missing from this route:-", ShowResultWindow);
     } else {
       ui::MsgBox("No Assets were missing from this route.", ui::vbInformation, ui::kProgramTitle);
     }
@@ -323,7 +311,7 @@ void RouteCheck::Command4_Click() {
       ReportFileSuffix = "_Assets.csv";
       Result(1)->Command5->setVisible(true);
       Result(1)->SetMode(4);  // shown as a list of what the route uses
-      ShowResult("Following Asset(s) were used by this route:-");
+      ShowResult("Following Asset(s) were used by this route:-", ShowResultWindow);
     }
     // Tiles edited in the missing list end the check.
     if (RouteTilesEdited) {
@@ -351,7 +339,7 @@ void RouteCheck::Command4_Click() {
     for (long k = 0; k <= GeometryFileCount; ++k) Result(8)->List1->AddItem(GeometryFiles(k) + "\t");
     ReportFileSuffix = "_GeoShapes.csv";
     const std::shared_ptr<const frmListRS::Result> edited = Result(8)->HandBack();
-    ShowResult("Following geometric item(s) were used by this route:-");
+    ShowResult("Following geometric item(s) were used by this route:-", ShowResultWindow);
     // The window hands its rows back on closing; make sure it has.
     RouteScans::CloseResultWindow();
     if (edited->handedBack) {
@@ -369,7 +357,7 @@ void RouteCheck::Command4_Click() {
       return;
     }
     if (report_.size() < 25) report_ = "No missing textures detected";
-    ShowReport("Missing Textures:-", report_);
+    ShowReport("Missing Textures:-", report_, ShowReportWindow);
     if (Ask("Do you wish to view a list of Textures used by this route?") == ui::vbYes) {
       ClearResultRows(4);
       FlexGrid* g = Result(4)->List1;
@@ -377,7 +365,7 @@ void RouteCheck::Command4_Click() {
       for (long k = 1; k <= t.UsedTextureCount; ++k)
         if (const auto* p = std::get_if<std::string>(&w.UsedTextures(k)); p && !p->empty()) g->AddItem(*p + "\t");
       ReportFileSuffix = "_Textures.csv";
-      ShowResult("Following Textures files were used by this route:-");
+      ShowResult("Following Textures files were used by this route:-", ShowResultWindow);
     }
     if (s.UsedSoundCount > 0 &&
         Ask("Do you wish to view a list of Audio files used by this route?") == ui::vbYes) {
@@ -387,7 +375,7 @@ void RouteCheck::Command4_Click() {
       for (long k = 1; k <= s.UsedSoundCount; ++k)
         if (!w.UsedSounds(k).empty()) g->AddItem(w.UsedSounds(k) + "\t");
       ReportFileSuffix = "_Sounds.csv";
-      ShowResult("Following Audio files were used by this route:-");
+      ShowResult("Following Audio files were used by this route:-", ShowResultWindow);
     }
   }, {errnum::kPathFileAccess, errnum::kInputPastEnd});
   End();
@@ -428,7 +416,7 @@ void RouteCheck::Command17_Click() {
     scans.ReportTo = &report_;
     scans.FilePattern = "*.bin";
     std::string kind;
-    scans.TileStarted = [&kind](long, const std::string& tile) {
+    scans.TileStarted = [this, &kind](long, const std::string& tile) {
       if (TileStarted) TileStarted(kind, tile);
     };
     using Scan = void (RouteScans::*)(const std::string&, const std::string&);
@@ -462,7 +450,7 @@ void RouteCheck::Command17_Click() {
     // Missing report.
     if (!report_.empty()) {
       report_ = std::string("Following Asset(s) were missing from this route:-") + kCRLF + kCRLF + report_;
-      ShowReport("Report", report_);
+      ShowReport("Report", report_, ShowReportWindow);
     }
     // Location list.
     RouteScans::CloseResultWindow();
@@ -478,7 +466,7 @@ void RouteCheck::Command17_Click() {
                  at(s.AssetZ) + "\t" + at(s.AssetZOffset));
     }
     Result(3)->Label4->setText(QString::number(g->Rows() - 1));
-    ShowResult("Following item(s) were used by this route:-");
+    ShowResult("Following item(s) were used by this route:-", ShowResultWindow);
   });
   End();
 }
@@ -629,10 +617,10 @@ class TextureWork {
     const std::string name = NameAfterSlash(p);
     const std::string stem = StemOf(name);
     // The geometry finder leaves each blueprint's XML under its stem; else convert now.
-    std::string xml = ReadWhole(paths::Join(work_, stem + "xml"));
+    std::string xml = ReadTextFileOrEmpty(paths::Join(work_, stem + "xml"));
     std::string r;
     if (!ReadDecalTexture(xml, r)) {
-      xml = ReadWhole(ConvertToTemp(p, stem));
+      xml = ReadTextFileOrEmpty(ConvertToTemp(p, stem));
       if (!ReadDecalTexture(xml, r)) return;  // no texture named: passed over
     }
     r = XmlTextShown(r);
@@ -646,7 +634,7 @@ class TextureWork {
 
   void Terrain(const std::string& routePath, const std::string* provider, const std::string* product) {
     // No properties, no terrain blueprint or no blueprint file: nothing to test.
-    workText_ = ReadWhole(paths::Join(routePath, "RouteProperties.xml"));
+    workText_ = ReadTextFileOrEmpty(paths::Join(routePath, "RouteProperties.xml"));
     TerrainBlueprint tb;
     if (!ReadTerrainBlueprint(*workText_, tb)) return;
     // A walk for one pack tests the terrain only when the terrain blueprint is of that pack.
@@ -659,7 +647,7 @@ class TextureWork {
                               XmlTextShown(tb.product) / XmlTextShown(id))
                                  .Text();
     if (!FileExists(file)) return;
-    workText_ = ReadWhole(ConvertToTemp(file, stem));
+    workText_ = ReadTextFileOrEmpty(ConvertToTemp(file, stem));
     for (const std::string& n : ReadTerrainTextureNames(*workText_)) TerrainTextures(n);
   }
 

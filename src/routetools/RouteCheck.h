@@ -46,15 +46,14 @@ class RouteCheck {
   // empties it; the commands empty it, or write its heading, before they add to it.
   std::string& Report() { return report_; }
 
-  // The modal shows of the result and report windows; tests replace them to read and
-  // answer the windows. By default the windows are shown modal.
-  // They are shared values of the route window (RouteToolsShared.h), so the one reset
-  // empties them.
-  static inline RouteWindowStep& ShowResultWindow = CheckResultShow;
-  static inline RouteWindowStep& ShowReportWindow = CheckReportShow;
+  // Seams a test gives this window's check (empty: the real step). The modal shows of
+  // the result and report windows; a test replaces them to read and answer the windows.
+  // By default the windows are shown modal.
+  RouteWindowStep ShowResultWindow;
+  RouteWindowStep ShowReportWindow;
   // Called as each tile scan starts a tile (item kind and tile name): the moment an
   // "&Abort" press lands.
-  static inline RouteTileStep& TileStarted = CheckTileStart;
+  RouteTileStep TileStarted;
 
  private:
   bool Begin();

@@ -1,21 +1,17 @@
 #include "routetools/RouteCheckText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <unordered_set>
 #include <utility>
+
+#include "platform/Cp1252.h"
 
 namespace routescan {
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool Holds(const std::string& line, const std::string& what, bool ignoreCase) {
-  return ignoreCase ? Lower(line).find(Lower(what)) != std::string::npos : line.find(what) != std::string::npos;
+  return ignoreCase ? cp1252::Lower(line).find(cp1252::Lower(what)) != std::string::npos : line.find(what) != std::string::npos;
 }
 
 // The value of the first `<tag` at or after `from`: the text after the ">" that ends its
@@ -64,7 +60,7 @@ std::string ReferencePrefix(const std::string& shapePath, std::string& reference
     if (depth >= 3) {
       const std::size_t slash = reference.find('\\');
       const std::string first = slash == std::string::npos ? std::string() : reference.substr(0, slash + 1);
-      const std::size_t at = first.empty() ? std::string::npos : Lower(folder).find(Lower(first));
+      const std::size_t at = first.empty() ? std::string::npos : cp1252::Lower(folder).find(cp1252::Lower(first));
       if (at != std::string::npos) {
         prefix = folder.substr(0, at);
         named = true;
@@ -139,7 +135,7 @@ bool ReadTerrainBlueprint(const std::string& routeProperties, TerrainBlueprint& 
 std::vector<std::string> ReadTerrainTextureNames(const std::string& terrainXml) {
   static const char* const kNames[] = {"BaseTextureName", "BaseSpringTextureName", "BaseSummerTextureName",
                                        "BaseAutumnTextureName", "BaseWinterTextureName"};
-  const std::string lower = Lower(terrainXml);
+  const std::string lower = cp1252::Lower(terrainXml);
   std::vector<std::string> out;
   std::size_t pos = lower.find("<cmixtexdescriptor");
   while (pos != std::string::npos) {
@@ -165,7 +161,7 @@ std::vector<std::string> DistinctPaths(std::vector<std::string> paths) {
   std::unordered_set<std::string> seen;
   std::vector<std::pair<std::string, std::string>> keyed;  // (key, path)
   for (std::string& p : paths)
-    if (!p.empty() && seen.insert(p).second) keyed.emplace_back(Lower(p), std::move(p));
+    if (!p.empty() && seen.insert(p).second) keyed.emplace_back(cp1252::Lower(p), std::move(p));
   std::sort(keyed.begin(), keyed.end());
   std::vector<std::string> out;
   out.reserve(keyed.size());

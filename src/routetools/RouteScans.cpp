@@ -38,14 +38,9 @@ namespace {
 
 constexpr const char* kWindow = "frmDelRoute";
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // A file pattern with "*" and "?", letter case ignored as the file list does.
 bool Matches(const std::string& name, const std::string& pattern) {
-  const std::string n = Lower(name), p = Lower(pattern);
+  const std::string n = cp1252::Lower(name), p = cp1252::Lower(pattern);
   std::size_t i = 0, j = 0, star = std::string::npos, mark = 0;
   while (i < n.size()) {
     if (j < p.size() && (p[j] == '?' || p[j] == n[i])) {
@@ -78,17 +73,6 @@ std::string ScanFolder(const std::string& folder) {
 
 std::string Assets() { return paths::Join(SimulatorPath, "Assets"); }
 
-// The whole working file; a missing or empty one reads as "".
-std::string ReadWhole(const std::string& path) {
-  std::string text;
-  try {
-    ReadTextFile(path, text);
-  } catch (const RuntimeError&) {
-    text.clear();
-  }
-  return text;
-}
-
 void DeleteIfThere(scanjob::Link& link, const std::string& path) {
   link.Try(kWindow, nullptr, [&] {
     if (FileExists(path)) fileops::DeleteFile(path);
@@ -115,7 +99,7 @@ class BlueprintPresence {
     BlueprintFound found;
     found.path = path;
     found.present = FileExists(path);
-    found.transfer = Lower(path).find("transferpoints") != std::string::npos;
+    found.transfer = cp1252::Lower(path).find("transferpoints") != std::string::npos;
     const std::lock_guard<std::mutex> hold(lock_);
     return known_.emplace(std::move(path), std::move(found)).first->second;
   }
@@ -168,7 +152,7 @@ class TileTexts {
         return tile;
       }
       if (!FileExists(workXml)) return tile;
-      tile.xml = ReadWhole(workXml);
+      tile.xml = ReadTextFileOrEmpty(workXml);
       tile.state = TileText::State::Read;
       if (look_) look_(tile);
       return tile;
@@ -360,7 +344,7 @@ std::vector<std::string> RouteScans::TileFiles(const std::string& folder) const 
     // Sorted ignoring letter case, then letter for letter; each name's key folded once.
     std::vector<std::pair<std::string, std::string>> keyed;  // (key, name)
     for (std::string& name : paths::InternalPath(folder).FileNames())
-      if (Matches(name, pattern)) keyed.emplace_back(Lower(name), std::move(name));
+      if (Matches(name, pattern)) keyed.emplace_back(cp1252::Lower(name), std::move(name));
     std::sort(keyed.begin(), keyed.end());
     std::vector<std::string> names;
     names.reserve(keyed.size());
@@ -452,7 +436,7 @@ void RouteScans::Transfer(scanjob::Link& link, const Place& place, const std::st
   const std::string name = paths::NameOf(blueprintPath);
   const std::string working = paths::Join(place.work, name.substr(0, name.size() >= 3 ? name.size() - 3 : 0) + "xml");
   if (!link.ToXml(blueprintPath, working)) return;
-  for (const Reference& ref : ReadTransferReferences(ReadWhole(working))) {
+  for (const Reference& ref : ReadTransferReferences(ReadTextFileOrEmpty(working))) {
     const std::string path = BlueprintFile(place.simulator, ref.provider, ref.product, ref.blueprintId);
     if (!FileExists(path)) {
       finds.rows.push_back(MissingRow(path, itemKind, tile));
@@ -624,7 +608,7 @@ void RouteScans::CheckForFiles5(const std::string& folder, const std::string& it
     Finds finds;
     bool missing = false;
     BlueprintPresence presence;
-    for (const TrackRibbon& ribbon : ReadTrackRibbons(ReadWhole(xml))) {
+    for (const TrackRibbon& ribbon : ReadTrackRibbons(ReadTextFileOrEmpty(xml))) {
       for (const Reference& ref : ribbon.items) {
         const BlueprintFound& b = presence.Test(BlueprintFile(place.simulator, ref.provider, ref.product, ref.blueprintId));
         if (!b.present) {
@@ -713,7 +697,7 @@ void RouteScans::FindGeometry(bool toList) {
       const std::string& p = listed[static_cast<std::size_t>(i)];
       if (!FileExists(p)) continue;
       const std::string workStem = ConvertWorkCopy(link, p, work, window_.WorkStem);
-      const GeometrySlots found = ReadGeometry(ReadWhole(workStem + "xml"), assets);
+      const GeometrySlots found = ReadGeometry(ReadTextFileOrEmpty(workStem + "xml"), assets);
       std::vector<std::string> files;
       for (const std::string* slot : found.InOrder())
         if (!slot->empty() && FileExists(*slot)) files.push_back(*slot);
@@ -765,7 +749,7 @@ void RouteScans::GetAudio(const std::vector<std::string>& blueprints) {
       if (!FileExists(blueprintPath)) continue;
       const std::string workStem = ConvertWorkCopy(link, blueprintPath, work, window_.WorkStem);
       previous = workStem;
-      const AudioReferences audio = ReadAudio(ReadWhole(workStem + "xml"));
+      const AudioReferences audio = ReadAudio(ReadTextFileOrEmpty(workStem + "xml"));
       std::vector<std::string> sounds;
       std::string report;
       auto proxyPath = [&](const std::string& name, std::string& proxy) {
@@ -775,7 +759,7 @@ void RouteScans::GetAudio(const std::vector<std::string>& blueprints) {
         return false;
       };
       auto soundFiles = [&](const std::string& proxy, bool skipEmpty) {
-        for (const std::string& name : ReadProxyFiles(ReadWhole(proxy), skipEmpty)) {
+        for (const std::string& name : ReadProxyFiles(ReadTextFileOrEmpty(proxy), skipEmpty)) {
           const std::string file = paths::Join(assets, XmlTextShown(name));
           if (FileExists(file)) sounds.push_back(file);
           else report += CalledByLine(file, blueprintPath);

@@ -12,7 +12,7 @@
 //              every scenario of every route (modal)
 //   CheckStock the packager's rows in the hidden List5, with each vehicle's lamp data,
 //              and the light-pack flag
-//   GetStock   one scenario's vehicles appended to StockEntries
+//   GetStock   one scenario's vehicles appended to Entries()
 //
 // The two walks (Command15 and Command21) and CheckStock run their file work as a job on
 // a worker: with the built-in codec the scenarios (CheckStock's blueprints) are decoded
@@ -30,6 +30,7 @@
 // giving the buttons back.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindow.h"
@@ -59,23 +60,26 @@ class RouteStock {
   // comes as it would from a read in turn. A converter program converts each working
   // copy on the window's thread.
   bool CheckStock(const std::string& ScenarioFolder);
-  // The vehicles of one scenario appended to StockEntries (which the caller dimensions).
+  // The vehicles of one scenario appended to Entries().
   void GetStock(const std::string& ScenarioBinPath);
+  // The stock entries the all-routes list gathers (Command21 empties them first, and
+  // GetStock appends), one per vehicle in walk order.
+  std::vector<std::string>& Entries() { return entries_; }
 
-  // The modal shows of the result window; tests replace it to read and close the window.
-  // By default the window is shown modal.
-  // They are shared values of the route window (RouteToolsShared.h), so the one reset
-  // empties them.
-  static inline RouteWindowStep& ShowResultWindow = StockResultShow;
+  // Seams a test gives this window's stock lists (empty: the real step). The modal show
+  // of the result window; a test replaces it to read and close the window. By default
+  // the window is shown modal.
+  RouteWindowStep ShowResultWindow;
   // Called as each walk step starts (the scenario row of Command15, the route row of
   // Command21, the vehicle row of CheckStock): the moment an "&Abort" press lands.
-  static inline RouteIndexStep& StepStarted = StockStepStart;
+  RouteIndexStep StepStarted;
   // Called as the scan of a selected scenario's scenery (Command3) starts each tile: the
   // moment a close of the window lands.
-  static inline RouteNameStep& TileStarted = StockTileStart;
-  // Asked before CheckStock reads a blueprint in memory off the window's thread: a
-  // failure it gives is met in place of the read (a test makes a blueprint unreadable).
-  static inline RouteReadStep& BlueprintReadFailure = StockReadFailure;
+  RouteNameStep TileStarted;
+  // Asked on the walk's threads before CheckStock reads a blueprint that is there: a
+  // failure it gives is met in place of the read (a test makes a blueprint unreadable),
+  // an empty one reads the file as usual.
+  RouteReadStep BlueprintReadFailure;
 
  private:
   bool Begin(bool scan);
@@ -88,4 +92,5 @@ class RouteStock {
   bool running_ = false;
   bool scan_ = false;
   ScanButtons buttons_;
+  std::vector<std::string> entries_;
 };

@@ -4,10 +4,8 @@
 // `{.packageRoute = true}`, every other row opens it in the normal mode.
 #include <QApplication>
 
-#include "routetools/RouteToolsShared.h"
 #include "routetools/frmDelRoute.h"
 #include "shell/Launchers.h"
-#include "utilities/frmFolder5.h"
 
 namespace {
 
@@ -55,11 +53,5 @@ const launch::Rows kRows{{
         .catchesFailures = true,
     },
 }};
-
-// The multi-file search's unload ends the Content-routes mode as the route window's does.
-[[maybe_unused]] const bool kFolder5Unload = [] {
-  frmFolder5::UnloadHooks().push_back([] { ContentRoutesMode = false; });
-  return true;
-}();
 
 }  // namespace

@@ -44,16 +44,6 @@ void FreshTempFiles() { workfolder::Fresh(kCloneWorkFolder); }
 
 bool Exists(const std::string& path) { return paths::InternalPath(path).Exists(); }
 
-std::string ReadWhole(const std::string& path) {
-  std::string text;
-  try {
-    ReadTextFile(path, text);
-  } catch (const RuntimeError&) {
-    text.clear();
-  }
-  return text;
-}
-
 // The name question: the new name, or nothing when the user gave none or cancelled.
 std::optional<std::string> AskNewName(const std::string& prompt, const std::string& title,
                                       const std::string& current, const std::string& unchanged) {
@@ -278,7 +268,7 @@ void RouteWindow::Command8_Click() {
       return;
     }
     const std::string source = (paths::InternalPath(st.ListedRoutePath) / "Scenarios" / folderName).Text();
-    if (!HasIdentity(ReadWhole(paths::Join(source, "ScenarioProperties.xml")))) {
+    if (!HasIdentity(ReadTextFileOrEmpty(paths::Join(source, "ScenarioProperties.xml")))) {
       Tell("The scenario \"" + currentName + "\" has no ScenarioProperties.xml with an identity to change.\r\n"
            "Nothing has been cloned.");
       return;
@@ -298,7 +288,7 @@ void RouteWindow::Command8_Click() {
       std::string problem;
       if (!job.Copy(source, target, problem)) return job.Failed(problem, target);
       const std::string properties = paths::Join(target, "ScenarioProperties.xml");
-      std::string text = ReadWhole(properties);
+      std::string text = ReadTextFileOrEmpty(properties);
       if (!HasIdentity(text))
         return job.Failed("The copied ScenarioProperties.xml is missing or has no identity to change.", target);
       if (!EditIdentity(text, id, id.text) || !EditDisplayName(text, *name, key))
@@ -342,7 +332,7 @@ void RouteWindow::Command9_Click() {
     FreshTempFiles();
     const std::optional<Route> route = SelectedRoute();
     if (!route) return;  // no route chosen: nothing to clone
-    const std::string sourceText = ReadWhole(paths::Join(route->path, "RouteProperties.xml"));
+    const std::string sourceText = ReadTextFileOrEmpty(paths::Join(route->path, "RouteProperties.xml"));
     if (!HasIdentity(sourceText)) {
       Tell("The route \"" + route->name + "\" has no RouteProperties.xml with an identity to change.\r\n"
            "Nothing has been cloned.");
@@ -396,7 +386,7 @@ void RouteWindow::Command9_Click() {
         const std::string renamed = paths::Join(scenarios, sid.Lower());
         const bool moved = RunQuietly([&] { paths::InternalPath(folder).MoveTo(renamed); });
         const std::string inWork = moved ? renamed : folder;
-        std::string scenarioText = moved ? ReadWhole(paths::Join(renamed, "ScenarioProperties.xml")) : std::string();
+        std::string scenarioText = moved ? ReadTextFileOrEmpty(paths::Join(renamed, "ScenarioProperties.xml")) : std::string();
         bool done = HasIdentity(scenarioText) && EditIdentity(scenarioText, sid, sid.Lower());
         if (done) done = job.Write(paths::Join(renamed, "ScenarioProperties.xml"), scenarioText);
         if (!done) {

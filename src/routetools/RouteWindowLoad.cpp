@@ -495,7 +495,6 @@ void RouteWindow::Form_Load() {
 
 void RouteWindow::Form_Unload() {
   const ProcedureScope procedure("Form_Unload");
-  ContentRoutesMode = false;
   c_.window->unsetCursor();
 }
 

@@ -212,7 +212,7 @@ void RoutePacks::Command22_Click() {
     scans.ReportTo = &check_.Report();  // the missing lines are kept there, not shown
     scans.FilePattern = "*.bin";
     std::string scanning;
-    scans.TileStarted = [&scanning](long, const std::string& tile) {
+    scans.TileStarted = [this, &scanning](long, const std::string& tile) {
       if (TileStarted) TileStarted(scanning, tile);
     };
     // The route's tiles.

@@ -58,15 +58,14 @@ class RoutePacks {
   // items used" does when its window has closed.
   void TakeUsedList(const frmListRS::Result& list);
 
-  // The modal show of "Display items used" and the modeless show of "Display items NOT
-  // used"; tests replace them to read the result window. By default the window is shown.
-  // They are shared values of the route window (RouteToolsShared.h), so the one reset
-  // empties them.
-  static inline RouteWindowStep& ShowUsedWindow = UsedWindowShow;
-  static inline RouteWindowStep& ShowUnusedWindow = UnusedWindowShow;
+  // Seams a test gives this window's pack commands (empty: the real step). The modal
+  // show of "Display items used" and the modeless show of "Display items NOT used"; a
+  // test replaces them to read the result window. By default the window is shown.
+  RouteWindowStep ShowUsedWindow;
+  RouteWindowStep ShowUnusedWindow;
   // Called as each tile scan starts a tile (item kind and tile name): the moment an
   // "&Abort" press lands.
-  static inline RouteTileStep& TileStarted = PackTileStart;
+  RouteTileStep TileStarted;
 
  private:
   bool Begin();

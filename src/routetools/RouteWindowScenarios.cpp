@@ -142,7 +142,7 @@ void RouteWindow::ListScenarios() {
   ScenarioListText.ReDim(0, 50);
   ScenarioListValues.ReDim(0, 50);
 
-  ListedRouteName = route->name;
+  st.ListedRouteName = route->name;
   st.ListedRoutePath = route->path;
   const std::string scenarios = paths::Join(route->path, "Scenarios");
   if (!ScenariosFolderExists(scenarios)) {

@@ -17,6 +17,7 @@ struct frmDelRouteState {
   std::string strRoutexml;          // the properties file being read (quoted by messages)
   std::string WorkStem;             // working-copy stem in a work folder (up to and including its ".")
   std::string ListedRoutePath;      // the route whose scenarios the grid lists
+  std::string ListedRouteName;      // its trimmed display name
   std::string ScenariosFolderPath;  // that route's Scenarios folder
   VbArray<VbValue> AssetPaths;      // 0..500 at load
   VbArray<VbValue> UsedTextures;    // 0..500 at load

@@ -106,21 +106,14 @@ std::string Cell(FlexGrid* grid, long row, long col) {
 // The result grid, loaded (when it is not open) or set for the showing to come in `mode`.
 frmListRS* Result(int16_t mode) { return frmListRS::InMode(mode); }
 
-void ShowResultModal() {
-  if (RouteStock::ShowResultWindow) RouteStock::ShowResultWindow();
+void ShowResultModal(const RouteWindowStep& show) {
+  if (show) show();
   else frmListRS::ShowModal();
   // Unloaded now, so the next list loads a fresh window with the mode of its moment.
   RouteScans::CloseResultWindow();
 }
 
 void Guarded(const std::function<void()>& body) { RunStep(kWindow, body); }
-
-// One entry at the end of StockEntries, which grows by 500 past its end.
-void AppendStockEntry(std::string entry) {
-  StockEntries(StockEntryCount) = std::move(entry);
-  ++StockEntryCount;
-  if (StockEntryCount > StockEntries.UBound()) StockEntries.ReDimPreserve(StockEntries.UBound() + 500);
-}
 
 // ---- the walks' jobs ------------------------------------------------------------------------------
 
@@ -195,10 +188,11 @@ void HandOver(work::JobAhead<WalkItem>& ahead, work::Channel<WalkItem>& out, std
 }
 
 // The window's side of a walk: `items` in order until "&Abort" is pressed. A step shows
-// its progress (`progress`), calls StepStarted, and unless that is the moment "&Abort"
+// its progress (`progress`), calls `stepStarted`, and unless that is the moment "&Abort"
 // lands, `started`; every other item goes to `scenario`.
 template <typename Progress, typename Started, typename ScenarioRead>
-void TakeWalk(std::vector<WalkItem>& items, Progress&& progress, Started&& started, ScenarioRead&& scenario) {
+void TakeWalk(const RouteIndexStep& stepStarted, std::vector<WalkItem>& items, Progress&& progress, Started&& started,
+              ScenarioRead&& scenario) {
   for (WalkItem& item : items) {
     if (ScanAborted) return;
     if (item.step < 0) {
@@ -206,7 +200,7 @@ void TakeWalk(std::vector<WalkItem>& items, Progress&& progress, Started&& start
       continue;
     }
     progress(item.step);
-    if (RouteStock::StepStarted) RouteStock::StepStarted(item.step);
+    if (stepStarted) stepStarted(item.step);
     if (ScanAborted) return;
     started(item.step);
   }
@@ -220,7 +214,7 @@ namespace stockrows {
 struct Work {
   converter::Kind kind = converter::Kind::Native;
   std::string scenarioBin, assets, workFolder;
-  shared::Hook<std::error_code(const std::string&)> readFailure{};  // RouteStock::BlueprintReadFailure
+  shared::Hook<std::error_code(const std::string&)> readFailure{};  // the window's RouteStock::BlueprintReadFailure
   std::string* workStem = nullptr;  // the window's WorkStem, written on the window's thread only
 };
 
@@ -321,8 +315,7 @@ Item ConvertInTurn(const Work& work, work::Channel<Item>& out, const std::string
 // program converts each vehicle's working copy on the window's thread, asked by the
 // job, as it shows its wait window. A reference whose provider cannot be cut here is
 // read by the window's reader, which reports it, once the rows before it are shown.
-// The scenario's XML is returned.
-std::string Walk(const Work& work, work::Channel<Item>& out) {
+void Walk(const Work& work, work::Channel<Item>& out) {
   const bool native = work.kind == converter::Kind::Native;
   std::string xml;
   if (native) {
@@ -430,7 +423,6 @@ std::string Walk(const Work& work, work::Channel<Item>& out) {
     }
     HandOver(ahead, out, 0, reads, handed, entries.size());
   }
-  return xml;
 }
 
 }  // namespace stockrows
@@ -552,7 +544,7 @@ void RouteStock::Command15_Click() {
         },
         [&](std::vector<WalkItem>& items) {
           TakeWalk(
-              items, [&](long step) { Progress(step, rows, "Scenarios "); }, [](long) {},
+              StepStarted, items, [&](long step) { Progress(step, rows, "Scenarios "); }, [](long) {},
               [&](WalkItem& item) {
                 if (item.scenario < 0) return;
                 const Scenario& row = listed[static_cast<std::size_t>(item.scenario)];
@@ -582,12 +574,12 @@ void RouteStock::Command15_Click() {
   r->Command1->show();
   r->Command3->show();
   Guarded([&] {
-    grid->SetTextMatrix(0, 0, "Rolling Stock Used in " + ListedRouteName);
+    grid->SetTextMatrix(0, 0, "Rolling Stock Used in " + window_.State().ListedRouteName);
     grid->SetTextMatrix(0, 1, "Scenario");
     grid->SetTextMatrix(0, 2, "Folder");
     grid->SetTextMatrix(0, 3, "");
   });
-  r->setWindowTitle(Q("Rolling Stock Used in " + ListedRouteName));
+  r->setWindowTitle(Q("Rolling Stock Used in " + window_.State().ListedRouteName));
   Guarded([&] {
     if (grid->Rows() > 1) grid->Select(1, 0);
   });
@@ -675,7 +667,7 @@ void RouteStock::Command3_Click() {
     frmListRS::Load(
         frmListRS::Request{.mode = 6, .scenarioStockText = std::move(text), .reportRouteName = scenarioName})
         ->setWindowTitle(Q("Rolling-stock used in " + scenarioName));
-    ShowResultModal();
+    ShowResultModal(ShowResultWindow);
 
     // The asset window.
     Guarded([&] {
@@ -688,7 +680,7 @@ void RouteStock::Command3_Click() {
       EnsureFolder(paths::Join(workfolder::Path(kRouteWorkFolder), "Scenery"));
       Guarded([&] {
         RouteScans scans(window_);
-        scans.TileStarted = [](long, const std::string& tile) {
+        scans.TileStarted = [this](long, const std::string& tile) {
           if (TileStarted) TileStarted(tile);
         };
         scans.CheckForFiles(scenery, "(Scenery Item)");
@@ -712,7 +704,7 @@ void RouteStock::Command3_Click() {
       }
     });
     Result(9)->setWindowTitle(Q("Assets used in " + scenarioName));
-    ShowResultModal();
+    ShowResultModal(ShowResultWindow);
     forgetAssets();
   }
   End();
@@ -732,8 +724,7 @@ void RouteStock::Command21_Click() {
     c_.List3->RemoveItem(row);
     if (row < c_.List4->count()) delete c_.List4->takeItem(static_cast<int>(row));
   }
-  StockEntries.ReDim(0, 1000);
-  StockEntryCount = 0;
+  entries_.clear();
 
   // The route rows are read first; the job lists each route's scenarios, reads their
   // vehicles (decoded ahead on the pool with the built-in codec) and hands them over in
@@ -798,18 +789,18 @@ void RouteStock::Command21_Click() {
         },
         [&](std::vector<WalkItem>& items) {
           TakeWalk(
-              items, [&](long step) { Progress(step, count, "Routes "); },
+              StepStarted, items, [&](long step) { Progress(step, count, "Routes "); },
               [&](long step) {
                 const Route& route = routes[static_cast<std::size_t>(step)];
                 if (!route.folder.empty()) w.ListedRoutePath = route.path;
               },
               [&](WalkItem& item) {
                 if (item.failure) ReportError(kWindow, "GetStock", item.failure->Number(), item.failure->Description());
-                for (std::string& entry : item.rows) AppendStockEntry(std::move(entry));
+                for (std::string& entry : item.rows) entries_.push_back(std::move(entry));
                 if (item.unread) {
                   const ProcedureScope scope("GetStock");
                   for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(*item.unread))
-                    AppendStockEntry(entryOf(entry));
+                    entries_.push_back(entryOf(entry));
                 }
               });
         });
@@ -820,17 +811,14 @@ void RouteStock::Command21_Click() {
   }
   Progress(count - 1, count, "Routes ");
 
-  std::vector<std::string> entries;
-  entries.reserve(static_cast<std::size_t>(StockEntryCount));
-  for (long i = 0; i < StockEntryCount; ++i)
-    if (const auto* e = std::get_if<std::string>(&StockEntries(i))) entries.push_back(*e);
+  std::vector<std::string> entries = entries_;
   frmListRS::Request list{.mode = 10, .stockList = work::OffThread([&](const work::StopFlag&) {
     return stockscan::DistinctStock(std::move(entries));
   })};
 
   RouteScans::CloseResultWindow();
   frmListRS::Load(std::move(list));
-  ShowResultModal();
+  ShowResultModal(ShowResultWindow);
   End();
 }
 
@@ -844,7 +832,7 @@ void RouteStock::GetStock(const std::string& ScenarioBinPath) {
   if (FileExists(ScenarioBinPath)) text = ConvertScenario(window_.State().WorkStem, ScenarioBinPath);
   Guarded([&] {
     for (const stockscan::VehicleEntry& entry : stockscan::ReadVehicleEntries(text))
-      AppendStockEntry(
+      entries_.push_back(
           stockscan::AllRoutesStockEntry(entry, SimulatorPath, [](const std::string& p) { return FileExists(p); }));
   });
 }
@@ -872,14 +860,13 @@ bool RouteStock::CheckStock(const std::string& ScenarioFolder) {
                                .scenarioBin = bin,
                                .assets = (paths::InternalPath(SimulatorPath) / "Assets").Text(),
                                .workFolder = workfolder::Path(kRouteWorkFolder),
-                               .readFailure = RouteStock::BlueprintReadFailure,
+                               .readFailure = BlueprintReadFailure,
                                .workStem = &w.WorkStem};
     const auto aborted = [&] { return ScanAborted || busy.AbortRequested(); };
     long taken = 0;
-    std::string text;
     Guarded([&] {
-      text = work::RunJob<stockrows::Item>(
-          busy, [&](work::Channel<stockrows::Item>& out) { return stockrows::Walk(work, out); },
+      work::RunJob<stockrows::Item>(
+          busy, [&](work::Channel<stockrows::Item>& out) { stockrows::Walk(work, out); },
           [&](std::vector<stockrows::Item>& items) {
             for (stockrows::Item& item : items) {
               if (aborted()) return;
@@ -888,7 +875,7 @@ bool RouteStock::CheckStock(const std::string& ScenarioFolder) {
               if (!item.row) continue;
               if (item.unread) stockscan::HasItLights(*item.unread, item.suffix, item.lamps);
               else if (stockscan::IsLampSuffix(item.suffix)) LightPackNeeded = true;
-              if (RouteStock::StepStarted) RouteStock::StepStarted(taken);
+              if (StepStarted) StepStarted(taken);
               ++taken;
               if (aborted()) return;
               auto* row = new QListWidgetItem(
@@ -898,7 +885,6 @@ bool RouteStock::CheckStock(const std::string& ScenarioFolder) {
             }
           });
     });
-    ScratchText = text;
     stopped = aborted();
     buttons.End(c_);
     ScanAborted = false;

@@ -205,7 +205,6 @@ std::string RouteWindow::Command20_Click() {
     if (!route) return;
     std::optional<ui::BusyScope> busy;
     busy.emplace(HoldOptions());
-    DetailsRouteName = route->name;
     tracks = paths::Join(route->path, "Networks\\Tracks.bin");
     bool done = false;
     RunStep(kWindow, "Command20_Click", [&] {

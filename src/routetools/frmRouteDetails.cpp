@@ -26,7 +26,7 @@ namespace {
 constexpr const char* kWindow = "frmRouteDetails";
 
 using cp1252::Q;
-std::string S(const QLineEdit* box) { return cp1252::FromQString(box->text()); }
+using cp1252::S8;
 
 // One step of the load or the update: a failure is reported and the next step runs.
 template <class F>
@@ -187,7 +187,7 @@ void frmRouteDetails::Form_Load(const Request& request) {
     }
   }
   start = find("<sGeoPosition>");
-  GeoPositionStart = start;
+  geoPositionStart_ = start;
   position = start;
   read("Lat", Text3[0]);
   position = start;
@@ -199,7 +199,7 @@ void frmRouteDetails::Command2_Click() {
   const bool present = paths::InternalPath(propertiesPath_).IsFile();
   // Without the route file or its position there is nothing to put back: writing the
   // text would only make an empty or unchanged file.
-  if (!present || propertiesText_.empty() || GeoPositionStart == 0) {
+  if (!present || propertiesText_.empty() || geoPositionStart_ == 0) {
     ui::MsgBox("No <sGeoPosition> was found in\r\n" + paths::DisplayText(propertiesPath_) + "\r\nNothing has been written.",
                ui::vbExclamation, ui::kProgramTitle);
     return;
@@ -209,19 +209,19 @@ void frmRouteDetails::Command2_Click() {
   std::string typed[2];
   for (size_t c = 0; c < 2; ++c) {
     const double limit = c == 0 ? 90 : 180;
-    const typednumber::Reading reading = typednumber::Read(S(Text3[c]), c == 0 ? "Latitude" : "Longitude", -limit, limit);
+    const typednumber::Reading reading = typednumber::Read(S8(Text3[c]->text()), c == 0 ? "Latitude" : "Longitude", -limit, limit);
     if (!reading.Usable()) {
       ui::MsgBox(reading.refusal + "\r\n" + paths::DisplayText(propertiesPath_) + " has not been altered.",
                  ui::vbExclamation, ui::kProgramTitle);
       Text3[c]->setFocus();
       return;
     }
-    typed[c] = vb::Trim(S(Text3[c]));
+    typed[c] = vb::Trim(S8(Text3[c]->text()));
   }
   std::string text = propertiesText_;
-  int32_t position = GeoPositionStart;
+  int32_t position = geoPositionStart_;
   PutDetail(text, position, "Lat", typed[0]);
-  position = GeoPositionStart;
+  position = geoPositionStart_;
   PutDetail(text, position, "Long", typed[1]);
   // The new text goes beside the file; only once it is complete does it take the
   // file's place, the old file becoming the next free backup.

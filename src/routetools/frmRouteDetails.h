@@ -16,8 +16,7 @@ class frmRouteDetails : public QWidget {
   Q_OBJECT
 
  public:
-  // What the opener hands over: the route's display name and folder (DetailsRouteName,
-  // DetailsRoutePath).
+  // What the opener hands over: the route's display name and folder.
   struct Request {
     std::string routeName;
     std::string routePath;
@@ -55,5 +54,6 @@ class frmRouteDetails : public QWidget {
 
   std::string propertiesPath_;
   std::string propertiesText_;
+  int32_t geoPositionStart_ = 0;  // where the text's <sGeoPosition> starts; 0: none found
   bool utf8_ = false;  // the file declares UTF-8: its values are shown decoded
 };

@@ -181,4 +181,31 @@ void PreviewCurrent(const FlexGrid& stock, ui::ZoomPicture* picture) {
   pictures::PreviewStock(picture, cell(stockindex::kName), folder);
 }
 
+void SetUpStockGrid(FlexGrid& stock, int pathWidth, int nameWidth) {
+  stock.SetCols(7);
+  stock.SetRows(1);
+  stock.SetFixedRows(1);
+  const std::pair<const char*, int> columns[] = {{"Provider", 1995}, {"Product", 1995},  {"Path", pathWidth},
+                                                 {"Name", nameWidth}, {"In Scene", 960}, {"Category", 2505},
+                                                 {"Blueprint", 2505}};
+  for (long c = 0; c < 7; ++c) {
+    stock.SetTextMatrix(0, c, columns[c].first);
+    stock.SetColWidth(c, columns[c].second);
+  }
+  stock.SetColHidden(stockindex::kInScene, true);
+  stock.SetColHidden(stockindex::kBlueprint, true);
+  stock.SetGridSelectionMode(FlexGrid::SelectionListBox);
+}
+
+void ScrollToEnd(FlexGrid& consist) {
+  if (consist.Rows() > consist.FixedRows()) {
+    consist.ShowCell(consist.Rows() - 1, 0);
+    consist.SetTopRow(consist.Rows() - 1);
+  }
+}
+
+std::string TrimmedCell(const FlexGrid& grid, long row, long col) {
+  return col < grid.Cols() ? vb::Trim(grid.TextMatrix(row, col)) : std::string();
+}
+
 }  // namespace consistgrid

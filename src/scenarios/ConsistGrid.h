@@ -118,4 +118,13 @@ void Search(const Kind& kind, FlexGrid& stock, const std::string& text, long fro
 // The picture of the stock list's current row.
 void PreviewCurrent(const FlexGrid& stock, ui::ZoomPicture* picture);
 
+// The stock list's heading and columns as a stock index fills them (In Scene and
+// Blueprint hidden), the Path and Name columns `pathWidth` and `nameWidth` twips wide;
+// rows are picked as in a list box.
+void SetUpStockGrid(FlexGrid& stock, int pathWidth, int nameWidth);
+// The consist grid's last row brought into view, at the top.
+void ScrollToEnd(FlexGrid& consist);
+// The cell's text without its outer blanks; empty beyond the grid's columns.
+std::string TrimmedCell(const FlexGrid& grid, long row, long col);
+
 }  // namespace consistgrid

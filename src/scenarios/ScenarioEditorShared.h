@@ -19,8 +19,6 @@ VELDANE_SHARED(ScenarioEditorValues, bool, UseIndexPick);
 // True while pinned rows of the available-stock list exist: a search then appends, and
 // each opening of the editor lists them again.
 VELDANE_SHARED(ScenarioEditorValues, bool, StockPinned);
-// <SimulatorPath>\Assets\<provider>\<product> of the search folder or the chosen row.
-VELDANE_SHARED(ScenarioEditorValues, std::string, StockProductFolder);
 // The available stock, entry i being row i of the editor's List3: its display name, its
 // blueprint path inside its product folder ending ".xml" (as a scenario's BlueprintID
 // holds it) and the full path of its .bin file.

@@ -7,12 +7,6 @@
 #include "foundation/SharedList.h"
 
 VELDANE_SHARED_LIST(ScenariosValues)
-// The route the scenario browser (or the consist comparison) listed last: its folder
-// <SimulatorPath>\content\Routes\<route folder>, read by the details window and by Show
-// Saved Copies, and its display name.
-VELDANE_SHARED(ScenariosValues, std::string, ScenarioRoutePath);
-VELDANE_SHARED(ScenariosValues, std::string, SavedCopiesRoutePath);
-VELDANE_SHARED(ScenariosValues, std::string, SelectedRouteName);
 // The scenario folders without properties that the browser's latest listing found (full
 // internal paths), and the Scenarios folder they lie in: the rows Show Invalid Scenarios
 // shows and the only folders its "Delete Selected Folders" deletes.
@@ -21,8 +15,6 @@ VELDANE_SHARED(ScenariosValues, std::string, InvalidScenariosFolder);
 // Whether the user accepted the scenario details window's timetable warning: once, for
 // the rest of the run.
 VELDANE_SHARED(ScenariosValues, bool, TimetableWarningAccepted);
-// The folder of the route the browser listed last, <SimulatorPath>\content\Routes\<folder>.
-VELDANE_SHARED(ScenariosValues, std::string, SelectedRoutePath);
 // The stock pick: the stock row the index, the quick-drive or the consist builder window
 // picked last (provider, product, name, blueprint path, category), which the editor's
 // swaps and added rows take.

@@ -35,6 +35,7 @@
 #include "platform/Worker.h"
 #include "platform/ZoomPicture.h"
 #include "scenarios/ConsistGrid.h"
+#include "scenarios/ConsistWindow.h"
 #include "scenarios/ConsistsShared.h"
 #include "scenarios/RandomConsist.h"
 #include "scenarios/ScenariosShared.h"
@@ -57,10 +58,6 @@ void SelectOnly(FlexGrid& grid, long row) {
   grid.SetIsSelected(row, true);
 }
 
-std::string Trimmed(const FlexGrid& grid, long row, long col) {
-  return col < grid.Cols() ? vb::Trim(grid.TextMatrix(row, col)) : std::string();
-}
-
 }  // namespace
 
 frmConsistBuilder::frmConsistBuilder() : QWidget(nullptr) {
@@ -70,22 +67,7 @@ frmConsistBuilder::frmConsistBuilder() : QWidget(nullptr) {
 
 frmConsistBuilder::~frmConsistBuilder() = default;
 
-frmConsistBuilder* frmConsistBuilder::Open() {
-  if (frmConsistBuilder* open = ui::OpenWindow<frmConsistBuilder>()) {
-    open->show();
-    open->raise();
-    open->activateWindow();
-    return open;
-  }
-  QPointer<frmConsistBuilder> window = ui::ShowModeless<frmConsistBuilder>();
-  window->Form_Load();
-  // In front with the focus once loaded, whatever its load told the user meanwhile.
-  if (window && window->isVisible()) {
-    window->raise();
-    window->activateWindow();
-  }
-  return window.data();
-}
+frmConsistBuilder* frmConsistBuilder::Open() { return consistgrid::ShowLoaded<frmConsistBuilder>(&frmConsistBuilder::Form_Load); }
 
 // ---- controls -------------------------------------------------------------------------
 
@@ -135,19 +117,7 @@ void frmConsistBuilder::BuildControls() {
   VSFG->SetGridSelectionMode(FlexGrid::SelectionListBox);
 
   VSFG1 = new FlexGrid(this);
-  VSFG1->SetCols(7);
-  VSFG1->SetRows(1);
-  VSFG1->SetFixedRows(1);
-  const std::pair<const char*, int> stockColumns[] = {{"Provider", 1995}, {"Product", 1995},  {"Path", 6000},
-                                                      {"Name", 3000},     {"In Scene", 960}, {"Category", 2505},
-                                                      {"Blueprint", 2505}};
-  for (long c = 0; c < 7; ++c) {
-    VSFG1->SetTextMatrix(0, c, stockColumns[c].first);
-    VSFG1->SetColWidth(c, stockColumns[c].second);
-  }
-  VSFG1->SetColHidden(stockindex::kInScene, true);
-  VSFG1->SetColHidden(stockindex::kBlueprint, true);
-  VSFG1->SetGridSelectionMode(FlexGrid::SelectionListBox);
+  consistgrid::SetUpStockGrid(*VSFG1, 6000, 3000);
   connect(VSFG1, &FlexGrid::Click, this, [this] { VSFG1_Click(); });
   connect(VSFG1, &FlexGrid::DblClick, this, [this] { VSFG1_DblClick(); });
 
@@ -193,21 +163,16 @@ void frmConsistBuilder::BuildControls() {
 }
 
 bool frmConsistBuilder::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Text1 && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      Text1_KeyDown(13);
-      return true;
-    }
+  if (watched == Text1 && consistgrid::IsEnterPress(event)) {
+    Text1_KeyDown(13);
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }
 
 void frmConsistBuilder::SetCaptions() {
   // Each caption by its language text; a text the table lacks keeps the design caption.
-  auto text = [](long number, std::string& out) {
-    return RunStep(kModule, "Form_Load", [&] { out = LangText(number); }) && !out.empty();
-  };
+  auto text = [](long number, std::string& out) { return consistgrid::CaptionText(kModule, number, out); };
   std::string t;
   if (text(390, t)) setWindowTitle(Q(t));
   const std::pair<QMenu*, long> menus[] = {{mnuPop1, 391}, {mnuBuild, 392}};
@@ -329,12 +294,7 @@ void frmConsistBuilder::StockSettings() {
     if (hidden < VSFG1->Cols()) VSFG1->SetColHidden(hidden, true);
 }
 
-void frmConsistBuilder::ScrollToEnd() {
-  if (VSFG->Rows() > VSFG->FixedRows()) {
-    VSFG->ShowCell(VSFG->Rows() - 1, 0);
-    VSFG->SetTopRow(VSFG->Rows() - 1);
-  }
-}
+void frmConsistBuilder::ScrollToEnd() { consistgrid::ScrollToEnd(*VSFG); }
 
 // ---- the stock list -------------------------------------------------------------------
 
@@ -347,11 +307,11 @@ void frmConsistBuilder::Command2_Click() {
   for (long i = 0; i < VSFG1->SelectedRows(); ++i) {
     const long row = VSFG1->SelectedRow(i);
     if (row < 0) continue;
-    IndexProvider = Trimmed(*VSFG1, row, stockindex::kProvider);
-    IndexProduct = Trimmed(*VSFG1, row, stockindex::kProduct);
-    IndexField3 = Trimmed(*VSFG1, row, stockindex::kName);
-    IndexField5 = Trimmed(*VSFG1, row, stockindex::kCategory);
-    std::string path = Trimmed(*VSFG1, row, stockindex::kPath);
+    IndexProvider = consistgrid::TrimmedCell(*VSFG1, row, stockindex::kProvider);
+    IndexProduct = consistgrid::TrimmedCell(*VSFG1, row, stockindex::kProduct);
+    IndexField3 = consistgrid::TrimmedCell(*VSFG1, row, stockindex::kName);
+    IndexField5 = consistgrid::TrimmedCell(*VSFG1, row, stockindex::kCategory);
+    std::string path = consistgrid::TrimmedCell(*VSFG1, row, stockindex::kPath);
     if (path.size() >= 3 && cp1252::EqualsNoCase(std::string_view(path).substr(path.size() - 3), "bin"))
       path.replace(path.size() - 3, 3, "xml");
     IndexBlueprintPath = path;

@@ -470,7 +470,6 @@ void frmCorvistan::List3_MouseDown() {
     if (const std::optional<scenarios::StockEntry> cut = scenarios::StockEntryOf(S.ChosenStockFile, SimulatorPath, name)) {
       S.StockProvider = cut->provider;
       S.StockProduct = cut->product;
-      StockProductFolder = (paths::InternalPath(SimulatorPath) / "Assets" / cut->provider / cut->product).Text();
     }
   }
   const std::string folder = S.ChosenStockFile.empty() ? std::string() : paths::FolderOf(S.ChosenStockFile);
@@ -518,7 +517,6 @@ void frmCorvistan::Command6_Click() {
     long c = vb::InStr(b + 1, folder, "\\");
     if (c == 0) c = static_cast<long>(folder.size()) + 1;
     S.StockProduct = vb::Mid(folder, b + 1, c - b - 1);
-    StockProductFolder = (paths::InternalPath(SimulatorPath) / "Assets" / S.StockProvider / S.StockProduct).Text();
   }
   if (Check1->isChecked()) S.StockListBuilt = true;
   if (S.StockTypeFilter.empty()) return;  // no type chosen in this run: nothing to list

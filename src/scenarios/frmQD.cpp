@@ -28,6 +28,7 @@
 #include "platform/VbHelpers.h"
 #include "platform/ZoomPicture.h"
 #include "scenarios/ConsistGrid.h"
+#include "scenarios/ConsistWindow.h"
 #include "scenarios/ConsistsShared.h"
 #include "scenarios/QuickDriveBuild.h"
 #include "scenarios/ScenariosShared.h"
@@ -41,10 +42,6 @@ enum Column : long { kProvider = 0, kProduct = 1, kPath = 2, kFlipped = 3, kColu
 using cp1252::Q;
 
 using consistgrid::kQuickDrive;
-
-std::string Trimmed(const FlexGrid& grid, long row, long col) {
-  return col < grid.Cols() ? vb::Trim(grid.TextMatrix(row, col)) : std::string();
-}
 
 std::string Lang(long number, const char* fallback) {
   return consistgrid::Text{.literal = fallback, .number = number}.Get();
@@ -72,22 +69,7 @@ frmQD::frmQD() : QWidget(nullptr) {
 
 frmQD::~frmQD() = default;
 
-frmQD* frmQD::Open() {
-  if (frmQD* open = ui::OpenWindow<frmQD>()) {
-    open->show();
-    open->raise();
-    open->activateWindow();
-    return open;
-  }
-  QPointer<frmQD> window = ui::ShowModeless<frmQD>();
-  window->Form_Load();
-  // In front with the focus once loaded, whatever its load told the user meanwhile.
-  if (window && window->isVisible()) {
-    window->raise();
-    window->activateWindow();
-  }
-  return window.data();
-}
+frmQD* frmQD::Open() { return consistgrid::ShowLoaded<frmQD>(&frmQD::Form_Load); }
 
 // ---- controls -------------------------------------------------------------------------
 
@@ -128,19 +110,7 @@ void frmQD::BuildControls() {
   connect(VSFG2, &FlexGrid::DblClick, this, [this] { VSFG2_DblClick(); });
 
   VSFG1 = new FlexGrid(this);
-  VSFG1->SetCols(7);
-  VSFG1->SetRows(1);
-  VSFG1->SetFixedRows(1);
-  const std::pair<const char*, int> stockColumns[] = {{"Provider", 1995}, {"Product", 1995},  {"Path", 4005},
-                                                      {"Name", 1995},     {"In Scene", 960}, {"Category", 2505},
-                                                      {"Blueprint", 2505}};
-  for (long c = 0; c < 7; ++c) {
-    VSFG1->SetTextMatrix(0, c, stockColumns[c].first);
-    VSFG1->SetColWidth(c, stockColumns[c].second);
-  }
-  VSFG1->SetColHidden(stockindex::kInScene, true);
-  VSFG1->SetColHidden(stockindex::kBlueprint, true);
-  VSFG1->SetGridSelectionMode(FlexGrid::SelectionListBox);
+  consistgrid::SetUpStockGrid(*VSFG1, 4005, 1995);
   connect(VSFG1, &FlexGrid::Click, this, [this] { VSFG1_Click(); });
   connect(VSFG1, &FlexGrid::DblClick, this, [this] { VSFG1_DblClick(); });
 
@@ -196,21 +166,16 @@ void frmQD::BuildControls() {
 }
 
 bool frmQD::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Text1 && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      Text1_KeyDown(13);
-      return true;
-    }
+  if (watched == Text1 && consistgrid::IsEnterPress(event)) {
+    Text1_KeyDown(13);
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }
 
 void frmQD::SetCaptions() {
   // Each caption by its language text; a text the table lacks keeps the design caption.
-  auto text = [](long number, std::string& out) {
-    return RunStep(kModule, "Form_Load", [&] { out = LangText(number); }) && !out.empty();
-  };
+  auto text = [](long number, std::string& out) { return consistgrid::CaptionText(kModule, number, out); };
   std::string t;
   if (text(582, t)) setWindowTitle(Q(t));
   const std::pair<QMenu*, long> menus[] = {{mnuFiles, 1}, {mnuBuild, 586}};
@@ -267,12 +232,7 @@ void frmQD::FillFragments() {
     VSFG2->AddItem(row.provider + '\t' + row.product + '\t' + row.path + '\t' + row.flipped);
 }
 
-void frmQD::ScrollToEnd() {
-  if (VSFG->Rows() > VSFG->FixedRows()) {
-    VSFG->ShowCell(VSFG->Rows() - 1, 0);
-    VSFG->SetTopRow(VSFG->Rows() - 1);
-  }
-}
+void frmQD::ScrollToEnd() { consistgrid::ScrollToEnd(*VSFG); }
 
 // The grid's rows as the blueprint holds them: the provider, product and path (folder and
 // file names, as the stock index and the PreLoad folder give them) encoded for XML.
@@ -295,9 +255,9 @@ void frmQD::AddSelected(FlexGrid& source) {
   for (long i = 0; i < source.SelectedRows(); ++i) rows.push_back(source.SelectedRow(i));
   for (const long row : rows) {
     if (row < 0) continue;
-    IndexProvider = Trimmed(source, row, kProvider);
-    IndexProduct = Trimmed(source, row, kProduct);
-    std::string path = Trimmed(source, row, kPath);
+    IndexProvider = consistgrid::TrimmedCell(source, row, kProvider);
+    IndexProduct = consistgrid::TrimmedCell(source, row, kProduct);
+    std::string path = consistgrid::TrimmedCell(source, row, kPath);
     if (path.size() >= 3 && cp1252::EqualsNoCase(std::string_view(path).substr(path.size() - 3), "bin"))
       path.replace(path.size() - 3, 3, "xml");
     IndexField3 = path;

@@ -29,7 +29,7 @@ constexpr const char* kModule = "frmQDSelect";
 enum RouteColumn : long { kRouteName = 0, kFolderName = 1, kIndex = 2 };
 
 using cp1252::Q;
-std::string S(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::S8;
 std::string Flag(const QCheckBox* box) { return box->isChecked() ? "eTrue" : "eFalse"; }
 
 }  // namespace
@@ -160,7 +160,7 @@ void frmQDSelect::ListRoutes() {
 }
 
 void frmQDSelect::Combo1_Click() {
-  const bool electric = cp1252::EqualsNoCase(S(Combo1->currentText()), "Electric");
+  const bool electric = cp1252::EqualsNoCase(S8(Combo1->currentText()), "Electric");
   for (QCheckBox* box : Check2) box->setEnabled(electric);
 }
 
@@ -169,17 +169,17 @@ void frmQDSelect::Command1_Click() {
   // An empty era box takes its default, which it then shows.
   if (Text2[0]->text().isEmpty()) Text2[0]->setText("2000");
   if (Text2[1]->text().isEmpty()) Text2[1]->setText("2050");
-  QDConsistName = S(Text3->text());
-  QDLocoName = S(Text1[0]->text());
-  QDDisplayName = S(Text1[1]->text());
-  QDLocoType = S(Combo1->currentText());
+  QDConsistName = S8(Text3->text());
+  QDLocoName = S8(Text1[0]->text());
+  QDDisplayName = S8(Text1[1]->text());
+  QDLocoType = S8(Combo1->currentText());
   QDDrivable = Flag(Check1);
   QDPantograph = Flag(Check2[0]);
   QDThirdRail = Flag(Check2[1]);
   QDFourthRail = Flag(Check2[2]);
-  QDEraStart = S(Text2[0]->text());
-  QDEraEnd = S(Text2[1]->text());
-  QDConsistType = quickdrive::ConsistTypeValue(S(Combo2->currentText()));
+  QDEraStart = S8(Text2[0]->text());
+  QDEraEnd = S8(Text2[1]->text());
+  QDConsistType = quickdrive::ConsistTypeValue(S8(Combo2->currentText()));
   if (List1->SelectedRows() == 0 || List1->SelectedRow(0) < List1->FixedRows()) {
     ui::MsgBox("You do not appear to have selected a route", ui::vbExclamation);
     return;

@@ -286,11 +286,8 @@ void frmShowRoutes::Command1_Click(long row) {
   if (r < 0 || r >= static_cast<long>(routes_.size())) return;
   const browser::RouteRow& route = routes_[static_cast<size_t>(r)];
   const std::string routeFolder = (paths::InternalPath(SimulatorPath) / "content\\Routes" / route.folder).Text();
-  ScenarioRoutePath = routeFolder;
-  SavedCopiesRoutePath = routeFolder;
   if (route.name.empty()) return;
-  SelectedRouteName = route.name;
-  SelectedRoutePath = routeFolder;
+  routeName_ = route.name;
   routeFolder_ = routeFolder;
   listedRoute_ = r;
 
@@ -383,7 +380,7 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void(Scenari
   // The editor's scenario, as it holds it, when it is this one.
   const ScenarioDocument* edited = editorsOwn ? &editor->Document() : nullptr;
   scenarioFolder_ = folder;
-  ScenarioRequest request{.folder = folder, .routeName = SelectedRouteName, .routeFolder = routeFolder_};
+  ScenarioRequest request{.folder = folder, .routeName = routeName_, .routeFolder = routeFolder_};
   // The editor showing this scenario is only brought forward.
   bool handedOver = kind == HandOverKind::Edit && editorsOwn;
   if (!handedOver) {

@@ -108,8 +108,10 @@ class frmShowRoutes : public QWidget {
               *Command9 = nullptr, *Command10 = nullptr, *Command11 = nullptr, *Command12 = nullptr,
               *Command13 = nullptr, *Command14 = nullptr, *Command15 = nullptr, *Command16 = nullptr;
 
-  // The route listed last (its folder), and its Scenarios folder; empty before a listing.
+  // The route listed last (its folder and display name), and its Scenarios folder; empty
+  // before a listing.
   const std::string& RouteFolder() const { return routeFolder_; }
+  const std::string& RouteName() const { return routeName_; }
   const std::string& ScenariosFolder() const { return scenariosFolder_; }
   // The scenario folder the window worked on last: handed over, shown with its saved
   // copies, repaired or deleted; empty before any.
@@ -129,6 +131,7 @@ class frmShowRoutes : public QWidget {
   void ShowClassesOf(const std::vector<long>& rows);
 
   std::string routeFolder_;      // <SimulatorPath>\content\Routes\<route folder>
+  std::string routeName_;        // its display name, handed on with its scenarios
   std::string scenariosFolder_;  // its Scenarios folder, once listed
   std::string scenarioFolder_;   // the scenario folder worked on last (LastScenarioFolder)
   long listedRoute_ = -1;        // the RouteFolders index listed last

@@ -42,9 +42,8 @@ VELDANE_SHARED_LIST(ShellValues)
 // The program's command line (the whole argument text), read by start-up
 // (frmEditor::CommandLine).
 VELDANE_SHARED(ShellValues, std::string, EditorCommandLine);
-// Values of the tree searches, kept program-wide.
-VELDANE_SHARED(ShellValues, int16_t, TreeSearchStart, 1);  // first item index a search looks at
-VELDANE_SHARED(ShellValues, bool, TreeFindStop);           // answer of the found dialog: True ends the search
+// The answer of the tree search's found dialog (dlgFind): True ends the search.
+VELDANE_SHARED(ShellValues, bool, TreeFindStop);
 // Steps a test replaces (empty: the real step): frmEditor::RunHelpReader,
 // dlgLang::ShowLanguage.
 VELDANE_SHARED(ShellValues, shared::Hook<void(const std::string& commandLine)>, HelpReaderStep);

@@ -27,13 +27,13 @@
 namespace {
 
 using cp1252::Q;
-std::string S(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::S8;
 
 // The text of a several-line box, line ends as "\n", every character as typed.
 std::string BoxText(const QPlainTextEdit* box) {
   QString text = box->document()->toRawText();
   text.replace(QChar::ParagraphSeparator, u'\n');
-  return S(text);
+  return S8(text);
 }
 
 }  // namespace
@@ -83,10 +83,10 @@ QModelIndex XmlTreeTab::Item(long index) const {
 }
 
 std::string XmlTreeTab::ItemKey(const QModelIndex& item) {
-  return S(item.data(XmlTreeModel::kKeyRole).toString());
+  return S8(item.data(XmlTreeModel::kKeyRole).toString());
 }
 
-std::string XmlTreeTab::ItemText(const QModelIndex& item) { return S(item.data().toString()); }
+std::string XmlTreeTab::ItemText(const QModelIndex& item) { return S8(item.data().toString()); }
 
 bool XmlTreeTab::ItemBold(const QModelIndex& item) {
   const QVariant font = item.data(Qt::FontRole);
@@ -293,7 +293,7 @@ bool XmlTreeTab::LabelEdited(const QModelIndex& item, const QString& label) {
   // an item edited without being clicked first (F2 on the current item) is selected.
   if (model_->Node(item) != SelectedNode.get()) trevwContents_NodeClick(item);
   bool cancel = false;
-  trevwContents_AfterLabelEdit(cancel, S(label));
+  trevwContents_AfterLabelEdit(cancel, S8(label));
   return !cancel;
 }
 
@@ -311,7 +311,7 @@ void XmlTreeTab::txtAttributeValue_Change() {
   const ProcedureScope procedure("txtAttributeValue_Change");
   const int index = c_.lstAttributes->currentRow();
   if (index >= 0) {
-    SelectedNode->NodeAttributes()->Item(index + 1)->AttribValue(S(c_.txtAttributeValue->text()));
+    SelectedNode->NodeAttributes()->Item(index + 1)->AttribValue(S8(c_.txtAttributeValue->text()));
   }
   if (!FillingNodeBoxes) SetDirty(true);
 }
@@ -324,7 +324,7 @@ void XmlTreeTab::txtCharacters_Change() {
 
 void XmlTreeTab::Text2_Change() {
   const ProcedureScope procedure("Text2_Change");
-  TreeSearchStart = 1;
+  searchStart_ = 1;
 }
 
 void XmlTreeTab::Text2_KeyDown(int keyCode, int /*shift*/) {
@@ -356,7 +356,7 @@ void XmlTreeTab::Command4_Click() {
 }
 
 void XmlTreeTab::Search(Walk walk) {
-  const std::string searched = S(c_.Text2->text());
+  const std::string searched = S8(c_.Text2->text());
   const long count = ItemCount();
   if (count > 65500) {
     ui::MsgBox("Unfortunately, this file is too long for this Search to work.\r\n"
@@ -370,7 +370,7 @@ void XmlTreeTab::Search(Walk walk) {
   ui::BusyScope busy({.waitCursor = false});
   bool anyMatch = false;
   QModelIndex lastFound;
-  for (long i = TreeSearchStart; i <= count; ++i) {  // events: each item looked at shown selected, at a bounded rate
+  for (long i = searchStart_; i <= count; ++i) {  // events: each item looked at shown selected, at a bounded rate
     const QModelIndex item = Item(i);
     std::string looked;
     if (walk == Walk::FindInText) {

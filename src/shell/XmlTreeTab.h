@@ -25,8 +25,7 @@ class QPushButton;
 class QTreeView;
 class QWidget;
 
-// The values of the tree searches (TreeSearchStart, TreeFindStop) are in
-// shell/ShellShared.h.
+// The found dialog's answer to a tree search (TreeFindStop) is in shell/ShellShared.h.
 
 // The controls of the tab, owned by the main window.
 struct XmlTreeControls {
@@ -106,4 +105,5 @@ class XmlTreeTab : public QObject {
 
   XmlTreeControls c_;
   XmlTreeModel* model_ = nullptr;
+  int16_t searchStart_ = 1;  // the first item index a search looks at; a change of the search box sets it
 };

@@ -17,7 +17,6 @@
 #include "platform/Worker.h"
 #include "shell/MainEditor.h"
 #include "platform/Pictures.h"
-#include "textures/TexturesShared.h"
 #include "textures/frmGFX2.h"
 
 namespace textures {
@@ -159,14 +158,9 @@ DdsFromTexture MakeDdsPair(ui::BusyScope& busy, const std::string& xml, bool mat
     if (!m) return m;
     fileops::ReplaceFileBytes(paths::ToNative(work + "dds"), m.dds);
     fileops::ReplaceFileBytes(paths::ToNative(work + "dat"), HeaderFileText({m.pieces, m.sizes, texturePath}));
+    m.dds = {};  // written: the file is what is kept, not a copy in memory
     return m;
   });
-  if (made) {
-    NewDdsBytes = std::move(made.dds);
-    made.dds.clear();
-    TextureXmlPieces = made.pieces;
-    TextureBlobSizes = made.sizes;
-  }
   return made;
 }
 
@@ -244,7 +238,6 @@ void mnuDDStoKrs_Click() {
   const std::string work = paths::Join(TempDdsFolder(), paths::NameOf(stemPath));
   const converter::Kind kind = converter::CurrentKind();
   BackToTexture back;
-  std::string ddsBytes;
   {
     ui::BusyScope busy;
     const bool ran = RunStep(kModule, [&] {
@@ -258,7 +251,6 @@ void mnuDDStoKrs_Click() {
         std::optional<std::string> xml = TextureXmlFromDds(*header, *bytes, b.problem);
         if (!xml) return b;
         b.xml = std::move(*xml);
-        ddsBytes = std::move(*bytes);
         fileops::MakeFolder(TempDdsFolder());
         fileops::ReplaceFileBytes(paths::ToNative(work + "xml"), b.xml);
         b.converted = converter::ToBinWith(kind, work + "xml", work + "bin");
@@ -271,9 +263,6 @@ void mnuDDStoKrs_Click() {
     tell(back.problem, ui::vbExclamation);
     return;
   }
-  DdsFileBytes = std::move(ddsBytes);
-  TextureXmlPieces = header->pieces;
-  TextureBlobSizes = header->sizes;
   mainEditor::ShowTextureXml(back.xml);
   if (!back.converted) {
     tell("Serz.exe was unable to convert your new texture to\r\na .TgPcDx file - Sorry but this is out of my "

@@ -46,8 +46,8 @@ void mnuDDStoKrs_Click();
 // The DDS file and the header file of a texture's XML, as `work` followed by "dds" and
 // "dat" (`work` is TempDDS\<stem>): the old DDS file of the stem goes first, so a refusal
 // leaves none; the header file's last record names `texturePath`. The work runs on a
-// worker under `busy`; the conversion's pieces then become the shared values. Throws
-// RuntimeError when a file cannot be written.
+// worker under `busy`; the DDS bytes, once written, are not kept in what is returned.
+// Throws RuntimeError when a file cannot be written.
 DdsFromTexture MakeDdsPair(ui::BusyScope& busy, const std::string& xml, bool matchCase, const std::string& work,
                            const std::string& texturePath);
 

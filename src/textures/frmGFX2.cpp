@@ -45,7 +45,7 @@ constexpr int kZoomMin = 10;
 constexpr int kEventLines = 10;
 
 using cp1252::Q;
-std::string S(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::S8;
 
 // The viewer's own work folder, for the XML of a texture it shows.
 std::string WorkFolder() {
@@ -286,7 +286,7 @@ void frmGFX2::Text1_Change() {
     Text1->setText("*.*");  // runs this handler again
     return;
   }
-  File1->SetPattern(S(Text1->text()));
+  File1->SetPattern(S8(Text1->text()));
 }
 
 void frmGFX2::File1_Click() {
@@ -308,7 +308,7 @@ void frmGFX2::ShowPath(const std::string& path) { Text3->setText(paths::Display(
 
 void frmGFX2::Text3_Change() {
   const ProcedureScope procedure("Text3_Change");
-  const std::string path = paths::FromDisplayText(S(Text3->text()));
+  const std::string path = paths::FromDisplayText(S8(Text3->text()));
   CurrentPicturePath = path;
   RunStep(kModule, [&] { ConvertPicture(path); });
   SuperPicCtl1_DblClick();

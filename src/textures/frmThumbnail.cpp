@@ -27,7 +27,6 @@
 #include "platform/Worker.h"
 #include "textures/TextureCommands.h"
 #include "textures/TextureDds.h"
-#include "textures/TexturesShared.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ constexpr const char* kWindow = "frmThumbnail";
 // The metadata's work files (the picture's own stay in the texture tools' folder).
 constexpr const char* kWorkFolder = "Thumbnail";
 
-std::string S(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::S8;
 
 void Tell(const std::string& text, int icon) { ui::MsgBox(text, icon + ui::vbOKOnly, ui::kProgramTitle); }
 
@@ -140,9 +139,9 @@ std::string frmThumbnail::MetadataText(const std::string& templateText) const {
   for (int i = 0; i < 3; ++i) text = ReplacedNoCase(text, eras[i], Option2[i]->isChecked() ? "eTrue" : "eFalse");
   // The thumbnail's place in the asset tree: the PreLoad folder after its "Assets\",
   // "\[00]" and the name as typed, without a final ".dds".
-  const std::string folder = paths::FromDisplayText(S(Text1[1]->text()));
+  const std::string folder = paths::FromDisplayText(S8(Text1[1]->text()));
   const long assets = vb::InStr(1, folder, "Assets", vb::Compare::Text);
-  std::string asset = vb::Mid(folder, assets + 7) + "\\[00]" + S(Text1[0]->text());
+  std::string asset = vb::Mid(folder, assets + 7) + "\\[00]" + S8(Text1[0]->text());
   if (asset.size() >= 4 && cp1252::EqualsNoCase(std::string_view(asset).substr(asset.size() - 4), ".dds"))
     asset.resize(asset.size() - 4);
   text = ReplacedNoCase(text, "llllll", asset);
@@ -153,13 +152,13 @@ std::string frmThumbnail::MetadataText(const std::string& templateText) const {
 
 bool frmThumbnail::Command1_Click() {
   const ProcedureScope procedure("Command1_Click");
-  const std::string typed = S(Text1[0]->text());
+  const std::string typed = S8(Text1[0]->text());
   if (typed.empty()) {
     Tell("Please enter the name of your DDS picture", ui::vbExclamation);
     return false;
   }
   const std::string name = typed.substr(0, typed.find('.'));
-  const std::string meta = S(Text2->text());
+  const std::string meta = S8(Text2->text());
   for (const std::string& n : {name, meta})
     if (!paths::IsPlainName(n)) {
       Tell("\"" + n + "\" cannot be the name of a file: use letters, digits and plain signs, with no folder in it.",
@@ -236,9 +235,6 @@ bool frmThumbnail::Command1_Click() {
     });
     if (!ran) return false;
   }
-  DdsFileBytes = std::move(*dds);
-  TextureXmlPieces = header->pieces;
-  TextureBlobSizes = header->sizes;
   if (!made.texture) {
     Tell(std::string(kConverterFailed) + "\r\n\r\n" + made.texture.Details(), ui::vbCritical);
     return false;

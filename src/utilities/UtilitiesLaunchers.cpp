@@ -6,7 +6,6 @@
 #include "shell/MainEditor.h"
 #include "utilities/HousekeepingCommands.h"
 #include "utilities/SimulatorBackups.h"
-#include "utilities/UtilitiesShared.h"
 #include "utilities/frmContent.h"
 #include "utilities/frmFolder.h"
 #include "utilities/frmFolder5.h"

@@ -40,7 +40,6 @@
 #include "platform/VbHelpers.h"
 #include "platform/WalkJob.h"
 #include "shell/MainEditor.h"
-#include "utilities/UtilitiesShared.h"
 #include "utilities/frmEdCont.h"
 
 namespace {
@@ -391,7 +390,6 @@ std::string frmContent::RowPath(long row) const {
 void frmContent::VSFG1_DblClick() {
   const std::string path = RowPath(VSFG1->Row());
   if (path.empty()) return;
-  ContentFilePath = path;
   RunQuietly([&] { frmEdCont::Open(path); });
 }
 
@@ -403,7 +401,6 @@ void frmContent::VSFG1_MouseDown(int button) {
   if (button == Qt::LeftButton && col != 1) {
     Text2->setText(cp1252::ToQString(paths::DisplayText(path)));
   } else if (button == Qt::RightButton && col == 0) {
-    ContentFilePath = path;
     mainEditor::BringForward();
   }
 }

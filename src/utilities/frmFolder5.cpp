@@ -662,12 +662,4 @@ void frmFolder5::Command9_Click() {  // Save Selected as XML
 
 void frmFolder5::OKButton_Click() { close(); }
 
-std::vector<std::function<void()>>& frmFolder5::UnloadHooks() {
-  static std::vector<std::function<void()>> hooks;
-  return hooks;
-}
-
-void frmFolder5::closeEvent(QCloseEvent* event) {
-  for (const std::function<void()>& hook : UnloadHooks()) hook();
-  QWidget::closeEvent(event);
-}
+void frmFolder5::closeEvent(QCloseEvent* event) { QWidget::closeEvent(event); }

@@ -26,11 +26,7 @@ namespace {
 // True when `folder` is `temp` or lies below it (letter case ignored, as the simulator's
 // file system does).
 bool WithinTemp(const std::string& folder, const std::string& temp) {
-  auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  const std::string f = lower(folder), t = lower(temp);
+  const std::string f = cp1252::Lower(folder), t = cp1252::Lower(temp);
   return f == t || (f.size() > t.size() && f.compare(0, t.size(), t) == 0 && f[t.size()] == '\\');
 }
 

@@ -24,7 +24,6 @@
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
-#include "utilities/UtilitiesShared.h"
 
 namespace {
 
@@ -151,7 +150,6 @@ void frmMain::cmdScan_Click() {
     return;
   }
   blueprintName_ = asset.substr(0, asset.size() - 3) + "bin";
-  IdentifyBlueprintName = blueprintName_;  // kept for the run, between scans
   Scan(folder);
 }
 

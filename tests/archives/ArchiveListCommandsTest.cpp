@@ -196,7 +196,6 @@ TEST_F(ArchiveCommands, UnpackWritesEachSelectedArchiveIntoItsFolderAndNamesWhat
   EXPECT_EQ(G().CellForeColor(RowOf(c), 0), 0u) << "the red cell turns black";
   EXPECT_EQ(SelectedArchive, c) << "the last archive reached, in the grid's order";
   EXPECT_TRUE(SelectedArchivePending);
-  EXPECT_EQ(UnpackMode, "2");
   EXPECT_TRUE(w.Command12->isHidden());
   EXPECT_TRUE(w.Command14->isEnabled()) << "the buttons come back";
 }
@@ -226,7 +225,6 @@ TEST_F(ArchiveCommands, CancelAtTheQuestionChangesNothingAndNoRowStillEnds) {
   }
   EXPECT_FALSE(Has("Content/Routes/R1/RouteProperties.xml"));
   EXPECT_FALSE(Has("Content/Routes/R1/Scenarios"));
-  EXPECT_EQ(UnpackMode, "");
   EXPECT_EQ(SelectedArchive, "");
   EXPECT_FALSE(SelectedArchivePending);
   for (const Command& c : commands)
@@ -356,7 +354,7 @@ TEST_F(ArchiveCommands, ManySelectedArchivesAreWorkedWhileTheWindowsEventsRun) {
   script.Answer(ui::vbOK, "all rolling-stock from selected").Answer(ui::vbOK, kUnpacked);
   StallMeter stalls;
   C().Command17_Click();
-  const long long worst = stalls.WorstMs();
+  const StallMeter::Reading stalled = stalls.Read();
   EXPECT_EQ(script.Remaining(), 0u);
   for (int i = 0; i < kArchives; ++i) {
     const std::string folder = "Assets/P/Q" + std::to_string(i) + "/";
@@ -365,7 +363,7 @@ TEST_F(ArchiveCommands, ManySelectedArchivesAreWorkedWhileTheWindowsEventsRun) {
   }
   EXPECT_EQ(SelectedArchive, G().TextMatrix(G().Rows() - 1, 0)) << "the last reached, in the grid's order";
   EXPECT_EQ(w.el->Percent(), 100);
-  EXPECT_LT(worst, kStallBudgetMs) << "the window's events waited " << worst << " ms";
+  EXPECT_TRUE(stalled.EventsRanThroughout()) << stalled;
 }
 
 TEST_F(ArchiveCommands, AllArchiveTemplatesWalkEveryArchiveAndAMissingTemplateRunsNothing) {

@@ -37,7 +37,6 @@ class ArchiveManager : public EditorTest {
   void SetUp() override {
     StandardProgram();
     StartEditor();
-    frmNewAP::ZipBackend = archive::Backend::ZipLibrary;
   }
   void TearDown() override {
     if (frmListRS::IsLoaded()) frmListRS::Instance()->close();

@@ -187,7 +187,7 @@ TEST_F(Children, ALargeBlueprintsCopyIsSavedWhileTheWindowsEventsRun) {
     if (!c.saveAs) stalls.emplace();
     (w.*c.press)();
     ASSERT_TRUE(stalls.has_value()) << c.what;
-    const long long worst = stalls->WorstMs();
+    const StallMeter::Reading stalled = stalls->Read();
     const std::string xml = Xml(c.saved);
     EXPECT_EQ(assets::ChildNames(xml), c.children) << c.what;
     size_t parts = 0;
@@ -195,7 +195,7 @@ TEST_F(Children, ALargeBlueprintsCopyIsSavedWhileTheWindowsEventsRun) {
     EXPECT_EQ(parts, static_cast<size_t>(kPadding)) << c.what;
     EXPECT_LT(xml.rfind(">part999</e>"), xml.find("</Padding>")) << c.what;
     EXPECT_FALSE(Busy(w)) << c.what;
-    EXPECT_LT(worst, kStallBudgetMs) << c.what << ": the window's events waited " << worst << " ms";
+    EXPECT_TRUE(stalled.EventsRanThroughout()) << c.what << ": " << stalled;
     NextCase(w);
   }
 }

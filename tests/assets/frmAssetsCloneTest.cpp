@@ -600,7 +600,7 @@ TEST_F(Clones, AManyRowCloneOfLargeBlueprintsNeverHoldsTheWindowLong) {
   script.Answer(ui::vbOK, "text 445");
   StallMeter stalls;
   w.mnuCloneDefault_Click();
-  const long long worst = stalls.WorstMs();
+  const StallMeter::Reading stalled = stalls.Read();
   EXPECT_EQ(script.Remaining(), 0u);
   for (int i = 1; i <= 2; ++i) {
     const std::string name = "Class" + std::to_string(40 + i);
@@ -608,5 +608,5 @@ TEST_F(Clones, AManyRowCloneOfLargeBlueprintsNeverHoldsTheWindowLong) {
                     "Veld\\Locos\\" + name + "b\\Engine\\part999<"))
         << name;
   }
-  EXPECT_LT(worst, kStallBudgetMs) << "the window's events waited " << worst << " ms";
+  EXPECT_TRUE(stalled.EventsRanThroughout()) << stalled;
 }

@@ -322,7 +322,7 @@ TEST_F(GeometryEdit, ALargeShapeOnTwoRowsIsEditedWhileTheWindowsEventsRun) {
   script.Answer(ui::vbOK, "text 474");
   StallMeter stalls;
   w.mnuLod_Click();
-  const long long worst = stalls.WorstMs();
+  const StallMeter::Reading stalled = stalls.Read();
   EXPECT_EQ(script.Remaining(), 0u);
   const std::string xml = Xml("Veld\\Shapes\\Big.GeoPcDx");
   EXPECT_EQ(Lods(xml), (std::vector<double>{300, 833, 1500}));
@@ -331,7 +331,7 @@ TEST_F(GeometryEdit, ALargeShapeOnTwoRowsIsEditedWhileTheWindowsEventsRun) {
   EXPECT_EQ(Backups("Veld\\Shapes\\Big.GeoPcDx"), 2u);
   EXPECT_EQ(ReportText(), "");
   EXPECT_FALSE(Busy(w));
-  EXPECT_LT(worst, kStallBudgetMs) << "the window's events waited " << worst << " ms";
+  EXPECT_TRUE(stalled.EventsRanThroughout()) << stalled;
 }
 
 // Both geometry edits over one selection keep what they did row by row: a blueprint on

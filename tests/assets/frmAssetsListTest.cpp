@@ -686,7 +686,7 @@ TEST_F(AssetList, DeleteSelectedAfterAFullScanLeavesTheListEmpty) {
   EXPECT_FALSE(fs::exists(Assets() / "Veld/Stock/one.bin"));
   EXPECT_EQ(w.VSFG1->Rows(), 1);
   EXPECT_EQ(S(w.Label5->text()), "0");
-  EXPECT_FALSE(GridFromFullScan);
+  EXPECT_FALSE(w.State().gridFromFullScan);
   // The next Add to List reports an addition.
   AddToList(w);
 }
@@ -698,7 +698,7 @@ TEST_F(AssetList, DeleteSelectedMenuReportsAMissingFileAndListsTheFolderAgain) {
   AddToList(w);
   w.Command15_Click();
   fs::remove(Assets() / "Veld/Stock/a.bin");
-  GridFromFullScan = true;  // neither flag is read or changed by the menu entry
+  w.State().gridFromFullScan = true;  // neither flag is read or changed by the menu entry
   {
     ui::Script script;
     script.Answer(ui::vbOK, "text 488")
@@ -709,7 +709,7 @@ TEST_F(AssetList, DeleteSelectedMenuReportsAMissingFileAndListsTheFolderAgain) {
   }
   EXPECT_FALSE(fs::exists(Assets() / "Veld/Stock/b.bin"));
   EXPECT_EQ(w.VSFG1->Rows(), 1);
-  EXPECT_TRUE(GridFromFullScan);
+  EXPECT_TRUE(w.State().gridFromFullScan);
   EXPECT_FALSE(w.GridItemsRemoved());
 }
 

@@ -305,8 +305,7 @@ TEST_F(StockEdit2, EngineScriptsAreMadeForEachRowFromItsOwnNames) {
   EXPECT_EQ(TempFolders::ReadFile(Assets() / "Veld/Locos/Scripts/B.lua"), "old b");
   EXPECT_FALSE(fs::exists(Assets() / "Veld/Locos/Scripts/B.lua.bak"));
   EXPECT_EQ(Backups("Veld\\Locos\\c.bin"), 1u);
-  EXPECT_TRUE(LocoScriptPath.empty());
-  EXPECT_EQ(ExhaustNames[0], "Exhaust");
+  EXPECT_FALSE(fs::exists(Assets() / "Veld/Locos/Scripts/C.lua"));
   // One less per entry of the row list, the refused row included.
   EXPECT_EQ(w.Label5->text().toStdString(), " 7");
 }
@@ -413,9 +412,6 @@ TEST_F(StockEdit2, EngineScriptsOverRepeatedAndUnreadableRowsKeepEachRowsOwnName
   }
   EXPECT_EQ(TempFolders::ReadFile(At("Veld\\Locos\\bad.bin")), "no blueprint");
   EXPECT_EQ(Backups("Veld\\Locos\\bad.bin"), 0u);
-  EXPECT_EQ(LocoScriptPath, Internal(Assets() / "Veld/Locos/Scripts/E.lua"));
-  EXPECT_EQ(ExhaustNames[0], "Exhaust7");
-  EXPECT_EQ(ExhaustNames[1], "Clag7");
 }
 
 // Locos sharing one script with their own names, two whose scripts have no free backup

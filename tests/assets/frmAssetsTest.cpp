@@ -496,7 +496,7 @@ TEST_F(AssetEditor, FindZeroLengthFilesListsSmallFilesAsPlainRows) {
   EXPECT_EQ(SortedWithoutIndex(w), (std::vector<std::string>{"Veld|Stock|Scenery\\empty.bin||||",
                                                              "Veld|Stock|Scenery\\notes.txt||||",
                                                              "Veld|Stock|Scenery\\one.bin||||"}));
-  EXPECT_TRUE(GridFromFullScan);
+  EXPECT_TRUE(w.State().gridFromFullScan);
   EXPECT_EQ(w.ScanPattern(), "*.*");
   EXPECT_EQ(w.State().lngItemCount, 7) << "the numbering goes on";
   EXPECT_FALSE(w.State().blnZeroLengthScan);
@@ -546,7 +546,7 @@ TEST_F(AssetEditor, StopEndsTheWalkKeepsTheRowsAndInputWaitsMeanwhile) {
   w.Command1_Click();
   EXPECT_TRUE(stopEnabled);
   EXPECT_FALSE(gridPressed);
-  EXPECT_FALSE(GridFromFullScan);
+  EXPECT_FALSE(w.State().gridFromFullScan);
   EXPECT_EQ(w.VSFG1->Rows() - 1, 2) << "the walk ended after the row in hand, keeping the rows found";
   EXPECT_FALSE(w.cmdStop->isEnabled());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);

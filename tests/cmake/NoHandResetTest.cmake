@@ -5,9 +5,9 @@ cmake_minimum_required(VERSION 3.25)
 # body). This check refuses a test that puts them back by hand:
 #   - a state object assigned a fresh value anywhere (`XWindow = frmXState{};`);
 #   - in a fixture's TearDown() or destructor, an assignment to, or clear() of, a listed
-#     value or a hook (`RouteCheck::ShowResultWindow = nullptr;`, `PrintText.clear();`),
-#     unless the line says it is "// a step, not a reset" (a mode set so a window closes
-#     plainly).
+#     value or a hook (`dlgLang::ShowLanguage = nullptr;`, `PrintText.clear();`),
+#     whatever a comment on the line says: a value a window needs to close plainly is set
+#     in the test body, before the close, not in the tear-down.
 set(src ${VELDANE_SOURCE_DIR}/src)
 
 # The names: every VELDANE_SHARED value, every name bound to one
@@ -58,7 +58,7 @@ foreach(t ${tests})
         set(in_teardown FALSE)
       elseif(line MATCHES "([A-Za-z_]+)(\\(\\))? *(= [^=]|\\.clear\\(\\))")
         set(assigned ${CMAKE_MATCH_1})
-        if(assigned IN_LIST names AND NOT line MATCHES "// a step, not a reset")
+        if(assigned IN_LIST names)
           string(APPEND problems "\n  ${t}:${number}: ${line}")
         endif()
       endif()

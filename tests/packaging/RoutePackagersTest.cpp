@@ -555,7 +555,7 @@ TEST_F(ScenarioPackager, AddStoppedByAbortAddsNothing) {
   SelectRoute(w, "Rolling Stock Sidings");
   const int listed = w->Controls().List4->count();
   const int routeRows = w->Controls().List1->count();
-  RouteStock::StepStarted = [w](long) { w->Controls().Command[10]->click(); };
+  w->Stock().StepStarted = [w](long) { w->Controls().Command[10]->click(); };
   {
     ui::Script script;  // no "Scenario Added"
     AddScenario(w, "Rolling Stock Sidings", "Parcels evening");
@@ -568,7 +568,7 @@ TEST_F(ScenarioPackager, AddStoppedByAbortAddsNothing) {
   EXPECT_FALSE(LightPackNeeded);
   EXPECT_TRUE(w->Controls().Command[10]->isHidden());
 
-  RouteStock::StepStarted = nullptr;
+  w->Stock().StepStarted = nullptr;
   ui::Script script;
   script.Answer(ui::vbOK, "Scenario Added");
   AddScenario(w, "Rolling Stock Sidings", "Parcels evening");

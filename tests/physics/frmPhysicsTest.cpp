@@ -103,7 +103,6 @@ TEST_F(PhysicsWindow, TheDieselOpensWithBothGridsAndItsCurves) {
   EXPECT_TRUE(PositionsHold(*p.VSFG1, p.BlueprintXml()));
   physics::CurvePaths curves;
   EXPECT_EQ(p.VSFG2->Rows(), static_cast<long>(physics::DieselPass(demo::PhysicsDieselSimXml(), "", curves).rows.size()) + 1);
-  EXPECT_EQ(EngineSimFileStem, "PD66Sim.");
   EXPECT_EQ(TractiveEffortVsSpeedPath,
             Internal(Sim()) + "\\Assets\\" + kProduct + "RailVehicles\\Diesel\\PD66\\Simulation\\TractiveEffortVsSpeed.dcsv");
   EXPECT_FALSE(DynamicBrakeEffortVsSpeedPath.empty());

@@ -1054,10 +1054,14 @@ TEST_F(Batch, ABatchFilePutInTheFolderBetweenLinesIsCalled) {
 
 // The same in a folder changed just before the run (a batch file written there, as every
 // package run does): once the run is a tick of the folder's clock past that change, the
-// answer is kept, and a batch file put there later is still found.
+// answer is kept, and a batch file put there later is still found. The run starts as
+// soon as the folder's own clock has ticked past the change, however long its tick.
 TEST_F(Batch, ABatchFilePutInAFreshlyWrittenFolderBetweenLinesIsCalled) {
   TempFolders::WriteFile(work / "do_read.bat", "rem\r\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  struct stat st {};
+  ASSERT_EQ(::stat(work.c_str(), &st), 0);
+  while (!fileops::LookOutlastsChange(work.native(), st.st_mtim, fileops::LookStarted()))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ExpectABatchFilePutThereAfterTheSecondLineIsCalled();
 }
 

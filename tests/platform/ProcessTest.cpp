@@ -250,28 +250,44 @@ TEST(Process, CancelEndsABatchRunDuringItsCopy) {
 }
 
 // A wait that leaves the program running: Cancel and the time limit stop only the wait;
-// without them the wait lasts until the program's end.
+// without them the wait lasts until the program's end. The program ends only once the
+// test lets it (a file it waits for), so what ended first does not hang on the clock.
 TEST(Process, AWaitThatLeavesTheProgramRunningEndsOnlyTheWait) {
   TempFolders folders;
-  const fs::path mark = folders.Root() / "done";
-  const std::vector<std::string> args{"-c", "sleep 1; echo done > \"" + mark.string() + "\""};
-  QElapsedTimer asked;
-  asked.start();
+  const fs::path mark = folders.Root() / "done", go = folders.Root() / "go";
+  const std::vector<std::string> args{"-c", "while [ ! -e \"" + go.string() + "\" ]; do sleep 0.02; done; echo done > \"" +
+                                                mark.string() + "\""};
+  int asked = 0;
+  // Let go after a minute all the same: a wait that did not end at Cancel then ends
+  // with the program, and the checks below name it.
+  QTimer fallback;
+  fallback.setSingleShot(true);
+  QObject::connect(&fallback, &QTimer::timeout, [&] { TempFolders::WriteFile(go, ""); });
+  fallback.start(60000);
   const process::RunResult cancelled = process::RunProgram(
-      "/bin/sh", args, {.letEventsRun = false, .cancelled = [&] { return asked.elapsed() > 100; }, .endOnCancel = false});
+      "/bin/sh", args, {.letEventsRun = true, .cancelled = [&] { return ++asked > 3; }, .endOnCancel = false});
   EXPECT_TRUE(cancelled.started);
   EXPECT_TRUE(cancelled.cancelled);
-  EXPECT_LT(asked.elapsed(), 900);
-  EXPECT_FALSE(fs::exists(mark));
-  for (int i = 0; i < 50 && !fs::exists(mark); ++i) QThread::msleep(100);
+  EXPECT_FALSE(fs::exists(mark)) << "the wait lasted until the program's end";
+  TempFolders::WriteFile(go, "");
+  for (int i = 0; i < 300 && !fs::exists(mark); ++i) QThread::msleep(100);
   EXPECT_TRUE(fs::exists(mark)) << "the program went on to its end";
 
   fs::remove(mark);
-  asked.start();
+  fs::remove(go);
+  fallback.stop();
+  bool letGo = false;
+  QTimer letGoLater;
+  letGoLater.setSingleShot(true);
+  QObject::connect(&letGoLater, &QTimer::timeout, [&] {
+    letGo = true;
+    TempFolders::WriteFile(go, "");
+  });
+  letGoLater.start(100);
   const process::RunResult waited = process::RunProgram("/bin/sh", args, {.letEventsRun = true, .endOnCancel = false});
   EXPECT_TRUE(waited.started);
   EXPECT_FALSE(waited.cancelled);
-  EXPECT_GE(asked.elapsed(), 900);
+  EXPECT_TRUE(letGo) << "the wait ended before the program was let go";
   EXPECT_TRUE(fs::exists(mark));
   EXPECT_FALSE(process::RunProgram((folders.Root() / "none").string(), {}, {.endOnCancel = false}).started);
 }

@@ -16,11 +16,15 @@
 //   removes nothing through a TempFiles that is a link elsewhere;
 // - window events run outside src/platform only in a loop marked "// events:" (one that
 //   fills widgets from rows already made, at a bounded rate), or in a marked callback
-//   that fills a row too, never one that only lets events run;
+//   that fills a row too; the marked body is read, not trusted: one that only lets
+//   events run and asks whether to stop, or that makes a file or conversion step itself,
+//   is refused;
 // - a value in foundation/SharedState.h serves two subsystems (folders of src/) or more:
 //   one that a single subsystem uses belongs to that subsystem's own list.
 // - a shared value carries something from one function to another: one that every
-//   function reading it has written first is a local or a return value in disguise.
+//   function reading it has written first is a local or a return value in disguise;
+// - a shared value is read somewhere in the program: one only written is state nothing
+//   uses, kept in memory and reset for no one.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -173,10 +177,15 @@ TEST(SourceRules, WorkFoldersAreNamedThroughTheirHelper) {
 // an event run between two steps of a handler lets a click re-enter the handler half
 // way; the long step belongs in the job. Each finding is the file, line and text of an
 // unmarked event run.
-// A marked callback whose body does nothing but let events run (a constant returned at
-// most) fills nothing: handed to a step that does long work between its calls, it is a
-// bare event run inside that step. Such callbacks go to `eventsOnly`, when given, each as
-// the file, line and text of its marked line.
+// The marker is not taken on trust; the marked body is read:
+// - one that makes a long step itself (the file layer, a conversion, a program run)
+//   lets a click in between that step and the next: it is reported with the unmarked
+//   runs, as the file, line and text of its marked line;
+// - a marked callback or loop whose body does nothing but let events run and ask whether
+//   to stop (break, continue, a return of a constant, a flag or a stop question) fills
+//   nothing: handed to a step that does long work between its calls, or waiting on
+//   another thread, it is a bare event run. Such bodies go to `eventsOnly`, when given,
+//   each as the file, line and text of its marked line.
 std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<std::string>& folders,
                                        std::vector<Finding>* eventsOnly = nullptr) {
   const std::regex call(R"(\bLetEventsRun(Every|WhileBusy)?\s*\()");
@@ -186,13 +195,20 @@ std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<s
   const std::string lambda = R"(\s*\[[^\[\]]*\]\s*(\([^()]*\))?\s*(mutable\s*)?(->\s*[\w:<>]+\s*)?\{)";
   const std::regex handed("([=(,]|\\breturn)" + lambda);
   const std::regex argumentLine("^" + lambda);
-  // A body of event runs alone, a constant returned at most.
-  const std::regex onlyEvents(R"(^\s*((\w+\s*(\.|->|::)\s*)*LetEventsRun(Every|WhileBusy)?\s*\([^()]*\)\s*;\s*)+)"
-                              R"((return\s*(true|false|\d+)?\s*;\s*)?$)");
+  // The statements that do nothing but let events run or ask whether to stop: what is
+  // left of a body once they are taken out is what it does.
+  const std::regex eventRun(R"((\w+\s*(\.|->|::)\s*)*LetEventsRun(Every|WhileBusy)?\s*\([^()]*\)\s*;)");
+  const std::string stopQuestion = R"(!?\s*((\w+\s*(\.|->|::)\s*)*\w+Requested\s*\(\s*\)|\w+))";
+  const std::regex stopStatement("(if\\s*\\(\\s*" + stopQuestion + "\\s*\\)\\s*)?(break|continue|return(\\s*" +
+                                 stopQuestion + ")?)\\s*;");
+  // A long step made in place: the file layer, a conversion, a program run.
+  const std::regex longStep(R"(\b(fileops::\w+|converter::(To|From|Decode|Encode|Write)\w*|process::\w+|)"
+                            R"(ReadTextFile|WriteTextFile|ReadFileBytes)\s*\()");
   struct Brace {
     bool marked = false;  // inside a marked loop or callback
-    int callbackLine = 0;  // a callback a marked line hands on: that line's number
-    size_t column = 0;     // and the brace's column
+    int markedLine = 0;   // the brace of a marked loop or callback: the marked line's number
+    int line = 0;         // the brace's line
+    size_t column = 0;    // and its column
   };
   std::vector<Finding> found;
   for (const std::string& folder : folders) {
@@ -204,6 +220,7 @@ std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<s
       std::vector<Brace> marked;  // one per open brace
       std::vector<std::string> lines, codes;  // the file's lines so far, and their code
       bool pendingLoop = false;  // a marked loop header whose brace is still to come
+      int loopLine = 0;          // that header's line
       bool openCall = false;     // the code line before ended inside a call's arguments
       std::string line;
       for (int n = 1; std::getline(in, line); ++n) {
@@ -215,7 +232,10 @@ std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<s
         const size_t last = code.find_last_not_of(" \t");
         if (last != std::string::npos) openCall = code[last] == '(' || code[last] == ',';
         const bool markedLine = comment != std::string::npos && line.find("// events:", comment) == comment;
-        if (markedLine && std::regex_search(code, loop)) pendingLoop = true;
+        if (markedLine && std::regex_search(code, loop)) {
+          pendingLoop = true;
+          loopLine = n;
+        }
         std::set<size_t> callbackBraces;  // braces of lambdas this marked line hands on
         if (markedLine) {
           for (std::sregex_iterator h(code.begin(), code.end(), handed), end; h != end; ++h)
@@ -235,20 +255,23 @@ std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<s
           }
           if (code[i] == '{') {
             const bool callback = callbackBraces.count(i) > 0;
-            marked.push_back({(!marked.empty() && marked.back().marked) || pendingLoop || callback, callback ? n : 0, i});
+            const int markedAt = callback ? n : pendingLoop ? loopLine : 0;
+            marked.push_back({(!marked.empty() && marked.back().marked) || markedAt != 0, markedAt, n, i});
             pendingLoop = false;
           } else if (code[i] == '}' && !marked.empty()) {
             const Brace open = marked.back();
             marked.pop_back();
-            if (!eventsOnly || open.callbackLine == 0) continue;
-            std::string body;  // the callback's code between its braces
-            for (int k = open.callbackLine; k <= n; ++k) {
+            if (open.markedLine == 0) continue;
+            std::string body;  // the marked code between its braces
+            for (int k = open.line; k <= n; ++k) {
               const std::string& c = codes[static_cast<size_t>(k - 1)];
-              const size_t from = k == open.callbackLine ? open.column + 1 : 0;
+              const size_t from = k == open.line ? open.column + 1 : 0;
               body += c.substr(from, k == n ? i - from : std::string::npos) + " ";
             }
-            if (std::regex_search(body, onlyEvents))
-              eventsOnly->push_back({relative, open.callbackLine, lines[static_cast<size_t>(open.callbackLine - 1)]});
+            const Finding marker{relative, open.markedLine, lines[static_cast<size_t>(open.markedLine - 1)]};
+            if (std::regex_search(body, longStep)) found.push_back(marker);
+            const std::string does = std::regex_replace(std::regex_replace(body, eventRun, ""), stopStatement, "");
+            if (eventsOnly && does.find_first_not_of(" \t") == std::string::npos) eventsOnly->push_back(marker);
           }
         }
         if (pendingLoop && code.find(';') != std::string::npos) pendingLoop = false;  // a one-line loop body
@@ -302,7 +325,21 @@ TEST(SourceRules, UnmarkedEventRunsAreFoundInSmallFiles) {
                                      "  busy.LetEventsRun();\n  return 0;\n});\n",
        {}, {}},
       {"one that tests a stop after the run", "x = [&] { busy.LetEventsRun(); return busy.AbortRequested(); };  // events: x\n",
+       {}, {1}},
+      {"a marked loop that only waits", "while (!done) {  // events: the other thread's step\n  busy.LetEventsRun();\n}\n",
+       {}, {1}},
+      {"a marked loop that only asks whether to stop",
+       "for (;;) {  // events: x\n  busy.LetEventsRun();\n  if (busy.AbortRequested()) break;\n  if (!more) return;\n}\n",
+       {}, {1}},
+      {"a marked loop that fills rows and asks whether to stop",
+       "for (long r : rows) {  // events: rows\n  Add(r);\n  busy.LetEventsRun();\n  if (busy->StopRequested()) break;\n}\n",
        {}, {}},
+      {"a marked loop that converts each file", "for (const auto& f : files)  // events: rows\n{\n"
+                                                "  converter::ToXml(f, work);\n  busy.LetEventsRun();\n}\n",
+       {1}, {}},
+      {"a marked callback that reads a file", "Walk(rows, [&](long r) {  // events: per row\n"
+                                              "  Add(fileops::ReadFileBytes(Path(r)));\n  busy.LetEventsRun();\n});\n",
+       {1}, {}},
       {"two marked callbacks on one line", "F([&] { Add(); busy.LetEventsRun(); }, [&] { busy.LetEventsRun(); });  // events: x\n",
        {}, {1}},
       {"an unmarked one", "options.step = [&] { busy.LetEventsRunEvery(); };\n", {1}, {}},
@@ -420,6 +457,44 @@ TEST(SourceRules, OneSubsystemValuesAreFoundInASmallTree) {
   fs::remove_all(root);
 }
 
+// Whether `p` declares shared values: foundation/SharedState.h or a folder's <Name>Shared.h.
+bool DeclaresSharedValues(const fs::path& p) {
+  const std::string name = p.filename().string();
+  return name == "SharedState.h" || (name.size() > 8 && name.compare(name.size() - 8, 8, "Shared.h") == 0);
+}
+
+// The names of the shared values declared under `root`/src (VELDANE_SHARED lines).
+std::set<std::string> DeclaredSharedValues(const fs::path& root) {
+  const std::regex declared(R"(^\s*VELDANE_SHARED\s*\(\s*\w+\s*,\s*[^,<]*(<[^>]*>+)?[^,]*,\s*(\w+))");
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
+    if (!entry.is_regular_file() || !DeclaresSharedValues(entry.path())) continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line))
+      if (std::regex_search(line, m, declared)) names.insert(m[2].str());
+  }
+  return names;
+}
+
+// How a source line names the shared values: the code without comments and with string
+// literals emptied, each name's position in it, and which of those are writes (an
+// assignment, +=, clear() or assign()).
+struct SharedValueUses {
+  explicit SharedValueUses(const std::set<std::string>& names) {
+    std::string any;
+    for (const std::string& n : names) any += (any.empty() ? "" : "|") + n;
+    word = std::regex(R"(\b()" + any + R"()\b)");
+    write = std::regex(R"(\b()" + any + R"()\s*(=[^=]|\+=|\.clear\(\)|\.assign\())");
+  }
+  static std::string Code(const std::string& line) {
+    static const std::regex literal(R"("(\\.|[^"\\])*")");
+    return std::regex_replace(line.substr(0, line.find("//")), literal, "\"\"");
+  }
+  std::regex word, write;
+};
+
 // The shared values (VELDANE_SHARED lines of foundation/SharedState.h and the folders'
 // <Name>Shared.h) under `root` that no function reads without having written them first
 // in its own body: scratch values that carry nothing between functions, each as
@@ -428,38 +503,23 @@ TEST(SourceRules, OneSubsystemValuesAreFoundInASmallTree) {
 // another function left. Comments and string literals do not count. A namespace's brace
 // opens no function: the functions inside it are told apart as at file level.
 std::vector<std::string> ScratchSharedValues(const fs::path& root) {
-  auto declaring = [](const fs::path& p) {
-    const std::string name = p.filename().string();
-    return name == "SharedState.h" || (name.size() > 8 && name.compare(name.size() - 8, 8, "Shared.h") == 0);
-  };
-  const std::regex declared(R"(^\s*VELDANE_SHARED\s*\(\s*\w+\s*,\s*[^,<]*(<[^>]*>+)?[^,]*,\s*(\w+))");
-  std::set<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
-    if (!entry.is_regular_file() || !declaring(entry.path())) continue;
-    std::ifstream in(entry.path());
-    std::string line;
-    std::smatch m;
-    while (std::getline(in, line))
-      if (std::regex_search(line, m, declared)) names.insert(m[2].str());
-  }
+  const std::set<std::string> names = DeclaredSharedValues(root);
   if (names.empty()) return {};
-  std::string any;
-  for (const std::string& n : names) any += (any.empty() ? "" : "|") + n;
-  const std::regex word(R"(\b()" + any + R"()\b)");
-  const std::regex write(R"(\b()" + any + R"()\s*(=[^=]|\+=|\.clear\(\)|\.assign\())");
-  const std::regex literal(R"("(\\.|[^"\\])*")");
+  const SharedValueUses uses(names);
+  const std::regex& word = uses.word;
+  const std::regex& write = uses.write;
   const std::regex opensNamespace(R"(\bnamespace\b[^;{]*\{)");
   std::map<std::string, std::string> scratch;  // name -> its first read after a write
   std::set<std::string> carried;               // names some function reads as it finds them
   for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
-    if (!entry.is_regular_file() || !IsSource(entry.path()) || declaring(entry.path())) continue;
+    if (!entry.is_regular_file() || !IsSource(entry.path()) || DeclaresSharedValues(entry.path())) continue;
     const std::string relative = fs::relative(entry.path(), root).generic_string();
     std::ifstream in(entry.path());
     std::string line;
     int depth = 0;
     std::set<std::string> written;  // in the function being read
     for (int n = 1; std::getline(in, line); ++n) {
-      const std::string code = std::regex_replace(line.substr(0, line.find("//")), literal, "\"\"");
+      const std::string code = SharedValueUses::Code(line);
       std::set<long> writes;
       for (std::sregex_iterator w(code.begin(), code.end(), write), end; w != end; ++w) writes.insert(w->position());
       for (std::sregex_iterator w(code.begin(), code.end(), word), end; w != end; ++w) {
@@ -521,6 +581,62 @@ TEST(SourceRules, ScratchSharedValuesAreFoundInsideANamespace) {
          "long Read() {\n  return Count;\n}\nvoid F() {\n  Scratch = Text();\n  Show(Scratch);\n}\n}  // namespace a\n";
   EXPECT_EQ(ScratchSharedValues(root), (std::vector<std::string>{"Scratch: src/a/One.cpp:10"}));
   fs::remove_all(root);
+}
+
+// The shared values declared under `root` that no source under src/ reads: only written
+// (assigned, cleared), or not named at all outside their declaration. A test's reads do
+// not count: what the program never reads the user never sees.
+std::vector<std::string> UnreadSharedValues(const fs::path& root) {
+  const std::set<std::string> names = DeclaredSharedValues(root);
+  if (names.empty()) return {};
+  const SharedValueUses uses(names);
+  std::set<std::string> read;
+  for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
+    if (!entry.is_regular_file() || !IsSource(entry.path()) || DeclaresSharedValues(entry.path())) continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      const std::string code = SharedValueUses::Code(line);
+      std::set<long> writes;
+      for (std::sregex_iterator w(code.begin(), code.end(), uses.write), end; w != end; ++w) writes.insert(w->position());
+      for (std::sregex_iterator w(code.begin(), code.end(), uses.word), end; w != end; ++w)
+        if (!writes.count(w->position())) read.insert(w->str());
+    }
+  }
+  std::vector<std::string> found;
+  for (const std::string& name : names)
+    if (!read.count(name)) found.push_back(name);
+  return found;
+}
+
+// The check on a small tree: a value read after its write, one read on the right of an
+// assignment, one read as an argument pass; one only assigned, one only cleared, one
+// named only in a comment or a text, and one declared and never named are found.
+TEST(SourceRules, UnreadSharedValuesAreFoundInASmallTree) {
+  const fs::path root = fs::temp_directory_path() / ("unread-rules-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  for (const char* folder : {"src/foundation", "src/a"}) fs::create_directories(root / folder);
+  std::ofstream(root / "src/foundation/SharedState.h")
+      << "VELDANE_SHARED_LIST(L)\nVELDANE_SHARED(L, std::string, Shown);\nVELDANE_SHARED(L, long, Counted);\n"
+         "VELDANE_SHARED(L, std::string, Passed);\nVELDANE_SHARED(L, std::string, OnlySet);\n";
+  std::ofstream(root / "src/a/AShared.h") << "VELDANE_SHARED(AValues, std::vector<int>, OnlyCleared);\n"
+                                             "VELDANE_SHARED(AValues, bool, Commented);\n"
+                                             "VELDANE_SHARED(AValues, std::string, Never);\n";
+  std::ofstream(root / "src/a/One.cpp")
+      << "void F() {\n  Shown = Read();\n  OnlySet = Shown;\n  Counted = Counted + 1;\n  Use(Passed);\n}\n"
+         "void G() {\n  OnlyCleared.clear();\n  Commented = true;  // if (Commented)\n  Text(\"Never\");\n}\n";
+  fs::create_directories(root / "tests/a");
+  std::ofstream(root / "tests/a/OneTest.cpp") << "TEST(A, B) { EXPECT_EQ(OnlySet, \"\"); }\n";
+  EXPECT_EQ(UnreadSharedValues(root), (std::vector<std::string>{"Commented", "Never", "OnlyCleared", "OnlySet"}));
+  fs::remove_all(root);
+}
+
+TEST(SourceRules, SharedValuesAreReadByTheProgram) {
+  std::string list;
+  for (const std::string& f : UnreadSharedValues(VELDANE_SOURCE_DIR)) list += f + "\n";
+  EXPECT_TRUE(list.empty()) << "a shared value nothing in the program reads is state for no one: remove it, and "
+                               "let a test assert what the user sees instead:\n"
+                            << list;
 }
 
 TEST(SourceRules, SharedValuesCarrySomethingBetweenFunctions) {

@@ -194,15 +194,26 @@ TEST(Worker, AJobAsksTheUserAndWaitsForTheAnswer) {
 TEST(Worker, AStopEndsAJobWithinAStepAndKeepsItsResults) {
   ui::BusyScope busy;
   std::vector<int> shown;
-  QTimer::singleShot(50, [&] { busy.RequestAbort(); });
-  std::chrono::steady_clock::time_point stopSeen{};
-  const auto start = std::chrono::steady_clock::now();
+  // Stop is pressed once some results are shown; the step the job was at then, and the
+  // one at which it saw the stop.
+  std::atomic<int> step{-1};
+  std::atomic<int> seenAt{-1};
+  int pressedAt = -1;
+  QTimer press;
+  QObject::connect(&press, &QTimer::timeout, [&] {
+    if (shown.size() < 10) return;
+    press.stop();
+    pressedAt = step.load();
+    busy.RequestAbort();
+  });
+  press.start(5);
   const int asked = work::RunJob<int>(
       busy,
       [&](work::Channel<int>& out) {
         for (int i = 0; i < 100000; ++i) {
+          step.store(i);
           if (out.Stopped()) {
-            stopSeen = std::chrono::steady_clock::now();
+            seenAt = i;
             return out.Ask([] { return 1; }, -1);
           }
           out.Report(i);
@@ -212,8 +223,8 @@ TEST(Worker, AStopEndsAJobWithinAStepAndKeepsItsResults) {
       },
       [&](std::vector<int>& items) { shown.insert(shown.end(), items.begin(), items.end()); });
   EXPECT_EQ(asked, -1) << "a question was asked after the stop";
-  ASSERT_NE(stopSeen, std::chrono::steady_clock::time_point{});
-  EXPECT_LT(stopSeen - start, 50ms + 100ms) << "the job saw the stop too late";
+  ASSERT_GE(seenAt.load(), 0) << "the job never saw the stop";
+  EXPECT_LE(seenAt.load(), pressedAt + 1) << "the job went on past the step after the stop";
   ASSERT_FALSE(shown.empty());
   EXPECT_LT(shown.size(), 100000u);
   for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(shown[i], static_cast<int>(i));

@@ -78,7 +78,7 @@ class ListChecks : public RouteWindowTest {
     LoadTestLanguage({{115, "Select Route (115)"}, {9, "Exit"}, {201, "Remove dupes from list"},
                       {123, "Substitute existing scenery item"}, {228, "Substitute missing scenery item"},
                       {564, "Report"}});
-    frmListRS::DuplicatesRemoved = true;
+    frmListRS::Carried().duplicatesRemoved = true;
     route_ = Folder('a');
     WriteNamedRoute(route_, {{"English", "Tile Line"}});
     WriteScenario(route_, "scen1", ScenarioText("dev-s1", "First", "eStandardScenarioClass"));
@@ -299,9 +299,9 @@ TEST_F(ListChecks, SubstitutionRefusalsChangeNothing) {
     RouteListChecks::Of(w)->Command6_Click();
   };
   // Duplicates not yet removed.
-  frmListRS::DuplicatesRemoved = false;
+  frmListRS::Carried().duplicatesRemoved = false;
   run([](ui::Script& s) { s.Answer(ui::vbOK, "You must click the 'Remove Duplicates' button"); });
-  frmListRS::DuplicatesRemoved = true;
+  frmListRS::Carried().duplicatesRemoved = true;
   // No row selected.
   run([](ui::Script& s) { s.Answer(ui::vbOK, "You do not appear to have selected an item to substitute?"); });
   // Cancel, and a close by the frame.
@@ -529,7 +529,7 @@ TEST_F(ListChecks, PreloadListIsRebuiltWithBackup) {
   EXPECT_EQ(text.substr(id + 6, 10).size(), 10u);
   EXPECT_EQ(text[id + 6], ' ');
   EXPECT_EQ(text[id + 15], '"');
-  EXPECT_TRUE(frmListRS::DuplicatesRemoved);
+  EXPECT_TRUE(frmListRS::Carried().duplicatesRemoved);
   // A file without the block, and a route outside the simulator: nothing written.
   TempFolders::WriteFile(props, tilefix::Document("cRouteProperties", ""));
   {

@@ -234,7 +234,7 @@ TEST_F(ListWindow, ExitUnloadsTheWindowInEveryMode) {
 // ---- duplicates --------------------------------------------------------------------------------
 
 TEST_F(ListWindow, DuplicateRemovalKeepsTheTopRowOfEachRunAndTwoColumns) {
-  EXPECT_FALSE(frmListRS::DuplicatesRemoved);
+  EXPECT_FALSE(frmListRS::Carried().duplicatesRemoved);
   frmListRS& w = W();
   Rows({"b\t1\tx\ty\tz", "B\t2", "a\t3", "\t4", "c\t5", "a\t6"});
   w.Command1_Click();
@@ -244,9 +244,9 @@ TEST_F(ListWindow, DuplicateRemovalKeepsTheTopRowOfEachRunAndTwoColumns) {
   EXPECT_EQ(S(w.Label2->text()), " 3");
   EXPECT_EQ(S(w.Label4->text()), "3");
   EXPECT_FALSE(w.Label1->isHidden());
-  EXPECT_TRUE(frmListRS::DuplicatesRemoved);
+  EXPECT_TRUE(frmListRS::Carried().duplicatesRemoved);
   CloseForGood(&w);
-  EXPECT_TRUE(frmListRS::DuplicatesRemoved) << "kept for the run";
+  EXPECT_TRUE(frmListRS::Carried().duplicatesRemoved) << "kept for the run";
 
   // Equal texts that the sort (on another column) leaves apart both stay.
   W();
@@ -421,7 +421,7 @@ TEST(ListTextRoutines, GetTimeAndShowFolderSize) {
   fs::create_directories(tmp.Root() / "empty");
   fs::last_write_time(tmp.Root() / "f" / "a.ap", fs::file_time_type::clock::now() - std::chrono::hours(24 * 40));
   frmListRS::GetTime(tmp.Internal("f/a.ap"));
-  EXPECT_EQ(frmListRS::FileDate, QDate::currentDate().addDays(-40).toString("yyyyMMdd").toStdString());
+  EXPECT_EQ(frmListRS::Carried().fileDate, QDate::currentDate().addDays(-40).toString("yyyyMMdd").toStdString());
   EXPECT_THROW(frmListRS::GetTime(tmp.Internal("f/none.ap")), RuntimeError);
   double size = -1;
   frmListRS::ShowFolderSize(tmp.Internal("f"), size);
@@ -718,7 +718,7 @@ TEST_F(ListWindow, FindMatchesTheFirstLetterEitherWayAndWrapsAfterAMiss) {
   std::vector<int32_t> starts;
   for (int i = 0; i < 5; ++i) {
     w.Command9_Click();
-    starts.push_back(frmListRS::FindStartRow);
+    starts.push_back(frmListRS::Carried().findStartRow);
   }
   EXPECT_EQ(starts, std::vector<int32_t>({3, 5, 0, 3, 5}));  // ROUTE is not found
   // The start row carries over into the next list.
@@ -727,12 +727,12 @@ TEST_F(ListWindow, FindMatchesTheFirstLetterEitherWayAndWrapsAfterAMiss) {
   Rows({"x route", "y route", "z route", "w route", "v route", "u route"});
   W().Text1->setText("");  // ()|()|() matches every row
   W().Command9_Click();
-  EXPECT_EQ(frmListRS::FindStartRow, 6);
+  EXPECT_EQ(frmListRS::Carried().findStartRow, 6);
   // Enter in the find box finds too; an invalid pattern is a miss.
   W().Text1->setText("(");
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(W().Text1, &enter);
-  EXPECT_EQ(frmListRS::FindStartRow, 0);
+  EXPECT_EQ(frmListRS::Carried().findStartRow, 0);
 }
 
 TEST_F(ListWindow, FindScrollsTheFoundRowToTheTop) {
@@ -743,7 +743,7 @@ TEST_F(ListWindow, FindScrollsTheFoundRowToTheTop) {
   w.Command9_Click();
   QCoreApplication::processEvents();
   EXPECT_EQ(G().TopRow(), 301);
-  EXPECT_EQ(frmListRS::FindStartRow, 302);
+  EXPECT_EQ(frmListRS::Carried().findStartRow, 302);
 }
 
 TEST_F(ListWindow, SortMenuSortsByFileAndByDate) {

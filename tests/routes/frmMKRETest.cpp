@@ -244,7 +244,6 @@ TEST_F(WorldEditorMarkersTest, SaveRefusesWithoutARouteItCanWriteInto) {
     Add(w, "1", "2", "A");
     Save(w, c.message);
     CloseForGood(w);
-    shared::ResetToStart(frmMKRE::Kept());
   }
   EXPECT_FALSE(fs::exists(folders_.SimulatorNative() / "Assets"));
 }
@@ -258,15 +257,14 @@ TEST_F(WorldEditorMenuTest, SetMarkersFromWorldEditorOpensTheWindowModeless) {
   QAction* action = frmEditor::Get().Entry("mnuMkRW");
   ASSERT_NE(action, nullptr);
   ASSERT_TRUE(action->isEnabled());
-  ContentRoutesMode = true;
   action->trigger();
   frmMKRE* w = ui::OpenWindow<frmMKRE>();
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(w->isModal());
   EXPECT_EQ(w->Command4->text().toStdString(), "Save Markers");
   w->CancelButton->click();
-  EXPECT_FALSE(ContentRoutesMode);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ui::OpenWindow<frmMKRE>(), nullptr);
 }
 
 TEST_F(WorldEditorMarkersTest, TheWindowLaysOutAtItsSmallestAndALargeSize) {

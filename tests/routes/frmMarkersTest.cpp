@@ -366,7 +366,6 @@ TEST_F(MarkerMenuTest, EachEntryOpensTheWindowInItsMode) {
     QAction* action = frmEditor::Get().Entry(entry);
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->isEnabled());
-    ContentRoutesMode = true;
     int handed = 0;
     bool modal = false;
     {
@@ -381,7 +380,7 @@ TEST_F(MarkerMenuTest, EachEntryOpensTheWindowInItsMode) {
     }
     EXPECT_EQ(handed, mode);
     EXPECT_TRUE(modal);
-    EXPECT_FALSE(ContentRoutesMode);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui::OpenWindow<frmMarkers>(), nullptr) << "closed by its own button";
   }
 }

@@ -339,7 +339,6 @@ TEST_F(ProviderMenuTest, EditProvidersOpensTheEditorModeless) {
   QAction* action = frmEditor::Get().Entry("mnuAddProv");
   ASSERT_NE(action, nullptr);
   ASSERT_TRUE(action->isEnabled());
-  ContentRoutesMode = true;
   action->trigger();
   frmProvider* w = ui::OpenWindow<frmProvider>();
   ASSERT_NE(w, nullptr);
@@ -347,7 +346,6 @@ TEST_F(ProviderMenuTest, EditProvidersOpensTheEditorModeless) {
   EXPECT_EQ(w->windowTitle().toStdString(), "text 115");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   w->CancelButton->click();
-  EXPECT_FALSE(ContentRoutesMode);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(ui::OpenWindow<frmProvider>(), nullptr);
 }

@@ -31,7 +31,13 @@ class RouteCheckTest : public ScanRouteWindowTest {
  protected:
   void SetUp() override {
     OpenOnScanRoute();
-    RouteCheck::ShowResultWindow = [this] {
+    WatchResultWindows();
+    SelectScanRoute();
+  }
+  // The result and report windows of the check on the open route window: read, then
+  // closed by the user.
+  void WatchResultWindows() {
+    w_->Check().ShowResultWindow = [this] {
       frmListRS* r = frmListRS::Instance();
       const Shown s = ReadResult(r);
       results_.push_back(s);
@@ -41,8 +47,7 @@ class RouteCheckTest : public ScanRouteWindowTest {
       r->show();
       r->close();
     };
-    RouteCheck::ShowReportWindow = [this] { reports_.push_back(frmReport::Instance()->Text()); };
-    SelectScanRoute();
+    w_->Check().ShowReportWindow = [this] { reports_.push_back(frmReport::Instance()->Text()); };
   }
   void TearDown() override {
     RouteScans::CloseResultWindow();
@@ -221,7 +226,7 @@ TEST_F(RouteCheckTest, AConverterProgramGivesTheSameListsAndReport) {
 
 TEST_F(RouteCheckTest, AbortDuringTheRoadScanEndsTheCheckAndGivesTheWindowBack) {
   std::vector<std::string> kinds;
-  RouteCheck::TileStarted = [&](const std::string& kind, const std::string&) {
+  w_->Check().TileStarted = [&](const std::string& kind, const std::string&) {
     kinds.push_back(kind);
     if (kind == "(Road Item)") {
       EXPECT_FALSE(w_->Controls().Command[4]->isEnabled());
@@ -244,7 +249,7 @@ TEST_F(RouteCheckTest, AbortDuringTheRoadScanEndsTheCheckAndGivesTheWindowBack) 
 // ends it there, with no report and no list.
 TEST_F(RouteCheckTest, AbortDuringTheLoftScanEndsTheLocationsAndGivesTheWindowBack) {
   std::vector<std::string> kinds;
-  RouteCheck::TileStarted = [&](const std::string& kind, const std::string&) {
+  w_->Check().TileStarted = [&](const std::string& kind, const std::string&) {
     kinds.push_back(kind);
     if (kind == "(Loft Item)") w_->Controls().Command[10]->click();
   };
@@ -268,6 +273,7 @@ TEST_F(RouteCheckTest, DuringTheScanOnlyAbortTakesTheUsersClicks) {
   WriteNamedRoute(Folder('b'), {{"English", "Bare Route"}});  // a second row to click
   CloseForGood(frmDelRoute::Instance());
   w_ = Open();
+  WatchResultWindows();
   SelectScanRoute();
   const auto& c = w_->Controls();
   int locationClicks = 0;
@@ -278,7 +284,7 @@ TEST_F(RouteCheckTest, DuringTheScanOnlyAbortTakesTheUsersClicks) {
   const int otherRow = listedRow == 0 ? 1 : 0;
   std::vector<std::string> kinds;
   bool waitCursor = false;
-  RouteCheck::TileStarted = [&](const std::string& kind, const std::string&) {
+  w_->Check().TileStarted = [&](const std::string& kind, const std::string&) {
     kinds.push_back(kind);
     if (kind != "(Road Item)") return;
     waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
@@ -301,7 +307,7 @@ TEST_F(RouteCheckTest, DuringTheScanOnlyAbortTakesTheUsersClicks) {
   EXPECT_TRUE(Usable());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   // Once the check is over the same click runs its command (ended here at its first question).
-  RouteCheck::TileStarted = nullptr;
+  w_->Check().TileStarted = nullptr;
   {
     ui::Script script;
     script.Answer(ui::vbCancel, "Could not be found");
@@ -343,6 +349,7 @@ TEST_F(RouteCheckTest, AnEmptyRouteHasNothingMissingAndNoSoundQuestion) {
   WriteNamedRoute(Folder('b'), {{"English", "Bare Route"}});
   CloseForGood(frmDelRoute::Instance());
   w_ = Open();
+  WatchResultWindows();
   for (int i = 0; i < w_->Logic().RouteRowCount(); ++i)
     if (w_->Logic().RouteRow(i).rfind("Bare Route", 0) == 0) Click(w_, i);
   {

@@ -43,6 +43,8 @@ TEST(RouteCheckText, ReferencesBecomeCandidatesByDepthFolderNameAndSeason) {
       // (letter case ignored), whatever the count; else the count decides.
       {"A\\Kit\\Scenery\\Deep\\X\\S.GeoPcDx", "..\\..\\..\\scenery\\T", "", {"A\\Kit\\scenery\\T.TgPcDx"}},
       {"A\\Kit\\Scenery\\Deep\\X\\S.GeoPcDx", "..\\..\\..\\Textures\\T", "", {"A\\Kit\\Textures\\T.TgPcDx"}},
+      // A folder name's letters outside ASCII fold as the simulator's names do (1252).
+      {"A\\D\xE9" "cor\\B\\C\\D\\S.GeoPcDx", "..\\..\\..\\D\xC9" "COR\\T", "", {"A\\D\xC9" "COR\\T.TgPcDx"}},
       {"A\\B\\C\\D\\E\\F\\S.GeoPcDx", "..\\..\\..\\..\\..\\..\\T", "", {"A\\..\\T.TgPcDx"}},
       // Going above the top stands for the shape's own folder.
       {"A\\S.GeoPcDx", "..\\..\\T", "", {"A\\T.TgPcDx"}},

@@ -45,7 +45,7 @@ class RoutePacksTest : public ScanRouteWindowTest {
  protected:
   void SetUp() override {
     OpenOnScanRoute();
-    RoutePacks::ShowUsedWindow = [this] {
+    w_->Packs().ShowUsedWindow = [this] {
       used_.push_back(ResultRows());
       usedMode_ = frmListRS::Instance()->Mode();
       usedBatch_ = frmListRS::Instance()->SavesAsBatch();
@@ -55,7 +55,7 @@ class RoutePacksTest : public ScanRouteWindowTest {
       r->show();
       r->close();
     };
-    RoutePacks::ShowUnusedWindow = [this] {
+    w_->Packs().ShowUnusedWindow = [this] {
       unused_.push_back(ResultRows());
       unusedBatch_ = frmListRS::Instance()->SavesAsBatch();
     };
@@ -279,7 +279,7 @@ TEST_F(RoutePacksTest, AbortEndsTheScanWithTheWindowUsableAndNoList) {
   ScanAborted = true;         // a stray press from before never ends this run at once
   RouteTilesEdited = true;
   std::vector<std::string> kinds;
-  RoutePacks::TileStarted = [&](const std::string& kind, const std::string&) {
+  w_->Packs().TileStarted = [&](const std::string& kind, const std::string&) {
     kinds.push_back(kind);
     EXPECT_FALSE(ScanAborted);
     if (kind == "(Loft Item)") {
@@ -300,7 +300,7 @@ TEST_F(RoutePacksTest, AbortEndsTheScanWithTheWindowUsableAndNoList) {
 // before its next tile, no list is shown, and the window closes once the command is over.
 TEST_F(RoutePacksTest, ACloseOfTheWindowDuringTheScanEndsItAsAnAbort) {
   std::vector<std::string> kinds;
-  RoutePacks::TileStarted = [&](const std::string& kind, const std::string&) {
+  w_->Packs().TileStarted = [&](const std::string& kind, const std::string&) {
     kinds.push_back(kind);
     if (kind == "(Loft Item)") ui::BusyScope::CloseWhenDone(w_);
   };

@@ -49,7 +49,7 @@ class RouteStockTest : public RouteWindowTest {
     demo::WriteStockCases(folders_.SimulatorNative());
     fs::create_directories(folders_.ProgramNative() / "TempFiles" / "Routes");
     w_ = Open();
-    RouteStock::ShowResultWindow = [this] {
+    w_->Stock().ShowResultWindow = [this] {
       frmListRS* r = frmListRS::Instance();
       shown_.push_back(ReadResult(r, r->Mode() == 10 ? 0 : 1));
       handedStock_ = r->Handed().stockList.size();
@@ -159,7 +159,6 @@ TEST_F(RouteStockTest, CheckStockAddsOneLampRowPerVehicleAndRaisesTheLightPack) 
   EXPECT_TRUE(LightPackNeeded);
   EXPECT_FALSE(fs::exists(folders_.ProgramNative() / "TempFiles" / "Routes" / "HTA_DEAD.xml"));
   EXPECT_TRUE(fs::exists(folders_.ProgramNative() / "TempFiles" / "Routes" / "BrakeVan_Rear.xml"));
-  EXPECT_EQ(ScratchText.find("<BlueprintID d:type") != std::string::npos, true);
 
   // A Quick Drive scenario has no Scenario.bin: reported, no rows added, and the rows of
   // the earlier click stay.
@@ -169,7 +168,6 @@ TEST_F(RouteStockTest, CheckStockAddsOneLampRowPerVehicleAndRaisesTheLightPack) 
     w_->Stock().CheckStock(route + "\\Scenarios\\" + ScenarioFolder("Morning quick drive"));
   }
   EXPECT_EQ(List5(w_).size(), 8u);
-  EXPECT_TRUE(ScratchText.empty());
 }
 
 // The rows the job hands over are those the window's own reading gives: a vehicle with
@@ -325,7 +323,7 @@ TEST_F(RouteStockTest, CheckStockReportsEachVehicleWhoseBlueprintCannotBeRead) {
   }
   std::sort(expected.begin(), expected.end());
 
-  RouteStock::BlueprintReadFailure = [&](const std::string& blueprint) {
+  w_->Stock().BlueprintReadFailure = [&](const std::string& blueprint) {
     for (const std::string& id : unreadable)
       if (blueprint.ends_with(id + ".bin")) return std::make_error_code(std::errc::permission_denied);
     return std::error_code();
@@ -373,7 +371,7 @@ TEST_F(RouteStockTest, CheckStockStoppedByAbortLeavesTheRowsAndTheLightPackAsThe
   LightPackNeeded = false;
   std::vector<long> rows;
   bool raised = false;
-  RouteStock::StepStarted = [&](long index) {
+  w_->Stock().StepStarted = [&](long index) {
     rows.push_back(index);
     if (index != 2) return;
     raised = LightPackNeeded;
@@ -394,16 +392,14 @@ TEST_F(RouteStockTest, CheckStockStoppedByAbortLeavesTheRowsAndTheLightPackAsThe
 
 TEST_F(RouteStockTest, GetStockAppendsOneEntryPerVehicleWithTheDecodedProvider) {
   const std::string route = ListRoute("Rolling Stock Sidings");
-  StockEntries.ReDim(0, 1000);
-  StockEntryCount = 0;
+  w_->Stock().Entries().clear();
   {
     ui::Script script;  // no question at all, a Quick Drive scenario included
     w_->Stock().GetStock(route + "\\Scenarios\\" + ScenarioFolder("Mixed goods") + "\\Scenario.bin");
     w_->Stock().GetStock(route + "\\Scenarios\\" + ScenarioFolder("Morning quick drive") + "\\Scenario.bin");
   }
-  ASSERT_EQ(StockEntryCount, 8);
-  std::vector<std::string> entries;
-  for (long i = 0; i < StockEntryCount; ++i) entries.push_back(std::get<std::string>(StockEntries(i)));
+  ASSERT_EQ(w_->Stock().Entries().size(), 8u);
+  const std::vector<std::string>& entries = w_->Stock().Entries();
   EXPECT_EQ(entries, (std::vector<std::string>{kMk1 + ".bin", kVan + ".bin", kHta + ".bin", kHta + ".bin",
                                                kHta + ".bin", kDead + ".bin", kParcels + ".bin",
                                                "Smith & Co\\Heritage\\RailVehicles\\Tanks\\Tank.bin"}));
@@ -558,12 +554,12 @@ TEST_F(RouteStockTest, ACloseOfTheWindowEndsItemsOfSelectedScenariosWithoutAHalf
     SCOPED_TRACE(c.when);
     shown_.clear();
     std::vector<std::string> tiles;
-    RouteStock::TileStarted = [&](const std::string& tile) {
+    w_->Stock().TileStarted = [&](const std::string& tile) {
       tiles.push_back(tile);
       if (c.duringTheWalk) ui::BusyScope::CloseWhenDone(w_);
     };
-    const auto show = RouteStock::ShowResultWindow;
-    RouteStock::ShowResultWindow = [&, show] {
+    const auto show = w_->Stock().ShowResultWindow;
+    w_->Stock().ShowResultWindow = [&, show] {
       show();
       if (!c.duringTheWalk) ui::BusyScope::CloseWhenDone(w_);
     };
@@ -580,8 +576,8 @@ TEST_F(RouteStockTest, ACloseOfTheWindowEndsItemsOfSelectedScenariosWithoutAHalf
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull() || !window->isVisible());
     // Opened again for the next case.
-    RouteStock::ShowResultWindow = show;
     w_ = Open();
+    w_->Stock().ShowResultWindow = show;
     ListRoute("Rolling Stock Sidings");
   }
 }
@@ -605,7 +601,7 @@ TEST_F(RouteStockTest, AllRoutesListIsDistinctAcrossRoutesAndLetterCase) {
     EXPECT_EQ(script.Remaining(), 0u);
     ASSERT_EQ(shown_.size(), 1u);
     runs.push_back(shown_[0]);
-    EXPECT_EQ(StockEntryCount, 8 + 2 + 2);
+    EXPECT_EQ(w_->Stock().Entries().size(), 8u + 2 + 2);
   }
   EXPECT_EQ(runs[0].mode, 10);
   EXPECT_EQ(runs[0].rows, runs[1].rows);
@@ -660,7 +656,7 @@ TEST_F(RouteStockTest, AVehicleWithoutProviderIsReportedAndStillListedInBothWalk
   for (int i = 0; i < kCuts; ++i) script.Answer(ui::vbOK, "GetProvider");
   c.Command[21]->click();
   EXPECT_EQ(script.Remaining(), 0u);
-  EXPECT_EQ(StockEntryCount, 8 + 1 + 2);
+  EXPECT_EQ(w_->Stock().Entries().size(), 8u + 1 + 2);
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].rows.size(), 7u);
 }
@@ -669,7 +665,7 @@ TEST_F(RouteStockTest, AbortStopsBothWalksAndGivesTheWindowBack) {
   ListRoute("Rolling Stock Sidings");
   const auto& c = w_->Controls();
   std::vector<long> steps;
-  RouteStock::StepStarted = [&](long index) {
+  w_->Stock().StepStarted = [&](long index) {
     steps.push_back(index);
     if (index == 1) {
       EXPECT_FALSE(c.Command[4]->isEnabled());
@@ -703,7 +699,7 @@ TEST_F(RouteStockTest, DuringTheWalkOfAllRoutesOnlyAbortTakesTheUsersClicks) {
   int stockClicks = 0;
   QObject::connect(c.Command[15], &QPushButton::clicked, [&] { ++stockClicks; });
   std::vector<long> steps;
-  RouteStock::StepStarted = [&](long index) {
+  w_->Stock().StepStarted = [&](long index) {
     steps.push_back(index);
     if (index != 1) return;
     ::Click(c.Command[15]);        // held: no second command

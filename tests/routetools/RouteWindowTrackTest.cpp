@@ -267,7 +267,6 @@ TEST_F(RouteTrackTest, SpeedLimitGoesIntoEveryElement) {
   EXPECT_EQ(Count(xml, ">60<"), 0u);
   EXPECT_NE(xml.find(">1.5</_height>"), std::string::npos);  // nothing else changed
   EXPECT_EQ(TempFolders::ReadFile(fs::path(Tracks('a').string() + ".bak")), original);
-  EXPECT_EQ(DetailsRouteName, "Line");
   EXPECT_EQ(tracksBinPath, folders_.Simulator() + "\\content\\Routes\\" + Folder('a') + "\\Networks\\Tracks.bin");
 }
 

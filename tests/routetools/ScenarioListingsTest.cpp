@@ -60,7 +60,7 @@ TEST_F(ScenarioListings, AClickListsTheRoutesScenariosColouredByClass) {
   // List4 holds every scenario with an identifier, the unnamed one included.
   ASSERT_EQ(w->Controls().List4->count(), 8);
   EXPECT_EQ(w->Controls().List4->item(7)->text().toStdString(), "s8");
-  EXPECT_EQ(ListedRouteName, "Classes");
+  EXPECT_EQ(w->Logic().State().ListedRouteName, "Classes");
   EXPECT_EQ(w->Logic().State().ListedRoutePath, folders_.Simulator() + "\\content\\Routes\\" + Folder('a'));
   EXPECT_EQ(w->Logic().State().ScenariosFolderPath, ScenariosOf('a'));
   EXPECT_EQ(ScenarioListValues.UBound(), 6);
@@ -111,7 +111,7 @@ TEST_F(ScenarioListings, TwoRoutesWithOneNameListTheRouteOfTheSelectedRow) {
   frmDelRoute* w = Open();
   Click(w, 1);
   EXPECT_EQ(Grid(w), (std::vector<std::string>{"From B|sb"}));
-  EXPECT_EQ(ListedRouteName, "Twin");
+  EXPECT_EQ(w->Logic().State().ListedRouteName, "Twin");
   const auto route = w->Logic().SelectedRoute();
   ASSERT_TRUE(route);
   EXPECT_EQ(route->folder, Folder('b'));

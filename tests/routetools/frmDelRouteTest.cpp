@@ -205,13 +205,11 @@ TEST_F(RouteWindowTest, RouteTablesGrowByFiftyAfterFiveHundredAndOne) {
   EXPECT_EQ(RouteFolders(501), "00000501-0000-0000-0000-000000000000");
 }
 
-TEST_F(RouteWindowTest, ExitUnloadsAndClearsTheContentRoutesMode) {
-  ContentRoutesMode = true;
+TEST_F(RouteWindowTest, ExitUnloadsTheWindow) {
   frmDelRoute* w = Open({.packageRoute = true});
   w->Controls().CancelButton->click();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(frmDelRoute::IsLoaded());
-  EXPECT_FALSE(ContentRoutesMode);
   EXPECT_EQ(CurrentProcedureName, "Form_Unload");
   // The package mode was the closed window's own: the next opening starts in the normal one.
   EXPECT_FALSE(Open()->Logic().PackageRoute());

@@ -237,12 +237,9 @@ TEST_F(ScenarioRepairs, CompareConsistsListsTwoScenariosIntoTheirOwnPanes) {
   // Another window's work file in TempFiles stays.
   const fs::path otherWork = Program() / "TempFiles" / "Editor" / "open.xml";
   TempFolders::WriteFile(otherWork, "kept");
-  SelectedRoutePath = "C:\\browser's route";
   frmConsistDupe& w = OpenFrom<frmConsistDupe>("mnuEC");
   EXPECT_TRUE(fs::exists(otherWork));
   EXPECT_EQ(w.Label8->text().toStdString(), "7");
-  EXPECT_EQ(SelectedRoutePath, "C:\\browser's route") << "the browser's route stays";
-  EXPECT_TRUE(SelectedRouteName.empty());
 
   // Nothing selected yet.
   Run(w.Command5, {{ui::vbOK, "Select a scenario."}});

@@ -72,13 +72,6 @@ class ScenarioRequests : public EditorTest {
             .includeLooseConsists = true};
   }
 
-  // Nothing program-wide names a scenario, a route or a scenario text.
-  static void NoHandOverValueSet() {
-    EXPECT_EQ(SelectedRouteName, "");
-    EXPECT_EQ(ScenarioRoutePath, "");
-    EXPECT_EQ(SelectedRoutePath, "");
-  }
-
   fs::path route_, scenario_;
 };
 
@@ -132,11 +125,9 @@ TEST_F(ScenarioRequests, EachWindowShowsTheScenarioItWasHanded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
-    NoHandOverValueSet();
     c.open(Request());
     Settle();
     c.check();
-    NoHandOverValueSet();
     c.close();
     Settle();
   }

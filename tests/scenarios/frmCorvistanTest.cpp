@@ -613,7 +613,6 @@ TEST_F(ScenarioEditor, APressOnAvailableStockChoosesItAndShowsItsPicture) {
     EXPECT_EQ(S8(w->Label5->text()), paths::DisplayText(CorvistanState().ChosenStockFile)) << r.name;
     EXPECT_EQ(CorvistanState().StockProvider, c.provider) << r.name;
     EXPECT_EQ(CorvistanState().StockProduct, c.product) << r.name;
-    EXPECT_EQ(StockProductFolder, SimulatorPath + "\\Assets\\" + c.provider + "\\" + c.product) << r.name;
   }
   // A row of no entry shows what its name finds and leaves the chosen stock alone.
   PressRow(w->List3, 7);

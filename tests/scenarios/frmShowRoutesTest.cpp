@@ -115,7 +115,7 @@ class ScenarioBrowserWindow : public EditorTest {
     Press(w.List3, RowNamed(w.List3, "Editor tour & friends"));
     Select(w, {"Editor tour & friends"});
     const long row = RowNamed(w.List3, "Editor tour & friends");
-    return Sim() / "Content/Routes" / paths::ToNative(ScenarioRoutePath).filename() / "Scenarios" /
+    return Sim() / "Content/Routes" / paths::ToNative(w.RouteFolder()).filename() / "Scenarios" /
            w.List3->TextMatrix(row, 1);
   }
   // Saves in the editor, answering its closing message, and lets it close.
@@ -179,10 +179,8 @@ TEST_F(ScenarioBrowserWindow, EditScenariosListsTheRoutesByNameAndAPressListsOne
   EXPECT_FALSE(w.Command3->isEnabled());
 
   ListRoute(w, "Voies de garage du navigateur");
-  EXPECT_EQ(SelectedRouteName, "Voies de garage du navigateur");
-  EXPECT_EQ(ScenarioRoutePath, folders_.Simulator() + "\\content\\Routes\\" + demo::kBrowserRoute);
-  EXPECT_EQ(SavedCopiesRoutePath, ScenarioRoutePath);
-  EXPECT_EQ(SelectedRoutePath, ScenarioRoutePath);
+  EXPECT_EQ(w.RouteName(), "Voies de garage du navigateur");
+  EXPECT_EQ(w.RouteFolder(), folders_.Simulator() + "\\content\\Routes\\" + demo::kBrowserRoute);
   const std::vector<std::string> listed = Names(w.List3);
   EXPECT_EQ(S8(w.Label8->text()), std::to_string(listed.size()));
   // Sorted by name; the name after CR LF is shown without them; a folder without
@@ -226,7 +224,7 @@ TEST_F(ScenarioBrowserWindow, EditScenariosListsTheRoutesByNameAndAPressListsOne
     script.Answer(ui::vbOK, "No Scenarios were found for this route.");
     ListRoute(w, "Alpha");
   }
-  EXPECT_EQ(SelectedRouteName, "Alpha");
+  EXPECT_EQ(w.RouteName(), "Alpha");
 }
 
 TEST_F(ScenarioBrowserWindow, EditSelectedScenarioHandsTheScenarioToTheEditor) {
@@ -745,7 +743,7 @@ TEST_F(ScenarioBrowserWindow, SwapInAllScenariosRewritesTheRoutesScenariosAfterT
   Select(w, {"Editor tour & friends"});
   std::vector<fs::path> folders;
   for (long r = 1; r < w.List3->Rows(); ++r)
-    folders.push_back(Sim() / "Content/Routes" / paths::ToNative(SelectedRoutePath).filename() / "Scenarios" /
+    folders.push_back(Sim() / "Content/Routes" / paths::ToNative(w.RouteFolder()).filename() / "Scenarios" /
                       w.List3->TextMatrix(r, 1));
   ASSERT_EQ(folders.size(), 2u);
   frmCorvistan* editor = EditorWithHtaChosen(w, Internal(Sim()));

@@ -37,9 +37,11 @@ class TextureCommandsTest : public TexturesTest {
 
   // A program of the user's that writes its arguments, one a line, to `record`, after
   // `delay` seconds.
-  fs::path Recorder(const fs::path& record, int delay = 0) {
-    const fs::path script = folders_.Root() / "tools" / ("record" + std::to_string(delay));
-    TempFolders::WriteFile(script, "#!/bin/sh\nsleep " + std::to_string(delay) + "\nfor a in \"$@\"; do echo \"$a\"; done > \"" +
+  // A program that writes its arguments to `record`; given `go`, only once that file is there.
+  fs::path Recorder(const fs::path& record, const fs::path& go = {}) {
+    const fs::path script = folders_.Root() / "tools" / (go.empty() ? "record" : "record-late");
+    const std::string wait = go.empty() ? "" : "while [ ! -e \"" + go.string() + "\" ]; do sleep 0.02; done\n";
+    TempFolders::WriteFile(script, "#!/bin/sh\n" + wait + "for a in \"$@\"; do echo \"$a\"; done > \"" +
                                        record.string() + "\"\n");
     fs::permissions(script, fs::perms::owner_all);
     return script;
@@ -218,7 +220,14 @@ TEST_F(TextureCommandsTest, CancellingTheWaitLeavesTheUsersProgramRunning) {
   Texture(Sim() / "Late.TgPcDx");
   OpenWithDialog(Sim() / "Late.TgPcDx");
   const fs::path record = folders_.Root() / "late.txt";
-  TextureEditorPath = Internal(Recorder(record, 2));
+  const fs::path go = folders_.Root() / "go";
+  TextureEditorPath = Internal(Recorder(record, go));
+  // Let go after a minute all the same: a wait that did not stop at Cancel then ends with
+  // the program, and the check below names it.
+  QTimer fallback;
+  fallback.setSingleShot(true);
+  QObject::connect(&fallback, &QTimer::timeout, [&] { TempFolders::WriteFile(go, ""); });
+  fallback.start(60000);
   // The wait window's Cancel, pressed once it shows.
   QTimer press;
   QObject::connect(&press, &QTimer::timeout, [&] {
@@ -230,14 +239,14 @@ TEST_F(TextureCommandsTest, CancellingTheWaitLeavesTheUsersProgramRunning) {
         }
   });
   press.start(50);
-  const auto start = std::chrono::steady_clock::now();
   textures::mnuEditDDS_Click();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900)) << "the wait stopped at Cancel";
-  EXPECT_FALSE(fs::exists(record));
-  for (int i = 0; i < 60 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(TempFolders::ReadFile(record), paths::DisplayText(Internal(TempDds() / "Late.dds")) + "\n")
-      << "the program ran to its end";
+  fallback.stop();
+  EXPECT_FALSE(fs::exists(record)) << "the wait lasted until the program's end";
+  TempFolders::WriteFile(go, "");
+  const std::string expected = paths::DisplayText(Internal(TempDds() / "Late.dds")) + "\n";
+  for (int i = 0; i < 300 && (!fs::exists(record) || TempFolders::ReadFile(record) != expected); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(TempFolders::ReadFile(record), expected) << "the program ran to its end";
 }
 
 TEST_F(TextureCommandsTest, EmptyTempDdsAsksFirst) {

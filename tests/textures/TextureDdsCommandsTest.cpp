@@ -13,7 +13,6 @@
 #include "shell/MainEditor.h"
 #include "textures/TextureDds.h"
 #include "textures/TexturesFixture.h"
-#include "textures/TexturesShared.h"
 #include "textures/frmThumbnail.h"
 
 namespace fs = std::filesystem;
@@ -83,7 +82,7 @@ TEST_F(TextureDdsCommandsTest, ATextureBecomesADdsFileAndItsHeaderFile) {
             textures::HeaderFileText({expected.pieces, expected.sizes, Internal(texture)}));
   EXPECT_TRUE(e.Entry("mnuView")->isEnabled());
   EXPECT_TRUE(e.Entry("mnuEditDDS")->isEnabled());
-  EXPECT_EQ(TextureBlobSizes, (std::vector<int32_t>{64, 16}));
+  EXPECT_EQ(fs::file_size(TempDds() / "Main.Summer.dds"), 128u + 64 + 16) << "the header, then both levels";
 
   // A format it cannot convert: the older DDS file of the stem is gone, the entries stay.
   MakeBinary(Assets() / "Kuju" / "Main.Summer.TgPcDx",

@@ -21,8 +21,8 @@
 #include "platform/Paths.h"
 #include "support/HoldFirstFile.h"
 #include "support/LayoutCheck.h"
+#include "support/WindowInput.h"
 #include "utilities/ContentFixture.h"
-#include "utilities/UtilitiesShared.h"
 
 namespace fs = std::filesystem;
 
@@ -156,7 +156,6 @@ TEST_F(ContentLister, ARowKeepsThePathItWasFoundAtForOpeningAndHandingOver) {
   const std::string copied = Internal(copy / demo::kListerRoute / "Help" / "Notes.txt");
   w.VSFG1->SetRow(notes);
   w.VSFG1_DblClick();
-  EXPECT_EQ(ContentFilePath, copied);
   frmEdCont* editor = ui::OpenWindow<frmEdCont>();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->RTB1->Bytes(), "The copy's notes.\r\n");
@@ -235,10 +234,15 @@ TEST_F(ContentLister, AMousePressShowsOrHandsOverTheRowsFileAndEmptiesNoWorkFold
   EXPECT_NE(paths::FromDisplayText(S(w.Text2->text())), lua);
   press(5, Qt::LeftButton);
   EXPECT_EQ(paths::FromDisplayText(S(w.Text2->text())), lua);
-  press(5, Qt::RightButton);  // outside the Route column: nothing handed over
-  EXPECT_EQ(ContentFilePath, "");
-  press(0, Qt::RightButton);
-  EXPECT_EQ(ContentFilePath, lua);
+  w.activateWindow();
+  Settle();
+  ASSERT_EQ(QApplication::activeWindow(), &w);
+  press(5, Qt::RightButton);  // outside the Route column: the lister stays in front
+  Settle();
+  EXPECT_EQ(QApplication::activeWindow(), &w);
+  press(0, Qt::RightButton);  // the Route column: the main window comes forward
+  Settle();
+  EXPECT_EQ(QApplication::activeWindow(), &frmEditor::Get());
   EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Other" / "work.xml"));
 }
 

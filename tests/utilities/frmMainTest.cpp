@@ -21,7 +21,6 @@
 #include "support/FaultyConverter.h"
 #include "support/LayoutCheck.h"
 #include "support/WindowHelpers.h"
-#include "utilities/UtilitiesShared.h"
 #include "utilities/frmMain.h"
 
 namespace fs = std::filesystem;
@@ -100,15 +99,13 @@ TEST_F(IdentifyObject, ListsEveryFileOfTheNameWithItsPlaceNameAndCategory) {
   };
   EXPECT_EQ(Rows(w), expected);
   EXPECT_EQ(w->cmdScan->text().toStdString(), "Scan");
-  EXPECT_EQ(IdentifyBlueprintName, "class66.bin") << "the file name searched for, kept for the run";
 
-  // A second scan adds its rows below the first; Clear empties the list and the name.
+  // A second scan adds its rows below the first; Clear empties the list and the name box.
   w->cmdScan->click();
   EXPECT_EQ(w->lstFiles->Rows(), 1 + 2 * static_cast<long>(expected.size()));
   w->Command2->click();
   EXPECT_EQ(w->lstFiles->Rows(), 1);
   EXPECT_TRUE(w->txtAsset->text().isEmpty());
-  EXPECT_EQ(IdentifyBlueprintName, "class66.bin") << "kept between scans";
 }
 
 TEST_F(IdentifyObject, RefusesWhatItCannotSearchAndSaysWhy) {
