@@ -20,7 +20,9 @@ namespace {
 std::string Own(const char8_t* utf8) { return cp1252::FromUtf8(reinterpret_cast<const char*>(utf8)); }
 std::string Utf8(const char8_t* utf8) { return reinterpret_cast<const char*>(utf8); }
 
-bool HoldsEscapeLead(const std::string& bytes) { return bytes.find('\x81') != std::string::npos; }
+// Whether the file holds an escape of the program's text (the byte 81 and seven digits,
+// in 1252 or in UTF-8 alike); a UTF-8 letter ending in the byte 81 ("Ł" is C5 81) is none.
+bool HoldsEscapeLead(const std::string& bytes) { return cp1252::HasEscape(bytes); }
 
 TEST(PeopleText, EachLetterIsWrittenAsItself) {
   struct Case {
