@@ -21,6 +21,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/cScanPath.h"
+#include "foundation/PeopleFiles.h"
 #include "foundation/myfile.h"
 #include "platform/BatchRunner.h"
 #include "platform/BusyScope.h"
@@ -721,11 +722,11 @@ void frmAPConsists::mnuRInd_Click() {
         Written result = work::Run(busy, [&](const work::StopFlag&) {
           Written w;
           bool done = false;
-          w.writeProblem = WriteTextFileProblem(file, index, done);
+          w.writeProblem = WritePeopleFileProblem(file, index, done);
           // The shared lists follow the file just written, every route of it.
           std::string written;
           try {
-            ReadTextFile(file, written);
+            ReadPeopleFile(file, written);
           } catch (...) {
             w.readFailure = std::current_exception();
           }

@@ -33,6 +33,7 @@
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
+#include "platform/PeopleText.h"
 #include "platform/Dialogs.h"
 #include "platform/DirListBox.h"
 #include "platform/FileOps.h"
@@ -483,7 +484,7 @@ void frmAssetsAP::Command9_Click() {
   // The new index takes the old one's place only once it is written whole.
   const paths::InternalPath index = paths::InternalPath(data) / "AP-Index.csv";
   const bool written = RunFileStep(kWindow, "The archive index was not written:", index.Text(),
-                                   [&] { fileops::ReplaceFileBytes(index.Native(), text); });
+                                   [&] { fileops::ReplaceFileBytes(index.Native(), peopletext::FileBytes(text)); });
   unsetCursor();
   if (written) ui::MsgBox("Your AP-Index.csv file is in your Data folder", ui::vbOKOnly, ui::kProgramTitle);
 }

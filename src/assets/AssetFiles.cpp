@@ -252,6 +252,15 @@ std::string FinishedAssetFiles(AssetFilesList list, const std::string& report) {
   return report + kCrLf + "+++" + kCrLf;
 }
 
+std::string NotFoundInList(const std::vector<std::string>& lines) {
+  constexpr size_t kNamed = 30;
+  std::string text = std::to_string(lines.size()) + (lines.size() == 1 ? " file" : " files") +
+                     " of Reports\\MissingAssets.csv could not be found:";
+  for (size_t i = 0; i < lines.size() && i < kNamed; ++i) text += kCrLf + lines[i];
+  if (lines.size() > kNamed) text += kCrLf + std::string("and ") + std::to_string(lines.size() - kNamed) + " more";
+  return text;
+}
+
 // ---- the package ------------------------------------------------------------------------
 
 std::optional<std::string> PackageFolderOf(const std::string& listed, const std::string& simulatorPath) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "assets/StockReports.h"
 
@@ -48,6 +49,9 @@ std::string ProxySoundLines(const std::string& proxyText, const std::string& ass
 // empty one; Missing adds the end marker to a non-empty one and gives "" (no window)
 // for an empty one.
 std::string FinishedAssetFiles(AssetFilesList list, const std::string& report);
+// The message naming the lines of the missing-assets list nothing was found for (the
+// first 30 of them, and how many more), so no listed name is passed over unseen.
+std::string NotFoundInList(const std::vector<std::string>& lines);
 
 // ---- the package ------------------------------------------------------------------------
 

@@ -902,7 +902,7 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
         // The bar is painted when the window's events next run, at their bounded rate,
         // not at once for each new value.
         w_.el->setUpdatesEnabled(false);
-        w_.el->setFormat(QString::fromLatin1(("Processed " + std::to_string(percent) + " %").c_str()));
+        w_.el->setFormat(cp1252::ToQString("Processed " + std::to_string(percent) + " %"));
         w_.el->setValue(percent);
         w_.el->setUpdatesEnabled(true);
       }

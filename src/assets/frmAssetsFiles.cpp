@@ -22,6 +22,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
+#include "foundation/PeopleFiles.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/BusyScope.h"
@@ -164,10 +165,11 @@ void frmAssets::Command19_Click() {
   sharedReport_.clear();
   std::string report;
   bool stopped = false;
+  std::vector<std::string> notFound;  // listed lines the walk found nothing for, as listed
   RunBlocked([&] {
     std::string text;
     RunStep(kModule, "Command19_Click", [&] {
-      ReadTextFile(list, text);
+      ReadPeopleFile(list, text);
     });
     struct ModeOff {
       ~ModeOff() { MissingAssetsMode = false; }
@@ -177,6 +179,7 @@ void frmAssets::Command19_Click() {
       if (listed.empty()) continue;
       // The list may name its files either way: as this system writes paths, or internally.
       const std::string line = paths::FromDisplayText(listed);
+      const long rowsBefore = VSFG1->Rows();
       RunStep(kModule, "Command19_Click", [&] {
         const size_t cut = line.rfind('\\');
         if (cut == std::string::npos) throw RuntimeError(errnum::kInvalidProcedureCall);  // no folder to scan
@@ -196,6 +199,7 @@ void frmAssets::Command19_Click() {
         Walk(*S.SP);
         UpdateTotal();
       });
+      if (VSFG1->Rows() == rowsBefore && !stopRequested_) notFound.push_back(paths::DisplayTextIn(listed));
     }
     MissingAssetsMode = false;
     stopped = stopRequested_;
@@ -207,6 +211,7 @@ void frmAssets::Command19_Click() {
   });
   if (stopped) return;
   ShowAssetBits(report);
+  if (!notFound.empty()) ui::MsgBox(assets::NotFoundInList(notFound), ui::vbExclamation + ui::vbOKOnly);
 }
 
 void frmAssets::Command21_Click() {
@@ -224,7 +229,7 @@ void frmAssets::Command21_Click() {
     std::string text;
     try {
       MakeFolderPath(package);
-      ReadTextFile(list, text);
+      ReadPeopleFile(list, text);
     } catch (const RuntimeError&) {
       return;  // failures are passed over: nothing is copied
     }

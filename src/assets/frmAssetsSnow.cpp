@@ -135,7 +135,7 @@ void frmAssets::mnuSnow_Click() {
             if (StopRequested()) busy.RequestAbort();
             const int percent =
                 static_cast<int>(vb::BankersRound(static_cast<double>(std::min(handed.back(), total)) * 100.0 / total));
-            el->setFormat(QString::fromLatin1(("Processed " + std::to_string(percent) + " %").c_str()));
+            el->setFormat(cp1252::ToQString("Processed " + std::to_string(percent) + " %"));
             el->setValue(percent);
           });
       stoppedCopying = StopRequested();

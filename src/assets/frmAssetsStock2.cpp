@@ -20,6 +20,7 @@
 #include "foundation/myfile.h"
 #include "physics/frmPhysics.h"
 #include "platform/BusyScope.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FlexGrid.h"
@@ -321,7 +322,7 @@ void frmAssets::mnuLocoScript_Click() {
       paths::InternalPath(scripts.newLoco).Remove();
       scripts.newLoco.clear();
     }
-    Label5->setText(QString::fromStdString(assets::LoweredItemCount(Label5->text().toStdString())));
+    Label5->setText(cp1252::ToQString(assets::LoweredItemCount(cp1252::FromQString(Label5->text()))));
   };
   frame.Run(plan);
 }

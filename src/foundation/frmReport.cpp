@@ -11,6 +11,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
+#include "foundation/PeopleFiles.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -88,7 +89,7 @@ void frmReport::Form_Load(const Request& request) {
   // A report that cannot be read is told; the window opens with what it held.
   RunStep("frmReport", "Form_Load", [&] {
     std::string text;
-    ReadTextFile(file, text);
+    ReadPeopleFile(file, text);
     SetText(text);
   });
 }
@@ -113,7 +114,7 @@ void frmReport::Command1_Click() { close(); }
 void frmReport::Command2_Click() {
   const std::string file = ui::SaveFileDialog("Save Report", kTextFilter, ReportsFolder(), "Report.txt");
   if (file.empty() || RTB1->document()->isEmpty()) return;
-  WriteTextFile(file, Text());  // a bare name takes the filter's extension; an existing file is replaced
+  WritePeopleFile(file, Text());  // a bare name takes the filter's extension; an existing file is replaced
 }
 
 std::unique_ptr<QTextDocument> frmReport::PrintableDocument() const {

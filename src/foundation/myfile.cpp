@@ -11,12 +11,14 @@
 #include <cstdio>
 
 #include "foundation/ChunkedFile.h"
+#include "foundation/PeopleFiles.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/FileCopy.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
+#include "platform/PeopleText.h"
 #include "platform/RuntimeError.h"
 #include "platform/TreeWalk.h"
 #include "platform/Ui.h"
@@ -174,6 +176,19 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
   const std::string problem = WriteTextFileProblem(path, text, written);
   if (!problem.empty()) ui::MsgBox(problem, ui::vbExclamation);
   return written;
+}
+
+std::string WritePeopleFileProblem(const std::string& path, const std::string& text, bool& written) {
+  return WriteTextFileProblem(path, peopletext::FileBytes(text), written);
+}
+
+bool WritePeopleFile(const std::string& path, const std::string& text) {
+  return WriteTextFile(path, peopletext::FileBytes(text));
+}
+
+void ReadPeopleFile(const std::string& path, std::string& text) {
+  ReadTextFile(path, text);
+  text = peopletext::FromFileBytes(text);
 }
 
 namespace {

@@ -62,7 +62,8 @@ AssetLine AssetCopyLine(const std::string& reportLine, int phase, const std::str
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
   if (line.empty() || line == "," || line == ",,,,") return result;
   result.entry = true;
-  const std::string source(line.substr(0, line.find(',')));
+  // The list names its files as the system shows them (or, written before, internally).
+  const std::string source = paths::FromDisplayText(line.substr(0, line.find(',')));
   // A route's lists run to tens of thousands of lines, all below the same folder.
   thread_local std::string lastSimulator, assets;
   if (assets.empty() || lastSimulator != simulatorPath) {

@@ -12,6 +12,7 @@
 #include "assets/LampEntries.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
+#include "foundation/PeopleFiles.h"
 #include "foundation/myfile.h"
 #include "packaging/PackageBatch.h"
 #include "packaging/PackageText.h"
@@ -309,7 +310,7 @@ PhaseLines MakePhaseLines(const std::string& report, size_t phase, const std::st
   PhaseLines made;
   std::string text;
   try {
-    ReadTextFile(report, text);
+    ReadPeopleFile(report, text);
   } catch (const RuntimeError& e) {
     made.readFailed = e;
   }

@@ -198,7 +198,7 @@ void frmNewZip::BuildControls() {
   const QFontMetrics headingMetrics = VSFG1->View()->horizontalHeader()->fontMetrics();
   const QFontMetrics cellMetrics = VSFG1->View()->fontMetrics();
   const QDateTime longDate(QDate(2028, 12, 28), QTime(23, 58, 58));
-  const QString dateCell = QString::fromStdString("     " + fileops::GeneralDate(longDate));
+  const QString dateCell = Q("     " + fileops::GeneralDate(longDate));
   constexpr int kPadding = 16;  // pixels: the cell's margins and the header's sort mark room
   for (int c = 0; c < columns.size(); ++c) {
     QString heading = columns[c].trimmed();

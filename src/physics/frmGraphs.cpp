@@ -332,8 +332,8 @@ void frmGraphs::Form_MouseMove(double x, double y) {
   if (width == 0 || height == 0) return;
   const float xValue = static_cast<float>((x - 1500) / width * (xMax_ - xMin_) + xMin_);
   const float yValue = static_cast<float>(yMax_ - (y - 1500) / height * (yMax_ - yMin_));
-  Label5[0]->setText(QString::fromStdString(vb::Str(xValue)));
-  Label5[1]->setText(QString::fromStdString(vb::Str(yValue)));
+  Label5[0]->setText(cp1252::ToQString(vb::Str(xValue)));
+  Label5[1]->setText(cp1252::ToQString(vb::Str(yValue)));
 }
 
 void frmGraphs::Form_Resize() {

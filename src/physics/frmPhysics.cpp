@@ -118,7 +118,7 @@ void frmPhysics::Format(FlexGrid& grid) {
   const QFontMetrics metrics(grid.font());
   for (long c = 0; c < 3; ++c) {
     grid.SetTextMatrix(0, c, vb::Trim(kHeadings[c]));
-    grid.SetColWidth(c, ui::PixelsToTwips(metrics.horizontalAdvance(QString::fromLatin1(kHeadings[c].c_str())) + 8));
+    grid.SetColWidth(c, ui::PixelsToTwips(metrics.horizontalAdvance(cp1252::ToQString(kHeadings[c])) + 8));
   }
   grid.SetColHidden(3, true);
   grid.SetEditableCols({1});

@@ -1,4 +1,5 @@
 #include "platform/Cp1252.h"
+#include "platform/Letters.h"
 
 #include <array>
 
@@ -111,6 +112,25 @@ char32_t CodePointAt(std::string_view text, size_t at, size_t* length) {
     }
   if (length) *length = 1;
   return ToUnicode(static_cast<unsigned char>(text[at]));
+}
+
+bool HasEscape(std::string_view text) {
+  for (size_t at = text.find(static_cast<char>(kEscapeLead)); at != std::string_view::npos;
+       at = text.find(static_cast<char>(kEscapeLead), at + 1))
+    if (EscapeAt(text, at)) return true;
+  return false;
+}
+
+size_t Letters(std::string_view text) {
+  size_t letters = 0;
+  for (size_t i = 0, length = 1; i < text.size(); i += length, ++letters) CodePointAt(text, i, &length);
+  return letters;
+}
+
+std::string LeftLetters(std::string_view text, size_t letters) {
+  size_t i = 0, length = 1;
+  for (; i < text.size() && letters > 0; i += length, --letters) CodePointAt(text, i, &length);
+  return std::string(text.substr(0, i));
 }
 
 QString ToQString(std::string_view text) {

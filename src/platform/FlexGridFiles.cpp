@@ -12,6 +12,7 @@
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
+#include "platform/PeopleText.h"
 #include "platform/RuntimeError.h"
 #include "platform/Xlsx.h"
 
@@ -90,18 +91,27 @@ std::vector<std::vector<std::string>> ParseDelimited(const std::string& text, ch
 
 }  // namespace
 
-std::string FlexGrid::ToDelimitedText(char separator) const {
+namespace {
+
+// The grid's comma or tab text; with `shown`, each internal path in a cell as the system
+// shows it, cell by cell, so a path ends with its cell.
+std::string DelimitedText(const FlexGrid& grid, char separator, bool shown) {
   std::string out;
-  out.reserve(cells_.size() * 8);
-  for (long r = 0; r < Rows(); ++r) {
-    for (long c = 0; c < cols_; ++c) {
+  out.reserve(static_cast<size_t>(grid.Rows()) * static_cast<size_t>(grid.Cols()) * 8);
+  for (long r = 0; r < grid.Rows(); ++r) {
+    for (long c = 0; c < grid.Cols(); ++c) {
       if (c > 0) out += separator;
-      AppendField(out, cells_[CellIndex(r, c)], separator);
+      const std::string& cell = grid.TextMatrix(r, c);
+      AppendField(out, shown ? paths::DisplayTextIn(cell) : cell, separator);
     }
     out += "\r\n";
   }
   return out;
 }
+
+}  // namespace
+
+std::string FlexGrid::ToDelimitedText(char separator) const { return DelimitedText(*this, separator, false); }
 
 void FlexGrid::ReplaceRows(std::vector<std::vector<std::string>>& rows) {
   long newCols = rows.empty() ? cols_ : 0;
@@ -132,7 +142,11 @@ void FlexGrid::SaveGrid(const std::string& path, FileFormat format) {
   const auto native = paths::ToNative(path);
   if (format != FileExcel && format != FileCommaText && format != FileTabText)
     throw RuntimeError(errnum::kInvalidProcedureCall);
-  const std::string text = format == FileExcel ? std::string() : ToDelimitedText(format == FileCommaText ? ',' : '\t');
+  // Comma and tab text are files for people and other programs (platform/PeopleText.h):
+  // each letter as itself (1252 where every letter fits it, else UTF-8 with its mark)
+  // and each path as the system shows it; LoadGrid reads either form back.
+  const std::string text = format == FileExcel ? std::string()
+                                               : peopletext::FileBytes(DelimitedText(*this, format == FileCommaText ? ',' : '\t', true));
   // The old file stays until the new one is complete. A failure names the file and,
   // where the system gave one, its reason ("... list.csv (Permission denied)").
   try {
@@ -189,7 +203,11 @@ void FlexGrid::LoadGrid(const std::string& path, FileFormat format) {
   if (!std::filesystem::is_regular_file(native, ec)) throw RuntimeError(errnum::kFileNotFound);
   const std::optional<std::string> text = fileops::ReadFileBytes(path);
   if (!text) throw RuntimeError(errnum::kPathFileAccess);
-  auto rows = ParseDelimited(*text, format == FileCommaText ? ',' : '\t');
+  auto rows = ParseDelimited(peopletext::FromFileBytes(*text), format == FileCommaText ? ',' : '\t');
   CheckLoadedSize(rows, fixedRows_);
+  // A path written as the system shows it comes back in the program's own form.
+  for (auto& row : rows)
+    for (std::string& cell : row)
+      if (cell.size() > 1 && cell[0] == '/' && cell[1] != '/' && cell[1] != ' ') cell = paths::FromDisplayText(cell);
   ReplaceRows(rows);
 }

@@ -7,6 +7,7 @@
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/InternalPath.h"
+#include "platform/Letters.h"
 #include "platform/Like.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -106,7 +107,8 @@ std::string WorkshopIdOf(const std::string& text, std::string* tag) {
 }
 
 std::string PrintEntry(const std::string& identifier, const std::string& name, const std::string& type) {
-  const size_t fill = name.size() < 70 ? 70 - name.size() : 2;
+  const size_t letters = cp1252::Letters(name);
+  const size_t fill = letters < 70 ? 70 - letters : 2;
   return identifier + "\t" + name + std::string(fill, ' ') + type;
 }
 
@@ -115,9 +117,10 @@ std::string TypesHeading() {
 }
 
 std::string TypesLine(const std::string& routeRowName, const std::array<long, kTypeColumns>& counts) {
-  std::string name = vb::Left(vb::Trim(routeRowName), 50);
+  // Cut and padded by letters: a letter held as an escape is one column, never cut.
+  std::string name = cp1252::LeftLetters(vb::Trim(routeRowName), 50);
   if (!name.empty() && name[0] == '\t') name.erase(0, 1);
-  std::string line = name + std::string(50 - name.size(), ' ');
+  std::string line = name + std::string(50 - cp1252::Letters(name), ' ');
   for (int c = 0; c < kTypeColumns; ++c) {
     if (c > 0) line += "\t\t";
     std::string count = std::to_string(counts[static_cast<size_t>(c)]);
@@ -142,7 +145,8 @@ std::string ShownRow(const std::string& row, int tabColumn) {
   std::string name, folder;
   SplitRouteRow(row, name, folder);
   if (row.find('\t') == std::string::npos) return row;
-  const size_t fill = name.size() < static_cast<size_t>(tabColumn) ? tabColumn - name.size() : 1;
+  const size_t letters = cp1252::Letters(name);
+  const size_t fill = letters < static_cast<size_t>(tabColumn) ? tabColumn - letters : 1;
   return name + std::string(fill, ' ') + folder;
 }
 

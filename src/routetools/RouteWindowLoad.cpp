@@ -136,6 +136,9 @@ RouteWindowControls RouteWindowControls::Create(QWidget* window) {
   c.List3->SetRows(0);
   c.List3->SetCols(2);
   c.List3->SetGridSelectionMode(FlexGrid::SelectionListBox);
+  // The blueprints a provider's pack uses are listed here by path: shown as the system
+  // writes them, kept in the program's own form for the scans that read the list.
+  c.List3->SetShowsPathsNatively(true);
   c.List4 = new QListWidget(window);
   c.List4->setFont(courier);
   c.List4->hide();

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "foundation/Converter.h"
+#include "foundation/PeopleFiles.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -108,7 +109,7 @@ IndexRead ReadIndexFile(const std::string& file) {
   IndexRead read;
   std::string text;
   try {
-    ReadTextFile(file, text);
+    ReadPeopleFile(file, text);
   } catch (const RuntimeError& e) {
     // Nothing to read is no failure: a network without named markers leaves an empty index.
     if (e.Number() == errnum::kInputPastEnd) return read;
@@ -162,7 +163,7 @@ Prepared PrepareTrackIndex(ui::BusyScope& busy, const std::string& routeName, co
   }
   // A network without named markers gives an empty index, which stands for good.
   bool written = false;
-  const std::string problem = WriteTextFileProblem(file, built.lines, written);
+  const std::string problem = WritePeopleFileProblem(file, built.lines, written);
   if (!written) {
     ui::MsgBox(problem, ui::vbExclamation);
     return Prepared::NotBuilt;

@@ -18,6 +18,7 @@
 #include "foundation/GridListFiles.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
+#include "foundation/PeopleFiles.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -248,7 +249,7 @@ void frmWorkOrder::Command3_Click() {
   RunStep(kModule, [&] {
     const std::string file = ui::SaveFileDialog("Save Object File", "Text Files (*.txt)|*.txt", gridlist::ReportsFolder());
     if (file.empty() || RTB1->document()->isEmpty()) return;
-    WriteTextFile(file, ReportText());
+    WritePeopleFile(file, ReportText());
   });
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/fEZPrint.h"
+#include "foundation/PeopleFiles.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Fonts.h"
@@ -125,7 +126,7 @@ void RouteListTab::Command9_Click() {
   ui::BusyScope busy;
   try {
     std::string text;
-    ReadTextFile(indexPath, text);
+    ReadPeopleFile(indexPath, text);
     vb::InputFields fields(std::move(text));
     while (!fields.AtEnd()) {  // events: the index's routes listed, at a bounded rate
       const std::string folder = NextField(fields);

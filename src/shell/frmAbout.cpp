@@ -9,6 +9,7 @@
 
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -147,7 +148,7 @@ void frmAbout::Form_Load() {
     }
     if (SkipStartWindow) Check1->setChecked(true);
     setWindowTitle(QString("About ") + ui::kProgramTitle);
-    lblVersion->setText(QString::fromStdString("Version " + ui::ProgramVersion()));
+    lblVersion->setText(cp1252::ToQString("Version " + ui::ProgramVersion()));
     lblTitle->setText(ui::kProgramTitle);
     if (Check1->isChecked()) SkipStartWindow = true;
     if (!AboutFromMenu && SkipStartWindow && cmdRW->isEnabled()) cmdRW_Click();

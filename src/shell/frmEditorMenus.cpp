@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "platform/Cp1252.h"
 #include "shell/frmEditor.h"
 #include "shell/frmEditorMenuTable.h"
 
@@ -169,7 +170,7 @@ std::span<const EntryRow> Entries() { return kEntries; }
 
 QMenu* frmEditor::AddMenu(const std::string& name, const QString& caption) {
   auto* menu = menuBar()->addMenu(caption);
-  menu->setObjectName(QString::fromStdString(name));
+  menu->setObjectName(cp1252::ToQString(name));
   menus_[name] = menu;
   return menu;
 }
@@ -177,7 +178,7 @@ QMenu* frmEditor::AddMenu(const std::string& name, const QString& caption) {
 QAction* frmEditor::AddEntry(QMenu* menu, const std::string& name, const QString& caption,
                              const QKeySequence& shortcut, void (frmEditor::*handler)()) {
   QAction* action = menu->addAction(caption);
-  action->setObjectName(QString::fromStdString(name));
+  action->setObjectName(cp1252::ToQString(name));
   action->setShortcut(shortcut);
   action->setProperty("built", handler != nullptr);
   if (handler) {

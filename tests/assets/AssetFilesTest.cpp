@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -394,6 +395,36 @@ TEST_F(AssetFiles, StopEndsProcessBetweenLinesAndInputWaitsMeanwhile) {
   EXPECT_NE(copier, std::this_thread::get_id()) << "the files are copied off the window's thread";
   EXPECT_TRUE(fs::exists(Package() / "Veld/Stock/A/item.bin"));
   EXPECT_FALSE(fs::exists(Package() / "Veld/Stock/B/item.bin"));
+}
+
+// A list saved as UTF-8 (by a spreadsheet, or by this program for a name 1252 lacks) is
+// read as UTF-8: its names, written either way, are found; a listed file found nowhere
+// is named to the user, never passed over unseen.
+TEST_F(AssetFiles, ProcessReadsAUtf8ListAndNamesWhatItDoesNotFind) {
+  const std::string wagon = reinterpret_cast<const char*>(u8"Śódź wagon.bin");
+  const std::string e = reinterpret_cast<const char*>(u8"é.bin");
+  Bin("Veld\\Stock\\Wagons\\" + wagon, Blueprint("cWagonBlueprint", Named("Wagon")));
+  Bin("Veld\\Stock\\Wagons\\" + e, Blueprint("cWagonBlueprint", Named("E")));
+  const std::string shownFolder = At("Veld\\Stock\\Wagons").string();
+  WriteList("MissingAssets.csv", shownFolder + "/" + wagon + "\r\n" + R_ + "Wagons\\" + e + "\r\n" + shownFolder +
+                                     "/gone.bin\r\n");
+  frmAssets& w = Open();
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "gone.bin");
+    w.Command19->click();
+    EXPECT_EQ(script.Remaining(), 0u) << "the file not found is named";
+    ASSERT_EQ(script.Shown().size(), 1u);
+    const std::string told = script.Shown()[0].text;
+    EXPECT_NE(told.find(shownFolder + "/gone.bin"), std::string::npos) << told;
+    EXPECT_EQ(told.find("wagon"), std::string::npos) << told;
+  }
+  std::vector<std::string> found;
+  for (long r = 1; r < w.VSFG1->Rows(); ++r) found.push_back(w.VSFG1->TextMatrix(r, 2));
+  std::vector<std::string> listed = {cp1252::FromUtf8("Wagons\\" + e), cp1252::FromUtf8("Wagons\\" + wagon)};
+  std::sort(found.begin(), found.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(found, listed);
 }
 
 TEST_F(AssetFiles, MissingInputFilesAreToldAndNothingIsMade) {

@@ -25,6 +25,14 @@
 //   function reading it has written first is a local or a return value in disguise;
 // - a shared value is read somewhere in the program: one only written is state nothing
 //   uses, kept in memory and reset for no one.
+// - a text file for people or other programs (a list, an index, a report, a grid saved
+//   as text) is written through the people writers (foundation/PeopleFiles.h,
+//   FlexGrid::SaveGrid, peopletext::FileBytes), which write each letter as itself and
+//   each path as the system shows it; every other text write is a known file the
+//   simulator, a batch run or the program itself reads in its own form;
+// - the program's text reaches a widget through the 1252 table (cp1252::ToQString) and
+//   a path through paths::Display, never through Qt's own byte conversions nor as the
+//   internal path itself.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -645,6 +653,161 @@ TEST(SourceRules, SharedValuesCarrySomethingBetweenFunctions) {
   EXPECT_TRUE(list.empty()) << "a shared value that every function reading it writes first carries nothing: make it "
                                "a local, or hand it on as a return value or a request field:\n"
                             << list;
+}
+
+// Every text write outside the platform layer that does not go through a people writer,
+// by file: how many such writes the file holds and what they write. A write that is not
+// in this table (or one more in a listed file) is refused until it is known to write a
+// file the simulator, a batch run or the program itself reads in its own form; a list,
+// report or index for people goes through WritePeopleFile (foundation/PeopleFiles.h),
+// FlexGrid::SaveGrid or peopletext::FileBytes instead.
+struct OwnFormWrites {
+  const char* file;
+  int count;
+  const char* what;
+};
+constexpr OwnFormWrites kOwnFormWrites[] = {
+    {"src/archives/ArchiveListCommands.cpp", 2, "the 7-Zip batch files"},
+    {"src/archives/frmAPConsists.cpp", 1, "the extraction batch file"},
+    {"src/assets/frmAssetsChildren.cpp", 1, "a blueprint's XML work file"},
+    {"src/assets/frmAssetsReskin.cpp", 1, "the reskin batch file"},
+    {"src/assets/frmAssetsReskinBlueprint.cpp", 1, "the reskin batch file"},
+    {"src/assets/frmAssetsSnow.cpp", 1, "the snow copy batch file"},
+    {"src/assets/frmAssetsSounds.cpp", 3, "the sound reader's batch files"},
+    {"src/assets/frmAssetsStock2.cpp", 2, "a blueprint's XML work file and a new engine script"},
+    {"src/foundation/ErrorModule.cpp", 1, "the error log, a line added at a time"},
+    {"src/foundation/FolderCopy.cpp", 1, "the folder copy batch file"},
+    {"src/packaging/PackageBatch.cpp", 1, "the package copy batch file"},
+    {"src/packaging/frmFolder3.cpp", 1, "the installer's data line"},
+    {"src/packaging/frmFolder4.cpp", 1, "the installer batch file and the fixed read-me text"},
+    {"src/physics/frmGraphs.cpp", 1, "a curve blueprint's XML"},
+    {"src/physics/frmPhysics.cpp", 1, "a physics blueprint's XML work file"},
+    {"src/resultgrid/frmListRSCommands.cpp", 1, "the deletion batch file"},
+    {"src/routes/MarkerFiles.cpp", 3, "marker lists for the simulator and a blueprint's XML"},
+    {"src/routes/TileEdits.cpp", 1, "a tile's XML work file"},
+    {"src/routes/frmListRSChecks.cpp", 1, "a blueprint's XML work file"},
+    {"src/routes/frmMKRE.cpp", 3, "the marker list, its blueprint's XML and the clean-up batch file"},
+    {"src/routes/frmProvider.cpp", 1, "the route properties' XML"},
+    {"src/routes/frmRoute.cpp", 1, "a route file's XML work file"},
+    {"src/routetools/RouteScans.cpp", 1, "a blueprint's XML work file"},
+    {"src/routetools/RouteWindowClone.cpp", 1, "a cloned route's XML files"},
+    {"src/routetools/RouteWindowTrack.cpp", 2, "the track network's XML work files"},
+    {"src/routetools/frmDesc.cpp", 1, "the route description's XML"},
+    {"src/routetools/frmMix.cpp", 1, "a blueprint's XML work file"},
+    {"src/routetools/frmRouteDetails.cpp", 1, "the route properties' XML"},
+    {"src/scenarios/QuickDriveBuild.cpp", 1, "a Quick Drive scenario's XML"},
+    {"src/scenarios/SavedConsists.cpp", 1, "the saved consists' XML work file"},
+    {"src/scenarios/ScenarioBrowser.cpp", 1, "a copy of a scenario file's bytes"},
+    {"src/scenarios/ScenarioRepair.cpp", 2, "a scenario's XML work files"},
+    {"src/scenarios/StockSwap.cpp", 1, "a scenario's XML work file"},
+    {"src/scenarios/frmCorvistanEdits.cpp", 1, "a loose consist's XML block, read back by the editor"},
+    {"src/shell/EditorDocument.cpp", 2, "the open file's XML"},
+    {"src/shell/Preferences.cpp", 1, "the program's preferences"},
+    {"src/shell/frmEditorFile.cpp", 1, "the editor's XML saved under a new name"},
+    {"src/textures/TextureCommands.cpp", 3, "a texture's work files"},
+    {"src/textures/frmThumbnail.cpp", 3, "a thumbnail's work files"},
+    {"src/utilities/WorkBatch.cpp", 1, "a utility's batch file"},
+    {"src/utilities/frmBlue.cpp", 1, "a blueprint's XML"},
+    {"src/utilities/frmEdCont.cpp", 2, "the content file's XML"},
+};
+
+// The text writes outside the platform layer that bypass the people writers, counted by
+// file (the writers' own file and the demo generator, no part of the program, aside).
+std::map<std::string, int> OwnFormWritesFound(const std::vector<Finding>& writes) {
+  std::map<std::string, int> found;
+  for (const Finding& f : writes) {
+    if (f.file.rfind("src/demo/", 0) == 0 || f.file.ends_with("Demo.cpp") || f.file.ends_with("Demo.h")) continue;
+    if (f.file.rfind("src/foundation/myfile.", 0) == 0) continue;
+    if (f.text.find("peopletext::FileBytes(") != std::string::npos) continue;
+    ++found[f.file];
+  }
+  return found;
+}
+
+const std::regex kTextWrite(R"(\b(WriteTextFile|WriteTextFileProblem)\(|\bReplaceFileBytes\(|std::ofstream\b)");
+
+TEST(SourceRules, TextFilesForPeopleGoThroughTheirWriters) {
+  std::map<std::string, int> expected;
+  for (const OwnFormWrites& w : kOwnFormWrites) expected[w.file] = w.count;
+  const std::map<std::string, int> found = OwnFormWritesFound(Scan({"src"}, kTextWrite, "src/platform/"));
+  std::string table;
+  for (const auto& [file, count] : found) table += "    {\"" + file + "\", " + std::to_string(count) + ", \"…\"},\n";
+  EXPECT_EQ(found, expected) << "a list, report or index for people is written with WritePeopleFile "
+                                "(foundation/PeopleFiles.h), FlexGrid::SaveGrid or peopletext::FileBytes; "
+                                "a file in the program's own form is named in kOwnFormWrites. Found:\n"
+                             << table;
+}
+
+// The check on small texts: a raw write is counted, one through the people writer, the
+// writers' own file and a demo file are not.
+TEST(SourceRules, OwnFormWritesAreCountedInSmallTexts) {
+  const std::vector<Finding> lines = {
+      {"src/a/frmA.cpp", 1, "  WriteTextFile(file, Text());"},
+      {"src/a/frmA.cpp", 2, "  fileops::ReplaceFileBytes(index.Native(), peopletext::FileBytes(text));"},
+      {"src/a/frmA.cpp", 3, "  WritePeopleFile(file, Text());"},
+      {"src/b/B.cpp", 4, "  std::ofstream log(path);"},
+      {"src/foundation/myfile.cpp", 5, "bool WriteTextFile(const std::string& path) {"},
+      {"src/a/ADemo.cpp", 6, "  WriteTextFile(file, text);"},
+  };
+  std::vector<Finding> matched;
+  for (const Finding& f : lines)
+    if (std::regex_search(f.text, kTextWrite)) matched.push_back(f);
+  EXPECT_EQ(OwnFormWritesFound(matched), (std::map<std::string, int>{{"src/a/frmA.cpp", 1}, {"src/b/B.cpp", 1}}));
+}
+
+// Qt's own conversions of bytes (fromStdString, fromUtf8, fromLocal8Bit, fromLatin1 of a
+// std::string) read the program's text as UTF-8 or Latin-1 and show a letter held as an
+// escape as its digits; an internal path handed to a widget shows the "Z:\" form. Each
+// finding is a widget fill or conversion that bypasses cp1252::ToQString or
+// paths::Display. Allowed: a native text coming in (paths::ToInternal of it), literal
+// captions in the source's UTF-8, and a UTF-8 document's own value.
+const std::regex kQtBytes(
+    R"(QString::from(StdString|Utf8|Local8Bit)\(|QString::fromLatin1\((?!")[^;]*(c_str\(\)|\.data\(\)|std::))");
+const std::regex kInternalPathFill(
+    R"((addItem|AddItem|setText|setPlainText|SetTextMatrix|insertItem|setWindowTitle)\(.*)"
+    R"((SimulatorPath|RoutePath\b|ProgramFile\(|ProgramFolder\(|paths::Join\(|ToInternal\(|InternalPath\(.*\.Text\(\)))");
+
+std::vector<Finding> BypassingFills(const std::vector<Finding>& lines) {
+  std::vector<Finding> found;
+  for (const Finding& f : lines) {
+    if (f.file.rfind("src/platform/", 0) == 0) continue;
+    if (std::regex_search(f.text, kQtBytes)) {
+      const bool allowed = f.text.find("paths::ToInternal(QString::fromLocal8Bit(") != std::string::npos ||
+                           f.text.find("QString::fromUtf8(caption)") != std::string::npos ||
+                           (f.file == "src/routetools/frmRouteDetails.cpp" && f.text.find("utf8_ ?") != std::string::npos);
+      if (!allowed) found.push_back(f);
+    } else if (std::regex_search(f.text, kInternalPathFill) && f.text.find("Display") == std::string::npos) {
+      found.push_back(f);
+    }
+  }
+  return found;
+}
+
+TEST(SourceRules, WidgetsTakeTextThroughTheCodePageAndPathsAsShown) {
+  std::vector<Finding> lines = Scan({"src"}, kQtBytes);
+  for (Finding& f : Scan({"src"}, kInternalPathFill)) lines.push_back(std::move(f));
+  const std::vector<Finding> found = BypassingFills(lines);
+  EXPECT_TRUE(found.empty()) << "show text with cp1252::ToQString (Q) and paths with paths::Display:\n"
+                             << Describe(found);
+}
+
+// The check on small texts: each bypass is found, the allowed forms are not.
+TEST(SourceRules, BypassingFillsAreFoundInSmallTexts) {
+  const std::vector<Finding> lines = {
+      {"src/a/A.cpp", 1, "  label->setText(QString::fromStdString(name));"},
+      {"src/a/A.cpp", 2, "  box->setText(QString::fromUtf8(text.data(), n));"},
+      {"src/a/A.cpp", 3, "  bar->setFormat(QString::fromLatin1((\"Done \" + n).c_str()));"},
+      {"src/a/A.cpp", 4, "  List1->addItem(Q(SimulatorPath));"},
+      {"src/a/A.cpp", 5, "  Text1->setText(Q((paths::InternalPath(folder) / name).Text()));"},
+      {"src/a/A.cpp", 6, "  Text1->setText(Q(paths::DisplayText(SimulatorPath)));"},
+      {"src/a/A.cpp", 7, "  SimulatorPath = paths::ToInternal(QString::fromLocal8Bit(demo));"},
+      {"src/a/A.cpp", 8, "  auto* b = new QPushButton(QString::fromUtf8(caption), this);"},
+      {"src/a/A.cpp", 9, "  auto* b = new QPushButton(QString::fromLatin1(kCaption), this);"},
+      {"src/platform/P.cpp", 10, "  return QString::fromStdString(native.string());"},
+  };
+  std::vector<long> foundLines;
+  for (const Finding& f : BypassingFills(lines)) foundLines.push_back(f.line);
+  EXPECT_EQ(foundLines, (std::vector<long>{1, 2, 3, 4, 5}));
 }
 
 TEST(SourceRules, ProgramWideValuesServeMoreThanOneSubsystem) {

@@ -139,11 +139,14 @@ TEST_F(RouteCheckTest, WholeCheckShowsEveryListInTurnAndSavesThemForThePackager)
   for (const ui::ShownPrompt& p : script.Shown())
     proposed = proposed || p.start.find("Asset Scan Junction_Assets.csv") != std::string::npos;
   EXPECT_TRUE(proposed);
+  // The list names each file as the grid shows it, as the system writes paths: never in
+  // the program's own Z: form.
   std::ifstream saved(reports / "Asset Scan Junction_Assets.csv");
   ASSERT_TRUE(saved.good());
   std::vector<std::string> readBack;
   for (std::string line; std::getline(saved, line);) {
-    const std::string first = line.substr(0, line.find(','));
+    EXPECT_EQ(line.find("Z:\\"), std::string::npos) << line;
+    const std::string first = paths::FromDisplayText(line.substr(0, line.find(',')));
     const std::size_t at = first.find("\\Assets\\");
     if (at != std::string::npos) readBack.push_back(first.substr(at + 8));
   }

@@ -1,6 +1,8 @@
 // What the route window reads from properties files and the lines of its print lists.
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <array>
 #include <filesystem>
 
 #include "foundation/SharedState.h"
@@ -166,6 +168,30 @@ TEST(RouteListing, PrintLines) {
   EXPECT_EQ(line, std::string(50, 'R') + "   7\t\t   0\t\t  12\t\t1234\t\t56789");
   EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 8);
   EXPECT_EQ(TypesLine("Short", {}), "Short" + std::string(45, ' ') + "   0\t\t   0\t\t   0\t\t   0\t\t   0");
+}
+
+// A name with letters 1252 lacks (each held as an eight-byte escape) lines its next
+// column up where a plain name of as many letters does, and a cut keeps whole letters.
+TEST(RouteListing, ColumnsCountLettersNotBytes) {
+  const std::string odd = cp1252::FromUtf8(reinterpret_cast<const char*>(u8"Łódź & <O'Neil> 貨車"));
+  const std::string plain = "Lodz & <O'Neil> AB";  // as many letters, all in 1252
+  ASSERT_EQ(odd.size(), plain.size() + 28);
+  const auto column = [](const std::string& shown, const std::string& name) {
+    return cp1252::ToQString(shown).indexOf(cp1252::ToQString(name));
+  };
+  // The folder after the row's name, the type after the entry's name.
+  EXPECT_EQ(column(ShownRow(RouteRow(odd, "GUID"), 40), "GUID"), column(ShownRow(RouteRow(plain, "GUID"), 40), "GUID"));
+  EXPECT_EQ(column(PrintEntry("id", odd, "Career"), "Career"), column(PrintEntry("id", plain, "Career"), "Career"));
+  const std::array<long, kTypeColumns> counts{1, 2, 3, 4, 5};
+  EXPECT_EQ(cp1252::ToQString(TypesLine(odd, counts)).indexOf('\t'), cp1252::ToQString(TypesLine(plain, counts)).indexOf('\t'));
+  // A cut at 50 letters falls between letters, never inside an escape.
+  std::string longName;
+  for (int i = 0; i < 10; ++i) longName += odd;
+  const QString shown = cp1252::ToQString(TypesLine(longName, counts));
+  EXPECT_EQ(shown.indexOf('\t'), cp1252::ToQString(TypesLine(plain, counts)).indexOf('\t'));
+  EXPECT_TRUE(shown.startsWith(cp1252::ToQString(odd + odd)));
+  EXPECT_EQ(shown.left(50), cp1252::ToQString(longName).left(50));
+  EXPECT_EQ(shown.indexOf(QChar(0x81)), -1) << "no escape cut to its lead and digits";
 }
 
 TEST(RouteListing, RowsAndListBoxOrder) {

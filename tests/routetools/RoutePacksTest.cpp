@@ -1,9 +1,11 @@
 // The pack commands of the route window ("Show Provider / Products used in selected
 // route", "Display items used from selected P/P", "Display items NOT used") driven as a
 // chain over the demo's "Asset Scan Junction", and the route deletion with its question.
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QListWidget>
 #include <QPointer>
+#include <QTableView>
 #include <algorithm>
 #include <filesystem>
 
@@ -185,6 +187,25 @@ TEST_F(RoutePacksTest, PairsThenUsedItemsThenUnusedFilesAsAChain) {
   ASSERT_EQ(unused_.size(), 3u);
   EXPECT_EQ(unused_[2], plain);
   EXPECT_FALSE(unusedBatch_);
+}
+
+// The route window's list of the pack's blueprints (the geometry finder's work list)
+// shows each path as the system writes it, never the program's own Z: form; the
+// scans read the list in the program's own form all the same.
+TEST_F(RoutePacksTest, TheUsedItemsListShowsPathsAsTheSystemWritesThem) {
+  ASSERT_FALSE(UsedOfJunctionKit().empty());
+  const FlexGrid* grid = w_->Controls().List3;
+  const QAbstractItemModel* model = grid->View()->model();
+  ASSERT_GT(model->rowCount(), 0);
+  const std::string simulator = cp1252::ToUtf8(paths::DisplayText(SimulatorPath));
+  int shownPaths = 0;
+  for (int r = 0; r < model->rowCount(); ++r) {
+    const std::string shown = model->index(r, 0).data(Qt::DisplayRole).toString().toStdString();
+    EXPECT_EQ(shown.find("Z:\\"), std::string::npos) << shown;
+    if (shown.rfind(simulator + "/Assets/", 0) == 0) ++shownPaths;
+  }
+  EXPECT_EQ(shownPaths, model->rowCount());
+  EXPECT_EQ(grid->TextMatrix(0, 0).rfind("Z:\\", 0), 0u) << "kept in the program's own form";
 }
 
 // After the list of unused files, saved as a batch file, a saved report opened from the
