@@ -21,6 +21,7 @@
 #include "routetools/WhenOpen.h"
 #include "routetools/frmBrowse.h"
 #include "routetools/frmDesc.h"
+#include "support/ReadOnlyFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -679,6 +680,37 @@ TEST_F(RouteTrackTest, DescriptionPageFromTheTemplate) {
   }
   EXPECT_EQ(TempFolders::ReadFile(page).substr(0, 14), "<h1>Second</h1");
   EXPECT_FALSE(fs::exists(page.string() + ".bak1"));
+}
+
+// A page folder that cannot be written: one message naming the page and the system's
+// reason, never the work file made on the way; the page stays as it was.
+TEST_F(RouteTrackTest, ADescriptionPageInAReadOnlyFolderIsToldInOneMessageWithWhy) {
+  TempFolders::WriteFile(Program() / "Templates" / "Description.txt", "<h1>AAAAA</h1>");
+  WriteNamedRoute(Folder('a'), {{"English", "Line"}});
+  const fs::path page = Routes() / Folder('a') / "RouteInformation" / "En" / "Description.html";
+  TempFolders::WriteFile(page, "<h1>Kept</h1>");
+  frmDelRoute* w = Open();
+  Click(w, 0);
+  GiveTreeToUnprivilegedUser(folders_.Root());  // all but the page's folder stays writable
+  {
+    ReadOnlyFolder locked(page.parent_path());
+    ui::Script script;
+    script.Answer(ui::vbOK, "The description could not be written to\r\n" + page.string() + "\r\n");
+    WhenOpen<frmDesc>([](frmDesc* d) {
+      d->Text1->setText("New");
+      d->Command1->click();
+      EXPECT_TRUE(d->isVisible());
+      d->close();
+    });
+    w->Controls().Command[24]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    const std::string& told = script.Shown()[0].text;
+    EXPECT_NE(told.find("Permission denied"), std::string::npos) << told;
+    EXPECT_EQ(told.find("TempFiles"), std::string::npos) << told;
+  }
+  EXPECT_EQ(TempFolders::ReadFile(page), "<h1>Kept</h1>");
+  EXPECT_FALSE(fs::exists(page.string() + ".bak"));
 }
 
 }  // namespace
