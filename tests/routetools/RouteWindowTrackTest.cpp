@@ -169,13 +169,26 @@ TEST_F(RouteTrackTest, CancelEmptyAmountNoRouteOrBadFileLeaveTheTrackAlone) {
   EXPECT_EQ(TempFolders::ReadFile(Tracks('a')), original);
   EXPECT_FALSE(fs::exists(Tracks('a').string() + ".bak"));
 
-  // Amounts that read as 0 have nothing to change: said, and nothing written.
-  {
+  // An amount that is no number is refused as it is typed, before the next question: a
+  // decimal comma would read as its whole part ("1,5" as 1 metre).
+  struct Typed {
+    std::vector<std::string> answers;  // the track amount, then, when given, the objects'
+    std::string told;
+  };
+  for (const Typed& t : std::vector<Typed>{
+           {{"-0,2"}, "The box \"Track adjustment\" holds \"-0,2\", which is not a number."},
+           {{"1,5"}, "The box \"Track adjustment\" holds \"1,5\", which is not a number."},
+           {{"up"}, "The box \"Track adjustment\" holds \"up\", which is not a number."},
+           {{"0.1", "0,1"}, "The box \"Trackside object adjustment\" holds \"0,1\", which is not a number."}}) {
+    SCOPED_TRACE(t.told);
     ui::Script script;
-    script.Answer(ui::vbOK).Input("-0,2").Answer(ui::vbNo).Answer(ui::vbOK, "\"-0,2\" reads as 0 metres");
+    script.Answer(ui::vbOK).Input(t.answers[0]);
+    if (t.answers.size() > 1) script.Answer(ui::vbYes).Input(t.answers[1]);
+    script.Answer(ui::vbOK, t.told + "\r\nTracks.bin was left as it was");
     w->Logic().Command7_Click();
     EXPECT_EQ(script.Remaining(), 0u);
   }
+  // Amounts that are 0 have nothing to change: said, and nothing written.
   {
     ui::Script script;
     script.Answer(ui::vbOK).Input("0.0000").Answer(ui::vbYes).Input("0.0000").Answer(ui::vbOK, "nothing to raise or lower");
