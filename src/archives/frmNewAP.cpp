@@ -433,6 +433,9 @@ archive::ExtractResult frmNewAP::RunExtraction(const std::vector<long>& indexes,
 void frmNewAP::TellExtraction(const archive::ExtractResult& r, bool workFolder) {
   unsetCursor();
   if (r.Complete()) {
+    // Each entry moves the bar by its share of the grid's rows, heading included, so the
+    // last one leaves it short of the end: a whole extraction shows it full.
+    PB1->setValue(100);
     SetPanelText(2, "Extract Completed");
     return;
   }

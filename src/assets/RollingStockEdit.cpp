@@ -399,9 +399,7 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
   const Gathered& g = gathered_[static_cast<size_t>(entry)];
   const RowKey key = g.gridRow < 0 ? RowKey::Outside : g.key;
   // A key that ends the command ends what is handed on, too.
-  if ((key == RowKey::Refused || key == RowKey::Unsafe) && plan.refusedKeyText != 0 &&
-      !(key == RowKey::Unsafe && plan.passOverUnsafeKeys))
-    onTheirWay.last = true;
+  if (key == RowKey::Refused && plan.refusedKeyText != 0) onTheirWay.last = true;
   if (key != RowKey::Made) return [](const work::StopFlag&) { return Ahead{}; };
   // The new file is staged (and, where the walk puts rows in place ahead, put in place)
   // ahead only where it is the one file written there until the row's turn: a blueprint
@@ -681,6 +679,7 @@ bool RollingStockEdit::Placed(StockRow& row, const EditPlan& plan, const std::st
     failed_.Add(target, result.problem);
     return false;
   }
+  if (placed_ >= 0) ++placed_;
   if (!plan.outputSuffix.empty() && std::find(written_.begin(), written_.end(), target) == written_.end())
     written_.push_back(target);
   RewriteOthers();
@@ -700,8 +699,12 @@ bool RollingStockEdit::ReplaceOther(const std::string& file, const std::string& 
 }
 
 std::string RollingStockEdit::FailureText() const {
-  return failed_.Text("Not every asset could be modified as requested. These " + std::to_string(failed_.Count()) +
-                      " file(s) were left as they were:");
+  std::string text = failed_.Text("Not every asset could be modified as requested. These " +
+                                  std::to_string(failed_.Count()) + " file(s) were left as they were:");
+  // What did change is told too: a user reading only the refusals would not know.
+  if (placed_ == 0) text += "\r\n\r\nNo blueprint was changed.";
+  if (placed_ > 0) text += "\r\n\r\n" + std::to_string(placed_) + " blueprint(s) were changed.";
+  return text;
 }
 
 void RollingStockEdit::TellFailures() const {
@@ -733,6 +736,7 @@ std::string WithWhatWasWritten(std::string text, const std::vector<std::string>&
 void RollingStockEdit::Run(const EditPlan& plan) {
   failed_ = FailedFiles{};
   written_.clear();
+  placed_ = plan.rewriteBlueprint && plan.outputSuffix.empty() ? 0 : -1;
   std::string lastProductFolder;
   RowWalk walk = RowWalk::Whole;
   auto rows = [&] {
@@ -914,18 +918,17 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
       if (gridRow >= 0) {
         StockRow row;
         const RowKey key = MakeRow(i, row);
-        if (key == RowKey::Unsafe && plan.passOverUnsafeKeys) {
-          failed_.Add(row.key, "Its cells lead outside its product folder; it was skipped.");
-        } else if (key == RowKey::Refused || key == RowKey::Unsafe) {
+        if (key == RowKey::Unsafe) {
+          // A name the program will not touch: named with its reason, and the walk goes on.
+          if (plan.refusedKeyText != 0 ||
+              (plan.nameRefusedKeys && !vb::Trim(gathered_[static_cast<size_t>(i)].cells[1]).empty()))
+            failed_.Add((paths::InternalPath(SimulatorPath) / plan.root / row.key).Text(), KeyRefusal(row.key));
+        } else if (key == RowKey::Refused) {
           if (plan.refusedKeyText != 0) {
             TellFailures();
             Tell(Text(plan.refusedKeyText), ui::vbExclamation);
             return RowWalk::Ended;
           }
-          if (plan.nameRefusedKeys && !vb::Trim(gathered_[static_cast<size_t>(i)].cells[1]).empty() &&
-              (!plan.acceptKey || plan.acceptKey(row.key)))
-            failed_.Add((paths::InternalPath(SimulatorPath) / plan.root / row.key).Text(),
-                        "Its path does not lie inside the simulator's " + plan.root + " folder; it was skipped.");
         } else if (key == RowKey::Outside) {
           failed_.Add(row.blueprintPath, OutsideText(plan.root));
         } else {

@@ -133,8 +133,10 @@ class EditReports {
 };
 
 struct EditPlan {
-  // Shown when a key is empty, unsafe or not accepted; 0 passes such rows over instead
-  // of ending the command.
+  // Shown when a key is empty or not accepted; 0 passes such rows over instead of ending
+  // the command. A key that is not empty but names no file Windows can hold, or would
+  // lead outside its product folder (a "<" in a name, ".."), never ends the command: its
+  // row is named in the closing message with the reason and passed over.
   int refusedKeyText = 444;
   // The tree the keys lie in, below the simulator folder.
   std::string root = "Assets";
@@ -144,9 +146,6 @@ struct EditPlan {
   std::string outputSuffix;
   // A further test of the key (false: refused as above).
   std::function<bool(const std::string& key)> acceptKey;
-  // A key that is not empty but would lead outside its product folder is named in the
-  // closing message and passed over (false: refused like an empty key).
-  bool passOverUnsafeKeys = false;
   // Asked before the row is converted; false ends the command (no cache deletion, no
   // final message). A row it marks passOver is not converted (its product still counts
   // for the cache deletion). With editAhead the row may have been read and edited ahead
@@ -230,8 +229,9 @@ struct EditPlan {
   // The edited text is converted back and put over the blueprint; false: the edit does
   // all the row's work itself (it changes other files) and the blueprint stays as it is.
   bool rewriteBlueprint = true;
-  // With refusedKeyText 0: a row whose Product cell is not blank but whose key would
-  // lead outside the tree is named in the closing message (blank rows pass silently).
+  // With refusedKeyText 0: a row whose Product cell is not blank but whose key names no
+  // file Windows can hold or leads outside the tree is named in the closing message too
+  // (without it such rows pass silently, as blank rows always do).
   bool nameRefusedKeys = false;
   // The window's progress bar counts the entries, and its Stop ends the command after
   // the current row.
@@ -403,6 +403,9 @@ class RollingStockEdit {
   // The new files written beside the selected blueprints (a plan with an outputSuffix),
   // named in the closing message after its own text.
   std::vector<std::string> written_;
+  // How many selected blueprints the command replaced, told beside its failures; -1 where
+  // the plan writes other files (a copy beside, its own files) and does not count them.
+  long placed_ = -1;
   std::vector<Gathered> gathered_;  // the row list's entries, in order, for the walk under way
   // The other files the row in its turn rewrites once its file is in place, and what is
   // still to be done or told of those rewritten ahead (none: all are rewritten in the turn).

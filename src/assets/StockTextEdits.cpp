@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "assets/AssetText.h"
 #include "foundation/SharedState.h"
@@ -259,16 +261,30 @@ std::string LoweredItemCount(const std::string& countText) {
 
 // ---- keys and names --------------------------------------------------------------------
 
-bool KeyIsPlain(const std::string& key) {
+namespace {
+
+// The first backslash-separated part of `key` that is no plain name; none when every one is.
+std::optional<std::string_view> FirstPartNotPlain(const std::string& key) {
   size_t start = 0;
   while (true) {
     const size_t cut = key.find('\\', start);
     const std::string_view part =
         std::string_view(key).substr(start, cut == std::string::npos ? std::string::npos : cut - start);
-    if (!paths::IsPlainName(part)) return false;
-    if (cut == std::string::npos) return true;
+    if (!paths::IsPlainName(part)) return part;
+    if (cut == std::string::npos) return std::nullopt;
     start = cut + 1;
   }
+}
+
+}  // namespace
+
+bool KeyIsPlain(const std::string& key) { return !FirstPartNotPlain(key); }
+
+std::string KeyRefusal(const std::string& key) {
+  const std::optional<std::string_view> part = FirstPartNotPlain(key);
+  if (!part) return "It was skipped.";
+  if (part->empty()) return "Its path has an empty part (a blank cell, or two backslashes together); it was skipped.";
+  return paths::WhyNotPlain(*part) + "; it was skipped.";
 }
 
 }  // namespace assets

@@ -82,5 +82,8 @@ std::string LoweredItemCount(const std::string& countText);
 // True when every backslash-separated part of `key` is one plain name, so that a row key
 // names a file inside its folder (product or Assets) and nowhere else.
 bool KeyIsPlain(const std::string& key);
+// Why a key KeyIsPlain refuses is refused, for the closing message: its first part that
+// is no plain name and the rule it breaks, ending "; it was skipped."
+std::string KeyRefusal(const std::string& key);
 
 }  // namespace assets

@@ -202,6 +202,7 @@ class frmAssets::ScanScope {
   explicit ScanScope(frmAssets& w) : w_(w), busy_(Options(w)) {
     w_.scanning_ = true;
     w_.stopRequested_ = false;
+    w_.closedWhileRunning_ = false;
     w_.cmdStop->setEnabled(true);
   }
   ~ScanScope() {
@@ -217,7 +218,10 @@ class frmAssets::ScanScope {
     o.allowed = {w.cmdStop};
     o.allowDialogs = true;
     // Closing the window during a scan stops it; the window closes when it has stopped.
-    o.stop = [&w] { w.cmdStop_Click(); };
+    o.stop = [&w] {
+      w.closedWhileRunning_ = true;
+      w.cmdStop_Click();
+    };
     return o;
   }
   frmAssets& w_;
@@ -720,10 +724,13 @@ void frmAssets::Command1_Click() {
   const long rowsBefore = VSFG1->Rows();
   ScanBlueprints(S.SP);
   if (stopRequested_) {
-    // A stopped scan says so, and how far it got.
+    // A stopped scan says so, and how far it got; one ended by closing the window says
+    // that, as no Stop was pressed.
     const long added = std::max(0L, VSFG1->Rows() - rowsBefore);
-    ui::MsgBox("The scan was stopped: " + std::to_string(added) + (added == 1 ? " item" : " items") +
-                   " added before Stop.",
+    const std::string items = std::to_string(added) + (added == 1 ? " item" : " items");
+    ui::MsgBox(closedWhileRunning_ ? "The window was closed during the scan, which stopped it: " + items +
+                                         " had been added to the list."
+                                   : "The scan was stopped: " + items + " added before Stop.",
                ui::vbInformation + ui::vbOKOnly);
     gridItemsRemoved_ = false;
   } else if (gridItemsRemoved_) {

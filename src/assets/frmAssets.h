@@ -355,6 +355,7 @@ class frmAssets : public QMainWindow {
   std::map<std::string, QMenu*> menus_;
   bool scanning_ = false;
   bool stopRequested_ = false;
+  bool closedWhileRunning_ = false;  // the Stop came from closing the window
   bool pressRunning_ = false;
   long shownRowCount_ = 1;
   bool reporting_ = false;

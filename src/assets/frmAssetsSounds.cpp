@@ -468,7 +468,6 @@ void frmAssets::RunSoundCommand(const std::string& entry) {
   frame.FillRowList();
 
   assets::EditPlan plan;
-  plan.passOverUnsafeKeys = true;
   // A command with nothing to do before a row (no copy, no base-name test) has its rows
   // put in place ahead on the pool too.
   // The templates are read before the walk; the edits run ahead on the worker pool, the

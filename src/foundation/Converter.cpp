@@ -386,17 +386,58 @@ bool WriteWhole(const ResolvedPath& p, std::string_view bytes) { return WriteNew
 
 namespace {
 
-// The built-in codec's decoding of `binary`, read from `binPath`, as DecodeFile gives it.
-Result DecodeRead(const std::string& binary, const std::string& binPath, std::string& xml) {
+// The built-in codec's refusal as one sentence, its own words the reason: the value it
+// refused and its element where the text at the offset shows them ("The converter refused
+// the value "abc" of <Mass>: "abc" is not a valid sInt32."), else where it stopped. No
+// program ran, so no exit code or output is told.
+Result Refused(std::string_view text, const serz::FormatError& e) {
+  Result result;
+  std::string value, element;
+  const size_t at = static_cast<size_t>(std::min<std::uint64_t>(e.offset(), text.size()));
+  if (at < text.size()) {
+    // The value an element's start or end tag at the offset holds, or the text it lies in.
+    size_t from = 0, to = 0, tag = std::string_view::npos;
+    if (text[at] == '<' && at + 1 < text.size() && text[at + 1] != '/') {
+      tag = at;
+      from = text.find('>', at);
+      from = from == std::string_view::npos ? text.size() : from + 1;
+      to = text.find('<', from);
+    } else {
+      const size_t close = text.rfind('>', text[at] == '<' && at > 0 ? at - 1 : at);
+      from = close == std::string_view::npos ? 0 : close + 1;
+      to = text[at] == '<' ? at : text.find('<', at);
+      if (close != std::string_view::npos) tag = text.rfind('<', close);
+    }
+    if (to == std::string_view::npos) to = text.size();
+    value = std::string(text.substr(from, std::max(from, to) - from));
+    if (tag != std::string_view::npos && tag + 1 < text.size() && text[tag + 1] != '/') {
+      const size_t end = text.find_first_of(" \t\r\n/>", tag + 1);
+      element = std::string(text.substr(tag + 1, (end == std::string_view::npos ? text.size() : end) - tag - 1));
+    }
+    while (!value.empty() && std::string_view(" \t\r\n").find(value.back()) != std::string_view::npos) value.pop_back();
+    value.erase(0, std::min(value.size(), value.find_first_not_of(" \t\r\n")));
+    if (value.size() > 80) value = value.substr(0, 77) + "...";
+  }
+  std::string reason = e.reason();
+  if (!reason.empty() && reason.back() != '.') reason += '.';
+  if (!value.empty() && value.find('\n') == std::string::npos && !element.empty())
+    result.problem = "The converter refused the value \"" + value + "\" of <" + element + ">: " + reason;
+  else
+    result.problem = "The converter refused the text at byte " + std::to_string(e.offset()) + ": " + reason;
+  return result;
+}
+
+// The built-in codec's decoding of `binary`, as DecodeFile gives it.
+Result DecodeRead(const std::string& binary, std::string& xml) {
   Result result;
   result.exitCode = 1;
   try {
     xml = serz::Decode(binary, &result.kept, platform::AdviseLargePagesWithin);
   } catch (const serz::FormatError& e) {
     xml.clear();
-    result.kept = {};
-    result.output = binPath + ": " + e.what();
-    result.problem = "The converter wrote no output.";
+    result = Result{};
+    result.problem = "The converter could not read it at byte " + std::to_string(e.offset()) + ": " + e.reason() +
+                     (e.reason().ends_with('.') ? "" : ".");
     return result;
   }
   result.ok = true;
@@ -419,12 +460,12 @@ Result DecodeFile(const std::string& binPath, std::string& xml, fileops::FileSta
     result.problem = "The file could not be read.";
     return result;
   }
-  return DecodeRead(binary, binPath, xml);
+  return DecodeRead(binary, xml);
 }
 
 }  // namespace
 
-Result ToXmlTextFrom(int fd, const std::string& binPath, std::string& xml) {
+Result ToXmlTextFrom(int fd, const std::string& /*binPath: named by the caller's message*/, std::string& xml) {
   xml.clear();
   std::string binary;
   if (!fileops::ReadWholeFrom(fd, binary)) {
@@ -433,7 +474,7 @@ Result ToXmlTextFrom(int fd, const std::string& binPath, std::string& xml) {
     result.problem = "The file could not be read.";
     return result;
   }
-  return DecodeRead(binary, binPath, xml);
+  return DecodeRead(binary, xml);
 }
 
 Result ToXmlText(Kind kind, const std::string& binPath, const std::string& workXml, std::string& xml) {
@@ -490,7 +531,7 @@ Result ToBinFromText(Kind kind, const std::string& xml, const std::string& workX
 namespace {
 
 template <typename Encode>
-Result EncodedBinary(std::string& binary, Encode&& encode) {
+Result EncodedBinary(std::string& binary, std::string_view text, Encode&& encode) {
   Result result;
   result.exitCode = 1;
   binary.clear();
@@ -498,9 +539,7 @@ Result EncodedBinary(std::string& binary, Encode&& encode) {
     binary = encode();
   } catch (const serz::FormatError& e) {
     binary.clear();
-    result.output = e.what();
-    result.problem = "The converter wrote no output.";
-    return result;
+    return Refused(text, e);
   }
   result.ok = true;
   result.exitCode = 0;
@@ -510,11 +549,11 @@ Result EncodedBinary(std::string& binary, Encode&& encode) {
 }  // namespace
 
 Result ToBinary(const std::string& xml, std::string& binary, const serz::Kept& kept) {
-  return EncodedBinary(binary, [&] { return serz::EncodeChecked(xml, kept); });
+  return EncodedBinary(binary, xml, [&] { return serz::EncodeChecked(xml, kept); });
 }
 
 Result ToBinaryFrom(serz::Source& xml, std::string& binary, const serz::Kept& kept) {
-  return EncodedBinary(binary, [&] { return serz::EncodeCheckedFrom(xml, kept); });
+  return EncodedBinary(binary, {}, [&] { return serz::EncodeCheckedFrom(xml, kept); });
 }
 
 Result StageBinary(const std::string& binary, const std::string& original) {

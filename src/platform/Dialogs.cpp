@@ -169,6 +169,11 @@ class ShownWindowWatch : public QObject {
     // window is hidden: the one last activated tells.)
     QWidget* active = LastActive().data();
     if (!opener || !active || !BelongsTo(active, w)) return;
+    // A window it showed that is not yet active (a report shown as its command ended, the
+    // window closed just after) is in front of it: that one keeps the front, which the
+    // closing window's own opener would otherwise cover.
+    if (QWidget* shown = ShownNotYetActive().data(); shown && shown != w && shown->isVisible())
+      if (const OpenedFrom* its = NoteOf(shown); its && its->opener == w) opener = shown;
     // Its opener closed meanwhile: the one that window was opened from, and so on.
     for (int step = 0; opener && !opener->isVisible() && step < 16; ++step) {
       auto* before = NoteOf(opener);

@@ -25,6 +25,22 @@ bool IsPlainName(std::string_view name) {
   return !IsReservedDeviceName(name);
 }
 
+std::string WhyNotPlain(std::string_view name) {
+  if (IsPlainName(name)) return {};
+  const std::string quoted = "\"" + std::string(name) + "\"";
+  if (name.empty()) return "A name is empty";
+  if (name == "..") return "\"..\" names the folder above";
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 32)
+      return quoted + " holds a control character, which Windows does not allow in a name";
+    if (std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
+      return quoted + " holds \"" + std::string(1, c) + "\", a letter Windows does not allow in a file or folder name";
+  }
+  if (name.back() == '.' || name.back() == ' ')
+    return quoted + " ends in a dot or a blank, which Windows drops from a name";
+  return quoted + " is a name Windows keeps for a device";
+}
+
 bool IsPlainFileName(std::string_view name) {
   return IsPlainName(name) && name.find("..") == std::string_view::npos;
 }

@@ -18,6 +18,11 @@ namespace paths {
 // "con.txt" or "NUL ").
 bool IsPlainName(std::string_view name);
 
+// Why `name` is no such name, as a sentence without its full stop that names the name and
+// the rule it breaks (`"a<b.bin" holds "<", a letter Windows does not allow in a file or
+// folder name`); empty when it is one. A user told this knows what to rename.
+std::string WhyNotPlain(std::string_view name);
+
 // True when `name` may be a file or folder the user names: a plain name as above that
 // holds no ".." either.
 bool IsPlainFileName(std::string_view name);

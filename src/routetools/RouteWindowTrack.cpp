@@ -15,6 +15,7 @@
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedNumber.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
@@ -158,7 +159,18 @@ void RouteWindow::Command7_Click() {
           ui::InputBox("Enter amount to raise or lower track by in metres e.g. -0.2000 will lower by 20cm",
                        "Track adjustment", "0.0000");
       if (trackText.empty()) return;
-      const float trackAmount = vb::Clamped<float>(vb::Val(trackText));
+      // An amount that is no number ("0,5", which would read as 0, "1,5" as 1, a word) is
+      // refused as soon as it is typed, before the next question.
+      const auto amount = [](const std::string& typed, const char* box, float& value) {
+        const typednumber::Reading reading = typednumber::ReadSingle(typed, box);
+        if (!reading.Usable())
+          Tell(reading.refusal + "\r\nTracks.bin was left as it was (write decimals with a point, e.g. -0.2000).",
+               ui::vbExclamation);
+        value = static_cast<float>(reading.value);
+        return reading.Usable();
+      };
+      float trackAmount = 0;
+      if (!amount(trackText, "Track adjustment", trackAmount)) return;
       bool objects = false;
       float objectAmount = 0;
       std::string objectText;
@@ -167,7 +179,8 @@ void RouteWindow::Command7_Click() {
         objectText = ui::InputBox(
             "Enter amount to raise or lower trackside objects in metres e.g. -0.2000 will lower by 20cm",
             "Trackside object adjustment", "0.0000");
-        objectAmount = vb::Clamped<float>(vb::Val(objectText));
+        // An empty answer counts as 0.
+        if (!objectText.empty() && !amount(objectText, "Trackside object adjustment", objectAmount)) return;
         objects = true;
       }
       // Amounts that read as 0 ("0.0000", "-0,2", a word) change nothing: no file is

@@ -112,12 +112,20 @@ bool frmDesc::Command1_Click() {
     const std::string staged = paths::Join(work, "Description.html");
     MakeFolderPath(request_.folder);
     const std::string target = paths::Join(request_.folder, "Description.html");
-    const bool written = WriteTextFile(staged, text);
-    const converter::ReplaceResult placed = !written ? converter::ReplaceResult{}
-                                            : FileExists(target) ? converter::ReplaceWithBackupOrAsk(target, staged)
-                                                                 : converter::ReplaceWithoutBackup(target, staged);
-    if (!placed.replaced) {
-      ui::MsgBox("The description could not be written to\r\n" + paths::DisplayText(target) + "\r\nNothing was changed.",
+    // One message tells a failure: the user's file and why, never the work file's name.
+    std::string why;
+    try {
+      fileops::ReplaceFileBytes(paths::InternalPath(staged).Native(), text);
+    } catch (const RuntimeError& e) {
+      why = e.Description();  // the system's reason: the work file is not named
+    }
+    if (why.empty())
+      why = (FileExists(target) ? converter::ReplaceWithBackupOrAsk(target, staged)
+                                : converter::ReplaceWithoutBackup(target, staged))
+                .problem;
+    if (!why.empty()) {
+      ui::MsgBox("The description could not be written to\r\n" + paths::DisplayText(target) + "\r\n" + why +
+                     (why.ends_with('.') ? "" : ".") + "\r\nNothing was changed.",
                  ui::vbExclamation, ui::kProgramTitle);
       return;
     }

@@ -14,6 +14,7 @@
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/FileOps.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -225,12 +226,19 @@ void frmRouteDetails::Command2_Click() {
   PutDetail(text, position, "Long", typed[1]);
   // The new text goes beside the file; only once it is complete does it take the
   // file's place, the old file becoming the next free backup.
+  // One message tells a failure: the user's file and why, never the work file's name.
   const std::string staged = propertiesPath_ + ".latlong";
-  bool replaced = false;
-  if (WriteTextFile(staged, text)) replaced = converter::ReplaceWithBackupOrAsk(propertiesPath_, staged).replaced;
+  std::string why;
+  try {
+    fileops::ReplaceFileBytes(paths::InternalPath(staged).Native(), text);
+  } catch (const RuntimeError& e) {
+    why = e.Description();  // the system's reason: the work file is not named
+  }
+  if (why.empty()) why = converter::ReplaceWithBackupOrAsk(propertiesPath_, staged).problem;
   RunQuietly([&] { paths::InternalPath(staged).Remove(); });
-  if (!replaced) {
-    ui::MsgBox("The position could not be written to\r\n" + paths::DisplayText(propertiesPath_) + "\r\nThe file has not been altered.",
+  if (!why.empty()) {
+    ui::MsgBox("The position could not be written to\r\n" + paths::DisplayText(propertiesPath_) + "\r\n" + why +
+                   (why.ends_with('.') ? "" : ".") + "\r\nThe file has not been altered.",
                ui::vbExclamation, ui::kProgramTitle);
     return;
   }

@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "foundation/Converter.h"
@@ -352,6 +353,7 @@ struct BatchFile {
   // place in its turn.
   std::optional<converter::Staging> staging;
   int replaced = 0, end = 0;
+  size_t index = 0;  // its place among the selected files
 };
 
 // Hands `take(item)` each of `count` items in their order, each made by `make(i)`: on
@@ -419,11 +421,55 @@ void EachInTurn(work::Channel<int>& out, size_t count, bool inTurn, const Make& 
 
 }  // namespace
 
+std::string frmFolder5::ReplacementRefusal(const std::string& typed) {
+  std::string fixed;
+  bool amp = false, lt = false;
+  for (size_t i = 0; i < typed.size(); ++i) {
+    const char c = typed[i];
+    if (c == '&') {
+      const size_t semi = typed.find(';', i + 1);
+      const std::string_view ref =
+          semi == std::string::npos ? std::string_view() : std::string_view(typed).substr(i + 1, semi - i - 1);
+      const bool hex = ref.size() > 2 && ref[1] == 'x';
+      const bool number = ref.size() >= 2 && ref[0] == '#' &&
+                          ref.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789", hex ? 2 : 1) == ref.npos;
+      if (!number && ref != "amp" && ref != "lt" && ref != "gt" && ref != "quot" && ref != "apos") {
+        fixed += "&amp;";
+        amp = true;
+        continue;
+      }
+    } else if (c == '<') {
+      // Markup begins with a name (a letter, "_", ":" or a letter beyond ASCII), "/", "!" or "?".
+      const unsigned char next = i + 1 < typed.size() ? static_cast<unsigned char>(typed[i + 1]) : 0;
+      const bool markup = (next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z') || next >= 0x80 ||
+                          std::string_view("_:/!?").find(static_cast<char>(next)) != std::string_view::npos;
+      if (!markup) {
+        fixed += "&lt;";
+        lt = true;
+        continue;
+      }
+    }
+    fixed += c;
+  }
+  if (!amp && !lt) return {};
+  std::string how = amp && lt ? "\"&\" is written \"&amp;\" and \"<\" \"&lt;\""
+                    : amp     ? "\"&\" is written \"&amp;\""
+                              : "\"<\" is written \"&lt;\"";
+  return "The replacement \"" + typed + "\" cannot stand in a simulator file's XML, where " + how +
+         ". Type \"" + fixed + "\" as the replacement to put in \"" + typed + "\". No file was changed.";
+}
+
 void frmFolder5::Command8_Click() {  // Replace in all selected files
   const ProcedureScope procedure("Command8_Click");
   const std::vector<int> selected = SelectedRows();
   const std::string search = Text2->toPlainText().isEmpty() ? std::string() : SearchBytes();
   const std::string replacement = ReplacementBytes();
+  // Told before the first file, not by the converter at the first match.
+  if (const std::string refusal = ReplacementRefusal(cp1252::FromQString(Text3->toPlainText()));
+      !search.empty() && !selected.empty() && !refusal.empty()) {
+    ui::MsgBox(refusal, ui::vbExclamation, ui::kProgramTitle);
+    return;
+  }
   const converter::Kind kind = converter::CurrentKind();
   const bool native = kind == converter::Kind::Native;
   FailedFiles skipped;
@@ -432,9 +478,13 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
   if (!RunStep(kModule, [&] { work = workfolder::Fresh(kWorkFolder); })) return;
   std::vector<BatchFile> files;
   files.reserve(selected.size());
+  std::vector<std::string> names;  // the selected files, named when the batch ends early
+  names.reserve(selected.size());
   for (int index : selected) {
     BatchFile f;
     f.file = FullPath(index);
+    f.index = files.size();
+    names.push_back(f.file);
     // The work files serve a converter program only.
     if (!native) {
       const NameParts name = SplitName(File1->List(index));
@@ -544,11 +594,17 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
           }
           if (!f->toBin) {
             ended = true;
+            std::string notReached;
+            for (size_t later = f->index + 1; later < names.size(); ++later)
+              notReached += "\r\n" + paths::DisplayText(names[later]);
+            if (!notReached.empty())
+              notReached = "\r\n\r\nThe batch ended here, so these selected files were not reached and were left as "
+                           "they were:" + notReached;
             out.Ask([&] {
               show();
               ui::MsgBox("Serz.exe was unable to recompress this file. The operation could\r\nnot be completed. The "
                          "original file has not been altered.\r\n" + paths::DisplayText(f->file) + "\r\n" +
-                             f->toBin.Details(),
+                             f->toBin.Details() + notReached,
                          ui::vbCritical, ui::kProgramTitle);
               return 1;
             });

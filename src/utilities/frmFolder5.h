@@ -55,8 +55,9 @@ class frmFolder5 : public QWidget {
   // files whose turn never comes goes. A converter program works through the window's
   // work folder, emptied first. The box shows the file handled last. A file that cannot
   // be converted back (or whose new file cannot be written) ends the batch, the files
-  // after it untouched: what was staged for them goes. One closing message names the
-  // files left unchanged.
+  // after it untouched and named in its message: what was staged for them goes. One
+  // closing message names the files left unchanged. A replacement that cannot stand in
+  // XML (ReplacementRefusal) is refused before the first file.
   void Command8_Click();
   // Save Selected as XML: TempXML beside the program emptied, each file decoded ahead on
   // the pool with the built-in codec and its XML written there too (converter::WriteXmlIn),
@@ -73,6 +74,12 @@ class frmFolder5 : public QWidget {
   // `end` receives where the last search began, where the caret then stands.
   static int ReplaceEveryMatchIn(std::string& text, TextBox::Encoding encoding, const std::string& search,
                                  const std::string& replacement, int* end = nullptr);
+  // Why the typed replacement `typed` can stand nowhere in a simulator file's XML, and
+  // what to type instead: an "&" that begins no reference the converter reads ("&amp;",
+  // "&lt;", "&gt;", "&quot;", "&apos;", "&#…;") is written "&amp;", a "<" that can begin
+  // no markup "&lt;". Empty when it can stand (markup typed on purpose is left to the
+  // converter, which names what it refuses).
+  static std::string ReplacementRefusal(const std::string& typed);
   // The last search of the shown text: where it began, and the offset of its match (-1:
   // none; a replacement of every match ends with a search that finds none).
   struct Searched {

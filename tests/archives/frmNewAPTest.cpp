@@ -216,6 +216,7 @@ TEST_F(ArchiveManager, ExtractAllAsksWhereAndKeepsTheLastDestination) {
                                                          "Content/Routes/R1/RouteProperties.xml", "Readme.txt"}));
   EXPECT_EQ(w->PanelText(2), "Extract Completed");
   EXPECT_TRUE(w->PB1->isVisible());
+  EXPECT_EQ(w->PB1->value(), 100) << "a whole extraction ends with the bar full";
   EXPECT_EQ(w->ExtractFolder, Internal(dest));
 
   // Cancelled folder dialog: the last destination; its files are asked about first.

@@ -179,6 +179,25 @@ TEST_F(FieldEdit, AKeyLeadingOutOfAssetsIsNamedAndABlankProductPassesSilently) {
   EXPECT_TRUE(Has(Xml("Veld\\Sheds\\a.bin"), ">eNew</Category>"));
 }
 
+// A row inside the Assets folder whose file name holds a letter Windows forbids is named
+// with that letter as its reason, not as lying outside the folder.
+TEST_F(FieldEdit, ARenameNamesTheLetterWindowsForbidsAsTheReason) {
+  Stock("Veld\\Sheds\\a<b.bin", Scenery());
+  Stock("Veld\\Sheds\\c.bin", Scenery());
+  const std::string odd = Bytes("Veld\\Sheds\\a<b.bin");
+  frmAssets& w = OpenSelected({Row("Sheds", "a<b.bin"), Row("Sheds", "c.bin")});
+  ui::Script script;
+  script.Input("Class 20", "text 480").Answer(ui::vbOK, "Not every asset could be modified");
+  w.Command17->click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  const std::string message = script.Shown().back().text;
+  EXPECT_TRUE(Has(message, "\"a<b.bin\" holds \"<\", a letter Windows does not allow")) << message;
+  EXPECT_FALSE(Has(message, "does not lie inside")) << message;
+  EXPECT_TRUE(Has(message, "1 blueprint(s) were changed.")) << message;
+  EXPECT_EQ(Bytes("Veld\\Sheds\\a<b.bin"), odd);
+  EXPECT_TRUE(Has(Xml("Veld\\Sheds\\c.bin"), ">Class 20 #1</Name>"));
+}
+
 TEST_F(FieldEdit, RenamesAreNumberedAndTheButtonRunsTheSameCommand) {
   for (const char* f : {"Veld\\Sheds\\a.bin", "Veld\\Sheds\\b.bin", "Veld\\Sheds\\c.bin"}) Stock(f, Scenery());
   // Italian is missing and "Dutch" stands only in the description: the others change.

@@ -280,23 +280,49 @@ TEST_F(StockEdit, TrimmedCellsAndADottedStem) {
   EXPECT_EQ(w.State().strFileStem, "my.loco");
 }
 
-TEST_F(StockEdit, KeysLeadingOutsideTheProductFolderAreRefusedLikeAnEmptyKey) {
+// A row naming a file the program will not touch (a letter Windows forbids in names, a
+// key leading out of its product folder) is named with its own reason in the closing
+// message, beside how many blueprints changed, and the rows after it are still worked.
+TEST_F(StockEdit, ARowTheProgramWillNotTouchIsNamedWithItsReasonAndTheWalkGoesOn) {
   // A blueprint and a cache outside Assets that a crafted key would reach.
   MakeBinary(Sim() / "Outside/x.bin", Wagon(""));
   TempFolders::WriteFile(Sim() / "Outside/BluePrints.pak", "cache");
   const std::string before = TempFolders::ReadFile(Sim() / "Outside/x.bin");
-  for (const std::string& row : {Row("..", "Outside", "x.bin"), Row("Veld", "..\\..\\Outside", "x.bin"),
-                                 Row("Veld", "Wagons", "..\\..\\..\\Outside\\x.bin"),
-                                 Row("C:", "Outside", "x.bin"), Row("Veld", "Wagons", "\\Outside\\x.bin")}) {
-    frmAssets& w = Open({row});
-    w.VSFG1->SetIsSelected(1, true);
-    auto answer = AnswerMass("99", "");
+  // The product holds a file whose name Windows could not hold.
+  Stock("Veld\\Wagons\\a<b.bin", Wagon(""));
+  const std::string odd = Bytes("Veld\\Wagons\\a<b.bin");
+  struct Case {
+    std::string row, reason;
+  };
+  for (const Case& c : std::vector<Case>{
+           {Row("Veld", "Wagons", "a<b.bin"), "\"a<b.bin\" holds \"<\", a letter Windows does not allow"},
+           {Row("..", "Outside", "x.bin"), "\"..\" names the folder above"},
+           {Row("Veld", "..\\..\\Outside", "x.bin"), "\"..\" names the folder above"},
+           {Row("Veld", "Wagons", "..\\..\\..\\Outside\\x.bin"), "\"..\" names the folder above"},
+           {Row("C:", "Outside", "x.bin"), "\"C:\" holds \":\""},
+           {Row("Veld", "Wagons", "\\Outside\\x.bin"), "Its path has an empty part"},
+           {Row("Veld", "Wagons", "CON.bin"), "\"CON.bin\" is a name Windows keeps for a device"}}) {
+    for (const char* f : {"Veld\\Wagons\\hta.bin", "Veld\\Wagons\\hta2.bin", "Veld\\Wagons\\hta3.bin"})
+      Stock(f, Wagon(""));
+    frmAssets& w = Open({Row("Veld", "Wagons", "hta.bin"), c.row, Row("Veld", "Wagons", "hta2.bin"),
+                         Row("Veld", "Wagons", "hta3.bin")});
+    SelectAll(w);
+    auto answer = AnswerMass("20", "");
     ui::Script script;
-    script.Answer(ui::vbOK, "text 444");
+    script.Answer(ui::vbOK, "Not every asset could be modified as requested. These 1 file(s) were left as they were:");
     w.mnuMass_Click();
-    EXPECT_EQ(script.Remaining(), 0u) << row;
+    EXPECT_EQ(script.Remaining(), 0u) << c.row;
+    ASSERT_EQ(script.Shown().size(), 1u) << c.row;
+    const std::string& closing = script.Shown().at(0).text;
+    EXPECT_TRUE(Has(closing, c.reason)) << closing;
+    EXPECT_FALSE(Has(closing, "does not lie inside")) << closing;
+    EXPECT_TRUE(Has(closing, "3 blueprint(s) were changed.")) << closing;
+    for (const char* f : {"Veld\\Wagons\\hta.bin", "Veld\\Wagons\\hta2.bin", "Veld\\Wagons\\hta3.bin"})
+      EXPECT_TRUE(Has(Xml(f), ">20</Mass>")) << c.row << " " << f;
+    EXPECT_FALSE(Busy(w));
     CloseForGood(&w);
   }
+  EXPECT_EQ(Bytes("Veld\\Wagons\\a<b.bin"), odd);
   EXPECT_EQ(TempFolders::ReadFile(Sim() / "Outside/x.bin"), before);
   EXPECT_TRUE(fs::exists(Sim() / "Outside/BluePrints.pak"));
   EXPECT_FALSE(fs::exists(Sim() / "Outside/x.bin.bak"));

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -26,6 +27,7 @@
 #include "assets/frmAssets.h"
 #include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
+#include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/DirListBox.h"
@@ -552,6 +554,24 @@ TEST_F(AssetEditor, StopEndsTheWalkKeepsTheRowsAndInputWaitsMeanwhile) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   Click(w.VSFG1->View()->viewport());
   EXPECT_TRUE(gridPressed) << "input flows again once the scan is over";
+}
+
+// A scan ended by closing the window says so: no Stop was pressed.
+TEST_F(AssetEditor, AScanEndedByClosingTheWindowSaysTheWindowWasClosed) {
+  for (int i = 0; i < 6; ++i)
+    Bin("Veld\\Stock\\Scenery\\F" + std::to_string(i) + "\\item.bin",
+        Blueprint("cSceneryBlueprint", Named("Item " + std::to_string(i))));
+  frmAssets& w = Open();
+  Scan(w, Assets());
+  QPointer<frmAssets> window(&w);
+  w.RowAdded = [window](long row) {
+    if (row == 2 && window) ui::BusyScope::CloseWhenDone(window.data());  // the title bar's close, input held
+  };
+  ui::Script script;
+  script.Answer(ui::vbOK, "The window was closed during the scan, which stopped it: 2 items had been added");
+  w.Command1_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
+  for (const ui::ShownPrompt& p : script.Shown()) EXPECT_EQ(p.text.find("before Stop"), std::string::npos) << p.text;
 }
 
 TEST_F(AssetEditor, TheDemoFolderListsEveryKindOfRow) {

@@ -1098,3 +1098,34 @@ TEST(Converter, EveryRouteBackToBinaryWritesTheKeptControlRecord) {
   ASSERT_TRUE(byProgram) << byProgram.Details();
   EXPECT_TRUE(byProgram.kept.empty());
 }
+
+// The built-in codec's refusal is one sentence naming the value it refused and its
+// element, with the codec's own words as the reason; no program ran, so no exit code
+// and no "output" are told.
+TEST(ConverterRefusal, NamesTheRefusedValueInOneSentence) {
+  struct Case {
+    std::string xml, problem;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"<a d:id=\"1\"><Year d:type=\"sInt32\">abc</Year></a>",
+            "The converter refused the value \"abc\" of <Year>: \"abc\" is not a valid sInt32."},
+           {"<a d:id=\"1\"><Name d:type=\"cDeltaString\">A&B</Name></a>",
+            "The converter refused the value \"A&B\" of <Name>: bad entity reference."},
+           {"<a d:id=\"1\"><On d:type=\"bool\">maybe</On></a>",
+            "The converter refused the value \"maybe\" of <On>: \"maybe\" is not a valid bool."}}) {
+    std::string binary = "left over";
+    const converter::Result r = converter::ToBinary(c.xml, binary);
+    EXPECT_FALSE(r.ok) << c.xml;
+    EXPECT_TRUE(binary.empty()) << c.xml;
+    EXPECT_EQ(r.problem, c.problem) << c.xml;
+    EXPECT_EQ(r.Details(), c.problem) << c.xml;
+  }
+  // A binary the codec cannot read says where and why, in one sentence too.
+  std::string xml;
+  TempFolders t;
+  TempFolders::WriteFile(t.SimulatorNative() / "bad.bin", std::string("SERZ\0\0\1\0\xff\xff", 10));
+  const converter::Result read = converter::ToXmlText(converter::Kind::Native, t.Simulator() + "\\bad.bin", {}, xml);
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.problem.rfind("The converter could not read it at byte ", 0), 0u) << read.problem;
+  EXPECT_EQ(read.Details(), read.problem);
+}

@@ -161,6 +161,27 @@ TEST(Dialogs, AWindowShownWhileItsOpenerIsStillBeingShownHandsTheFrontBackToIt) 
   EXPECT_EQ(QApplication::activeWindow(), &editor);
 }
 
+// A window that shows a report as its command ends and is closed before the report was
+// made active (the checker closed as its check ended): the report keeps the front; the
+// closing window's own opener does not come over it.
+TEST(Dialogs, AReportShownAsItsWindowClosesKeepsTheFront) {
+  QWidget main, checker, report;
+  main.show();
+  main.activateWindow();
+  Settle();
+  checker.show();
+  checker.activateWindow();
+  Settle();
+  ASSERT_EQ(QApplication::activeWindow(), &checker);
+  report.show();  // shown at the command's end, not yet made active
+  checker.close();
+  Settle();
+  EXPECT_EQ(QApplication::activeWindow(), &report);
+  report.close();
+  Settle();
+  EXPECT_EQ(QApplication::activeWindow(), &main) << "closed, the report hands the front on to the main window";
+}
+
 // The window a box belongs to is deleted while the box waits (a command's close carried
 // out meanwhile): the box goes with the window's other children and is never deleted a
 // second time; the call answers as a cancelled box does.

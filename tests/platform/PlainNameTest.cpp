@@ -40,8 +40,13 @@ TEST(PlainName, WorkNamesFromOutsideValuesStayOneNameInTheirFolder) {
 // inside a name and at its end; what it accepts stays accepted.
 TEST(PlainName, RefusesWhatWindowsRefusesInAFileName) {
   for (const char c : std::string("\\/:*?\"<>|")) {
-    for (const std::string& name : {std::string(1, c), "a" + std::string(1, c) + "b", "ab" + std::string(1, c)})
+    for (const std::string& name : {std::string(1, c), "a" + std::string(1, c) + "b", "ab" + std::string(1, c)}) {
       EXPECT_FALSE(paths::IsPlainName(name)) << name;
+      // The reason names the letter, for a person to rename the file.
+      EXPECT_NE(paths::WhyNotPlain(name).find("holds \"" + std::string(1, c) + "\", a letter Windows does not allow"),
+                std::string::npos)
+          << paths::WhyNotPlain(name);
+    }
   }
   for (int c = 0; c < 32; ++c) {
     const std::string name = "a" + std::string(1, static_cast<char>(c)) + "b";
@@ -58,10 +63,18 @@ TEST(PlainName, RefusesWhatWindowsRefusesInAFileName) {
     for (const std::string& name : {d, lower, d + ".txt", lower + ".tar.gz", d + " .bin"})
       EXPECT_FALSE(paths::IsPlainName(name)) << name;
   }
+  struct Why {
+    const char* name;
+    const char* reason;
+  };
+  for (const Why& w : {Why{"", "A name is empty"}, Why{"..", "\"..\" names the folder above"},
+                       Why{"name.", "\"name.\" ends in a dot or a blank"}, Why{"a\tb", "holds a control character"},
+                       Why{"lpt1.txt", "\"lpt1.txt\" is a name Windows keeps for a device"}})
+    EXPECT_NE(paths::WhyNotPlain(w.name).find(w.reason), std::string::npos) << paths::WhyNotPlain(w.name);
   for (const char* name : {"a", "Class 66", "..a", "a..b", ".hidden", "name.with.dots", "50% off", "A & B",
                            "(red) [1] {x} #2 'q' ~ ! @ $ ^ = + , ;", "CONSOLE", "CON1", "COM0", "COM10", "LPT",
                            "xNUL", "NUL_", "Stra\xdf" "e \xe9t\xe9", "\x80\xff"})
-    EXPECT_TRUE(paths::IsPlainName(name)) << name;
+    EXPECT_TRUE(paths::IsPlainName(name) && paths::WhyNotPlain(name).empty()) << name;
 }
 
 TEST(PlainName, FileNamesThePersonTypesAreOneNameWindowsAccepts) {

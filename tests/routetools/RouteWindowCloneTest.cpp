@@ -117,6 +117,12 @@ class RouteCommands : public RouteWindowTest {
   static void Select(frmDelRoute* w, std::initializer_list<long> rows) {
     for (long r : rows) w->Controls().List3->SetIsSelected(r, true);
   }
+  // The details window of route a ("Alpha Line", with its position).
+  frmRouteDetails* AlphaDetails() {
+    WriteRoute(Folder('a'), DetailedRoute("dev-a", "Alpha Line"));
+    OpenOn(0)->Controls().Command[11]->click();
+    return ui::OpenWindow<frmRouteDetails>();
+  }
   static std::string Properties(const fs::path& folder, const char* file = "ScenarioProperties.xml") {
     return TempFolders::ReadFile(folder / file);
   }
@@ -172,10 +178,7 @@ TEST_F(RouteCommands, DetailsShowTheRouteAndLatLongUpdatesKeepEachEarlierText) {
 // Update Lat/Long writes only numbers of their range into the route's sFloat64 values:
 // anything else is refused, naming the box and the range, and the file stays as it was.
 TEST_F(RouteCommands, DetailsRefuseALatitudeOrLongitudeThatIsNoNumberOfItsRange) {
-  WriteRoute(Folder('a'), DetailedRoute("dev-a", "Alpha Line"));
-  frmDelRoute* w = OpenOn(0);
-  w->Controls().Command[11]->click();
-  frmRouteDetails* d = ui::OpenWindow<frmRouteDetails>();
+  frmRouteDetails* d = AlphaDetails();
   ASSERT_NE(d, nullptr);
   const fs::path file = Routes() / Folder('a') / "RouteProperties.xml";
   const std::string original = TempFolders::ReadFile(file);
@@ -207,6 +210,29 @@ TEST_F(RouteCommands, DetailsRefuseALatitudeOrLongitudeThatIsNoNumberOfItsRange)
   d->Command2->click();
   EXPECT_EQ(Value(TempFolders::ReadFile(file), "Lat"), "52.25");
   EXPECT_EQ(Value(TempFolders::ReadFile(file), "Long"), "-180");
+}
+
+// A route folder that cannot be written: one message, naming the route's own file and
+// the system's reason, never the work file made on the way.
+TEST_F(RouteCommands, DetailsInAReadOnlyFolderTellOneMessageNamingTheRoutesFileAndWhy) {
+  frmRouteDetails* d = AlphaDetails();
+  ASSERT_NE(d, nullptr);
+  GiveTreeToUnprivilegedUser(folders_.Root());
+  const fs::path file = Routes() / Folder('a') / "RouteProperties.xml";
+  const std::string original = TempFolders::ReadFile(file);
+  d->Text3[0]->setText("52.5");
+  {
+    ReadOnlyFolder locked(Routes() / Folder('a'));
+    ui::Script script;
+    script.Answer(ui::vbOK, "The position could not be written to\r\n" + file.string() +
+                                "\r\nPermission denied.\r\nThe file has not been altered.");
+    d->Command2->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].text.find(".latlong"), std::string::npos) << script.Shown()[0].text;
+  }
+  EXPECT_EQ(TempFolders::ReadFile(file), original);
+  EXPECT_FALSE(fs::exists(file.string() + ".latlong"));
 }
 
 TEST_F(RouteCommands, DetailsWindowKeepsItsRouteAndOpensOnlyForASelectedRoute) {

@@ -21,6 +21,7 @@
 #include "routetools/WhenOpen.h"
 #include "routetools/frmBrowse.h"
 #include "routetools/frmDesc.h"
+#include "support/ReadOnlyFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -168,13 +169,26 @@ TEST_F(RouteTrackTest, CancelEmptyAmountNoRouteOrBadFileLeaveTheTrackAlone) {
   EXPECT_EQ(TempFolders::ReadFile(Tracks('a')), original);
   EXPECT_FALSE(fs::exists(Tracks('a').string() + ".bak"));
 
-  // Amounts that read as 0 have nothing to change: said, and nothing written.
-  {
+  // An amount that is no number is refused as it is typed, before the next question: a
+  // decimal comma would read as its whole part ("1,5" as 1 metre).
+  struct Typed {
+    std::vector<std::string> answers;  // the track amount, then, when given, the objects'
+    std::string told;
+  };
+  for (const Typed& t : std::vector<Typed>{
+           {{"-0,2"}, "The box \"Track adjustment\" holds \"-0,2\", which is not a number."},
+           {{"1,5"}, "The box \"Track adjustment\" holds \"1,5\", which is not a number."},
+           {{"up"}, "The box \"Track adjustment\" holds \"up\", which is not a number."},
+           {{"0.1", "0,1"}, "The box \"Trackside object adjustment\" holds \"0,1\", which is not a number."}}) {
+    SCOPED_TRACE(t.told);
     ui::Script script;
-    script.Answer(ui::vbOK).Input("-0,2").Answer(ui::vbNo).Answer(ui::vbOK, "\"-0,2\" reads as 0 metres");
+    script.Answer(ui::vbOK).Input(t.answers[0]);
+    if (t.answers.size() > 1) script.Answer(ui::vbYes).Input(t.answers[1]);
+    script.Answer(ui::vbOK, t.told + "\r\nTracks.bin was left as it was");
     w->Logic().Command7_Click();
     EXPECT_EQ(script.Remaining(), 0u);
   }
+  // Amounts that are 0 have nothing to change: said, and nothing written.
   {
     ui::Script script;
     script.Answer(ui::vbOK).Input("0.0000").Answer(ui::vbYes).Input("0.0000").Answer(ui::vbOK, "nothing to raise or lower");
@@ -678,6 +692,37 @@ TEST_F(RouteTrackTest, DescriptionPageFromTheTemplate) {
   }
   EXPECT_EQ(TempFolders::ReadFile(page).substr(0, 14), "<h1>Second</h1");
   EXPECT_FALSE(fs::exists(page.string() + ".bak1"));
+}
+
+// A page folder that cannot be written: one message naming the page and the system's
+// reason, never the work file made on the way; the page stays as it was.
+TEST_F(RouteTrackTest, ADescriptionPageInAReadOnlyFolderIsToldInOneMessageWithWhy) {
+  TempFolders::WriteFile(Program() / "Templates" / "Description.txt", "<h1>AAAAA</h1>");
+  WriteNamedRoute(Folder('a'), {{"English", "Line"}});
+  const fs::path page = Routes() / Folder('a') / "RouteInformation" / "En" / "Description.html";
+  TempFolders::WriteFile(page, "<h1>Kept</h1>");
+  frmDelRoute* w = Open();
+  Click(w, 0);
+  GiveTreeToUnprivilegedUser(folders_.Root());  // all but the page's folder stays writable
+  {
+    ReadOnlyFolder locked(page.parent_path());
+    ui::Script script;
+    script.Answer(ui::vbOK, "The description could not be written to\r\n" + page.string() + "\r\n");
+    WhenOpen<frmDesc>([](frmDesc* d) {
+      d->Text1->setText("New");
+      d->Command1->click();
+      EXPECT_TRUE(d->isVisible());
+      d->close();
+    });
+    w->Controls().Command[24]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    const std::string& told = script.Shown()[0].text;
+    EXPECT_NE(told.find("Permission denied"), std::string::npos) << told;
+    EXPECT_EQ(told.find("TempFiles"), std::string::npos) << told;
+  }
+  EXPECT_EQ(TempFolders::ReadFile(page), "<h1>Kept</h1>");
+  EXPECT_FALSE(fs::exists(page.string() + ".bak"));
 }
 
 }  // namespace

@@ -294,6 +294,29 @@ TEST_F(QuickDriveEditor, ADrivableFlagOtherThanTrueOrFalseIsRefusedAndExitAsksFi
   EXPECT_FALSE(fs::exists(Blueprint().string() + ".bak"));
 }
 
+// A year the consist cannot hold: the message says which value the converter refused and
+// why, in its own words, and nothing of an exit code or an output no program wrote.
+TEST_F(QuickDriveEditor, AYearThatIsNoNumberIsNamedAsTheValueTheConverterRefused) {
+  frmCheckQD& w = Checked();
+  const std::string before = TempFolders::ReadFile(Blueprint());
+  std::string told;
+  EXPECT_TRUE(Edit(w, [&](frmEdQD& e) {
+    Type(e.Text4, "abc");
+    ui::Script script;
+    script.Answer(ui::vbOK, "The consist could not be converted, so ");
+    e.Command4_Click();
+    if (!script.Shown().empty()) told = script.Shown().front().text;
+    EXPECT_TRUE(e.isVisible()) << "the edits stay open";
+  }));
+  EXPECT_NE(told.find("was left as it was:\r\nThe converter refused the value \"abc\" of <EraStartYear>: \"abc\" is "
+                      "not a valid sInt32."),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(told.find("wrote no output"), std::string::npos) << told;
+  EXPECT_EQ(told.find("exit code"), std::string::npos) << told;
+  EXPECT_EQ(TempFolders::ReadFile(Blueprint()), before);
+}
+
 TEST_F(QuickDriveEditor, AFailingConverterLeavesTheBlueprintByteForByte) {
   frmCheckQD& w = Checked();
   const std::string before = TempFolders::ReadFile(Blueprint());

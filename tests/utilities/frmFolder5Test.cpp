@@ -307,6 +307,91 @@ TEST_F(MultiFileSearch, AFailureInTheMiddleLeavesEveryLaterFileUntouched) {
   }
 }
 
+// A replacement the files' XML cannot hold is refused before the first file is touched,
+// saying what to type; one that can (entities typed as such, markup) goes to the files.
+TEST_F(MultiFileSearch, AReplacementXmlCannotHoldIsRefusedBeforeTheFirstFileSayingWhatToType) {
+  struct Case {
+    std::string typed, told;  // told: what the message says to type; empty: accepted
+  };
+  for (const Case& c : std::vector<Case>{{"A&B", "Type \"A&amp;B\" as the replacement"},
+                                         {"a < b & c", "Type \"a &lt; b &amp; c\" as the replacement"},
+                                         {"&amp", "Type \"&amp;amp\""},
+                                         {"&nbsp;", "Type \"&amp;nbsp;\""},
+                                         {"A&amp;B", ""},
+                                         {"&#38;&#x26;&lt;&gt;&quot;&apos;", ""},
+                                         {"<b>", ""},
+                                         {"a>b", ""}}) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(frmFolder5::ReplacementRefusal(c.typed).empty(), c.told.empty())
+        << frmFolder5::ReplacementRefusal(c.typed);
+    if (!c.told.empty()) {
+      EXPECT_NE(frmFolder5::ReplacementRefusal(c.typed).find(c.told), std::string::npos)
+          << frmFolder5::ReplacementRefusal(c.typed);
+    }
+  }
+  MakeBinary(Folder() / "A.bin", Blueprint("Acme", "a"));
+  MakeBinary(Folder() / "B.bin", Blueprint("Acme", "b"));
+  const std::string a = TempFolders::ReadFile(Folder() / "A.bin");
+  frmFolder5* w = Open();
+  Select(w, {"A.bin", "B.bin"});
+  w->Text2->setPlainText("Acme");
+  w->Text3->setPlainText("A&B");
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "\"&\" is written \"&amp;\". Type \"A&amp;B\" as the replacement");
+    w->Command8->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(script.Shown().size(), 1u);
+  }
+  EXPECT_EQ(TempFolders::ReadFile(Folder() / "A.bin"), a);
+  EXPECT_FALSE(fs::exists(Folder() / "A.bin.bak"));
+  EXPECT_FALSE(fs::exists(Folder() / "B.bin.bak"));
+  // Typed as told, it goes into every file and reads back as the "&" it stands for.
+  w->Text3->setPlainText("A&amp;B");
+  w->Command8->click();
+  for (const char* f : {"A.bin", "B.bin"}) EXPECT_NE(XmlOf(Folder() / f).find(">A&amp;B<"), std::string::npos) << f;
+}
+
+// A file the converter refuses ends the batch with one box that says in a sentence which
+// value it refused and why, in the converter's words, and names every file not reached.
+TEST_F(MultiFileSearch, AFileTheConverterRefusesNamesTheValueAndEveryFileNotReached) {
+  const std::vector<std::string> names = {"F0.bin", "F1.bin", "F2.bin", "F3.bin"};
+  for (const std::string& n : names) {
+    std::string xml = Blueprint("Acme", n);
+    xml.insert(xml.find("</cBlueprintLoader>"), "\t<Year d:type=\"sInt32\">1999</Year>\r\n");
+    MakeBinary(Folder() / n, xml);
+  }
+  std::vector<std::string> before;
+  for (const std::string& n : names) before.push_back(TempFolders::ReadFile(Folder() / n));
+  frmFolder5* w = Open();
+  w->Command3->click();  // Select All
+  w->Text2->setPlainText("1999");
+  w->Text3->setPlainText("abc");
+  std::string told;
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Serz.exe was unable to recompress this file.");
+    w->Command8->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    told = script.Shown().front().text;
+  }
+  EXPECT_NE(told.find("The converter refused the value \"abc\" of <Year>: \"abc\" is not a valid sInt32."),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(told.find("wrote no output"), std::string::npos) << told;
+  EXPECT_EQ(told.find("exit code"), std::string::npos) << told;
+  const size_t notReached = told.find("these selected files were not reached and were left as they were:");
+  ASSERT_NE(notReached, std::string::npos) << told;
+  for (const char* later : {"F1.bin", "F2.bin", "F3.bin"})
+    EXPECT_NE(told.find(later, notReached), std::string::npos) << later << "\n" << told;
+  EXPECT_EQ(told.find("F0.bin", notReached), std::string::npos) << told;
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(TempFolders::ReadFile(Folder() / names[i]), before[i]) << names[i];
+    EXPECT_FALSE(fs::exists(Folder() / (names[i] + ".bak"))) << names[i];
+  }
+}
+
 TEST_F(MultiFileSearch, SaveSelectedAsXmlReplacesTempXmlAndCancelKeepsIt) {
   MakeBinary(Folder() / "A.bin", Blueprint("Kuju", "a"));
   MakeBinary(Folder() / "B.bin", Blueprint("Kuju", "b"));
