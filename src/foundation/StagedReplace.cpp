@@ -165,9 +165,16 @@ ReplaceResult Refused(const std::string& problem, const std::error_code& ec) {
 }
 
 // The new file of a replacement of `target`, complete (`unnamed`, or at its staging name
-// `staged`), flushed to the disk before it takes the name, or noted for its command's
-// batch (`oneOfMany`, FileOpsSync.h): empty, else the system's reason.
-std::error_code SyncNew(UnnamedFile* unnamed, const ResolvedPath& staged, const ResolvedPath& target, bool oneOfMany) {
+// `staged`), flushed to the disk before it takes the name of the file it replaces, or
+// noted for its command's batch (`oneOfMany`, FileOpsSync.h); where the original is no
+// longer there (`replacing` false) the file is only noted for the open batch, if any:
+// empty, else the system's reason.
+std::error_code SyncNew(UnnamedFile* unnamed, const ResolvedPath& staged, const ResolvedPath& target, bool oneOfMany,
+                        bool replacing = true) {
+  if (!replacing) {
+    fileops::NoteNewFile(target.Native());
+    return {};
+  }
   const int err = unnamed ? unnamed->Sync(target.Native(), oneOfMany)
                           : fileops::SyncBeforePlacingAt(staged.Native(), target.Native(), oneOfMany);
   return std::error_code(err, std::generic_category());
@@ -571,7 +578,7 @@ Placed StageAndReplaceMarked(const std::string& binary, const std::string& origi
   // A user's save reaches the disk before it replaces anything; one of many files with
   // the command's others (`markAnswered` is false only for those).
   const bool oneOfMany = !markAnswered;
-  if (const std::error_code synced = SyncNew(unnamed.get(), staged, target, oneOfMany)) {
+  if (const std::error_code synced = SyncNew(unnamed.get(), staged, target, oneOfMany, existed)) {
     placed.replace = Refused("The new file could not be written beside it.", synced);
     if (unnamed) unnamed->Close();
     else Discard(staged);
@@ -613,7 +620,7 @@ Placed StageAndReplaceMarked(const std::string& binary, const std::string& origi
     Discard(staged);
     return placed;
   }
-  fileops::SyncFolderOf(target.Native(), oneOfMany);
+  if (existed) fileops::SyncFolderOf(target.Native(), oneOfMany);
   placed.replace.replaced = true;
   if (moved) placed.replace.backupPath = std::move(moved->name);
   return placed;

@@ -285,14 +285,15 @@ std::string Archive::PutFile(const Job& job, const std::function<std::string(int
   std::string reason = fill(fd);
   if (reason.empty()) {
     SetModified(fd, *job.entry);
-    if (const int err = fileops::SyncBeforePlacing(fd, native, true); err != 0) reason = ErrnoText(err);
+    if (const int err = replacing ? fileops::SyncBeforePlacing(fd, native, true) : 0; err != 0) reason = ErrnoText(err);
   }
   if (reason.empty()) {
     // Renamed only while the staged name still holds what was written; the staged file
     // goes with `staged` when it does not take its place.
     const int renamed = replacing ? staged.RenameTo(native) : staged.PlaceNew(native);
     if (renamed != 0) reason = ErrnoText(renamed);
-    else fileops::SyncFolderOf(native, true);
+    else if (replacing) fileops::SyncFolderOf(native, true);
+    else fileops::NoteNewFile(native);
   }
   if (!reason.empty()) return reason;
   paths::NoteMade(native, before);

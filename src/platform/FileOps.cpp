@@ -211,12 +211,13 @@ struct NewFile {
   bool oneOfMany = false;
 };
 
-// The new file open as `fd`, complete, given what `made` says and flushed (or noted for
-// its batch's end) before it takes the name `placed`; `replaced`: the plain file it
-// replaces, whose permission bits (unless `made` gives others) and owner it takes. The
-// owner is given first: a change of owner clears the set-user-ID and set-group-ID bits
-// that the permission bits then give back.
-void Finish(int fd, const NewFile& made, const fs::path& placed, const struct stat* replaced) {
+// The new file open as `fd`, complete, given what `made` says before it takes the name
+// `placed`, and where it replaces something (`replacing`) flushed to the disk first (or
+// noted for its batch's end); `replaced`: the plain file it replaces, whose permission
+// bits (unless `made` gives others) and owner it takes. The owner is given first: a
+// change of owner clears the set-user-ID and set-group-ID bits that the permission bits
+// then give back.
+void Finish(int fd, const NewFile& made, const fs::path& placed, const struct stat* replaced, bool replacing) {
   const std::optional<mode_t> modes = made.modes && !(made.modesIfNew && replaced) ? made.modes
                                       : replaced ? std::optional<mode_t>(replaced->st_mode & 07777)
                                                  : std::nullopt;
@@ -233,6 +234,7 @@ void Finish(int fd, const NewFile& made, const fs::path& placed, const struct st
     const struct timespec times[2] = {{0, UTIME_OMIT}, *made.changed};
     ::futimens(fd, times);
   }
+  if (!replacing) return;
   if (const int err = SyncBeforePlacing(fd, placed, made.oneOfMany); err != 0) Fail(err);
 }
 
@@ -253,7 +255,7 @@ void PutInPlace(Target& target, int fd, const NewFile& made, const fs::path& nat
   }
   // The new file takes the old one's permissions and owner (where that is allowed), or
   // a copy's source's permissions.
-  Finish(fd, made, native, target.PlainFile() ? &target.st : nullptr);
+  Finish(fd, made, native, target.PlainFile() ? &target.st : nullptr, true);
   if (const int err = rename(); err != 0) Fail(err);
   SyncFolderOf(native, made.oneOfMany);
 }
@@ -262,10 +264,10 @@ void PutInPlace(Target& target, int fd, const NewFile& made, const fs::path& nat
 // when it was looked at, takes that name with a rename that never replaces; a name taken
 // since is replaced as what it now is.
 void PlaceNew(StagedFile& staged, const fs::path& native, const NewFile& made) {
-  Finish(staged.Fd(), made, native, nullptr);
+  Finish(staged.Fd(), made, native, nullptr, false);
   const int err = staged.PlaceNew(native);
   if (err == 0) {
-    SyncFolderOf(native, made.oneOfMany);
+    NoteNewFile(native);
     return;
   }
   if (err != EEXIST) Fail(err);
@@ -354,19 +356,18 @@ int CopyOpenFile(int in, int out, off_t size) {
 // source's permissions, and its time when `keepTime`: made whole under a staged name
 // beside it and renamed into place with a rename that never replaces; false, with
 // nothing left, when something (a file, a folder, a link) has that name, so nothing is
-// ever written through a link put there. A file of one of many (`oneOfMany`) is flushed
-// to the disk with its batch (FileOpsSync.h).
-bool CopyIntoNew(int in, const struct stat& source, const fs::path& target, bool keepTime, bool oneOfMany) {
+// ever written through a link put there. It is flushed to the disk with the open batch
+// (FileOpsSync.h).
+bool CopyIntoNew(int in, const struct stat& source, const fs::path& target, bool keepTime) {
   StagedFile staged = StagedFile::Beside(target);
   if (!staged.Made()) Fail(errno);
   if (const int err = CopyOpenFile(in, staged.Fd(), source.st_size); err != 0) Fail(err);
   Step("written", staged.Path());
-  Finish(staged.Fd(), {source.st_mode & 07777, keepTime ? &source.st_mtim : nullptr, false, oneOfMany}, target,
-         nullptr);
+  Finish(staged.Fd(), {source.st_mode & 07777, keepTime ? &source.st_mtim : nullptr}, target, nullptr, false);
   const int err = staged.PlaceNew(target);
   if (err == EEXIST) return false;
   if (err != 0) Fail(err);
-  SyncFolderOf(target, oneOfMany);
+  NoteNewFile(target);
   return true;
 }
 
@@ -470,7 +471,7 @@ struct CopySource {
 bool CopyToFreeName(const fs::path& from, const fs::path& to, bool keepTime, paths::FolderStamp before) {
   const CopySource source(from);
   try {
-    if (!CopyIntoNew(source.fd, source.status, to, keepTime, true)) return false;
+    if (!CopyIntoNew(source.fd, source.status, to, keepTime)) return false;
   } catch (const SystemFailure& failure) {
     paths::ClearCache();
     throw WriteError(to, failure.err);
@@ -494,7 +495,7 @@ void CopyReplacingFrom(const CopySource& opened, const fs::path& to, bool keepTi
   // the entry it now is: the copy made whole beside it and renamed over it (a link
   // replaced), a file of several names rewritten once the copy is whole (its own
   // permissions kept).
-  if (foundNothing && CopyIntoNew(in, source, to, keepTime, oneOfMany)) return;
+  if (foundNothing && CopyIntoNew(in, source, to, keepTime)) return;
   ReplaceFileAt(
       to,
       [&](int out) {

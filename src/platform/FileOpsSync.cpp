@@ -77,6 +77,8 @@ void SyncFolderOf(const fs::path& placed, bool oneOfMany) {
   SyncPath(placed.parent_path().empty() ? std::string(".") : placed.parent_path().native(), true);
 }
 
+void NoteNewFile(const fs::path& placed) { Noted(placed, true, false); }
+
 void BeginSyncBatch() {
   const std::lock_guard<std::mutex> lock(gLock);
   ++gOpen;

@@ -4,7 +4,7 @@
 // an empty or half-written file under the name: the writers of platform/FileOps.h,
 // platform/FileCopy.h and the converter's replacements call these around their rename.
 //
-// A file the user saves is flushed at once. A command that writes many files (a backup,
+// A file the user saves over another is flushed at once. A command that writes many files (a backup,
 // a package, an edit of many blueprints) flushes them together at its end: while a
 // SyncBatch is open, each new file of one of many is only noted, and when the last open
 // batch ends every noted file and folder is flushed, several at once, which costs the
@@ -22,6 +22,10 @@ int SyncBeforePlacingAt(const std::filesystem::path& staged, const std::filesyst
 // The folder of `placed`, whose entry a rename has just made or changed: flushed now, or
 // noted for the batch's end.
 void SyncFolderOf(const std::filesystem::path& placed, bool oneOfMany);
+// A new file put at `placed` where it replaced nothing (a power cut can lose only the new
+// file itself): flushed with its folder at the end of the open batch, if there is one,
+// else left to the system.
+void NoteNewFile(const std::filesystem::path& placed);
 
 // A batch opened and ended by hand (a command's busy guard holds one for its life): the
 // new files of many-file writers are flushed when the last open batch ends.
