@@ -392,7 +392,10 @@ void ReplaceFile(const fs::path& native, const std::function<void(const fs::path
   paths::NoteMade(native, before);
 }
 
-void ReplaceFileBytes(const fs::path& native, const std::string& bytes) {
+namespace {
+
+// ReplaceFileBytes: 0 or the system's reason.
+int PutBytes(const fs::path& native, const std::string& bytes) {
   const paths::FolderStamp before = paths::StampOfFolder(native);
   try {
     ReplaceFileAt(native, [&bytes](int fd) {
@@ -400,27 +403,21 @@ void ReplaceFileBytes(const fs::path& native, const std::string& bytes) {
     });
   } catch (const SystemFailure& failure) {
     paths::ClearCache();
-    throw WriteError(native, failure.err);
+    return failure.err;
   }
   paths::NoteMade(native, before);
+  return 0;
+}
+
+}  // namespace
+
+void ReplaceFileBytes(const fs::path& native, const std::string& bytes) {
+  if (const int err = PutBytes(native, bytes); err != 0) throw WriteError(native, err);
 }
 
 int AppendBytes(const fs::path& native, const std::string& bytes) {
   const int fd = ::open(native.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0 && errno != ENOENT) return errno;
-  if (fd < 0) {
-    const paths::FolderStamp before = paths::StampOfFolder(native);
-    try {
-      ReplaceFileAt(native, [&bytes](int out) {
-        if (const int err = WriteAt(out, bytes.data(), bytes.size(), 0); err != 0) Fail(err);
-      });
-    } catch (const SystemFailure& failure) {
-      paths::ClearCache();
-      return failure.err;
-    }
-    paths::NoteMade(native, before);
-    return 0;
-  }
+  if (fd < 0) return errno == ENOENT ? PutBytes(native, bytes) : errno;
   const Closing closing{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0) return errno;
