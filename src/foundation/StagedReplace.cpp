@@ -8,6 +8,7 @@
 #include "foundation/ConverterFiles.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/FileOpsSync.h"
 #include "platform/FolderListing.h"
 #include "platform/InternalPath.h"
 #include "platform/PathAsWritten.h"
@@ -163,6 +164,29 @@ ReplaceResult Refused(const std::string& problem, const std::error_code& ec) {
   return Refused(ec ? problem + " (" + ec.message() + ")" : problem);
 }
 
+// The new file of a replacement of `target`, complete (`unnamed`, or at its staging name
+// `staged`), flushed to the disk before it takes the name of the file it replaces, or
+// noted for its command's batch (`oneOfMany`, FileOpsSync.h); where the original is no
+// longer there (`replacing` false) the file is only noted for the open batch, if any:
+// empty, else the system's reason.
+std::error_code SyncNew(UnnamedFile* unnamed, const ResolvedPath& staged, const ResolvedPath& target, bool oneOfMany,
+                        bool replacing = true) {
+  if (!replacing) {
+    fileops::NoteNewFile(target.Native());
+    return {};
+  }
+  const int err = unnamed ? unnamed->Sync(target.Native(), oneOfMany)
+                          : fileops::SyncBeforePlacingAt(staged.Native(), target.Native(), oneOfMany);
+  return std::error_code(err, std::generic_category());
+}
+
+// Why the converter's output for `original` could not be written beside it: the file and
+// the system's reason (`err`, when there is one).
+std::string OutputNotWritten(const std::string& original, int err) {
+  return "The converter's output could not be written beside " + paths::DisplayText(original) +
+         (err != 0 ? " (" + std::error_code(err, std::generic_category()).message() + ")." : ".");
+}
+
 // The refusal of a file whose backup names are all taken.
 ReplaceResult NoFreeBackupName() {
   ReplaceResult refused = Refused("It has no free backup name (.bak to .bak50 all exist).");
@@ -193,12 +217,21 @@ bool ChooseBackup(const std::string& original, const ResolvedPath& target, bool 
 // `modesTaken`: the staged file was made with the original's permission bits already.
 // `unnamed`: the new file, with no name yet (`staged` is then only the name it takes
 // when it cannot be linked where it belongs).
+// `oneOfMany`: a file of a command that writes many, flushed to the disk with the others
+// at the command's end (else before it takes its name).
 ReplaceResult PutStagedInPlace(const std::string& backupName, const ResolvedPath& backup, const ResolvedPath& target,
-                               const ResolvedPath& staged, bool modesTaken = false, UnnamedFile* unnamed = nullptr) {
+                               const ResolvedPath& staged, bool oneOfMany, bool modesTaken = false,
+                               UnnamedFile* unnamed = nullptr) {
   // The new file keeps the permission bits of the file it replaces (a private file stays
   // private, a read-only one read-only).
   if (!modesTaken) staged.TakeModesOf(target);
-  std::error_code ec;
+  std::error_code ec = SyncNew(unnamed, staged, target, oneOfMany);
+  if (ec) {
+    const ReplaceResult refused = Refused("The new file could not be written beside it.", ec);
+    if (unnamed) unnamed->Close();
+    else Discard(staged);
+    return refused;
+  }
   ReplaceResult result;
   if (!backupName.empty()) {
     target.MoveOver(backup, ec);
@@ -218,14 +251,16 @@ ReplaceResult PutStagedInPlace(const std::string& backupName, const ResolvedPath
     Discard(staged);
     return refused;
   }
+  fileops::SyncFolderOf(target.Native(), oneOfMany);
   result.replaced = true;
   return result;
 }
 
 // `markAnswered`: the user was asked about an original marked read-only and said Yes;
 // otherwise such an original is left as it was.
+// `oneOfMany`: one of the files of a command that writes many (FileOpsSync.h).
 ReplaceResult Replace(const std::string& original, const std::string& newFile, bool keepBackup,
-                      BackupName form = BackupName::AppendBak, bool markAnswered = false) {
+                      BackupName form = BackupName::AppendBak, bool markAnswered = false, bool oneOfMany = false) {
   const ResolvedPath source = InternalPath(newFile).Resolve();
   const ResolvedPath target = InternalPath(original).Resolve();
   if (!markAnswered && fileops::MarkedReadOnly(target.Native().string())) {
@@ -255,7 +290,7 @@ ReplaceResult Replace(const std::string& original, const std::string& newFile, b
       return refused;
     }
   }
-  return PutStagedInPlace(backupName, backup, target, staged);
+  return PutStagedInPlace(backupName, backup, target, staged, oneOfMany);
 }
 
 }  // namespace
@@ -289,7 +324,7 @@ Staging StageBeside(const std::string& binary, const std::string& original) {
   // new one: the staged file is made new.
   if (!binary.empty()) staging.unnamed = UnnamedFile::Make(OpenFolder(), staging.target, binary, modes);
   if (binary.empty() || (!staging.unnamed && !WriteNew(staging.staged, binary, modes))) {
-    staging.stage.problem = "The converter's output could not be written.";
+    staging.stage.problem = OutputNotWritten(original, binary.empty() ? 0 : errno);
     return staging;
   }
   staging.stage.ok = true;
@@ -321,7 +356,7 @@ ReplaceResult PutStagedAs(const Staging& staging, const std::string& original, b
     if (refused.noBackupName && !KeepAtStagingName(staging)) refused = Refused("The new file could not be kept.");
     return refused;
   }
-  return PutStagedInPlace(backupName, backup, staging.target, staging.staged, true, staging.unnamed.get());
+  return PutStagedInPlace(backupName, backup, staging.target, staging.staged, true, true, staging.unnamed.get());
 }
 
 }  // namespace
@@ -369,6 +404,10 @@ ReplaceResult PutStaged(const Staging& staging, const std::string& original, Bac
   if (!staging.stage) return Refused("The new file is missing or empty.");
   // An original marked read-only (in its turn) is left as it was, and the new file goes.
   if (ReplaceResult left; LeftAsMarked(staging, left)) return left;
+  if (const std::error_code ec = SyncNew(staging.unnamed.get(), staging.staged, staging.target, true)) {
+    DropStaged(staging);
+    return Refused("The new file could not be written beside it.", ec);
+  }
   // The original goes to the first backup name neither listed nor taken as written: the
   // rename itself refuses a name taken, and says when the original is no longer there.
   int moved = ENOENT;
@@ -421,6 +460,7 @@ ReplaceResult PutStaged(const Staging& staging, const std::string& original, Bac
     DropStaged(staging);
     return refused;
   }
+  fileops::SyncFolderOf(staging.target.Native(), true);
   result.replaced = true;
   return result;
 }
@@ -525,13 +565,25 @@ Placed StageAndReplaceMarked(const std::string& binary, const std::string& origi
   const bool writable = !binary.empty() && !target.Native().empty();
   if (writable) fileops::ClearLeftoversBeside(target.Native());
   const std::shared_ptr<UnnamedFile> unnamed = writable ? UnnamedFile::Make(folder, target, binary, modes) : nullptr;
+  errno = 0;
   if (!writable || (!unnamed && !WriteNew(staged, binary, modes, folder))) {
-    placed.stage.problem = "The converter's output could not be written.";
-    placed.replace = Refused("The new file is missing or empty.");
+    // (Nothing to write, a name that resolves to nothing, or the system's reason.)
+    const int err = binary.empty() ? 0 : target.Native().empty() ? ENOENT : errno;
+    placed.stage.problem = OutputNotWritten(original, err);
+    placed.replace = Refused(placed.stage.problem);
     return placed;
   }
   placed.stage.ok = true;
   placed.stage.exitCode = 0;
+  // A user's save reaches the disk before it replaces anything; one of many files with
+  // the command's others (`markAnswered` is false only for those).
+  const bool oneOfMany = !markAnswered;
+  if (const std::error_code synced = SyncNew(unnamed.get(), staged, target, oneOfMany, existed)) {
+    placed.replace = Refused("The new file could not be written beside it.", synced);
+    if (unnamed) unnamed->Close();
+    else Discard(staged);
+    return placed;
+  }
 
   std::optional<MovedToBackup> moved;
   if (keepBackup && existed) {
@@ -568,6 +620,7 @@ Placed StageAndReplaceMarked(const std::string& binary, const std::string& origi
     Discard(staged);
     return placed;
   }
+  if (existed) fileops::SyncFolderOf(target.Native(), oneOfMany);
   placed.replace.replaced = true;
   if (moved) placed.replace.backupPath = std::move(moved->name);
   return placed;
@@ -605,7 +658,9 @@ bool ReadOnlyAnswered(const std::string& original, const Ask& ask, ReplaceResult
 // else an original marked read-only is left as it was).
 ReplaceResult ReplaceAskingWithoutBackup(const std::string& original, const std::string& newFile, const Ask& ask,
                                          BackupName form, bool markAnswered) {
-  ReplaceResult result = Replace(original, newFile, true, form, markAnswered);
+  // Only the replacements of one of many files leave an original marked read-only alone.
+  const bool oneOfMany = !markAnswered;
+  ReplaceResult result = Replace(original, newFile, true, form, markAnswered, oneOfMany);
   if (!result.noBackupName) return result;
   const std::string question = "There is no free backup name for\r\n" + paths::DisplayText(original) +
                                "\r\n(.bak to .bak50 all exist). Replace it without a backup?";
@@ -616,7 +671,7 @@ ReplaceResult ReplaceAskingWithoutBackup(const std::string& original, const std:
     if (newFile == StagingName(original)) Discard(InternalPath(newFile).Resolve());
     return result;
   }
-  return Replace(original, newFile, false, BackupName::AppendBak, markAnswered);
+  return Replace(original, newFile, false, BackupName::AppendBak, markAnswered, oneOfMany);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/Like.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
+#include "platform/FileOpsSync.h"
 #include "platform/RenameNoReplace.h"
 #include "platform/RuntimeError.h"
 #include "platform/StagedFile.h"
@@ -268,34 +269,31 @@ std::string Archive::PutFile(const Job& job, const std::function<std::string(int
   struct stat existing {};
   const bool replacing = ::lstat(native.c_str(), &existing) == 0;
   if (std::string refused = RefusedTarget(native, replacing, existing); !refused.empty()) return refused;
-  // A new file where nothing stands; else a whole new file beside the old one (or the
-  // link), which keeps its place until the new one is complete: staged under the program's
-  // own form of name, so a run that ends before the rename leaves nothing that the next
-  // write there would not remove.
-  fileops::StagedFile staged;
-  int fd = -1;
-  if (!replacing) {
-    fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  } else {
-    staged = fileops::StagedFile::Beside(native);
-    fd = staged.Fd();
-    if (fd >= 0) {
-      const mode_t umask = ::umask(0);
-      ::umask(umask);
-      ::fchmod(fd, S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : 0666 & ~umask);
-    }
-  }
+  // A whole new file beside the old one (or the link), which keeps its place until the
+  // new one is complete, or beside the name where nothing stands: staged under the
+  // program's own form of name, so a run that ends before the rename leaves nothing that
+  // the next write there would not remove. A new file takes its name with a rename that
+  // never replaces what appeared there meanwhile.
+  fileops::StagedFile staged = fileops::StagedFile::Beside(native);
+  const int fd = staged.Fd();
   if (fd < 0) return ErrnoText(errno);
+  if (replacing) {
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    ::fchmod(fd, S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : 0666 & ~umask);
+  }
   std::string reason = fill(fd);
-  if (reason.empty()) SetModified(fd, *job.entry);
-  if (!replacing) {
-    if (::close(fd) != 0 && reason.empty()) reason = ErrnoText(errno);
-    if (!reason.empty()) ::unlink(native.c_str());
-  } else if (reason.empty()) {
+  if (reason.empty()) {
+    SetModified(fd, *job.entry);
+    if (const int err = replacing ? fileops::SyncBeforePlacing(fd, native, true) : 0; err != 0) reason = ErrnoText(err);
+  }
+  if (reason.empty()) {
     // Renamed only while the staged name still holds what was written; the staged file
     // goes with `staged` when it does not take its place.
-    if (const int renamed = staged.RenameTo(native); renamed != 0) reason = ErrnoText(renamed);
-    else staged.Keep();
+    const int renamed = replacing ? staged.RenameTo(native) : staged.PlaceNew(native);
+    if (renamed != 0) reason = ErrnoText(renamed);
+    else if (replacing) fileops::SyncFolderOf(native, true);
+    else fileops::NoteNewFile(native);
   }
   if (!reason.empty()) return reason;
   paths::NoteMade(native, before);
@@ -341,6 +339,8 @@ std::string Archive::MoveFile(const Job& job, const std::string& staged) {
 
 ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::string& folder,
                                const ExtractOptions& options) {
+  // The files extracted reach the disk together when the extraction ends.
+  const fileops::SyncBatch sync;
   ExtractResult result;
   auto heard = [&](const Entry& e) { return !options.progress || options.progress(e); };
   auto stopped = [&] { return options.cancelled && options.cancelled(); };

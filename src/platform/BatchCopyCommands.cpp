@@ -4,7 +4,7 @@ namespace fs = std::filesystem;
 
 namespace batch::detail {
 
-bool Interpreter::CopyOneFile(const fs::path& from, const fs::path& to, bool there) {
+bool Interpreter::CopyOneFile(const fs::path& from, const fs::path& to, bool there, std::string* why) {
   // A read-only target (no write permission for anyone, as attrib +r leaves it) stays
   // in place, as on Windows, also where this user's rights would let the copy through.
   struct stat st;
@@ -16,7 +16,8 @@ bool Interpreter::CopyOneFile(const fs::path& from, const fs::path& to, bool the
   // again. Where nothing was found the copy is made as a new file without a second look.
   try {
     fileops::CopyReplacing(from, to, true, !there);
-  } catch (const RuntimeError&) {
+  } catch (const RuntimeError& e) {
+    if (why) *why = e.Description();
     return false;
   }
   return true;
@@ -76,9 +77,9 @@ void Interpreter::Copy(const std::string& line, const std::string& rest, Streams
       continue;
     }
     if (files.size() > 1 || HasWildcard(mask)) s.out += f.name + "\r\n";
-    if (CopyOneFile(f.native, to)) ++copied;
+    if (std::string why; CopyOneFile(f.native, to, true, &why)) ++copied;
     else {
-      s.err += "Access is denied.\r\n";
+      s.err += why.empty() ? std::string("Access is denied.\r\n") : why + "\r\n";
       errorLevel_ = 1;
     }
   }
@@ -275,9 +276,9 @@ void Interpreter::Xcopy(const std::string& line, const std::string& rest, Stream
             try {
               made = fileops::CopyToFreeName(f.native, to, true, dest->BeforeChange(to));
               there = !made;
-            } catch (const RuntimeError&) {
+            } catch (const RuntimeError& e) {
               tell();
-              if (fails("Access denied\r\n")) return;
+              if (fails(e.Description() + "\r\n")) return;
               continue;
             }
             if (made) {
@@ -301,8 +302,8 @@ void Interpreter::Xcopy(const std::string& line, const std::string& rest, Stream
           if (there && changedOnly && SameCopy(f.native, to)) continue;
           if (there && IsFile(to) && !overwrite && !AskOverwrite(to)) continue;
           tell();
-          if (CopyOneFile(f.native, to, there)) ++copied;
-          else if (fails("Access denied\r\n")) return;
+          if (std::string why; CopyOneFile(f.native, to, there, &why)) ++copied;
+          else if (fails(why.empty() ? std::string("Access denied\r\n") : why + "\r\n")) return;
           if (copied % 50 == 0) {
             LetEventsRun();
             if (Stopped()) {

@@ -238,9 +238,11 @@ class Interpreter {
     bool append = false;
   };
 
-  // Where a command's output goes.
+  // Where a command's output goes. `outMade`: the line's ">" file was made before a
+  // program started writing into it.
   struct Streams {
     std::string out, err;
+    bool outMade = false;
   };
 
   // ---- paths ----
@@ -681,6 +683,7 @@ class Interpreter {
   void Unsupported(const std::string& line, const std::string& reason) {
     result_.unsupported.push_back(TrimBlanks(line) + ": " + reason);
     errorLevel_ = 1;
+    refused_ = true;
   }
 
   // %-expansion of one line as a batch file does it; false (with `reason`) for forms
@@ -707,6 +710,9 @@ class Interpreter {
     return t == "nul";
   }
 
+  // Writes a command's output to its redirection (">" replaces the file whole, ">>" adds
+  // to it), or to the run's output without one; a file that cannot be written whole is
+  // left as it was, and the failure told in the run's output with ERRORLEVEL 1.
   void Deliver(const std::optional<Redirect>& r, const std::string& text);
 
   void RunLine(const std::string& rawLine, Frame& frame, int depth);
@@ -863,8 +869,9 @@ class Interpreter {
 
   void Rd(const std::string& line, const std::string& rest, Streams& s);
 
-  // (`there`: false when `to` was just found to hold nothing.)
-  static bool CopyOneFile(const fs::path& from, const fs::path& to, bool there = true);
+  // (`there`: false when `to` was just found to hold nothing.) `why`, when given, takes
+  // the failure naming the file and the system's reason (empty: a read-only target).
+  static bool CopyOneFile(const fs::path& from, const fs::path& to, bool there = true, std::string* why = nullptr);
 
   // A link met by a copy's wildcard or /s walk is not copied: what it leads to may lie
   // anywhere, even outside the simulator's tree. It is named once the run has ended.
@@ -955,6 +962,7 @@ class Interpreter {
   int codePage_ = 1252;
   bool echoOn_ = true;
   bool chained_ = false;
+  bool refused_ = false;  // the line running now was refused (Unsupported)
 };
 
 }  // namespace batch::detail

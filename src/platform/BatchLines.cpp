@@ -155,13 +155,24 @@ void Interpreter::Deliver(const std::optional<Redirect>& r, const std::string& t
   }
   if (IsNul(r->target)) return;
   const fs::path p = Native(Absolute(r->target));
-  std::ofstream f(p, std::ios::binary | (r->append ? std::ios::app : std::ios::trunc));
-  if (!f) {
+  if (!IsDir(p.parent_path())) {
     result_.output += "The system cannot find the path specified.\r\n";
     errorLevel_ = 1;
     return;
   }
-  f << text;
+  std::string failed;
+  if (!r->append) {
+    try {
+      fileops::ReplaceFileBytes(p, text);
+    } catch (const RuntimeError& e) {
+      failed = e.Description();
+    }
+  } else if (const int err = fileops::AppendBytes(p, text); err != 0) {
+    failed = ShownToPerson(p) + " (" + std::error_code(err, std::generic_category()).message() + ")";
+  }
+  if (failed.empty()) return;
+  result_.output += "The output could not be written: " + failed + "\r\n";
+  errorLevel_ = 1;
 }
 
 void Interpreter::RunLine(const std::string& rawLine, Frame& frame, int depth) {
@@ -214,14 +225,16 @@ void Interpreter::RunLine(const std::string& rawLine, Frame& frame, int depth) {
     if (const std::string why = Unchangeable(Absolute((*r)->target), true); !why.empty())
       return Unsupported(line, "the output file: " + why);
   }
-  // Redirection files are created before the command runs.
-  if (out && !IsNul(out->target) && !out->append) Deliver(out, "");
-  if (err && !IsNul(err->target) && !err->append) Deliver(err, "");
-  if (out) out->append = true;
-  if (err) err->append = true;
-
+  // The redirection files take the line's output once it has run (a program's, which
+  // writes into its file as it runs, is made before it starts): a line the runner
+  // refuses, having written nothing, leaves them as they were. (The lines of a batch file
+  // it calls are their own.)
+  const bool outerRefused = std::exchange(refused_, false);
   Streams s;
   Execute(line, command, frame, depth, s, out);
+  const bool refused = std::exchange(refused_, outerRefused);
+  if (refused && !s.outMade && s.out.empty() && s.err.empty()) return;
+  if (out && s.outMade) out->append = true;
   Deliver(out, s.out);
   Deliver(err, s.err);
 }
@@ -361,7 +374,12 @@ void Interpreter::RunProgram(const std::string& command, const std::string& word
   call.workingFolder = cwd_;
   if (out) {
     call.outputFile = IsNul(out->target) ? std::string("NUL") : Absolute(out->target);
-    call.appendOutput = true;  // the file was made when the line began
+    // The file is made (emptied for ">") before the program writes into it.
+    if (!IsNul(out->target) && !out->append) {
+      Deliver(out, "");
+      s.outMade = true;
+    }
+    call.appendOutput = true;
   }
   const int code = options_.runProgram ? options_.runProgram(call) : -1;
   if (code < 0) {

@@ -1,6 +1,7 @@
 #include "platform/BatchRunner.h"
 
 #include "platform/BatchInterpreter.h"
+#include "platform/FileOpsSync.h"
 
 namespace fs = std::filesystem;
 
@@ -58,8 +59,9 @@ thread_local int gNestedRuns = 0;
 namespace {
 
 // One run, nested or outermost: the outermost run sets the budget every run nested in it
-// spends.
+// spends. The files its copies make reach the disk together at the end of the run.
 struct NestedRun {
+  fileops::SyncBatch sync;
   explicit NestedRun(const Options& options) {
     if (gNestedRuns++ > 0) return;
     gBudget = Budget{};

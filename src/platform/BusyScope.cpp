@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/FileOpsSync.h"
+
 namespace ui {
 
 namespace {
@@ -122,6 +124,8 @@ BusyScope::BusyScope(Options options)
       stop_(std::move(options.stop)) {
   for (QWidget* w : options.allowed)
     if (w) allowed_.emplace_back(w);
+  // The files the command writes as one of many reach the disk together at its end.
+  fileops::BeginSyncBatch();
   g_current = this;
   if (!QCoreApplication::instance()) return;
   if (holdInput_ && !g_filter) g_filter = new InputFilter();
@@ -132,6 +136,7 @@ BusyScope::BusyScope(Options options)
 }
 
 BusyScope::~BusyScope() {
+  fileops::EndSyncBatch();
   if (cursor_) QGuiApplication::restoreOverrideCursor();
   // Scopes end in the reverse order of their start; the outer one is current again.
   if (g_current == this) g_current = outer_;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Cp1252.h"
+#include "platform/FileOpsSync.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/StagedFile.h"
@@ -49,14 +50,17 @@ int ErrorNumberOfErrno(int err) {
 
 namespace {
 
-RuntimeError ErrorFromErrno(int err) { return RuntimeError(ErrorNumberOfErrno(err)); }
-
 // A failure that names its file and, when the system gave one, its reason:
 // "Path/File access error: /home/me/RailWorks/x.bin (Permission denied)".
 RuntimeError FileError(int number, const fs::path& file, const std::error_code& ec = {}) {
   std::string text = RuntimeError::StandardText(number) + ": " + cp1252::FromUtf8(file.string());
   if (ec) text += " (" + ec.message() + ")";
   return RuntimeError(number, text);
+}
+
+// The failure of a write to `file` for the system's reason `err`, naming both.
+RuntimeError WriteError(const fs::path& file, int err) {
+  return FileError(ErrorNumberOfErrno(err), file, {err, std::generic_category()});
 }
 
 // The bytes of the open file `in` from `at` (whatever its offset) appended to the open
@@ -196,17 +200,50 @@ void RewriteInPlace(int out, int in) {
 }
 
 // What the new file takes besides its bytes: the permission bits `modes` (none: those
-// of the file it replaces, or a new file's), the time of last change `changed`.
+// of the file it replaces, or a new file's; with `modesIfNew` only a new file takes
+// them, a file replaced keeps its own), the time of last change `changed`. `oneOfMany`:
+// a file of a command that writes many, flushed to the disk with the others at the end
+// of the command's batch (FileOpsSync.h); any other is flushed before it takes its name.
 struct NewFile {
   std::optional<mode_t> modes;
   const struct timespec* changed = nullptr;
+  bool modesIfNew = false;
+  bool oneOfMany = false;
 };
+
+// The new file open as `fd`, complete, given what `made` says before it takes the name
+// `placed`, and where it replaces something (`replacing`) flushed to the disk first (or
+// noted for its batch's end); `replaced`: the plain file it replaces, whose permission
+// bits (unless `made` gives others) and owner it takes. The owner is given first: a
+// change of owner clears the set-user-ID and set-group-ID bits that the permission bits
+// then give back.
+void Finish(int fd, const NewFile& made, const fs::path& placed, const struct stat* replaced, bool replacing) {
+  const std::optional<mode_t> modes = made.modes && !(made.modesIfNew && replaced) ? made.modes
+                                      : replaced ? std::optional<mode_t>(replaced->st_mode & 07777)
+                                                 : std::nullopt;
+  struct stat now {};
+  const bool asked = ::fstat(fd, &now) == 0;
+  if (replaced && asked && (now.st_uid != replaced->st_uid || now.st_gid != replaced->st_gid)) {
+    // Only an administrator may give a file to another user; anyone may give it to a
+    // group of their own. When it fails the file stays this user's, as a new file would be.
+    const int owned = ::fchown(fd, ::geteuid() == 0 ? replaced->st_uid : static_cast<uid_t>(-1), replaced->st_gid);
+    if (owned == 0) ::fstat(fd, &now);
+  }
+  if (modes && (!asked || (now.st_mode & 07777) != *modes)) ::fchmod(fd, *modes);
+  if (made.changed) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, *made.changed};
+    ::futimens(fd, times);
+  }
+  if (!replacing) return;
+  if (const int err = SyncBeforePlacing(fd, placed, made.oneOfMany); err != 0) Fail(err);
+}
 
 // The complete new file, open as `fd`, takes the place of what `target` looked at:
 // rewritten into a file of several names (every name sees the new bytes) or where no
 // name could be made beside it (`rename` empty); else given its permission bits and
 // renamed over the entry by `rename` (0 or the system's reason).
-void PutInPlace(Target& target, int fd, const NewFile& made, const std::function<int()>& rename) {
+void PutInPlace(Target& target, int fd, const NewFile& made, const fs::path& native,
+                const std::function<int()>& rename) {
   if (target.SeveralNames() || !rename) {
     if (!target.PlainFile()) Fail(EACCES);
     RewriteInPlace(target.fd, fd);
@@ -216,52 +253,41 @@ void PutInPlace(Target& target, int fd, const NewFile& made, const std::function
     }
     return;
   }
-  // The new file takes the old one's permissions (and its owner, where that is allowed),
-  // or a copy's source's.
-  const std::optional<mode_t> modes = made.modes ? made.modes
-                                      : target.PlainFile() ? std::optional<mode_t>(target.st.st_mode & 07777)
-                                                           : std::nullopt;
-  struct stat now {};
-  if (modes && (::fstat(fd, &now) != 0 || (now.st_mode & 07777) != *modes)) ::fchmod(fd, *modes);
-  if (target.PlainFile() && ::geteuid() == 0) {
-    const int owned = ::fchown(fd, target.st.st_uid, target.st.st_gid);
-    (void)owned;  // when it fails the file stays this user's, as a new file would be
-  }
-  if (made.changed) {
-    const struct timespec times[2] = {{0, UTIME_OMIT}, *made.changed};
-    ::futimens(fd, times);
-  }
+  // The new file takes the old one's permissions and owner (where that is allowed), or
+  // a copy's source's permissions.
+  Finish(fd, made, native, target.PlainFile() ? &target.st : nullptr, true);
   if (const int err = rename(); err != 0) Fail(err);
+  SyncFolderOf(native, made.oneOfMany);
+}
+
+// A new file made whole under a staged name beside `native`, where nothing had its name
+// when it was looked at, takes that name with a rename that never replaces; a name taken
+// since is replaced as what it now is.
+void PlaceNew(StagedFile& staged, const fs::path& native, const NewFile& made) {
+  Finish(staged.Fd(), made, native, nullptr, false);
+  const int err = staged.PlaceNew(native);
+  if (err == 0) {
+    NoteNewFile(native);
+    return;
+  }
+  if (err != EEXIST) Fail(err);
+  Target now(native);
+  Step("looked", native);
+  PutInPlace(now, staged.Fd(), made, native, [&] { return staged.RenameTo(native); });
 }
 
 // The replacement of `native` with the new file `fill` writes into the empty file open as
 // its descriptor (throwing on failure): made beside it under a staged name, then renamed
-// over it. A link in the way is replaced, never written through; a file of several names
-// is rewritten in place once the new file is whole; with no room beside it the new file
-// is made in the system's folder for temporary files and written in place.
-void ReplaceFileAt(const fs::path& native, const std::function<void(int)>& fill, const NewFile& made = {},
-                   bool again = false) {
+// over it, or into a name nothing had with a rename that never replaces (so a new file
+// never has its name before it is whole, and one a run that was ended left part way
+// lies under a staged name, which the next write there removes). A link in the way is
+// replaced, never written through; a file of several names is rewritten in place once
+// the new file is whole; with no room beside it the new file is made in the system's
+// folder for temporary files and written in place.
+void ReplaceFileAt(const fs::path& native, const std::function<void(int)>& fill, const NewFile& made = {}) {
   ClearLeftoversBeside(native);
   Target target(native);
   Step("looked", native);
-  if (!target.exists) {
-    // Nothing to keep: the new file is made under its name, by this call alone (a name
-    // taken since it was looked at is replaced as what it now is); one that fails part
-    // way is removed again.
-    StagedFile fresh = StagedFile::NewAt(native, made.modes.value_or(0666));
-    if (!fresh.Made() && errno == EEXIST && !again) return ReplaceFileAt(native, fill, made, true);
-    if (!fresh.Made()) Fail(errno);
-    fill(fresh.Fd());
-    struct stat now {};
-    if (made.modes && (::fstat(fresh.Fd(), &now) != 0 || (now.st_mode & 07777) != *made.modes))
-      ::fchmod(fresh.Fd(), *made.modes);
-    if (made.changed) {
-      const struct timespec times[2] = {{0, UTIME_OMIT}, *made.changed};
-      ::futimens(fresh.Fd(), times);
-    }
-    fresh.Keep();
-    return;
-  }
   StagedFile staged = StagedFile::Beside(native);
   const bool beside = staged.Made();
   if (!beside) {
@@ -271,8 +297,9 @@ void ReplaceFileAt(const fs::path& native, const std::function<void(int)>& fill,
   }
   fill(staged.Fd());
   Step("written", staged.Path());
-  PutInPlace(target, staged.Fd(), made, beside ? std::function<int()>([&] { return staged.RenameTo(native); })
-                                               : std::function<int()>());
+  if (!target.exists) return PlaceNew(staged, native, made);
+  PutInPlace(target, staged.Fd(), made, native,
+             beside ? std::function<int()>([&] { return staged.RenameTo(native); }) : std::function<int()>());
 }
 
 // The same for a writer that is handed a name to write (a library that opens its own
@@ -301,7 +328,7 @@ void ReplaceFileNamed(const fs::path& native, const std::function<void(const fs:
       return ESTALE;
     return ::rename(staged.Path().c_str(), native.c_str()) == 0 ? 0 : errno;
   };
-  PutInPlace(target, fd, {}, beside ? std::function<int()>(rename) : std::function<int()>());
+  PutInPlace(target, fd, {}, native, beside ? std::function<int()>(rename) : std::function<int()>());
 }
 
 // The open regular file `in`, from its start whatever its offset, appended to the open
@@ -325,39 +352,22 @@ int CopyOpenFile(int in, int out, off_t size) {
   return CopyBytes(in, out, at, size);
 }
 
-// Copies the open file `in` (of status `source`) into the open, empty file `out`, with
-// the source's permissions, and with the time of last change `changed` when one is
-// given; then closes `out`. 0 or the system's reason.
-int CopyAndClose(int in, const struct stat& source, int out, const struct timespec* changed) {
-  // The mode is set only where the file did not get it when made (a mask or a folder's
-  // default rights took something away, or the file was there before): asking costs
-  // less than the change, which the system writes to the file's record each time.
-  struct stat made {};
-  if (::fstat(out, &made) != 0 || (made.st_mode & 07777) != (source.st_mode & 07777))
-    ::fchmod(out, source.st_mode & 07777);
-  int err = CopyOpenFile(in, out, source.st_size);
-  if (err == 0 && changed) {
-    const struct timespec times[2] = {{0, UTIME_OMIT}, *changed};
-    ::futimens(out, times);
-  }
-  if (::close(out) != 0 && err == 0) err = errno;
-  return err;
-}
-
 // Copies the open file `in` (of status `source`) into a new file at `target`, with the
-// source's time when `keepTime`: false, with nothing done, when something (a file, a
-// folder, a link) has that name, so nothing is ever written through a link put there.
-// A new file that fails part way is removed again.
+// source's permissions, and its time when `keepTime`: made whole under a staged name
+// beside it and renamed into place with a rename that never replaces; false, with
+// nothing left, when something (a file, a folder, a link) has that name, so nothing is
+// ever written through a link put there. It is flushed to the disk with the open batch
+// (FileOpsSync.h).
 bool CopyIntoNew(int in, const struct stat& source, const fs::path& target, bool keepTime) {
-  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, source.st_mode & 07777);
-  if (out < 0) {
-    if (errno == EEXIST) return false;
-    Fail(errno);
-  }
-  if (const int err = CopyAndClose(in, source, out, keepTime ? &source.st_mtim : nullptr); err != 0) {
-    ::unlink(target.c_str());
-    Fail(err);
-  }
+  StagedFile staged = StagedFile::Beside(target);
+  if (!staged.Made()) Fail(errno);
+  if (const int err = CopyOpenFile(in, staged.Fd(), source.st_size); err != 0) Fail(err);
+  Step("written", staged.Path());
+  Finish(staged.Fd(), {source.st_mode & 07777, keepTime ? &source.st_mtim : nullptr}, target, nullptr, false);
+  const int err = staged.PlaceNew(target);
+  if (err == EEXIST) return false;
+  if (err != 0) Fail(err);
+  NoteNewFile(target);
   return true;
 }
 
@@ -374,7 +384,7 @@ void ReplaceFile(const fs::path& native, const std::function<void(const fs::path
     ReplaceFileNamed(native, write);
   } catch (const SystemFailure& failure) {
     paths::ClearCache();
-    throw ErrorFromErrno(failure.err);
+    throw WriteError(native, failure.err);
   } catch (...) {
     paths::ClearCache();
     throw;
@@ -382,7 +392,10 @@ void ReplaceFile(const fs::path& native, const std::function<void(const fs::path
   paths::NoteMade(native, before);
 }
 
-void ReplaceFileBytes(const fs::path& native, const std::string& bytes) {
+namespace {
+
+// ReplaceFileBytes: 0 or the system's reason.
+int PutBytes(const fs::path& native, const std::string& bytes) {
   const paths::FolderStamp before = paths::StampOfFolder(native);
   try {
     ReplaceFileAt(native, [&bytes](int fd) {
@@ -390,9 +403,36 @@ void ReplaceFileBytes(const fs::path& native, const std::string& bytes) {
     });
   } catch (const SystemFailure& failure) {
     paths::ClearCache();
-    throw ErrorFromErrno(failure.err);
+    return failure.err;
   }
   paths::NoteMade(native, before);
+  return 0;
+}
+
+}  // namespace
+
+void ReplaceFileBytes(const fs::path& native, const std::string& bytes) {
+  if (const int err = PutBytes(native, bytes); err != 0) throw WriteError(native, err);
+}
+
+int AppendBytes(const fs::path& native, const std::string& bytes) {
+  const int fd = ::open(native.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? PutBytes(native, bytes) : errno;
+  const Closing closing{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errno;
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      const int err = put < 0 ? errno : EIO;
+      const int cut = S_ISREG(st.st_mode) ? ::ftruncate(fd, st.st_size) : 0;
+      (void)cut;  // what cannot be cut back is told by the failure all the same
+      return err;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return 0;
 }
 
 namespace {
@@ -431,7 +471,7 @@ bool CopyToFreeName(const fs::path& from, const fs::path& to, bool keepTime, pat
     if (!CopyIntoNew(source.fd, source.status, to, keepTime)) return false;
   } catch (const SystemFailure& failure) {
     paths::ClearCache();
-    throw ErrorFromErrno(failure.err);
+    throw WriteError(to, failure.err);
   }
   paths::NoteMade(to, before);
   return true;
@@ -440,7 +480,11 @@ bool CopyToFreeName(const fs::path& from, const fs::path& to, bool keepTime, pat
 namespace {
 
 // CopyReplacing from the open source; a failure of the system is thrown as SystemFailure.
-void CopyReplacingFrom(const CopySource& opened, const fs::path& to, bool keepTime, bool foundNothing) {
+// `oneOfMany`: a copy of a command that copies many files (flushed to the disk with its
+// batch), else a single copy, which leaves a file it replaces its own permissions and
+// owner, as a copy over a file does on this system.
+void CopyReplacingFrom(const CopySource& opened, const fs::path& to, bool keepTime, bool foundNothing,
+                       bool oneOfMany = true) {
   const int in = opened.fd;
   const struct stat& source = opened.status;
   // Where nothing has the name (as the caller found) the copy is made there as a new
@@ -454,7 +498,7 @@ void CopyReplacingFrom(const CopySource& opened, const fs::path& to, bool keepTi
       [&](int out) {
         if (const int err = CopyOpenFile(in, out, source.st_size); err != 0) Fail(err);
       },
-      {source.st_mode & 07777, keepTime ? &source.st_mtim : nullptr});
+      {source.st_mode & 07777, keepTime ? &source.st_mtim : nullptr, !oneOfMany, oneOfMany});
 }
 
 }  // namespace
@@ -466,7 +510,7 @@ void CopyReplacing(const fs::path& from, const fs::path& to, bool keepTime, bool
     CopyReplacingFrom(opened, to, keepTime, foundNothing);
   } catch (const SystemFailure& failure) {
     paths::ClearCache();
-    throw ErrorFromErrno(failure.err);
+    throw WriteError(to, failure.err);
   } catch (const RuntimeError&) {
     paths::ClearCache();
     throw;
@@ -527,7 +571,7 @@ void CopyFile(const std::string& source, const std::string& destination) {
   }
   const paths::FolderStamp before = paths::StampOfFolder(to);
   try {
-    CopyReplacingFrom(*opened, to, false, false);
+    CopyReplacingFrom(*opened, to, false, false, false);
   } catch (const SystemFailure& failure) {
     paths::ClearCache();
     throw CopyFailure(destination, {failure.err, std::generic_category()});

@@ -56,6 +56,10 @@ void ReplaceFile(const std::filesystem::path& native,
 // ReplaceFile with exactly these bytes.
 // The new file is written through the descriptor it was made with, never reopened.
 void ReplaceFileBytes(const std::filesystem::path& native, const std::string& bytes);
+// Adds `bytes` at the end of the file (a link is followed); where there is none it is
+// made as ReplaceFileBytes makes a new file. Bytes that cannot all be added (a full disk)
+// are taken away again: the file keeps its old length. 0 or the system's reason.
+int AppendBytes(const std::filesystem::path& native, const std::string& bytes);
 // For tests: `hook` runs between the steps of every replace: "looked" (the target looked
 // at, `path` the target) and "written" (the new file whole, `path` its staged name),
 // before the new file takes the name. None: nothing runs.

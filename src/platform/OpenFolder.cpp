@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/Cp1252.h"
+#include "platform/FileOpsSync.h"
 #include "platform/FolderEntries.h"
 #include "platform/RenameNoReplace.h"
 
@@ -148,6 +149,10 @@ int UnnamedFile::Link(const OpenFolder& folder, const ResolvedPath& at) const {
   if (::linkat(AT_FDCWD, byName.c_str(), folder.Fd(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
   throughProc = true;
   return 0;
+}
+
+int UnnamedFile::Sync(const std::filesystem::path& placed, bool oneOfMany) const {
+  return fd_ < 0 ? EBADF : SyncBeforePlacing(fd_, placed, oneOfMany);
 }
 
 bool UnnamedFile::ReadBack(std::string& bytes, int& modes) const {

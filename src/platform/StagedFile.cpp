@@ -15,6 +15,7 @@
 
 #include "platform/FolderEntries.h"
 #include "platform/Paths.h"
+#include "platform/RenameNoReplace.h"
 
 namespace fs = std::filesystem;
 
@@ -157,15 +158,6 @@ StagedFile StagedFile::Beside(const fs::path& target) {
   return staged;
 }
 
-StagedFile StagedFile::NewAt(const fs::path& path, unsigned modes) {
-  StagedFile made;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(modes));
-  if (fd < 0) return made;
-  made.fd_ = fd;
-  made.path_ = path;
-  return made;
-}
-
 StagedFile StagedFile::Unnamed(const fs::path& target) {
   std::error_code ec;
   const fs::path temporary = fs::temp_directory_path(ec);
@@ -213,6 +205,13 @@ bool StagedFile::Holds() const {
 int StagedFile::RenameTo(const fs::path& target) {
   if (!Holds()) return ESTALE;
   if (::rename(path_.c_str(), target.c_str()) != 0) return errno;
+  kept_ = true;
+  return 0;
+}
+
+int StagedFile::PlaceNew(const fs::path& target) {
+  if (!Holds()) return ESTALE;
+  if (const int err = RenameNoReplace(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str()); err != 0) return err;
   kept_ = true;
   return 0;
 }

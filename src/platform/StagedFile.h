@@ -33,9 +33,6 @@ class StagedFile {
  public:
   StagedFile() = default;
   static StagedFile Beside(const std::filesystem::path& target);
-  // A new file at `path` itself (exclusively: EEXIST when anything has the name), with the
-  // permission bits `modes` as a new file takes them; removed at the end unless kept.
-  static StagedFile NewAt(const std::filesystem::path& path, unsigned modes);
   // A new file with no name, in the system's folder for temporary files, for new bytes
   // that are then written in place of `target`'s (no room beside it).
   static StagedFile Unnamed(const std::filesystem::path& target);
@@ -54,6 +51,9 @@ class StagedFile {
   // writing through it): 0, else the system's reason (ESTALE when the staged name no
   // longer holds this file: nothing is renamed then).
   int RenameTo(const std::filesystem::path& target);
+  // The same into a name nothing has, with a rename that never replaces an entry (EEXIST
+  // when something has taken the name: nothing is renamed then).
+  int PlaceNew(const std::filesystem::path& target);
   // The staged file took its place: its name is left alone; the descriptor stays open
   // until the end.
   void Keep() { kept_ = true; }

@@ -1190,3 +1190,40 @@ TEST_F(Batch, ANameTakenSinceTheDestinationWasListedIsNeverCopiedOverUnasked) {
     EXPECT_EQ(std::distance(fs::directory_iterator(work / "Dest"), fs::directory_iterator()), 2) << c.line;
   }
 }
+
+// A line the runner refuses runs nothing, so its output files stay as they were; a line
+// that runs but cannot write its output (a full disk) keeps what the file held, says so
+// naming the file, and sets ERRORLEVEL, as does a copy that cannot be written.
+TEST_F(Batch, OutputThatCannotBeWrittenIsToldAndLeavesTheFileAsItWas) {
+  TempFolders::WriteFile(work / "keep.txt", "8 bytes!");
+  TempFolders::WriteFile(work / "x.txt", "x");
+  const auto refused = Run("type x.txt > keep.txt\r\n");
+  EXPECT_EQ(refused.unsupported.size(), 1u) << batch::UnsupportedMessage(refused);
+  EXPECT_EQ(Read("keep.txt"), "8 bytes!") << "a refused line empties nothing";
+
+  struct Case {
+    const char* line;
+    const char* target;
+  };
+  for (const Case& c : {Case{"echo hello, full disk> keep2.txt", "keep2.txt"},
+                        Case{"echo hello>> keep2.txt", "keep2.txt"},
+                        Case{"copy /y big.bin Dest\\", "big.bin"}}) {
+    SCOPED_TRACE(c.line);
+    TempFolders::WriteFile(work / "keep2.txt", "0123456789");
+    TempFolders::WriteFile(work / "big.bin", std::string(3 << 20, 'b'));
+    TempFolders::WriteFile(work / "Dest" / "big.bin", "old copy");
+    TempFolders::WriteFile(work / "job.bat", std::string(c.line) + "\r\necho [%ERRORLEVEL%]>> level.txt\r\n");
+    // Files may not grow past 12 bytes: each larger write fails as on a full disk.
+    const int outcome = testsupport::InChildWithFileSizeLimit(12, [&] {
+      const batch::Result r = batch::RunBatchFile("job.bat", Quiet());
+      const bool named = r.output.find(c.target) != std::string::npos;
+      const bool reason = r.output.find("File too large") != std::string::npos;
+      return (named ? 0 : 1) + (reason ? 0 : 2) + (r.unsupported.empty() ? 0 : 4);
+    });
+    EXPECT_EQ(outcome, 0) << "1: the file is not named, 2: no reason, 4: refused";
+    EXPECT_EQ(Read("keep2.txt"), "0123456789");
+    EXPECT_EQ(Read("Dest/big.bin"), "old copy");
+    EXPECT_EQ(Read("level.txt"), "[1]\r\n");
+    fs::remove(work / "level.txt");
+  }
+}
