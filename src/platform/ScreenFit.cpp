@@ -188,6 +188,16 @@ class ScreenFitter : public QObject {
         const QRect area = AreaFor(widget);
         if (!area.isNull() && !area.contains(widget->frameGeometry())) FitToScreen(widget);
       }
+    } else if (event->type() == QEvent::Move) {
+      // A fitted window whose frame comes to lie above the area, however it got there (a
+      // window manager's placement after the window was first drawn), has its title bar
+      // out of reach and cannot be moved: it goes down onto the area at once.
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (widget && widget->isWindow() && widget->isVisible() && widget->property("veldaneFitted").toBool()) {
+        const QRect area = AreaFor(widget);
+        const int above = area.isNull() ? 0 : area.top() - widget->frameGeometry().top();
+        if (above > 0) widget->move(widget->pos() + QPoint(0, above));
+      }
     }
     return QObject::eventFilter(watched, event);
   }

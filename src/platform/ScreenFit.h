@@ -29,7 +29,8 @@ void FitToArea(QWidget* window, const QRect& available);
 // (the window manager's placement, a frame taller than the usual one, a position kept
 // from an earlier run) is moved onto it, made smaller where it must. For that look the
 // frame counts as at least the usual one, so a thinner frame never lets the title bar
-// a window manager would draw start above the area.
+// a window manager would draw start above the area. A frame that later comes to lie
+// above the area (where its title bar cannot be grabbed) is moved down onto it.
 void FitWindowsToScreen(bool on = true);
 
 // The area windows are fitted into in place of their screen's available area (a test's

@@ -149,3 +149,25 @@ TEST(ScreenFit, AWindowTheWindowManagerPlacesOffTheScreenIsMovedOntoItWhenFirstD
   ui::FitWindowsToScreen(false);
   ui::SetFittingArea(QRect());
 }
+
+// A window whose frame comes to lie above the screen after it was first drawn (a window
+// manager's late placement put a result grid's frame at y = -19, its title bar out of
+// reach): it is moved down onto the screen at once, where it stood across. A move that
+// keeps the frame on the screen stays where it was put.
+TEST(ScreenFit, AFrameThatComesToLieAboveTheScreenIsMovedDownOntoIt) {
+  const QRect laptop(0, 0, 1366, 768);
+  ui::SetFittingArea(laptop);
+  ui::FitWindowsToScreen();
+  QWidget window;
+  window.resize(900, 600);
+  window.show();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  window.move(QPoint(100, -19));
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(100, 0));
+  window.move(QPoint(5, 7));
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(5, 7));
+  ui::FitWindowsToScreen(false);
+  ui::SetFittingArea(QRect());
+}
