@@ -7,7 +7,6 @@
 #include "routetools/RouteToolsShared.h"
 #include "routetools/frmDelRoute.h"
 #include "shell/Launchers.h"
-#include "utilities/frmFolder5.h"
 
 namespace {
 
@@ -58,7 +57,7 @@ const launch::Rows kRows{{
 
 // The multi-file search's unload ends the Content-routes mode as the route window's does.
 [[maybe_unused]] const bool kFolder5Unload = [] {
-  frmFolder5::UnloadHooks().push_back([] { ContentRoutesMode = false; });
+  launch::UnloadHooks("frmFolder5").push_back([] { ContentRoutesMode = false; });
   return true;
 }();
 

@@ -16,6 +16,7 @@
 #include <QCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <map>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
@@ -71,6 +72,31 @@ Rows::Rows(std::initializer_list<Launcher> rows) {
 }
 
 const std::vector<Launcher>& Registered() { return RegisteredRows(); }
+
+namespace {
+const Launcher* RegisteredRow(const std::string& entry) {
+  for (const Launcher& l : Registered())
+    if (entry == l.entry) return &l;
+  return nullptr;
+}
+}  // namespace
+
+bool Open(const std::string& entry, const Request& request) {
+  const Launcher* l = RegisteredRow(entry);
+  if (!l || !l->open) return false;
+  l->open(request);
+  return true;
+}
+
+bool IsOpen(const std::string& entry) {
+  const Launcher* l = RegisteredRow(entry);
+  return l && l->isOpen && l->isOpen();
+}
+
+std::vector<std::function<void()>>& UnloadHooks(const std::string& window) {
+  static std::map<std::string, std::vector<std::function<void()>>> hooks;
+  return hooks[window];
+}
 }  // namespace launch
 
 bool launch::PreloadFolderSet() {

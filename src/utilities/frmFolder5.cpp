@@ -36,6 +36,7 @@
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
+#include "shell/Launchers.h"
 
 namespace {
 
@@ -662,12 +663,9 @@ void frmFolder5::Command9_Click() {  // Save Selected as XML
 
 void frmFolder5::OKButton_Click() { close(); }
 
-std::vector<std::function<void()>>& frmFolder5::UnloadHooks() {
-  static std::vector<std::function<void()>> hooks;
-  return hooks;
-}
-
 void frmFolder5::closeEvent(QCloseEvent* event) {
-  for (const std::function<void()>& hook : UnloadHooks()) hook();
+  // What the unload also clears: a mode of another subsystem's windows that this window
+  // ends too (the route tools' ContentRoutesMode), registered from that subsystem.
+  for (const std::function<void()>& hook : launch::UnloadHooks("frmFolder5")) hook();
   QWidget::closeEvent(event);
 }

@@ -11,7 +11,6 @@
 // Replace All replaces every match once, left to right, never searching the text it
 // has put in.
 #include <QWidget>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,11 +99,6 @@ class frmFolder5 : public QWidget {
   QPushButton* Command8 = nullptr;
   QPushButton* Command9 = nullptr;
   QPushButton* OKButton = nullptr;
-
- // What the window's unload also clears: a mode of a higher folder's picker that this
-  // window ends too (the route tools' ContentRoutesMode), registered from that folder's
-  // launchers.
-  static std::vector<std::function<void()>>& UnloadHooks();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
