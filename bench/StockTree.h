@@ -2,7 +2,7 @@
 // A generated tree of rolling-stock blueprints for the benchmarks of the asset editor's
 // stock commands: a program folder with the templates the command needs, ten products of
 // blueprints, the rows the editor lists for them, and the anchor they are timed beside
-// (the codec's round trip of the same files in memory). A header, so the benchmark glob
+// (the same blueprints as XML rewritten by pugixml with a backup kept: PlainAnchors.h). A header, so the benchmark glob
 // does not take it for a benchmark of its own.
 #include <QApplication>
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "assets/frmAssets.h"
 #include "foundation/SharedState.h"
 #include "platform/FlexGrid.h"
@@ -56,15 +57,12 @@ class StockTree {
   StockTree(const StockTree&) = delete;
   StockTree& operator=(const StockTree&) = delete;
 
-  // The anchor: seconds of the codec's round trip of every file in memory (read, decode,
-  // encode with its read-back check); `roundTrips` counts those that succeeded.
-  double CodecRoundTrip(long& roundTrips) const {
-    return Seconds([&] {
-      for (const std::filesystem::path& f : files_) {
-        const std::string x = serz::Decode(ReadAll(f));
-        if (!serz::EncodeChecked(x).empty()) ++roundTrips;
-      }
-    });
+  // The anchor: seconds of every blueprint's XML form read, parsed, written beside itself
+  // and renamed into place keeping the old one, by pugixml and plain code
+  // (bench/PlainAnchors.h); `roundTrips` counts those put in place.
+  double PlainRewrite(long& roundTrips) const {
+    const Twins twins(files_, root_ / "anchor-twins");
+    return Seconds([&] { roundTrips += twins.Rewrite(); });
   }
   // The asset editor showing every blueprint's row, all selected.
   frmAssets* ListedAndSelected() const {

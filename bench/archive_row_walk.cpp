@@ -1,6 +1,7 @@
 // Times the archive asset browser's row walk ("Correct Provider") over 1,000 selected
-// blueprints, each naming the old provider, beside the built-in codec's round trip of
-// the same files in memory (read, decode, encode, write beside): the anchor. Gives the
+// blueprints, each naming the old provider, beside the same files as XML read, parsed
+// and rewritten by pugixml beside themselves keeping the old one (bench/PlainAnchors.h):
+// the anchor. Gives the
 // longest stretch without window events and how long a Stop pressed during a second run
 // takes to end it.
 //   bench_archive_row_walk [work folder]
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "archives/frmAssetsAP.h"
 #include "foundation/SharedState.h"
@@ -75,16 +77,16 @@ int main(int argc, char** argv) {
   bench::PrintLoad("load: ");
 
   Reset(assets);
-  // The anchor: each file read, decoded, changed back to binary and written beside.
+  // The anchor: each file as XML read, parsed and rewritten by pugixml beside itself,
+  // keeping the old one (bench/PlainAnchors.h).
   long roundTrips = 0;
-  const double anchor = bench::Seconds([&] {
-    for (int i = 0; i < kRows; ++i) {
-      const fs::path file = FileOf(assets, i);
-      const std::string xml = serz::Decode(bench::ReadAll(file));
-      bench::WriteFile(fs::path(file).replace_extension(".new"), serz::Encode(xml));
-      ++roundTrips;
-    }
-  });
+  double anchor = 0;
+  {
+    std::vector<fs::path> files;
+    for (int i = 0; i < kRows; ++i) files.push_back(FileOf(assets, i));
+    const bench::Twins twins(files, assets.parent_path().parent_path() / "anchor-twins");
+    anchor = bench::Seconds([&] { roundTrips = twins.Rewrite(); });
+  }
   Reset(assets);
 
   frmAssetsAP* w = ui::ShowModeless<frmAssetsAP>();
@@ -134,7 +136,7 @@ int main(int argc, char** argv) {
   const long renamedBeforeStop = Renamed(assets);
 
   std::printf("%-64s %9s\n", "", "seconds");
-  std::printf("%-64s %9.3f  (%ld files)\n", "anchor: codec round trip in memory, written beside", anchor, roundTrips);
+  std::printf("%-64s %9.3f  (%ld files)\n", "anchor: pugixml rewrite beside, old one kept, two renames", anchor, roundTrips);
   std::printf("%-64s %9.3f  (%ld of %d renamed)\n", "Correct Provider over the selected rows", tWalk, renamed, kRows);
   std::printf("%-64s %9lld ms\n", "  longest stretch without window events", freezeMs);
   std::printf("%-64s %9.2fx\n", "Correct Provider / anchor", anchor > 0 ? tWalk / anchor : 0.0);

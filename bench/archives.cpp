@@ -34,6 +34,7 @@ double TimeShell(const char* what, const std::string& command) { return bench::T
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   const fs::path work = argc > 1 ? fs::path(argv[1]) : bench::ArchiveBenchFolder();
   const fs::path file = work / "Large.ap";
@@ -42,10 +43,15 @@ int main(int argc, char** argv) {
   bench::PrintLoad("archive of " + std::to_string(bench::kEntries) + " entries (uptime: ");
   std::printf(")\n");
 
-  const double list7z = TimeShell("anchor: 7za l", "7za l " + bench::Quote(file.string()) + " > /dev/null");
-  // 7-Zip as the back-end runs it: names in UTF-8, the time zone named unless the user
-  // names one, the detailed listing (the only one that shows which entries are links).
-  const std::string sameEnvironment = std::string("LC_ALL=C.UTF-8 ") + (std::getenv("TZ") ? "" : "TZ=:/etc/localtime ");
+  // The time zone named as the program names it for 7-Zip unless the user names one (so
+  // the C library does not look at the zone file again at each entry's time): the plain
+  // listing gets it too, or the anchor would be slower for a reason the program avoids.
+  const std::string timeZone = std::getenv("TZ") ? "" : "TZ=:/etc/localtime ";
+  const double list7z = TimeShell("anchor: 7za l (the program's time zone)",
+                                  timeZone + "7za l " + bench::Quote(file.string()) + " > /dev/null");
+  // 7-Zip as the back-end runs it: names in UTF-8, the time zone as above, the detailed
+  // listing (the only one that shows which entries are links).
+  const std::string sameEnvironment = "LC_ALL=C.UTF-8 " + timeZone;
   const double listSlt = TimeShell("anchor: 7za l -slt (as the back-end runs it)",
                                    sameEnvironment + "7za l -slt -scsUTF-8 " + bench::Quote(file.string()) + " > /dev/null");
   for (archive::Backend backend : {archive::Backend::ZipLibrary, archive::Backend::SevenZip}) {

@@ -1,6 +1,7 @@
 // Times the asset editor's "Change Category" over selected blueprints, and "Change LODs"
 // and "Zero EmissiveAsVec" over selected blueprints' shapes in a generated tree, each
-// beside the codec's bare round trip (to XML and back, in memory) of the same files in
+// beside the same files as XML parsed by pugixml (and where the command edits them,
+// written beside and renamed into place keeping the old one: bench/PlainAnchors.h) in
 // the same run, with the longest stretch without window events and how soon Stop ends
 // "Change LODs".
 //   bench_blueprint_edits [blueprints [shapes]]     (default 1000 500)
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "assets/frmAssets.h"
 #include "foundation/ElementText.h"
@@ -115,8 +117,14 @@ Figures Measure(int blueprints, int shapes) {
     for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, r <= n);
   };
 
-  // Change Category: one round trip per blueprint.
-  fig.bareCategory = Seconds([&] { bench::CodecRoundTrips(categoryFiles); });
+  // The anchors (bench/PlainAnchors.h): the same documents as XML, parsed by pugixml and
+  // rewritten beside themselves keeping the old one where the command edits them.
+  const bench::Twins categoryTwins(categoryFiles, root / "anchor-blueprints");
+  const bench::Twins lodTwins(lodFiles, root / "anchor-lod-blueprints");
+  const bench::Twins shapeTwins(lodShapes, root / "anchor-shapes");
+
+  // Change Category: each blueprint rewritten.
+  fig.bareCategory = Seconds([&] { categoryTwins.Rewrite(); });
   select(blueprints);
   {
     ui::Script script;
@@ -131,8 +139,8 @@ Figures Measure(int blueprints, int shapes) {
   // Change LODs: the blueprint read, its shape round tripped.
   std::vector<fs::path> lodInputs = lodShapes;
   fig.bareLods = Seconds([&] {
-    for (const fs::path& f : lodFiles) serz::Decode(bench::ReadAll(f));
-    bench::CodecRoundTrips(lodShapes);
+    lodTwins.Parse();
+    shapeTwins.Rewrite();
   });
   select(shapes);
   {
@@ -147,8 +155,8 @@ Figures Measure(int blueprints, int shapes) {
 
   // Zero EmissiveAsVec: the same walk with the other edit.
   fig.bareZero = Seconds([&] {
-    for (const fs::path& f : lodFiles) serz::Decode(bench::ReadAll(f));
-    bench::CodecRoundTrips(lodShapes);
+    lodTwins.Parse();
+    shapeTwins.Rewrite();
   });
   {
     ui::Script script;
@@ -199,17 +207,17 @@ int main(int argc, char** argv) {
   bench::PlaceholderLanguage();
   const Figures f = Measure(blueprints, shapes);
   std::printf("Change Category over %d blueprints in 10 products (built-in codec)\n", blueprints);
-  std::printf("  anchor: codec round trip in memory         %8.3f s\n", f.bareCategory);
+  std::printf("  anchor: blueprints as XML, pugixml rewrite %8.3f s\n", f.bareCategory);
   std::printf("  Change Category                            %8.3f s  (%ld replaced with backup, %.2fx anchor)\n",
               f.category, f.categoryBackups, f.bareCategory > 0 ? f.category / f.bareCategory : 0.0);
   std::printf("  longest stretch without window events      %8lld ms\n", f.freezeCategory);
   std::printf("Change LODs over %d blueprints' shapes\n", shapes);
-  std::printf("  anchor: blueprint read + shape round trip  %8.3f s\n", f.bareLods);
+  std::printf("  anchor: pugixml parse + shape rewrite      %8.3f s\n", f.bareLods);
   std::printf("  Change LODs                                %8.3f s  (%ld shapes replaced with backup, %.2fx anchor)\n",
               f.lods, f.shapeBackups, f.bareLods > 0 ? f.lods / f.bareLods : 0.0);
   std::printf("  longest stretch without window events      %8lld ms\n", f.freezeLods);
   std::printf("Zero EmissiveAsVec over %d blueprints' shapes\n", shapes);
-  std::printf("  anchor: blueprint read + shape round trip  %8.3f s\n", f.bareZero);
+  std::printf("  anchor: pugixml parse + shape rewrite      %8.3f s\n", f.bareZero);
   std::printf("  Zero EmissiveAsVec                         %8.3f s  (%.2fx anchor)\n", f.zero,
               f.bareZero > 0 ? f.zero / f.bareZero : 0.0);
   std::printf("  longest stretch without window events      %8lld ms\n", f.freezeZero);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -90,6 +91,7 @@ double TimeShell(const char* what, const std::string& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "veldane-bench-catalogue";
   const fs::path sim = work / "RailWorks";

@@ -2,9 +2,9 @@
 // answered as it shows: "Clone Selected rolling-stock" (each row's vehicle folder of four
 // files copied under a new name, its blueprint renamed and re-pointed) and "Clone Scenery
 // for ReSkinning" (each row's blueprint, shape and three textures copied, the textures
-// found through the shape). Beside each, in the same run: the anchor, the codec's round
-// trip in memory of the same blueprints (and the shapes' reads) plus a plain copy of the
-// same files; and the naming dialog alone, shown and answered as often. Also the longest
+// found through the shape). Beside each, in the same run: the anchor, the same
+// blueprints as XML rewritten by pugixml keeping the old one (and the shapes parsed;
+// bench/PlainAnchors.h) plus a plain copy of the same files; and the naming dialog alone, shown and answered as often. Also the longest
 // stretch without window events, and how soon a Cancel in a late row's dialog ends the
 // command. The clones take no Stop: a row's Cancel ends them.
 //   bench_clone_rows [rows ...]     (default 1250 5000)
@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "assets/dlgNewName.h"
 #include "assets/frmAssets.h"
@@ -128,14 +129,15 @@ struct Tree {
     fs::remove_all(root, ec);
   }
 
-  // The anchor: the codec's round trip of every blueprint in memory (read, decode, encode
-  // with its read-back check) and the read of every shape, plus a plain copy of each
-  // row's folder. `made` counts the round trips that succeeded.
+  // The anchor: every blueprint as XML read, parsed and rewritten by pugixml beside itself
+  // keeping the old one, and every shape as XML parsed (bench/PlainAnchors.h), plus a
+  // plain copy of each row's folder. `made` counts the blueprints rewritten.
   double Anchor(long& made) const {
+    const bench::Twins blueprintTwins(blueprints, root / "anchor-blueprints");
+    const bench::Twins shapeTwins(shapes, root / "anchor-shapes");
     const double codec = Seconds([&] {
-      for (const fs::path& f : blueprints)
-        if (!serz::EncodeChecked(serz::Decode(bench::ReadAll(f))).empty()) ++made;
-      for (const fs::path& f : shapes) made += serz::Decode(bench::ReadAll(f)).empty() ? -1 : 0;
+      made += blueprintTwins.Rewrite();
+      made -= static_cast<long>(shapeTwins.Count()) - shapeTwins.Parse();
     });
     fs::create_directories(scratch);
     const double copy = Seconds([&] {
@@ -262,7 +264,7 @@ int main(int argc, char** argv) {
       std::printf("  %-34s %8.3f s (%5.2f ms a row)  %5ld of %d cloned  longest stall %4lld ms\n",
                   scenery ? "Clone Scenery for ReSkinning" : "Clone Selected rolling-stock", f.seconds, perRow,
                   f.cloned, count, f.freeze);
-      std::printf("    anchor: codec round trip + plain copy %8.3f s (%5.2f ms a row)   %5.2fx\n", f.anchor,
+      std::printf("    anchor: pugixml rewrite + plain copy  %8.3f s (%5.2f ms a row)   %5.2fx\n", f.anchor,
                   1000.0 * f.anchor / count, f.anchor > 0 ? f.seconds / f.anchor : 0.0);
       std::printf("    the naming dialog alone              %8.3f s (%5.2f ms a row)\n", f.dialogs,
                   1000.0 * f.dialogs / count);

@@ -1,8 +1,8 @@
 // Times the finder "Where is it used?" over generated routes: the whole search (saved
 // consists, then every scenario of every route read, decoded and searched for a
-// blueprint that none uses, so each scenario is searched to its end), beside the codec's
-// bare in-memory decode of the same scenario files, one after the other, in the same
-// run (and, for reference, that decode with each text searched); with the longest stretch without window events and the time Exit takes to end
+// blueprint that none uses, so each scenario is searched to its end), beside the same
+// scenarios as XML read and parsed by pugixml, one after the other, in the same run (and,
+// for reference, that parse with each text searched: bench/PlainAnchors.h); with the longest stretch without window events and the time Exit takes to end
 // the search when pressed halfway.
 //   bench_finder_search [scenarios ...]     (default 1250 5000; 25 routes)
 #include <QApplication>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
@@ -89,22 +90,14 @@ int main(int argc, char** argv) {
   for (const int count : counts) {
     const std::vector<fs::path> files = MakeRoutes(sim, count);
     std::printf("%d scenarios of 20 kB (XML) in %d routes (built-in codec)\n", count, kRoutes);
-    // The anchor: each scenario read and decoded in memory, one after the other.
-    const double anchor = bench::Seconds([&] {
-      for (const fs::path& f : files) {
-        std::string xml;
-        converter::DecodeInMemory(bench::ReadAll(f), xml);
-      }
-    });
-
-    // The same with each decoded text searched, as the finder searches it.
-    const double searched = bench::Seconds([&] {
-      for (const fs::path& f : files) {
-        std::string xml;
-        converter::DecodeInMemory(bench::ReadAll(f), xml);
-        scenarios::ScenarioUses(xml, kItem);
-      }
-    });
+    // The anchor: each scenario as XML read and parsed by pugixml, one after the other,
+    // and the same with each text searched for the item (bench/PlainAnchors.h).
+    double anchor = 0, searched = 0;
+    {
+      const bench::Twins twins(files, root / "anchor-twins");
+      anchor = bench::Seconds([&] { twins.Parse(); });
+      searched = bench::Seconds([&] { twins.ParseAndFind(kItem); });
+    }
 
     double search = 0;
     long long freeze = 0;
@@ -139,7 +132,7 @@ int main(int argc, char** argv) {
     const bool closed = !left || !left->isVisible();
     CloseFinder();
 
-    std::printf("  %-34s %8.3f s  %5.2fx anchor (decode in memory %.3f s; decode and search %.3f s)  longest "
+    std::printf("  %-34s %8.3f s  %5.2fx anchor (pugixml parse %.3f s; parse and search %.3f s)  longest "
                 "stall %4lld ms\n",
                 "Where is it used? (whole search)", search, anchor > 0 ? search / anchor : 0.0, anchor, searched, freeze);
     std::printf("  %-34s %8.1f ms (window %s)\n", "Exit halfway, answered in", exitMs, closed ? "closed" : "still open");

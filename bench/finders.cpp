@@ -2,7 +2,8 @@
 // command-line anchor in the same run:
 //  - "Find all .AP files - full detail" (the walk, the keep-and-state rule, and the
 //    result grid's rows with size, date and folder size) over a tree of 200,000 files,
-//    20,000 of them archives, beside `find -iname '*.ap'`;
+//    20,000 of them archives, beside `find -iname '*.ap' -printf '%s %T@ %h'` (what its
+//    rows show of each archive), and the walk alone beside `find -iname '*.ap'`;
 //  - "Delete All" of the Temp window over a Temp folder of 50,000 files beside `rm -rf`
 //    of an identical folder.
 // The tree is made once in /tmp and reused by later runs (shared with bench_archives);
@@ -65,9 +66,15 @@ int main(int argc, char** argv) {
   const fs::path tree = work / "tree";
   bench::MakeTree(tree);
   SimulatorPath = paths::ToInternal(tree);
-  const double findCpu0 = ChildrenCpuSeconds();
   const double find = bench::TimeShell("anchor: find -iname '*.ap'",
                                        "find " + bench::Quote(tree.string()) + " -iname '*.ap' > /dev/null", kWidth);
+  // The full detail's anchor: find printing what its rows show of each archive, its size,
+  // time and folder.
+  const double findCpu0 = ChildrenCpuSeconds();
+  const double findDetail = bench::TimeShell("anchor: find -iname '*.ap' -printf '%s %T@ %h'",
+                                             "find " + bench::Quote(tree.string()) +
+                                                 " -iname '*.ap' -printf '%s %T@ %h\\n' > /dev/null",
+                                             kWidth);
   const double findCpu = ChildrenCpuSeconds() - findCpu0;
   const double fullCpu0 = bench::ProcessCpuSeconds(), windowCpu0 = bench::ThreadCpuSeconds();
   const double full = bench::TimeMs("Find all .AP files - full detail (walk and grid)", [] {
@@ -80,10 +87,10 @@ int main(int argc, char** argv) {
     w->close();
     delete w;
   }
-  std::printf("  %ld rows, %.2f x find\n", rows, full / find);
+  std::printf("  %ld rows, %.2f x find -printf\n", rows, full / findDetail);
   // Processor time, whatever share of a loaded machine each got: every thread of the
   // command (its window's thread alone beside) against find's.
-  std::printf("  processor time: %.1f ms (window thread %.1f ms), find %.1f ms, %.2f x find\n", fullCpu * 1e3,
+  std::printf("  processor time: %.1f ms (window thread %.1f ms), find -printf %.1f ms, %.2f x find -printf\n", fullCpu * 1e3,
               windowCpu * 1e3, findCpu * 1e3, findCpu > 0 ? fullCpu / findCpu : 0.0);
 
   // The result grid emptied the lists at its close: the walk alone starts afresh.

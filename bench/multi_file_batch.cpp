@@ -1,8 +1,8 @@
 // Times "Find in Multiple Files" over generated blueprints with the built-in codec:
 // "Replace in all selected files" (each file converted, searched, replaced, converted
-// back, backed up and put in place) beside the codec's bare round trip (to XML and back,
-// in memory) of the same files, and "Save Selected as XML" beside the codec's bare
-// decode, each in the same run; with the longest stretch without window events and the
+// back, backed up and put in place) beside the same files as XML rewritten by pugixml
+// beside themselves keeping the old one, and "Save Selected as XML" beside them parsed
+// and written out as new files (bench/PlainAnchors.h), each in the same run; with the longest stretch without window events and the
 // time the batch takes to end when the window is closed halfway.
 //   bench_multi_file_batch [blueprints ...]     (default 1250 5000)
 #include <QApplication>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
@@ -90,11 +91,16 @@ int main(int argc, char** argv) {
   for (const int count : counts) {
     std::printf("%d blueprints of about 4 kB (XML), built-in codec\n", count);
     std::vector<fs::path> files = MakeFiles(folder, count);
+    // The anchors (bench/PlainAnchors.h): the same blueprints as XML rewritten by pugixml
+    // beside themselves keeping the old one, and written out as new files.
     long roundTrips = 0;
-    const double roundTrip = bench::Seconds([&] { roundTrips = bench::CodecRoundTrips(files); });
-    const double decode = bench::Seconds([&] {
-      for (const fs::path& f : files) serz::Decode(bench::ReadAll(f));
-    });
+    double roundTrip = 0, decode = 0;
+    {
+      const bench::Twins twins(files, root / "anchor-twins");
+      roundTrip = bench::Seconds([&] { roundTrips = twins.Rewrite(); });
+      decode = bench::Seconds([&] { twins.WriteTo(root / "anchor-out"); });
+      fs::remove_all(root / "anchor-out");
+    }
 
     frmFolder5* w = OpenOn(folder);
     double replace = 0;
@@ -146,10 +152,10 @@ int main(int argc, char** argv) {
     const long stoppedAt = bench::BackedUp(files);
     Close(window);
 
-    std::printf("  %-32s %8.3f s  %5.2fx anchor (round trip in memory %.3f s)  %5ld backups  longest stall %4lld ms\n",
+    std::printf("  %-32s %8.3f s  %5.2fx anchor (pugixml rewrite with backup %.3f s)  %5ld backups  longest stall %4lld ms\n",
                 "Replace in all selected files", replace, roundTrip > 0 ? replace / roundTrip : 0.0, roundTrip, backups,
                 replaceFreeze);
-    std::printf("  %-32s %8.3f s  %5.2fx anchor (decode in memory %.3f s)  %5ld files  longest stall %4lld ms\n",
+    std::printf("  %-32s %8.3f s  %5.2fx anchor (pugixml parse and write out %.3f s)  %5ld files  longest stall %4lld ms\n",
                 "Save Selected as XML", save, decode > 0 ? save / decode : 0.0, decode, saved, saveFreeze);
     std::printf("  %-32s %8.1f ms (%ld of %d files replaced)\n", "Closed halfway, batch ended in", closeMs, stoppedAt,
                 count);

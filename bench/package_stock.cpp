@@ -1,8 +1,8 @@
 // Times the scenario packager's stock rows ("Add to Package" reads the lamps of every
 // vehicle of the scenario: RouteStock::CheckStock) on a generated scenario whose train
 // has 1,250 and then 5,000 vehicles, each with a blueprint of its own, beside the anchor
-// in the same run: the same Scenario.bin and blueprints read and decoded in memory with
-// the built-in codec, one after the other. Also the longest stretch without window events
+// in the same run: the same Scenario.bin and blueprints as XML read and parsed by
+// pugixml, one after the other (bench/PlainAnchors.h). Also the longest stretch without window events
 // and how long "&Abort" at the middle vehicle takes to give the window back.
 // Generated files are made once in the work folder and reused by later runs.
 //   bench_package_stock [work folder]
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
@@ -80,15 +81,15 @@ int main(int argc, char** argv) {
     const std::string scenario = SimulatorPath + "\\" + relative;
     const fs::path scenarioNative = paths::ToNative(scenario);
 
-    // The anchor: every file CheckStock reads, read and decoded in memory in turn.
+    // The anchor: every file CheckStock reads, as XML read and parsed by pugixml in turn
+    // (bench/PlainAnchors.h).
     const std::vector<fs::path> files = DecodedFiles(sim, scenarioNative);
     std::size_t decoded = 0;
-    const double tAnchor = Seconds([&] {
-      for (const fs::path& f : files) {
-        std::string xml;
-        if (converter::DecodeInMemory(bench::ReadAll(f), xml)) ++decoded;
-      }
-    });
+    double tAnchor = 0;
+    {
+      const bench::Twins twins(files, work / "anchor-twins");
+      tAnchor = Seconds([&] { decoded = static_cast<std::size_t>(twins.Parse()); });
+    }
 
     // Twice: into an empty work folder, then over its working copies.
     double tRows[2] = {0, 0};
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     window->Stock().StepStarted = nullptr;
 
     const std::string size = std::to_string(vehicles) + " vehicles, " + std::to_string(files.size()) + " files";
-    std::printf("%-70s %9.3f  (%zu decoded)\n", ("anchor: decode in memory, one after the other (" + size + ")").c_str(),
+    std::printf("%-70s %9.3f  (%zu parsed)\n", ("anchor: its files as XML, pugixml parse in turn (" + size + ")").c_str(),
                 tAnchor, decoded);
     for (int run = 0; run < 2; ++run)
       std::printf("%-70s %9.3f  %.2f x anchor, longest stall %lld ms\n",

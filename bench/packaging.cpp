@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,6 +63,7 @@ double TimeShell(const char* what, const std::string& command) { return bench::T
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "veldane-bench-packaging";
   const fs::path program = work / "program";
@@ -87,7 +89,11 @@ int main(int argc, char** argv) {
   }, 44);
   std::printf("  %ld rows, %.2f x 7za a\n", w->VSFG1->Rows() - 1, ms / a7z);
 
-  const double l7z = TimeShell("anchor: 7za l", "7za l " + bench::Quote(large.string()) + " > /dev/null");
+  // `7za l` with the time zone named as the program names it for 7-Zip (unless the user
+  // names one), so the C library does not look at the zone file again at each entry.
+  const std::string timeZone = std::getenv("TZ") ? "" : "TZ=:/etc/localtime ";
+  const double l7z = TimeShell("anchor: 7za l (the program's time zone)",
+                               timeZone + "7za l " + bench::Quote(large.string()) + " > /dev/null");
   ms = bench::TimeMs("Open Archive and its listing (100,000 entries)", [&] {
     ui::Script script;
     script.File(paths::ToInternal(large));

@@ -1,7 +1,7 @@
 // Times a whole "Check Selected Route" on generated routes of 1,250 and 5,000 scenery
 // tiles, every question answered Yes and every list window closed at once, beside the
-// built-in codec decoding the same tiles and the route's shape files in memory, one after
-// the other, in the same run (goal: at most 1.5 times; the best of three runs of each).
+// same tiles and the route's shape files in their XML form read and parsed by pugixml,
+// one after the other, in the same run (goal: at most 1.5 times; the best of three runs of each).
 // Also the longest stretch without window events (goal: at most 100 ms) and how soon
 // "&Abort", pressed part way, ends the check (goal: within 100 ms). Generated files are
 // made once and reused by later runs.
@@ -20,6 +20,7 @@
 
 #include "BenchSupport.h"
 #include "FreezeMeter.h"
+#include "PlainAnchors.h"
 #include "demo/DemoFolder.h"
 #include "routetools/RouteToolsDemo.h"
 #include "foundation/SharedState.h"
@@ -80,26 +81,20 @@ Figures Measure(std::size_t tiles) {
   const fs::path scenery = sim / nativeFolder / "Scenery";
   const fs::path kit = sim / "Assets" / "Scanmoor" / "JunctionKit";
 
-  // The anchor: the same tiles and shape files read and decoded in memory, in turn.
+  // The anchor: the same tiles and shape files in their XML form read and parsed by
+  // pugixml, in turn (bench/PlainAnchors.h).
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(scenery))
     if (e.path().extension() == ".bin") files.push_back(e.path());
   for (const auto& e : fs::recursive_directory_iterator(kit))
     if (e.path().extension() == ".GeoPcDx" || e.path().extension() == ".XSec") files.push_back(e.path());
-  for (const fs::path& p : files) bench::ReadAll(p);  // in the file system's cache for both
+  const bench::Twins twins(files, root / "anchor-twins");  // both in the file system's cache
   // Each is timed kRuns times, anchor and check in turn, and the best of each is kept: on
   // a shared machine one run of either may wait for other programs.
   frmDelRoute* window = frmDelRoute::Instance();
   for (int run = 0; run < kRuns; ++run) {
     long decoded = 0;
-    const double anchor = Seconds([&] {
-      for (const fs::path& p : files) {
-        try {
-          if (!serz::Decode(bench::ReadAll(p)).empty()) ++decoded;
-        } catch (const serz::FormatError&) {
-        }
-      }
-    });
+    const double anchor = Seconds([&] { decoded = twins.Parse(); });
     f.decoded = decoded;
     f.anchor = run == 0 ? anchor : std::min(f.anchor, anchor);
     FreezeMeter freeze;
@@ -137,7 +132,7 @@ int main(int argc, char** argv) {
   for (const std::size_t tiles : bench::WindowBenchSizes(argc, argv, {1250, 5000})) {
     const Figures f = Measure(tiles);
     std::printf("route of %zu scenery tiles\n", f.tiles);
-    std::printf("  anchor: decoding its tiles and shapes in memory   %8.3f s  (%ld files)\n", f.anchor, f.decoded);
+    std::printf("  anchor: tiles and shapes as XML, pugixml parse   %8.3f s  (%ld files)\n", f.anchor, f.decoded);
     std::printf("  Check Selected Route, all Yes                     %8.3f s  (%.2fx anchor, %ld windows)\n", f.check,
                 f.anchor > 0 ? f.check / f.anchor : 0.0, f.shown);
     std::printf("  longest stretch without window events             %8lld ms\n", f.freeze);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
@@ -53,19 +54,13 @@ struct Run {
   long long freeze = 0;
 };
 
-// The files decoded in memory, one after the other; how many decoded.
-long DecodeAll(const std::vector<fs::path>& files, double& seconds) {
-  for (const fs::path& p : files) bench::ReadAll(p);  // in the file system's cache for both
-  long decoded = 0;
-  seconds = Seconds([&] {
-    for (const fs::path& p : files) {
-      try {
-        if (!serz::Decode(bench::ReadAll(p)).empty()) ++decoded;
-      } catch (const serz::FormatError&) {
-      }
-    }
-  });
-  return decoded;
+// The anchor: the same documents read and parsed by pugixml in their XML form, one after
+// the other (bench/PlainAnchors.h); how many parsed.
+long ParseAll(const std::vector<fs::path>& files, const fs::path& twinFolder, double& seconds) {
+  const bench::Twins twins(files, twinFolder);
+  long parsed = 0;
+  seconds = Seconds([&] { parsed = twins.Parse(); });
+  return parsed;
 }
 
 std::vector<fs::path> FilesBelow(const fs::path& folder, const std::vector<std::string>& extensions) {
@@ -186,7 +181,7 @@ void Measure(Run& run, void (*command)(Run&, double stopAt)) {
 }
 
 void Print(const char* name, const Run& run, const char* stop) {
-  std::printf("  anchor: decoding its files in memory                    %8.3f s  (%ld files)\n", run.anchor, run.decoded);
+  std::printf("  anchor: the same documents as XML parsed by pugixml    %8.3f s  (%ld files)\n", run.anchor, run.decoded);
   std::printf("  %-55s %8.3f s  (%.2fx anchor, %ld rows listed, %ld windows)\n", name, run.seconds,
               run.anchor > 0 ? run.seconds / run.anchor : 0.0, run.rows, run.shown);
   std::printf("  longest stretch without window events                   %8lld ms\n", run.freeze);
@@ -210,7 +205,7 @@ int main(int argc, char** argv) {
     Run used;
     std::vector<fs::path> files = FilesBelow(routeFolder, {".bin"});
     for (const fs::path& p : FilesBelow(kit, {".bin", ".GeoPcDx", ".XSec"})) files.push_back(p);
-    used.decoded = DecodeAll(files, used.anchor);
+    used.decoded = ParseAll(files, root / "anchor-twins", used.anchor);
     Measure(used, ItemsUsed);
 
     // List items used by selected Scenario, its scenery as many tiles as the route's.
@@ -222,7 +217,7 @@ int main(int argc, char** argv) {
     WithScenarioScenery(root, routeFolder, scenario, [&](const fs::path& scenery) {
       std::vector<fs::path> own = FilesBelow(scenery, {".bin"});
       own.push_back(routeFolder / "Scenarios" / scenario / "Scenario.bin");
-      listed.decoded = DecodeAll(own, listed.anchor);
+      listed.decoded = ParseAll(own, root / "anchor-twins", listed.anchor);
       Measure(listed, ItemsOfScenario);
     });
 

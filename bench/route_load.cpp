@@ -1,7 +1,7 @@
 // Times the route window's load alone over many routes (1,250 and 5,000 unless the
 // command line names others): each opening is made three times and the fastest kept,
-// beside its anchor timed the same way in the same run, the codec's in-memory layout
-// (encode and decode) of the same properties files read from the disk. Prints the time
+// beside its anchor timed the same way in the same run: the same properties files read
+// from the disk and parsed by pugixml (bench/PlainAnchors.h). Prints the time
 // per route at each size and its growth over the first size (a load linear in the route
 // count keeps it near 1), the processor time of every thread per route, and the longest
 // stretch the window's events could not run.
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "RouteTrees.h"
 #include "foundation/SharedState.h"
@@ -61,10 +62,10 @@ int main(int argc, char** argv) {
     }
     std::vector<fs::path> properties;
     for (int r = 0; r < count; ++r) properties.push_back(routes / bench::Guid(r, 0) / "RouteProperties.xml");
-    std::size_t laidOut = 0;
-    const double anchor = bench::Best(kRuns, [&] {
-      for (const fs::path& p : properties) laidOut += serz::Decode(serz::Encode(bench::ReadAll(p))).size();
-    });
+    // The anchor: the same properties files read and parsed by pugixml (bench/PlainAnchors.h).
+    long parsed = 0;
+    const double anchor = bench::Best(kRuns, [&] { parsed = bench::ParseTwins(properties); });
+    if (parsed != count) std::printf("  the anchor parsed only %ld files\n", parsed);
     FreezeMeter freeze;
     long long stall = 0;
     double cpu = 1e9;

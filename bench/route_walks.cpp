@@ -2,13 +2,13 @@
 // command line names others), each beside an anchor timed in the same run, with the
 // longest stretch the window's events could not run and how soon a stop is answered:
 // - opening the window over that many routes (each route's properties read and laid out
-//   in memory by the built-in converter), beside the codec's in-memory layout (encode
-//   and decode) of the same properties files;
+//   in memory by the built-in converter), beside the same properties files parsed by
+//   pugixml (bench/PlainAnchors.h);
 // - the scenario listing of one route with that many scenarios, "Print list of all
 //   Routes and Scenarios" and "List Routes with Scenario types" over every route,
 //   beside `find … -name ScenarioProperties.xml -exec cat {} +` over the same tree;
-// - "Remove terrain textures" over that many MixMap tiles, beside the codec's in-memory
-//   decode and encode of the same files.
+// - "Remove terrain textures" over that many MixMap tiles, beside the same tiles as XML
+//   read, parsed and rewritten by pugixml beside themselves keeping the old one.
 // Stop is Exit for the listings, the guard's Abort (what a close of the window asks) for
 // the load and the terrain clearer, asked 300 ms into the walk (or at 40 % of its whole
 // time when it is shorter).
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "RouteTrees.h"
 #include "foundation/SharedState.h"
@@ -157,20 +158,17 @@ int main(int argc, char** argv) {
     // Anchors.
     std::vector<fs::path> properties;
     for (int r = 0; r < count; ++r) properties.push_back(routes / Guid(r, 0) / "RouteProperties.xml");
-    std::size_t laidOut = 0;
-    const double tLayOut = Seconds([&] {
-      for (const fs::path& p : properties) laidOut += serz::Decode(serz::Encode(bench::ReadAll(p))).size();
-    });
+    const double tLayOut = Seconds([&] { bench::ParseTwins(properties); });
     const std::string find = "find '" + routes.string() + "' -name ScenarioProperties.xml -exec cat {} + > /dev/null";
     const double tFind = Seconds([&] { std::system(find.c_str()); });
     restoreTiles();
-    std::size_t coded = 0;
-    const double tCodec = Seconds([&] {
-      for (int t = 0; t < count; ++t) {
-        std::string xml = serz::Decode(bench::ReadAll(mixMap / TileName(t)));
-        coded += serz::Encode(xml).size();
-      }
-    });
+    double tCodec = 0;
+    {
+      std::vector<fs::path> tiles;
+      for (int t = 0; t < count; ++t) tiles.push_back(mixMap / TileName(t));
+      const bench::Twins twins(tiles, work / "anchor-twins");
+      tCodec = Seconds([&] { twins.Rewrite(); });
+    }
 
     FreezeMeter freeze;
     std::vector<std::pair<Figure, double>> figures;
@@ -249,8 +247,8 @@ int main(int argc, char** argv) {
       ++failures;
     }
 
-    std::printf("anchors: codec layout of the route properties %.3f s; find -exec cat %.3f s; codec decode and "
-                "encode of the tiles %.3f s\n",
+    std::printf("anchors: pugixml parse of the route properties %.3f s; find -exec cat %.3f s; pugixml rewrite "
+                "of the tiles as XML, old one kept %.3f s\n",
                 tLayOut, tFind, tCodec);
     for (const auto& [figure, anchor] : figures) Print(figure, anchor);
     bench::PrintLoad("after: ");

@@ -2,8 +2,9 @@
 // report or state kept in each row's turn: "New Wagon Sounds", the Mk1 coach sounds, the
 // Mk3 coach sounds (every row left and reported), the Class 37 cab occlusions (the cab
 // shadow copied into each row's folder ahead on the worker pool) and "Add Loco Script", each over the
-// selected blueprints of a fresh generated tree, beside the codec's bare round trip (to
-// XML and back, in memory) of the same files, with the longest stretch without window
+// selected blueprints of a fresh generated tree, beside the anchor: the same blueprints
+// as XML read, parsed, written beside and renamed into place keeping the old one, by
+// pugixml and plain code (bench/PlainAnchors.h), with the longest stretch without window
 // events. These commands take no Stop.
 //   bench_sound_wagons [blueprints ...]     (default 1250 5000)
 #include <QApplication>
@@ -133,7 +134,7 @@ Figures Measure(const Command& c, int count) {
       bench::WriteFile(paths::ToNative(SimulatorPath) / "Assets" / script, "-- old script\n");
     }
   }
-  fig.bare = tree.CodecRoundTrip(fig.roundTrips);
+  fig.bare = tree.PlainRewrite(fig.roundTrips);
   frmAssets* w = tree.ListedAndSelected();
   {
     ui::Script script;

@@ -1,7 +1,7 @@
 // Times "Correct Mass/Capacity of Selected" and the asset window's other stock edits whose
 // edit runs ahead on the worker pool over selected wagons of a generated tree, each beside
-// the codec's bare round trip (to XML and back, in memory) of the same files in the same
-// round, with the longest stretch without window events and how soon Stop ends a run
+// the anchor in the same round: the same wagons as XML read and parsed by pugixml, written
+// beside the old file and renamed into place keeping it (two renames; bench/PlainAnchors.h), with the longest stretch without window events and how soon Stop ends a run
 // (Correct Mass also timed from its dialog's answer, without the dialog's showing);
 // and "Add Tail Lights" over wagons with a child list beside the same round trip.
 // Each size runs a few rounds on a fresh tree; the figures are their medians (the longest
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "assets/dlgMass.h"
 #include "assets/dlgTail.h"
@@ -260,9 +261,13 @@ Figures Measure(int count, int rounds) {
   fig.roundFreeze.resize(commands.size());
   for (int round = 0; round < rounds; ++round) {
     Tree t = MakeTree(count);
-    double cpu = bench::ProcessCpuSeconds();
-    const double anchor = Seconds([&] { bench::CodecRoundTrips(t.files); });
-    fig.anchorCpu.push_back(bench::ProcessCpuSeconds() - cpu);
+    double cpu = 0, anchor = 0;
+    {
+      const bench::Twins twins(t.files, t.root / "anchor-twins");
+      cpu = bench::ProcessCpuSeconds();
+      anchor = Seconds([&] { twins.Rewrite(); });
+      fig.anchorCpu.push_back(bench::ProcessCpuSeconds() - cpu);
+    }
     fig.anchor.push_back(anchor);
     for (size_t i = 0; i < commands.size(); ++i) {
       cpu = bench::ProcessCpuSeconds();
@@ -287,7 +292,11 @@ Figures Measure(int count, int rounds) {
   // in the first row's turn), on a tree whose wagons have a child list.
   for (int round = 0; round < rounds; ++round) {
     Tree t = MakeTree(count, true);
-    const double anchor = Seconds([&] { bench::CodecRoundTrips(t.files); });
+    double anchor = 0;
+    {
+      const bench::Twins twins(t.files, t.root / "anchor-twins");
+      anchor = Seconds([&] { twins.Rewrite(); });
+    }
     fig.lampAnchor.push_back(anchor);
     const Command tail{"Add Tail Lights", [](ui::Script&) {}, "text 445", &frmAssets::mnuTail_Click};
     // The light of the list's row 1.
@@ -342,7 +351,7 @@ int main(int argc, char** argv) {
     const int rounds = count <= 1250 ? 5 : 3;
     const Figures f = Measure(count, rounds);
     std::printf("%d wagons in 10 products (built-in codec), median of %d rounds\n", count, rounds);
-    std::printf("  %-50s %8.3f s  (%.3f ms each)\n", "anchor: codec round trip in memory", Median(f.anchor),
+    std::printf("  %-50s %8.3f s  (%.3f ms each)\n", "anchor: pugixml rewrite, kept old, 2 renames", Median(f.anchor),
                 1000.0 * Median(f.anchor) / count);
     for (size_t i = 0; i < Commands().size(); ++i)
       std::printf("  %-50s %8.3f s  %5.2fx anchor  longest stall %4.0f ms median, %4lld ms worst\n", Commands()[i].name,

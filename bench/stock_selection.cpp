@@ -1,6 +1,7 @@
 // Times the asset editor's stock-edit frame over large selections: "Change Category"
-// over every selected wagon of a generated tree, beside the codec's bare round trip of
-// the same files in the same run (the anchor), and "Add LocoInformation" over the same
+// over every selected wagon of a generated tree, beside the same blueprints as XML read,
+// parsed, written beside and renamed into place keeping the old one by pugixml and plain
+// code in the same run (the anchor, bench/PlainAnchors.h), and "Add LocoInformation" over the same
 // selection with no thumbnail in the Thumbnails folder, so that the command reads every
 // selected row and ends at the first one (what the frame does before any row's work).
 // Each gives the longest stretch without window events.
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
   for (const std::size_t rows : sizes) {
     const bench::StockTree tree("selection", static_cast<int>(rows), {}, WagonXml);
     long roundTrips = 0;
-    const double anchor = tree.CodecRoundTrip(roundTrips);
+    const double anchor = tree.PlainRewrite(roundTrips);
     frmAssets* w = tree.ListedAndSelected();
     QApplication::processEvents();
 

@@ -35,7 +35,8 @@
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/Worker.h"
-#include "scenarios/frmFindLoco.h"
+#include "shell/Launchers.h"
+#include "shell/WindowRequests.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ void frmAssets::mnuWhere_Click() {
   }
   QPointer<frmAssets> self(this);
   WalkSelectedRows("mnuWhere_Click", [&](const std::string& key) {  // events: each row's finder shown as it opens
-    frmFindLoco::ShowFinder({.itemName = key});
+    launch::Open("frmFindLoco", launch::FindLocoRequest{.itemName = key});
     ui::LetEventsRunWhileBusy();
   }, [&] { return !self.isNull(); });
   if (!self) return;

@@ -18,7 +18,6 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
-#include "physics/frmPhysics.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -33,6 +32,8 @@
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/WalkJob.h"
+#include "shell/Launchers.h"
+#include "shell/WindowRequests.h"
 
 using assets::EditPlan;
 using assets::RollingStockEdit;
@@ -338,7 +339,7 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
   if (!frame.Started()) return;
   // An open physics window holds another blueprint's values, and its save writes them
   // back: nothing is handed over until it is closed.
-  if (ui::OpenWindow<frmPhysics>()) {
+  if (launch::IsOpen("frmPhysics")) {
     Tell("The physics window is still open.\r\nPlease close it first, then choose this command again.",
          ui::vbExclamation);
     return;
@@ -356,7 +357,7 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
       Tell(RollingStockEdit::Text(444), ui::vbExclamation);
       return;
     }
-    frmPhysics::Request request;
+    launch::PhysicsRequest request;
     request.stockName = vb::Trim(VSFG1->TextMatrix(gridRow, 3));
     const paths::InternalPath assets = paths::InternalPath(SimulatorPath) / "Assets";
     const std::string blueprint = (assets / key).Text();
@@ -387,7 +388,7 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
     request.blueprintPath = blueprint;
     request.xmlStem = xmlWork.substr(0, xmlWork.size() - 3);
     request.steam = steam;
-    ui::ShowModeless<frmPhysics>(request);
+    launch::Open("frmPhysics", request);
   });
 }
 

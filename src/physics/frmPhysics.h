@@ -1,7 +1,8 @@
 #pragma once
 // "Display Physics": a locomotive's physics values and those of its engine simulation,
 // opened by the asset editor's two physics commands on one blueprint. It takes its
-// inputs as a request when it is created (`ui::ShowModeless<frmPhysics>(request)`) and
+// inputs as a request when it is created (the asset editor opens it by its launcher row,
+// `launch::Open("frmPhysics", launch::PhysicsRequest{…})`) and
 // keeps its own copy of the blueprint's text, so another command never changes what it
 // shows or saves; while it is open, a second physics command hands nothing over.
 //
@@ -18,6 +19,7 @@
 
 #include "physics/PhysicsText.h"
 #include "platform/SerzCodec.h"
+#include "shell/WindowRequests.h"
 
 class FlexGrid;
 class QLabel;
@@ -29,14 +31,7 @@ class frmPhysics : public QWidget {
 
  public:
   // What the opener hands over.
-  struct Request {
-    std::string stockName;      // the grid row's name
-    std::string blueprintPath;  // the blueprint the window saves over
-    std::string blueprintXml;   // its text as converted
-    std::string xmlStem;        // the work file's stem, up to and including its "."
-    bool steam = false;         // opened by the steam command
-    serz::Kept blueprintKept{}; // what the blueprint's conversion kept of it, for its save
-  };
+  using Request = launch::PhysicsRequest;
   explicit frmPhysics(const Request& request);
 
   TabPages* SSTab1 = nullptr;

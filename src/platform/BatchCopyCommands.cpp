@@ -252,6 +252,7 @@ void Interpreter::Xcopy(const std::string& line, const std::string& rest, Stream
           else files.push_back(std::move(e));
         }
         std::optional<DestFolder> dest;
+        const fileops::HeldFolder sourceFolder(from);  // opened at its first look
         if (!files.empty() || empty) {
           const bool seen = top && destSeen && destStamp.seconds >= 0;
           dest.emplace(toNative.empty() ? Native(toInternal) : std::move(toNative),
@@ -282,6 +283,7 @@ void Interpreter::Xcopy(const std::string& line, const std::string& rest, Stream
               continue;
             }
             if (made) {
+              dest->Made();
               tell();
               ++copied;
               if (copied % 50 == 0) {
@@ -295,12 +297,17 @@ void Interpreter::Xcopy(const std::string& line, const std::string& rest, Stream
             }
           }
           dest->Changing();
-          if (there && SameFile(f.native, to)) {
+          // Each file looked at once, by its name in its open folder: an unchanged one of
+          // a large tree costs two looks.
+          struct stat toSeen {}, fromSeen {};
+          const bool toThere = there && dest->StatOf(to, toSeen);
+          const bool fromThere = toThere && sourceFolder.Stat(f.native, fromSeen);
+          if (fromThere && toSeen.st_dev == fromSeen.st_dev && toSeen.st_ino == fromSeen.st_ino) {
             if (fails("File cannot be copied onto itself\r\n")) return;
             continue;
           }
-          if (there && changedOnly && SameCopy(f.native, to)) continue;
-          if (there && IsFile(to) && !overwrite && !AskOverwrite(to)) continue;
+          if (fromThere && changedOnly && SameCopy(fromSeen, toSeen)) continue;
+          if (toThere && !S_ISDIR(toSeen.st_mode) && !overwrite && !AskOverwrite(to)) continue;
           tell();
           if (std::string why; CopyOneFile(f.native, to, there, &why)) ++copied;
           else if (fails(why.empty() ? std::string("Access denied\r\n") : why + "\r\n")) return;

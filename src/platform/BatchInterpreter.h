@@ -29,6 +29,7 @@
 #include "platform/FileCopy.h"
 #include "platform/FolderListing.h"
 #include "platform/FolderNames.h"
+#include "platform/HeldFolder.h"
 #include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
@@ -627,8 +628,17 @@ class Interpreter {
   class DestFolder {
    public:
     explicit DestFolder(fs::path native, std::optional<paths::FolderStamp> seen = std::nullopt)
-        : native_(std::move(native)), seen_(seen) {}
+        : native_(std::move(native)), seen_(seen), held_(native_) {}
     const fs::path& NativePath() const { return native_; }
+    // The status of `child` (an entry Child gave), links followed: the look Child took at
+    // it where that found a plain entry, else one look now, relative to the open folder.
+    bool StatOf(const fs::path& child, struct stat& st) const {
+      if (looked_ && child == lookedAt_ && !S_ISLNK(look_.st_mode)) {
+        st = look_;
+        return true;
+      }
+      return held_.Stat(child, st);
+    }
     bool Ensure() {
       std::error_code ec;
       if (IsDir(native_)) return true;
@@ -645,17 +655,17 @@ class Interpreter {
     // The same, `there` telling whether the folder holds such an entry (a link counts).
     fs::path Child(const std::string& name, bool& there) const {
       fs::path exact = Interpreter::Child(native_, NativeFromName(name));
-      struct stat st;
+      looked_ = false;
       if (seen_) {
         if (const std::optional<std::string> found = paths::NameInFolderAt(native_, name, *seen_)) {
           there = !found->empty();
           // Of several case variants the one of exactly that name is the entry.
-          if (!there || *found == exact.filename().native() || ::lstat(exact.c_str(), &st) == 0) return exact;
+          if (!there || *found == exact.filename().native() || Look(exact)) return exact;
           return native_ / *found;
         }
       }
       there = true;
-      if (::lstat(exact.c_str(), &st) == 0) return exact;
+      if (Look(exact)) return exact;
       const std::string found = paths::NameInFolder(native_, name);
       there = !found.empty();
       return found.empty() ? exact : native_ / found;
@@ -668,10 +678,26 @@ class Interpreter {
       return seen ? *seen : paths::StampOfFolder(child);
     }
     void Changing() { seen_.reset(); }
+    // A new file was just made in the folder and noted in its cached listing: the time the
+    // note asked of the system stands as seen, so the next name is looked up in that
+    // listing without asking again (its copy is an exclusive create all the same).
+    void Made() { seen_ = paths::CachedStampOfFolder(native_); }
 
    private:
+    // Looks at `child` itself (a link not followed), kept for StatOf; false when nothing
+    // has that name.
+    bool Look(const fs::path& child) const {
+      looked_ = held_.Stat(child, look_, false);
+      if (looked_) lookedAt_ = child;
+      return looked_;
+    }
+
     fs::path native_;
     std::optional<paths::FolderStamp> seen_;
+    fileops::HeldFolder held_;  // (after native_, which it is made from)
+    mutable bool looked_ = false;
+    mutable fs::path lookedAt_;
+    mutable struct stat look_ {};
   };
 
   static std::string Shown(const fs::path& native) { return paths::ToInternal(native); }
@@ -880,15 +906,11 @@ class Interpreter {
   }
 
   // xcopy /m: `to` is a copy of `from` made earlier, of the same size and time (the
-  // copy keeps the source's time), so `from` has not changed since.
-  static bool SameCopy(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    if (!fs::is_regular_file(to, ec)) return false;
-    const auto size = fs::file_size(from, ec);
-    if (ec || fs::file_size(to, ec) != size || ec) return false;
-    const auto time = fs::last_write_time(from, ec);
-    if (ec) return false;
-    return fs::last_write_time(to, ec) == time && !ec;
+  // copy keeps the source's time), so `from` has not changed since. (Both as looked at,
+  // links followed.)
+  static bool SameCopy(const struct stat& from, const struct stat& to) {
+    return S_ISREG(to.st_mode) && !S_ISDIR(from.st_mode) && from.st_size == to.st_size &&
+           from.st_mtim.tv_sec == to.st_mtim.tv_sec && from.st_mtim.tv_nsec == to.st_mtim.tv_nsec;
   }
 
   static bool SameFile(const fs::path& a, const fs::path& b) {

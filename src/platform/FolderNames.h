@@ -22,4 +22,10 @@ std::optional<std::string> NameInReadableFolder(const std::filesystem::path& fol
 std::optional<std::string> NameInFolderAt(const std::filesystem::path& folder, std::string_view name,
                                           FolderStamp seen);
 
+// The time of `folder`'s cached listing as last asked of the system (at its listing, or
+// just after a change the program noted there); nothing when no listing is cached. A
+// caller that has just noted its own change there may look names up with it
+// (NameInFolderAt) instead of asking the system again.
+std::optional<FolderStamp> CachedStampOfFolder(const std::filesystem::path& folder);
+
 }  // namespace paths

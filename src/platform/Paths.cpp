@@ -413,6 +413,12 @@ FolderStamp StampOfFolder(const fs::path& native) {
   if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return {};
   return {static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec)};
 }
+std::optional<FolderStamp> CachedStampOfFolder(const fs::path& folder) {
+  const std::lock_guard<std::mutex> guard(CacheLock());
+  const auto it = Cache().find(folder.native());
+  if (it == Cache().end() || !it->second.read) return std::nullopt;
+  return FolderStamp{static_cast<long long>(it->second.mtime.tv_sec), static_cast<long long>(it->second.mtime.tv_nsec)};
+}
 void NoteMade(const fs::path& native, FolderStamp before) {
   Note(FolderOfNative(native), before, {{NameOfNative(native), true}});
 }

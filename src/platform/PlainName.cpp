@@ -69,4 +69,16 @@ std::optional<std::string> BatchPathText(std::string_view path) {
   return text;
 }
 
+bool IsRelativeFolderName(const std::string& name) {
+  if (name.empty()) return true;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = name.find('\\', start);
+    const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (!IsPlainName(part)) return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
 }  // namespace paths

@@ -23,6 +23,10 @@ bool IsPlainName(std::string_view name);
 // folder name`); empty when it is one. A user told this knows what to rename.
 std::string WhyNotPlain(std::string_view name);
 
+// Whether `name` is a relative folder path for a new-folder box: one or more plain
+// names joined by "\" (no "..", drive or leading "\"); an empty name passes.
+bool IsRelativeFolderName(const std::string& name);
+
 // True when `name` may be a file or folder the user names: a plain name as above that
 // holds no ".." either.
 bool IsPlainFileName(std::string_view name);

@@ -51,6 +51,16 @@ namespace {
 // The byte-order mark of UTF-8.
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
+// The buffer a text of `bytes` is given: the text and room for the edits after it.
+size_t RoomFor(size_t bytes) {
+  // What a person's edits need after loading: an eighth more for a small text, at most a
+  // megabyte more for a large one. Each byte of room is cleared in the text's buffer and
+  // again in its styles as the document is made, whether an edit ever uses it or not; an
+  // edit larger than the room moves the text once to a larger buffer, as any growth does.
+  constexpr size_t kMostEditRoom = size_t{1} << 20;
+  return bytes + std::min(bytes / 8, kMostEditRoom) + 4096;
+}
+
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsAscii(std::string_view s) {
@@ -200,7 +210,7 @@ void TextBox::SetBytes(std::string_view bytes, ui::BusyScope* busy) {
   if (!loaded && !bytes.empty()) {
     // Room for the text and for edits after it: without the room, the first insertion
     // (or the first look at the whole text) moves all of it to a larger buffer.
-    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + bytes.size() / 8 + 4096));
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(RoomFor(bytes.size())));
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
   }
   ChangeNotesBack(mask, 0);
@@ -217,7 +227,7 @@ void* TextBox::Loaded(std::string_view bytes, ui::BusyScope& busy, bool styles) 
   // making the loader allocates and clears that room (and as much again for styles),
   // which for a large text holds the window longer than the copy. Making a loader reads
   // and changes nothing of this box (it is a new document of its own).
-  const unsigned long room = static_cast<unsigned long>(bytes.size() + bytes.size() / 8 + 4096);
+  const unsigned long room = static_cast<unsigned long>(RoomFor(bytes.size()));
   const long options = styles ? SC_DOCUMENTOPTION_DEFAULT : SC_DOCUMENTOPTION_STYLES_NONE;
   return work::Run(busy, [this, room, options, bytes](const work::StopFlag&) -> void* {
     auto* loader = reinterpret_cast<DocumentLoader*>(SendScintilla(SCI_CREATELOADER, room, options));

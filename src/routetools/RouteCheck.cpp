@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <string_view>
 #include <tuple>
 
 #include "foundation/Converter.h"
@@ -286,15 +287,17 @@ void RouteCheck::Command4_Click() {
     if (AbortTest()) {
       return;
     }
-    // Distinct assets.
-    std::vector<std::string> all;
+    // Distinct assets, each path read where the list keeps it (the list is not copied).
+    std::vector<std::string_view> all;
+    all.reserve(static_cast<std::size_t>(std::max<long>(0, s.AssetCount)));
     for (long k = 1; k <= s.AssetCount; ++k)
       if (const auto* p = std::get_if<std::string>(&w.AssetPaths(k))) all.push_back(*p);
-    // Folding a very long list goes off the window's thread; a shorter one (a route of
-    // thousands of tiles) takes less time than handing it to a worker on a busy machine.
+    // Folding a very long list goes off the window's thread (the list stays as it is
+    // meanwhile: the guard holds the user's input); a shorter one (a route of thousands
+    // of tiles) takes less time than handing it to a worker on a busy machine.
     const std::vector<std::string> distinct =
-        all.size() < kFoldedInPlace ? DistinctPaths(std::move(all))
-                                    : work::OffThread([&all](const work::StopFlag&) { return DistinctPaths(all); });
+        all.size() < kFoldedInPlace ? DistinctPathsOf(all)
+                                    : work::OffThread([&all](const work::StopFlag&) { return DistinctPathsOf(all); });
     // Missing blueprints.
     if (Result(1)->List1->Rows() > 1) {
       ShowResult("Following Asset(s) were missing from this route:-", ShowResultWindow);

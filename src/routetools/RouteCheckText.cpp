@@ -1,6 +1,7 @@
 #include "routetools/RouteCheckText.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -155,18 +156,23 @@ std::vector<std::string> ReadTerrainTextureNames(const std::string& terrainXml) 
   return out;
 }
 
-std::vector<std::string> DistinctPaths(std::vector<std::string> paths) {
+std::vector<std::string> DistinctPathsOf(const std::vector<std::string_view>& paths) {
   // A route names the same few hundred blueprints tens of thousands of times: the
-  // repeats go first, then each distinct path's sort key is folded once.
-  std::unordered_set<std::string> seen;
-  std::vector<std::pair<std::string, std::string>> keyed;  // (key, path)
-  for (std::string& p : paths)
-    if (!p.empty() && seen.insert(p).second) keyed.emplace_back(cp1252::Lower(p), std::move(p));
+  // repeats go first, looked at where they are kept, then each distinct path's sort key
+  // is folded once and only the distinct paths are copied.
+  std::unordered_set<std::string_view> seen;
+  std::vector<std::pair<std::string, std::string_view>> keyed;  // (key, path)
+  for (const std::string_view p : paths)
+    if (!p.empty() && seen.insert(p).second) keyed.emplace_back(cp1252::Lower(std::string(p)), p);
   std::sort(keyed.begin(), keyed.end());
   std::vector<std::string> out;
   out.reserve(keyed.size());
-  for (auto& [key, path] : keyed) out.push_back(std::move(path));
+  for (const auto& [key, path] : keyed) out.emplace_back(path);
   return out;
+}
+
+std::vector<std::string> DistinctPaths(std::vector<std::string> paths) {
+  return DistinctPathsOf(std::vector<std::string_view>(paths.begin(), paths.end()));
 }
 
 std::string SafeReportName(const std::string& displayName) {

@@ -6,6 +6,7 @@
 // the files, tests what exists and shows the lists.
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace routescan {
@@ -55,6 +56,8 @@ std::vector<std::string> ReadTerrainTextureNames(const std::string& terrainXml);
 // The distinct asset list: sorted ignoring letter case, repeats removed only when equal
 // letter for letter; empty entries dropped.
 std::vector<std::string> DistinctPaths(std::vector<std::string> paths);
+// The same of paths kept elsewhere (read where they are; only the distinct ones copied).
+std::vector<std::string> DistinctPathsOf(const std::vector<std::string_view>& paths);
 
 // A route's display name as a file name inside Reports: characters a Windows file name
 // cannot hold (\ / : * ? " < > | and control characters) become "-", and a name of dots

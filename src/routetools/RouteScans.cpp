@@ -361,11 +361,11 @@ void RouteScans::Progress(long index, long count, const std::string& label, bool
   c_.el->SetCaption(label + std::to_string(*percent) + " %");
 }
 
-void RouteScans::Record(const std::string& path, bool positions) {
+void RouteScans::Record(std::string&& path, bool positions) {
   RouteScanState& s = scan_;
   ++s.AssetCount;
   GrowAssets(window_.AssetPaths, s.AssetCount);
-  window_.AssetPaths(s.AssetCount) = path;
+  window_.AssetPaths(s.AssetCount) = std::move(path);
   if (positions) {
     const long upper = window_.AssetPaths.UBound();
     for (auto* list : {&s.AssetTiles, &s.AssetX, &s.AssetZ, &s.AssetXOffset, &s.AssetZOffset})
@@ -412,20 +412,21 @@ bool RouteScans::TileTurn(scanjob::Link& link, long index, long count, const std
 }
 
 void RouteScans::Hand(scanjob::Link& link, Finds finds) {
-  link.Window([this, finds = std::move(finds)] {
+  // The texts were made in the job: the window's thread moves them into its lists.
+  link.Window([this, finds = std::move(finds)]() mutable {
     for (const std::string& row : finds.rows) AddResultRow(row);
-    for (const std::string& path : finds.recorded) Record(path, false);
+    for (std::string& path : finds.recorded) Record(std::move(path), false);
     if (finds.missing) scan_.TileHasMissing = true;
     if (ReportTo) *ReportTo += finds.report;
     RouteScanState& s = scan_;
-    for (const Finds::Placed& p : finds.placed) {
-      Record(p.path, true);
-      s.AssetTiles(s.AssetCount) = p.tile;
-      s.AssetX(s.AssetCount) = p.x;
-      s.AssetZ(s.AssetCount) = p.z;
+    for (Finds::Placed& p : finds.placed) {
+      Record(std::move(p.path), true);
+      s.AssetTiles(s.AssetCount) = std::move(p.tile);
+      s.AssetX(s.AssetCount) = std::move(p.x);
+      s.AssetZ(s.AssetCount) = std::move(p.z);
       if (!p.offsets) continue;
-      s.AssetXOffset(s.AssetCount) = p.xOffset;
-      s.AssetZOffset(s.AssetCount) = p.zOffset;
+      s.AssetXOffset(s.AssetCount) = std::move(p.xOffset);
+      s.AssetZOffset(s.AssetCount) = std::move(p.zOffset);
     }
     return true;
   });

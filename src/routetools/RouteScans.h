@@ -107,7 +107,7 @@ class RouteScans {
   void ScanPlaced(const std::string& folder, const std::string& itemKind, const std::string& element);
   void FindGeometry(bool toList);
   void Progress(long index, long count, const std::string& label, bool oneRowFull = false);
-  void Record(const std::string& path, bool positions);
+  void Record(std::string&& path, bool positions);
   void AddResultRow(const std::string& row);
   void AddSound(const std::string& path);
 

@@ -29,7 +29,7 @@
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindow.h"
 #include "routetools/frmRouteDetails.h"
-#include "utilities/DlgFolder.h"
+#include "platform/DlgFolder.h"
 
 using namespace routeclone;
 

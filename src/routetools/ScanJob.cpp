@@ -100,7 +100,12 @@ bool Run(const std::function<void(Link&)>& walk) {
         walk(link);
       },
       [&](std::vector<Step>& steps) {
-        for (Step& step : steps) link.Take(step);
+        // A walk ahead of the window hands a backlog of steps at once: events run between
+        // them at the guard's rate, so the window answers however long the backlog is.
+        for (Step& step : steps) {  // events: each step fills the window's lists and rows; "&Abort" lands between
+          link.Take(step);
+          ui::LetEventsRunWhileBusy();
+        }
       });
   return !link.Ended();
 }

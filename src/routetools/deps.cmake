@@ -1,1 +1,1 @@
-veldane_uses(resultgrid utilities)
+veldane_uses(resultgrid)

@@ -8,14 +8,25 @@
 #include "scenarios/frmCheckQD.h"
 #include "scenarios/frmConsistBuilder.h"
 #include "scenarios/frmConsistDupe.h"
+#include "scenarios/frmFindLoco.h"
 #include "scenarios/frmIndex.h"
 #include "scenarios/frmQD.h"
 #include "scenarios/frmShowRoutes.h"
 #include "shell/Launchers.h"
+#include "shell/WindowRequests.h"
 
 namespace {
 
 const launch::Rows kRows{{
+    {
+        // No menu entry: the asset editor's "Where is it used" opens it for each item.
+        .entry = "frmFindLoco",
+        .window = "frmFindLoco",
+        .isOpen = &launch::IsOpen<frmFindLoco>,
+        .open = [](const launch::Request& request) {
+          frmFindLoco::ShowFinder(std::get<launch::FindLocoRequest>(request));
+        },
+    },
     {
         .entry = "mnuCorvistan",
         .window = "frmShowRoutes",

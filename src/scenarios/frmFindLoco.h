@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/BusyScope.h"
+#include "shell/WindowRequests.h"
 
 class QLabel;
 class QListWidget;
@@ -26,9 +27,7 @@ class frmFindLoco : public QWidget {
 
  public:
   // What the opener hands over: the key of the blueprint to find (FindItemName).
-  struct Request {
-    std::string itemName;
-  };
+  using Request = launch::FindLocoRequest;
   explicit frmFindLoco(const Request& request = {});
   ~frmFindLoco() override;
 

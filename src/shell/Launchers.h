@@ -18,6 +18,12 @@
 //
 // A window reads its inputs when it loads, so a launcher whose window is already open
 // just brings it forward and runs no step.
+//
+// A subsystem opens a window of another subsystem only through a row: launch::Open(entry,
+// request) with one of the requests of shell/WindowRequests.h, so it includes neither
+// that window's header nor its folder, and a change there rebuilds none of its own files. The window takes the
+// request as its own `Request`; its row's `open` shows it.
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -30,6 +36,9 @@ namespace launch {
 
 using Step = void (*)(frmEditor&);
 using Precondition = bool (*)();
+
+// A request to a window opened from another subsystem (shell/WindowRequests.h).
+struct Request;
 
 // A row names what it sets; what it leaves out keeps the value given here. A row
 // without a show function is a window not built yet: its entry stays disabled.
@@ -44,6 +53,9 @@ struct Launcher {
   Precondition precondition = nullptr;
   Step before = nullptr;
   Step after = nullptr;
+  // Opens the window with a request handed by another subsystem (launch::Open); a row
+  // that is only opened so needs no menu entry of that name.
+  void (*open)(const Request& request) = nullptr;
 };
 
 // A subsystem's rows: a static value of this type in its *Launchers.cpp registers them.
@@ -52,6 +64,12 @@ struct Rows {
 };
 // Every row the subsystems registered, in the order they were registered.
 const std::vector<Launcher>& Registered();
+
+// Opens the window of the registered row `entry` with `request`; false when no such row
+// takes a request (its subsystem is not linked in).
+bool Open(const std::string& entry, const Request& request);
+// Whether the window of the registered row `entry` is open.
+bool IsOpen(const std::string& entry);
 
 // Shows window W modeless or modal; W gets `request` (see platform/SingleWindow.h) when
 // the show creates it. A row whose window takes a request shows it through a lambda:

@@ -71,6 +71,26 @@ Rows::Rows(std::initializer_list<Launcher> rows) {
 }
 
 const std::vector<Launcher>& Registered() { return RegisteredRows(); }
+
+namespace {
+const Launcher* RegisteredRow(const std::string& entry) {
+  for (const Launcher& l : Registered())
+    if (entry == l.entry) return &l;
+  return nullptr;
+}
+}  // namespace
+
+bool Open(const std::string& entry, const Request& request) {
+  const Launcher* l = RegisteredRow(entry);
+  if (!l || !l->open) return false;
+  l->open(request);
+  return true;
+}
+
+bool IsOpen(const std::string& entry) {
+  const Launcher* l = RegisteredRow(entry);
+  return l && l->isOpen && l->isOpen();
+}
 }  // namespace launch
 
 bool launch::PreloadFolderSet() {

@@ -1,6 +1,7 @@
 // The main menu's rows of the texture tools: the picture viewer, and the texture
 // commands, which act on the main window itself (their row's show runs the command).
 #include "shell/Launchers.h"
+#include "shell/WindowRequests.h"
 #include "textures/TextureCommands.h"
 #include "textures/frmGFX2.h"
 #include "textures/frmThumbnail.h"
@@ -27,6 +28,12 @@ const launch::Rows kRows{{
         .show = &launch::Show<frmGFX2>,
         .isOpen = &launch::IsOpen<frmGFX2>,
         .recordsName = true,
+        // Another subsystem's picture: the viewer shown modal on it until it closes.
+        .open = [](const launch::Request& request) {
+          frmGFX2* viewer = ui::LoadWindow<frmGFX2>();
+          viewer->ShowPath(std::get<launch::PictureRequest>(request).path);
+          ui::RunModal(viewer);
+        },
     },
     // "Show Image", the main window's button of this name.
     {.entry = "Command7", .show = [](bool) { textures::Command7_Click(); }},

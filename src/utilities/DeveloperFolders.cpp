@@ -52,16 +52,4 @@ std::string AssetsTwin(const std::string& folder, const std::string& simulatorPa
   return below.empty() ? paths::Join(simulatorPath, "Assets") : (paths::InternalPath(simulatorPath) / "Assets" / below).Text();
 }
 
-bool IsRelativeFolderName(const std::string& name) {
-  if (name.empty()) return true;
-  size_t start = 0;
-  for (;;) {
-    const size_t slash = name.find('\\', start);
-    const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (!paths::IsPlainName(part)) return false;
-    if (slash == std::string::npos) return true;
-    start = slash + 1;
-  }
-}
-
 }  // namespace devfolders

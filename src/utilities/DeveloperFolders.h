@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlainName.h"
+
 namespace devfolders {
 
 // One group of the set: folder names below `parent` (relative to the base; empty for
@@ -35,8 +37,7 @@ Outcome BuildSet(const std::string& base, const std::string& question,
 // folder elsewhere stays as it is.
 std::string AssetsTwin(const std::string& folder, const std::string& simulatorPath);
 
-// Whether `name` is a relative folder path for a new-folder box: one or more plain
-// names joined by "\" (no "..", drive or leading "\"); an empty name passes.
-bool IsRelativeFolderName(const std::string& name);
+// Whether `name` is a relative folder path for a new-folder box (platform/PlainName.h).
+using paths::IsRelativeFolderName;
 
 }  // namespace devfolders

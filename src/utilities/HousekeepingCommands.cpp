@@ -4,11 +4,11 @@
 #include "foundation/SharedState.h"
 #include "platform/BatchRunner.h"
 #include "platform/Dialogs.h"
+#include "platform/DlgFolder.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/SingleWindow.h"
-#include "utilities/DlgFolder.h"
 #include "utilities/WorkBatch.h"
 
 namespace housekeeping {
@@ -56,7 +56,8 @@ void mnuReadWrite_Click() {
 void mnuSelRW_Click() {
   const ProcedureScope procedure("mnuSelRW_Click");
   // Only a folder confirmed in this opening of the picker: a closed picker answers none.
-  const std::string chosen = ui::ShowModalFor<DlgFolder>(DlgFolder::Request{.kind = DlgFolder::kReadWrite}).folder;
+  const std::string chosen = ui::ShowModalFor<DlgFolder>(
+      DlgFolder::Request{.kind = DlgFolder::kReadWrite, .simulatorFolder = SimulatorPath}).folder;
   if (chosen.empty()) return;
   ClearReadOnly(chosen);
 }

@@ -20,8 +20,9 @@
 #include "platform/TextBox.h"
 #include "platform/WorkFolder.h"
 #include "shell/EditorDocument.h"
+#include "shell/Launchers.h"
 #include "shell/MainEditor.h"
-#include "textures/frmGFX2.h"
+#include "shell/WindowRequests.h"
 
 namespace {
 
@@ -33,11 +34,7 @@ const char* const kRecompressFailed =
 using cp1252::EndsWithNoCase;
 
 // The picture viewer, shown modal on `path`; returns when it has closed.
-void ShowInViewer(const std::string& path) {
-  frmGFX2* viewer = ui::LoadWindow<frmGFX2>();
-  viewer->ShowPath(path);
-  ui::RunModal(viewer);
-}
+void ShowInViewer(const std::string& path) { launch::Open("mnuTgpcdx", launch::PictureRequest{.path = path}); }
 
 }  // namespace
 

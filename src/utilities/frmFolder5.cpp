@@ -37,6 +37,7 @@
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
+#include "shell/Launchers.h"
 
 namespace {
 

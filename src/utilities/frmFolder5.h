@@ -11,7 +11,6 @@
 // Replace All replaces every match once, left to right, never searching the text it
 // has put in.
 #include <QWidget>
-#include <functional>
 #include <string>
 #include <vector>
 

@@ -19,7 +19,7 @@
 #include "support/NameCases.h"
 #include "support/ReadOnlyFolder.h"
 #include "routetools/frmRouteDetails.h"
-#include "utilities/DlgFolder.h"
+#include "platform/DlgFolder.h"
 
 namespace fs = std::filesystem;
 

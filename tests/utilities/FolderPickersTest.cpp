@@ -14,7 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "support/LayoutCheck.h"
-#include "utilities/DlgFolder.h"
+#include "platform/DlgFolder.h"
 #include "utilities/frmFolder.h"
 #include "utilities/frmSetAS.h"
 #include "utilities/MenuCommandFixture.h"
@@ -33,7 +33,7 @@ class FolderPickers : public MenuCommandTest {
   }
   // A picker of `kind`, and the share its answer comes back in.
   DlgFolder* Open(DlgFolder::Kind kind) {
-    auto* w = new DlgFolder(DlgFolder::Request{.kind = kind});
+    auto* w = new DlgFolder(DlgFolder::Request{.kind = kind, .simulatorFolder = SimulatorPath});
     handedBack_ = w->HandBack();
     return w;
   }
@@ -142,9 +142,9 @@ TEST_F(FolderPickers, AMissingSimulatorFolderLeavesTheListsOnTheCurrentFolder) {
 
 TEST_F(FolderPickers, EveryFolderWindowsLayoutHoldsAtItsSmallestAndALargeSize) {
   const std::vector<std::function<QWidget*()>> windows{
-      [] { return new DlgFolder(DlgFolder::Request{.kind = DlgFolder::kSaveIn}); },
-      [] { return new DlgFolder(DlgFolder::Request{.kind = DlgFolder::kUnpacked}); },
-      [] { return new DlgFolder(DlgFolder::Request{.kind = DlgFolder::kReadWrite}); },
+      [] { return new DlgFolder(DlgFolder::Request{.kind = DlgFolder::kSaveIn, .simulatorFolder = SimulatorPath}); },
+      [] { return new DlgFolder(DlgFolder::Request{.kind = DlgFolder::kUnpacked, .simulatorFolder = SimulatorPath}); },
+      [] { return new DlgFolder(DlgFolder::Request{.kind = DlgFolder::kReadWrite, .simulatorFolder = SimulatorPath}); },
       [] { return new frmSetAS; },
       [] { return new frmFolder; },
       [] { return new frmFolder(frmFolder::Request{.mode = frmFolder::kBackupFolderMode}); },

@@ -10,7 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Process.h"
 #include "platform/WorkFolder.h"
-#include "utilities/DlgFolder.h"
+#include "platform/DlgFolder.h"
 #include "utilities/HousekeepingCommands.h"
 #include "utilities/MenuCommandFixture.h"
 

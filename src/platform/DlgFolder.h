@@ -12,7 +12,8 @@
 //   new-folder box; Confirm hands back the path box as it stands, checked by the caller.
 // Declining the "already exists" question keeps the window open. A close by the title
 // bar hands back nothing. Shown modal:
-//   ui::ShowModalFor<DlgFolder>(DlgFolder::Request{.kind = DlgFolder::kReadWrite}).folder
+//   ui::ShowModalFor<DlgFolder>(DlgFolder::Request{.kind = DlgFolder::kReadWrite,
+//                                                  .simulatorFolder = SimulatorPath}).folder
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@ class DlgFolder : public QWidget {
   enum Kind { kSaveIn, kUnpacked, kReadWrite };
   struct Request {
     Kind kind = kSaveIn;
+    std::string simulatorFolder;  // where the kinds that start at the simulator folder start
   };
   DlgFolder();  // "Save In Folder"
   explicit DlgFolder(const Request& request);

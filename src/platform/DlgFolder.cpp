@@ -1,22 +1,18 @@
-#include "utilities/DlgFolder.h"
+#include "platform/DlgFolder.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "foundation/ErrorModule.h"
-#include "foundation/SharedState.h"
-#include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/DirListBox.h"
+#include "platform/FileOps.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/SingleWindow.h"
-#include "utilities/DeveloperFolders.h"
-
 
 namespace {
 
@@ -60,6 +56,17 @@ const Variant kVariants[] = {
 };
 
 const Variant& VariantOf(DlgFolder::Kind kind) { return kVariants[kind]; }
+
+// Makes every missing level of `path`, each one whose parent is there.
+void MakeEveryLevel(const std::string& path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > 0) paths::InternalPath(path.substr(0, end)).CreateFolder();  // false when there already
+    start = end + 1;
+  }
+}
 
 }  // namespace
 
@@ -106,8 +113,9 @@ DlgFolder::DlgFolder(const Request& request) : QWidget(nullptr), request_(reques
   // simulator folder that is not there leaves the lists on the current folder.
   {
     const std::string current = ui::CurrentFolder();
-    const bool atSimulator = v.startsAtSimulator && !SimulatorPath.empty() && paths::InternalPath(SimulatorPath).IsFolder();
-    const std::string start = atSimulator ? SimulatorPath : current;
+    const std::string& simulator = request_.simulatorFolder;
+    const bool atSimulator = v.startsAtSimulator && !simulator.empty() && paths::InternalPath(simulator).IsFolder();
+    const std::string start = atSimulator ? simulator : current;
     Drive1->blockSignals(true);
     Drive1->SetDrive(start.substr(0, 2));
     Drive1->blockSignals(false);
@@ -140,7 +148,6 @@ void DlgFolder::ShowInPathBox(const std::string& folder) {
 
 void DlgFolder::OKButton_Click() {
   const Variant& v = VariantOf(request_.kind);
-  const ProcedureScope procedure(v.hasCancel ? "OKButton_Click" : "Command1_Click");
   std::string folder = paths::FromDisplayText(cp1252::FromQString(Text1->text()));
   if (!v.newFolderBox) {
     // The caller checks the folder before it acts on it.
@@ -152,7 +159,7 @@ void DlgFolder::OKButton_Click() {
   // The new folder lies below the chosen one: plain names only (several joined by "\"
   // where every level is made). A name with "..", a drive or a character Windows refuses
   // would put the folder somewhere else, or nowhere.
-  const bool nameOk = v.everyLevel ? devfolders::IsRelativeFolderName(name) : name.empty() || paths::IsPlainName(name);
+  const bool nameOk = v.everyLevel ? paths::IsRelativeFolderName(name) : name.empty() || paths::IsPlainName(name);
   if (!nameOk) {
     ui::MsgBox(v.everyLevel ? "The new folder name must be one plain name, or several joined by \\, without .., a drive "
                               "or any of the characters : * ? \" < > |, a trailing dot or blank, or a device name such "
@@ -167,8 +174,10 @@ void DlgFolder::OKButton_Click() {
     return;
   }
   std::string path = paths::Join(folder, name);
+  // A folder there that this user may write in: the question comes first.
   std::string probe = path;
-  if (FolderExists(probe)) {
+  if (!probe.empty() && probe.back() == '\\') probe.pop_back();
+  if (!probe.empty() && fileops::FolderWritable(paths::ToNative(probe))) {
     if (ui::MsgBox(v.question, ui::vbYesNo + ui::vbExclamation, ui::kProgramTitle) != ui::vbYes) {
       // Declined: this opening hands back nothing yet (the window stays open).
       result_->folder.clear();
@@ -180,7 +189,7 @@ void DlgFolder::OKButton_Click() {
   const paths::InternalPath made(path);
   if (!made.IsFolder()) {
     // Every missing level, or one level whose parent must exist.
-    if (v.everyLevel) MakeFolderPath(path);
+    if (v.everyLevel) MakeEveryLevel(path);
     else made.CreateFolder();
     if (!made.IsFolder()) {
       ui::MsgBox("The folder\r\n" + paths::DisplayText(path) + "\r\ncould not be created.", ui::vbExclamation,
@@ -193,7 +202,6 @@ void DlgFolder::OKButton_Click() {
 }
 
 void DlgFolder::CancelButton_Click() {
-  const ProcedureScope procedure("CancelButton_Click");
   result_->folder.clear();
   close();
 }

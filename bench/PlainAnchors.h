@@ -1,0 +1,144 @@
+#pragma once
+// Anchors outside the program: the file work a command does, done with a plain library
+// and none of the program's own code (its codec above all, so a slower codec cannot make a
+// command look better beside its anchor). A header, so the benchmark glob (bench/*.cpp)
+// does not take it for a benchmark of its own.
+//
+// Each simulator file a command reads is a binary the program decodes to XML and reads.
+// The like-for-like work outside the program is the same document in its XML form read
+// and parsed by pugixml: one pass over the same content building what a reader looks
+// at, at the speed of a widely used parser. The XML forms ("twins") are made once before
+// the time, beside the benchmark's tree, and the time covers only the anchor's own work:
+// - ParseTwins: each twin read whole from its file and parsed (a command that reads);
+// - Twins::WriteTo: each twin read, parsed and written as a new file elsewhere (a command
+//   that saves each file's XML);
+// - RewriteTwins: each twin read, parsed and written out again by pugixml beside itself
+//   under a new name, the twin renamed to a backup name and the new file renamed into
+//   its place (two renames): a command that edits each file and keeps the old one.
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/SerzCodec.h"
+
+namespace bench {
+
+inline std::string PlainRead(const std::filesystem::path& file) {
+  std::string bytes;
+  if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+    char block[1 << 16];
+    for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) bytes.append(block, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// The XML forms of `files` (binaries, or XML already) below `folder`, one each, in the
+// same order; made before any time is taken.
+inline std::vector<std::filesystem::path> XmlTwins(const std::vector<std::filesystem::path>& files,
+                                                   const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> twins;
+  std::filesystem::create_directories(folder);
+  for (const std::filesystem::path& f : files) {
+    const std::filesystem::path twin = folder / (std::to_string(twins.size()) + ".xml");
+    std::string bytes = PlainRead(f);
+    if (bytes.rfind("<?xml", 0) != 0 && bytes.rfind("\xEF\xBB\xBF<?xml", 0) != 0) {
+      try {
+        bytes = serz::Decode(bytes);
+      } catch (const serz::FormatError&) {
+        continue;  // not a document either way: no twin
+      }
+    }
+    std::ofstream(twin, std::ios::binary) << bytes;
+    twins.push_back(twin);
+  }
+  return twins;
+}
+
+// Each twin (or any XML file) read and parsed; the number parsed whole.
+inline long ParseTwins(const std::vector<std::filesystem::path>& twins) {
+  long parsed = 0;
+  for (const std::filesystem::path& t : twins) {
+    const std::string bytes = PlainRead(t);
+    pugi::xml_document doc;
+    if (doc.load_buffer(bytes.data(), bytes.size())) ++parsed;
+  }
+  return parsed;
+}
+
+inline std::filesystem::path TwinBackupOf(const std::filesystem::path& twin) {
+  return std::filesystem::path(twin.native() + ".old");
+}
+
+// Each twin read, parsed, written beside itself and renamed into place keeping the old
+// one (two renames); the number put in place.
+inline long RewriteTwins(const std::vector<std::filesystem::path>& twins) {
+  long placed = 0;
+  for (const std::filesystem::path& t : twins) {
+    const std::string bytes = PlainRead(t);
+    pugi::xml_document doc;
+    if (!doc.load_buffer(bytes.data(), bytes.size())) continue;
+    const std::filesystem::path beside(t.native() + ".new");
+    if (!doc.save_file(beside.c_str(), "\t", pugi::format_default, pugi::encoding_utf8)) continue;
+    if (std::rename(t.c_str(), TwinBackupOf(t).c_str()) != 0) continue;
+    if (std::rename(beside.c_str(), t.c_str()) == 0) ++placed;
+  }
+  return placed;
+}
+
+// The twins of a set of files, made when constructed (and read once, so they are in the
+// file system's cache as the files are), removed with their folder at the end.
+class Twins {
+ public:
+  Twins(const std::vector<std::filesystem::path>& files, const std::filesystem::path& folder)
+      : folder_(folder), twins_(XmlTwins(files, folder)) {
+    for (const std::filesystem::path& t : twins_) PlainRead(t);
+    for (const std::filesystem::path& f : files) PlainRead(f);
+  }
+  ~Twins() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  Twins(const Twins&) = delete;
+  Twins& operator=(const Twins&) = delete;
+
+  long Parse() const { return ParseTwins(twins_); }
+  // Each twin read and parsed, and its text searched for `needle`; the number holding it.
+  long ParseAndFind(std::string_view needle) const {
+    long found = 0;
+    for (const std::filesystem::path& t : twins_) {
+      const std::string bytes = PlainRead(t);
+      pugi::xml_document doc;
+      if (doc.load_buffer(bytes.data(), bytes.size()) && bytes.find(needle) != std::string::npos) ++found;
+    }
+    return found;
+  }
+  // Each twin read, parsed and written as a new file in `out` (a command that saves each
+  // file's XML elsewhere); the number written.
+  long WriteTo(const std::filesystem::path& out) const {
+    std::filesystem::create_directories(out);
+    long written = 0;
+    for (const std::filesystem::path& t : twins_) {
+      const std::string bytes = PlainRead(t);
+      pugi::xml_document doc;
+      if (doc.load_buffer(bytes.data(), bytes.size()) &&
+          doc.save_file((out / t.filename()).c_str(), "\t", pugi::format_default, pugi::encoding_utf8))
+        ++written;
+    }
+    return written;
+  }
+  long Rewrite() const { return RewriteTwins(twins_); }  // (a backup left from a run before is replaced)
+  size_t Count() const { return twins_.size(); }
+
+ private:
+  std::filesystem::path folder_;
+  std::vector<std::filesystem::path> twins_;
+};
+
+}  // namespace bench

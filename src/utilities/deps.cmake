@@ -1,1 +1,0 @@
-veldane_uses(textures)
