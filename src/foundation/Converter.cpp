@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -387,15 +388,22 @@ bool WriteWhole(const ResolvedPath& p, std::string_view bytes) { return WriteNew
 namespace {
 
 // The built-in codec's decoding of `binary`, read from `binPath`, as DecodeFile gives it.
+// A binary refused, or one whose text finds no room, gives no text and says why.
 Result DecodeRead(const std::string& binary, const std::string& binPath, std::string& xml) {
   Result result;
   result.exitCode = 1;
+  std::string why;
   try {
     xml = serz::Decode(binary, &result.kept, platform::AdviseLargePagesWithin);
   } catch (const serz::FormatError& e) {
-    xml.clear();
+    why = e.what();
+  } catch (const std::bad_alloc&) {
+    why = serz::kNoMemory;
+  }
+  if (!why.empty()) {
+    std::string().swap(xml);
     result.kept = {};
-    result.output = binPath + ": " + e.what();
+    result.output = binPath + ": " + why;
     result.problem = "The converter wrote no output.";
     return result;
   }
@@ -410,9 +418,15 @@ Result DecodeFile(const std::string& binPath, std::string& xml, fileops::FileSta
   std::string binary;
   // The file is read by its name as written first: found so (the usual case), it is the
   // file ToNative names, with no look at the name before it is opened. A file that cannot
-  // be read so is looked for in any letter case (read again, where it was there).
-  bool ok = ReadWhole(ResolvedPath(paths::AsWritten(binPath)), binary, read);
-  if (!ok) ok = ReadWhole(InternalPath(binPath).Resolve(), binary, read);
+  // be read so is looked for in any letter case (read again, where it was there). A file
+  // larger than the memory left is not read.
+  bool ok = false;
+  try {
+    ok = ReadWhole(ResolvedPath(paths::AsWritten(binPath)), binary, read);
+    if (!ok) ok = ReadWhole(InternalPath(binPath).Resolve(), binary, read);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
   if (!ok) {
     Result result;
     result.exitCode = 1;
@@ -427,7 +441,13 @@ Result DecodeFile(const std::string& binPath, std::string& xml, fileops::FileSta
 Result ToXmlTextFrom(int fd, const std::string& binPath, std::string& xml) {
   xml.clear();
   std::string binary;
-  if (!fileops::ReadWholeFrom(fd, binary)) {
+  bool read = false;
+  try {
+    read = fileops::ReadWholeFrom(fd, binary);
+  } catch (const std::bad_alloc&) {
+    read = false;
+  }
+  if (!read) {
     Result result;
     result.exitCode = 1;
     result.problem = "The file could not be read.";
@@ -497,8 +517,12 @@ Result EncodedBinary(std::string& binary, Encode&& encode) {
   try {
     binary = encode();
   } catch (const serz::FormatError& e) {
-    binary.clear();
     result.output = e.what();
+  } catch (const std::bad_alloc&) {
+    result.output = serz::kNoMemory;
+  }
+  if (!result.output.empty()) {
+    std::string().swap(binary);
     result.problem = "The converter wrote no output.";
     return result;
   }
@@ -539,10 +563,11 @@ bool DecodeInMemory(std::string_view binary, std::string& xml, serz::Kept* kept)
     xml = serz::Decode(binary, kept, platform::AdviseLargePagesWithin);
     return true;
   } catch (const serz::FormatError&) {
-    xml.clear();
-    if (kept) *kept = {};
-    return false;
+  } catch (const std::bad_alloc&) {
   }
+  std::string().swap(xml);
+  if (kept) *kept = {};
+  return false;
 }
 
 bool LayOutInMemory(std::string_view bytes, std::string& xml) {
@@ -553,9 +578,10 @@ bool LayOutInMemory(std::string_view bytes, std::string& xml) {
     xml = serz::IsBinary(bytes) ? serz::Decode(bytes) : serz::Decode(serz::Encode(bytes));
     return true;
   } catch (const serz::FormatError&) {
-    xml.clear();
-    return false;
+  } catch (const std::bad_alloc&) {
   }
+  std::string().swap(xml);
+  return false;
 }
 
 std::string StagingName(const std::string& original) { return fileops::StagingNameOf(original); }
