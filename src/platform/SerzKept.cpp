@@ -9,6 +9,22 @@ std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
   return h ^ (h >> 31);
 }
 
+// The look-up of entries by a hash of their place: `first` by bucket, the first entry
+// there (-1 none), `next` by entry, the next one of its bucket. Filled from the last entry
+// back, so each bucket lists its entries in document order.
+template <typename Entries>
+void IndexByPlace(const Entries& entries, std::vector<std::int32_t>& first, std::vector<std::int32_t>& next) {
+  std::size_t buckets = 16;
+  while (buckets < entries.size() * 2) buckets *= 2;
+  first.assign(buckets, -1);
+  next.assign(entries.size(), -1);
+  for (std::size_t i = entries.size(); i-- > 0;) {
+    std::int32_t& head = first[entries[i].place & (buckets - 1)];
+    next[i] = head;
+    head = static_cast<std::int32_t>(i);
+  }
+}
+
 }  // namespace
 
 bool Kept::operator==(const Kept& other) const {
@@ -22,18 +38,7 @@ void KeptValues::Add(std::uint64_t place, std::string_view bytes) {
   bytes_.append(bytes);
 }
 
-void KeptValues::Index() {
-  std::size_t buckets = 16;
-  while (buckets < entries_.size() * 2) buckets *= 2;
-  first_.assign(buckets, -1);
-  next_.assign(entries_.size(), -1);
-  // Filled from the last entry back, so each bucket lists its entries in document order.
-  for (std::size_t i = entries_.size(); i-- > 0;) {
-    std::int32_t& head = first_[entries_[i].place & (buckets - 1)];
-    next_[i] = head;
-    head = static_cast<std::int32_t>(i);
-  }
-}
+void KeptValues::Index() { IndexByPlace(entries_, first_, next_); }
 
 std::string_view KeptValues::At(std::uint64_t place, std::size_t size) const {
   if (first_.empty()) return {};
@@ -50,17 +55,7 @@ std::size_t KeptLayout::Add(std::uint64_t place) {
   return elements_.size() - 1;
 }
 
-void KeptLayout::Index() {
-  std::size_t buckets = 16;
-  while (buckets < elements_.size() * 2) buckets *= 2;
-  first_.assign(buckets, -1);
-  next_.assign(elements_.size(), -1);
-  for (std::size_t i = elements_.size(); i-- > 0;) {
-    std::int32_t& head = first_[elements_[i].place & (buckets - 1)];
-    next_[i] = head;
-    head = static_cast<std::int32_t>(i);
-  }
-}
+void KeptLayout::Index() { IndexByPlace(elements_, first_, next_); }
 
 // -2 when no element at `place` has an entry (Holds), else its entry or -1.
 std::int64_t KeptLayout::Find(std::uint64_t place, std::uint32_t occurrence) const {

@@ -10,11 +10,10 @@
 #include <string>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "foundation/Converter.h"
 #include "platform/SerzCodec.h"
+#include "support/FileSizeLimit.h"
 #include "support/SerzBytes.h"
 #include "support/TempFolders.h"
 
@@ -72,28 +71,20 @@ long VmKb(const char* name) {
 }
 
 // Runs `step` in a child process whose address space may grow by `roomMb` at most (not
-// limited under the sanitizers). The child's exit code: the step's result (0 to 95), 96
-// when an exception escaped it, -1 when it did not end by itself.
+// limited under the sanitizers): the child of the file-size helper, its files' limit kept.
+// The child's exit code: the step's result (0 to 95), 96 when an exception escaped it,
+// 97 when the limit could not be set, -1 when it did not end by itself.
 int InChildWithRoom(long roomMb, const std::function<int()>& step) {
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
+  rlimit files{};
+  ::getrlimit(RLIMIT_FSIZE, &files);
+  return testsupport::InChildWithFileSizeLimit(files.rlim_cur, [&] {
     if (!kSanitized) {
       const rlim_t bytes = static_cast<rlim_t>(VmKb("VmSize:") + roomMb * 1024) * 1024;
       const rlimit limit{bytes, bytes};
-      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(97);
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) return 97;
     }
-    int code = 96;
-    try {
-      code = step();
-    } catch (...) {
-    }
-    ::_exit(code);
-  }
-  if (child < 0) return -1;
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return step();
+  });
 }
 
 }  // namespace
