@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,9 +135,8 @@ int Usage() {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The run of one command line.
+int Run(int argc, char** argv) {
   if (argc < 2 || argc > 3) return Usage();
   const fs::path in = NativeFrom(argv[1]);
 
@@ -201,4 +201,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The codec's file forms answer a lack of memory themselves; whatever else runs short
+  // (a path, a name) ends the run with the same kind of message, never an abort.
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "serz: " << serz::kNoMemory << "\n";
+    return 1;
+  }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -427,17 +428,25 @@ Result Refused(std::string_view text, const serz::FormatError& e) {
   return result;
 }
 
-// The built-in codec's decoding of `binary`, as DecodeFile gives it.
+// The built-in codec's decoding of `binary`, as DecodeFile gives it. A binary refused, or
+// one whose text finds no room, gives no text and says why.
 Result DecodeRead(const std::string& binary, std::string& xml) {
   Result result;
   result.exitCode = 1;
   try {
     xml = serz::Decode(binary, &result.kept, platform::AdviseLargePagesWithin);
   } catch (const serz::FormatError& e) {
-    xml.clear();
+    std::string().swap(xml);
     result = Result{};
     result.problem = "The converter could not read it at byte " + std::to_string(e.offset()) + ": " + e.reason() +
                      (e.reason().ends_with('.') ? "" : ".");
+    return result;
+  } catch (const std::bad_alloc&) {
+    std::string().swap(xml);
+    result = Result{};
+    result.exitCode = 1;
+    result.output = std::string(serz::kNoMemory);
+    result.problem = "The converter could not read it: " + result.output + ".";
     return result;
   }
   result.ok = true;
@@ -451,9 +460,15 @@ Result DecodeFile(const std::string& binPath, std::string& xml, fileops::FileSta
   std::string binary;
   // The file is read by its name as written first: found so (the usual case), it is the
   // file ToNative names, with no look at the name before it is opened. A file that cannot
-  // be read so is looked for in any letter case (read again, where it was there).
-  bool ok = ReadWhole(ResolvedPath(paths::AsWritten(binPath)), binary, read);
-  if (!ok) ok = ReadWhole(InternalPath(binPath).Resolve(), binary, read);
+  // be read so is looked for in any letter case (read again, where it was there). A file
+  // larger than the memory left is not read.
+  bool ok = false;
+  try {
+    ok = ReadWhole(ResolvedPath(paths::AsWritten(binPath)), binary, read);
+    if (!ok) ok = ReadWhole(InternalPath(binPath).Resolve(), binary, read);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
   if (!ok) {
     Result result;
     result.exitCode = 1;
@@ -468,7 +483,13 @@ Result DecodeFile(const std::string& binPath, std::string& xml, fileops::FileSta
 Result ToXmlTextFrom(int fd, const std::string& /*binPath: named by the caller's message*/, std::string& xml) {
   xml.clear();
   std::string binary;
-  if (!fileops::ReadWholeFrom(fd, binary)) {
+  bool read = false;
+  try {
+    read = fileops::ReadWholeFrom(fd, binary);
+  } catch (const std::bad_alloc&) {
+    read = false;
+  }
+  if (!read) {
     Result result;
     result.exitCode = 1;
     result.problem = "The file could not be read.";
@@ -538,8 +559,13 @@ Result EncodedBinary(std::string& binary, std::string_view text, Encode&& encode
   try {
     binary = encode();
   } catch (const serz::FormatError& e) {
-    binary.clear();
+    std::string().swap(binary);
     return Refused(text, e);
+  } catch (const std::bad_alloc&) {
+    std::string().swap(binary);
+    result.output = std::string(serz::kNoMemory);
+    result.problem = "The converter could not write it: " + result.output + ".";
+    return result;
   }
   result.ok = true;
   result.exitCode = 0;
@@ -578,10 +604,11 @@ bool DecodeInMemory(std::string_view binary, std::string& xml, serz::Kept* kept)
     xml = serz::Decode(binary, kept, platform::AdviseLargePagesWithin);
     return true;
   } catch (const serz::FormatError&) {
-    xml.clear();
-    if (kept) *kept = {};
-    return false;
+  } catch (const std::bad_alloc&) {
   }
+  std::string().swap(xml);
+  if (kept) *kept = {};
+  return false;
 }
 
 bool LayOutInMemory(std::string_view bytes, std::string& xml) {
@@ -592,9 +619,10 @@ bool LayOutInMemory(std::string_view bytes, std::string& xml) {
     xml = serz::IsBinary(bytes) ? serz::Decode(bytes) : serz::Decode(serz::Encode(bytes));
     return true;
   } catch (const serz::FormatError&) {
-    xml.clear();
-    return false;
+  } catch (const std::bad_alloc&) {
   }
+  std::string().swap(xml);
+  return false;
 }
 
 std::string StagingName(const std::string& original) { return fileops::StagingNameOf(original); }

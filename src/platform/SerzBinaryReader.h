@@ -95,6 +95,8 @@ class BinaryReader {
       case 'P':
         if (open_.empty() && rootSeen_)
           throw FormatError("a second root element", recordStart_);
+        if (open_.size() == kMaxDepth)
+          throw FormatError("elements nested more than " + std::to_string(kMaxDepth) + " deep", recordStart_);
         r.id = Load<std::int32_t>(Take(4));
         r.count = Load<std::uint32_t>(Take(4));
         open_.push_back(def->name);

@@ -225,6 +225,11 @@ class CompareSink : public RecordSink {
 
   void Put(const Record& want, std::uint64_t) override {
     Record& got = got_;
+    if (want.kind == 'C') {  // a kept control record: the next record, as it was kept
+      if (!reader_.Next(got) || got.kind != 'C' || got.bytes != want.bytes)
+        throw FormatError("control record differs from the one kept", reader_.offset());
+      return;
+    }
     do {
       if (!reader_.Next(got)) throw FormatError("binary ends before the XML does", reader_.offset());
     } while (got.kind == 'C');

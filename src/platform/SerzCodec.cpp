@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 
 #include "platform/SerzRecords.h"
@@ -99,6 +100,8 @@ bool DecodeBytesToFile(std::string_view bytes, const fs::path& source, const fs:
     if (!out) message = xml.string() + ": cannot be written";
   } catch (const FormatError& e) {
     message = Describe(source, e);
+  } catch (const std::bad_alloc&) {
+    message = source.string() + ": " + std::string(kNoMemory);
   }
   if (message.empty()) return true;
   out.close();
@@ -112,7 +115,12 @@ bool DecodeBytesToFile(std::string_view bytes, const fs::path& source, const fs:
 
 bool DecodeFile(const fs::path& binary, const fs::path& xml, std::string* error, Kept* kept) {
   std::string bytes;
-  if (!ReadWhole(binary, bytes, error)) return false;
+  try {
+    if (!ReadWhole(binary, bytes, error)) return false;
+  } catch (const std::bad_alloc&) {
+    if (error) *error = binary.string() + ": " + std::string(kNoMemory);
+    return false;
+  }
   return DecodeBytesToFile(bytes, binary, xml, error, kept);
 }
 
@@ -135,6 +143,9 @@ bool EncodeFileWith(const fs::path& xml, const fs::path& binary, bool readBack, 
     return false;
   } catch (const FormatError& e) {
     if (error) *error = Describe(xml, e);
+    return false;
+  } catch (const std::bad_alloc&) {
+    if (error) *error = xml.string() + ": " + std::string(kNoMemory);
     return false;
   }
   if (in.bad()) {
@@ -175,6 +186,9 @@ bool LayOutFile(const fs::path& xml, const fs::path& out, std::string* error) {
     binary = EncodeFrom(source);
   } catch (const FormatError& e) {
     if (error) *error = Describe(xml, e);
+    return false;
+  } catch (const std::bad_alloc&) {
+    if (error) *error = xml.string() + ": " + std::string(kNoMemory);
     return false;
   }
   if (in.bad()) {

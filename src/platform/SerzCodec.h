@@ -7,9 +7,10 @@
 // close, value, vector, nil, reference, blob and the unexplained control record) that
 // share one string table and a 255-slot cache of record definitions.
 // The control record (kind 'C', 5 bytes) opens many of the simulator's own files (a
-// scenario, its network properties, a terrain tile) and has no XML form: a decode hands
-// it out as `Kept`, and the encode of that file's text writes it back first, where it
-// takes the first cache slot as it did, so the file comes back as it was read.
+// scenario, its network properties, a terrain tile), stands inside the root of an initial
+// save, and has no XML form: a decode hands it out as `Kept`, and the encode of that
+// file's text writes it back where it stood, where it takes the cache slot it had, so the
+// file comes back as it was read.
 // XML: the converter's layout: the declaration line, one element per line, one TAB per
 // depth, CR LF line ends, typed values as <Name d:type="…">text</Name>.
 //
@@ -35,6 +36,12 @@ namespace serz {
 
 inline constexpr std::string_view kMagic{"SERZ\0\0\1\0", 8};
 
+// Why a conversion gave nothing when the memory it needed was not there (after the
+// file's name, as a FormatError's text is). No conversion lets std::bad_alloc out of the
+// file forms below; the in-memory forms throw it, and the program's converter
+// (foundation/Converter.h) turns it into this.
+inline constexpr std::string_view kNoMemory = "not enough memory to convert the file";
+
 // True when `bytes` start with the format's four magic letters.
 bool IsBinary(std::string_view bytes);
 
@@ -52,6 +59,9 @@ class FormatError : public std::runtime_error {
 // The original bytes of the values whose XML text does not give them back, each with
 // the place of its element in the document (SerzKept.h). Made by a decode, never changed.
 class KeptValues;
+// The control records inside elements and the child counts the XML does not give, each
+// with its element (SerzKept.h). Made by a decode, never changed.
+class KeptLayout;
 
 // What a binary holds that its XML text does not, for the encode of that file's text:
 // - the payloads of the control records before its root element (5 bytes each, in
@@ -63,13 +73,18 @@ class KeptValues;
 // - values whose text gives other bytes: vector floats that seven decimals do not pin
 //   down, bool bytes other than 0 and 1, a single's signalling NaN. An element whose text
 //   is still exactly what was decoded at its place is written with its original bytes;
-//   an edited one from its text.
+//   an edited one from its text;
+// - the layout: control records inside an element (written back before the child they
+//   stood before, or at its end) or after the root, and child counts other than the
+//   number of children (an initial save's root says 0). An element with as many children
+//   as it had keeps its count; one with children added or removed gets its true count.
 // A binary made from XML alone has none of them.
 struct Kept {
   std::string control;
   std::vector<std::pair<std::string, std::string>> names{};
   std::shared_ptr<const KeptValues> values{};
-  bool empty() const { return control.empty() && names.empty() && values == nullptr; }
+  std::shared_ptr<const KeptLayout> layout{};
+  bool empty() const { return control.empty() && names.empty() && values == nullptr && layout == nullptr; }
   bool operator==(const Kept& other) const;
 };
 
@@ -97,7 +112,7 @@ void DecodeTo(std::string_view binary, Sink& xml, Kept* kept = nullptr);
 using NewTextBlock = void (*)(void* block, std::size_t bytes);
 std::string Decode(std::string_view binary, Kept* kept = nullptr, NewTextBlock newBlock = nullptr);
 
-// XML text → binary, `kept` written first. Throws FormatError.
+// XML text → binary, with what `kept` holds written where it stood. Throws FormatError.
 std::string EncodeFrom(Source& xml, const Kept& kept = {});
 std::string Encode(std::string_view xml, const Kept& kept = {});
 // The same with the check of a save in the one pass over the XML: each record written is

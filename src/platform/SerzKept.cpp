@@ -9,12 +9,28 @@ std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
   return h ^ (h >> 31);
 }
 
+// The look-up of entries by a hash of their place: `first` by bucket, the first entry
+// there (-1 none), `next` by entry, the next one of its bucket. Filled from the last entry
+// back, so each bucket lists its entries in document order.
+template <typename Entries>
+void IndexByPlace(const Entries& entries, std::vector<std::int32_t>& first, std::vector<std::int32_t>& next) {
+  std::size_t buckets = 16;
+  while (buckets < entries.size() * 2) buckets *= 2;
+  first.assign(buckets, -1);
+  next.assign(entries.size(), -1);
+  for (std::size_t i = entries.size(); i-- > 0;) {
+    std::int32_t& head = first[entries[i].place & (buckets - 1)];
+    next[i] = head;
+    head = static_cast<std::int32_t>(i);
+  }
+}
+
 }  // namespace
 
 bool Kept::operator==(const Kept& other) const {
   if (control != other.control || names != other.names) return false;
-  if (values == other.values) return true;
-  return values && other.values && *values == *other.values;
+  if (values != other.values && !(values && other.values && *values == *other.values)) return false;
+  return layout == other.layout || (layout && other.layout && *layout == *other.layout);
 }
 
 void KeptValues::Add(std::uint64_t place, std::string_view bytes) {
@@ -22,18 +38,7 @@ void KeptValues::Add(std::uint64_t place, std::string_view bytes) {
   bytes_.append(bytes);
 }
 
-void KeptValues::Index() {
-  std::size_t buckets = 16;
-  while (buckets < entries_.size() * 2) buckets *= 2;
-  first_.assign(buckets, -1);
-  next_.assign(entries_.size(), -1);
-  // Filled from the last entry back, so each bucket lists its entries in document order.
-  for (std::size_t i = entries_.size(); i-- > 0;) {
-    std::int32_t& head = first_[entries_[i].place & (buckets - 1)];
-    next_[i] = head;
-    head = static_cast<std::int32_t>(i);
-  }
-}
+void KeptValues::Index() { IndexByPlace(entries_, first_, next_); }
 
 std::string_view KeptValues::At(std::uint64_t place, std::size_t size) const {
   if (first_.empty()) return {};
@@ -42,6 +47,27 @@ std::string_view KeptValues::At(std::uint64_t place, std::size_t size) const {
     if (e.place == place && e.size == size) return std::string_view(bytes_).substr(e.at, e.size);
   }
   return {};
+}
+
+std::size_t KeptLayout::Add(std::uint64_t place) {
+  elements_.push_back({});
+  elements_.back().place = place;
+  return elements_.size() - 1;
+}
+
+void KeptLayout::Index() { IndexByPlace(elements_, first_, next_); }
+
+// -2 when no element at `place` has an entry (Holds), else its entry or -1.
+std::int64_t KeptLayout::Find(std::uint64_t place, std::uint32_t occurrence) const {
+  if (first_.empty()) return -2;
+  std::int64_t found = -2;
+  for (std::int32_t i = first_[place & (first_.size() - 1)]; i >= 0; i = next_[static_cast<std::size_t>(i)]) {
+    const Element& e = elements_[static_cast<std::size_t>(i)];
+    if (e.place != place) continue;
+    if (e.occurrence == occurrence) return i;
+    found = -1;
+  }
+  return found;
 }
 
 namespace detail {

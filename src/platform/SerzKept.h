@@ -46,6 +46,56 @@ class KeptValues {
   std::vector<std::int32_t> next_;   // by entry: the next one of the same hash bucket
 };
 
+// Where the binary's layout is not what its XML alone gives: control records inside an
+// element or after the root (the one inside an initial save's root, before its first
+// child), and child counts other than the number of children (that root's 0). Each is
+// kept with its element, told by its place (as a value's) and by how many elements of
+// that place came before it (a name and d:id given twice share a place).
+class KeptLayout {
+ public:
+  static constexpr std::uint32_t kAtEnd = ~std::uint32_t{0};
+  struct Element {
+    std::uint64_t place = 0;
+    std::uint32_t occurrence = 0;  // elements of its place before it
+    // The child count the binary had, when it was not the number of children, and the
+    // number of children it had then: an element with as many children now gets it back.
+    bool countKept = false;
+    std::uint32_t count = 0, children = 0;
+    // The control records inside it: how many of its children stood before each (kAtEnd:
+    // after the last), and its payload (5 bytes), in the order of the binary.
+    std::vector<std::pair<std::uint32_t, std::string>> controls;
+    bool operator==(const Element&) const = default;
+  };
+
+  // ---- made by the decode
+  // A new element's entry.
+  std::size_t Add(std::uint64_t place);
+  Element& At(std::size_t index) { return elements_[index]; }
+  // The payloads of the control records after the root element (5 bytes each).
+  std::string afterRoot;
+  // The look-up, made once after the last change.
+  void Index();
+  bool empty() const { return elements_.empty() && afterRoot.empty(); }
+
+  // ---- read by the encode
+  std::size_t size() const { return elements_.size(); }
+  const Element& At(std::size_t index) const { return elements_[index]; }
+  // Whether an element at `place` has an entry.
+  bool Holds(std::uint64_t place) const { return Find(place, ~std::uint32_t{0}) != -2; }
+  // The entry of the element at `place` with `occurrence` elements of that place before it;
+  // -1 when it has none, -2 when no element at `place` has one.
+  std::int64_t Find(std::uint64_t place, std::uint32_t occurrence) const;
+
+  bool operator==(const KeptLayout& other) const {
+    return elements_ == other.elements_ && afterRoot == other.afterRoot;
+  }
+
+ private:
+  std::vector<Element> elements_;
+  std::vector<std::int32_t> first_;  // by place hash: the first entry there, -1 none
+  std::vector<std::int32_t> next_;   // by entry: the next one of the same hash bucket
+};
+
 namespace detail {
 
 // Which elements take part: open elements (the places of those inside them) and the

@@ -167,6 +167,13 @@ inline std::uint64_t HashBytes(std::string_view s) {
 // The payload of a control record.
 inline constexpr std::size_t kControlSize = 5;
 
+// The most elements open at once, in a binary and in XML: several times the deepest
+// nesting of the simulator's files (a scenario's consists, a blueprint's parts: a few
+// dozen at most). Deeper nesting is refused as malformed: each level indents every
+// line inside it by one more tab, so a file of open records alone would make a text
+// that grows with the square of its depth.
+inline constexpr std::size_t kMaxDepth = 128;
+
 // ---- bytes written ---------------------------------------------------------------------
 
 // Bytes as they are written (a binary, a value's payload): a buffer grown ahead of the

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 #include <deque>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -543,14 +544,17 @@ using namespace detail;
 
 namespace {
 
-// Whether the reader alone takes `xml` (a source or a text in memory) whole.
+// Whether the reader alone takes `xml` (a source or a text in memory) whole; a document
+// nested deeper than the memory left holds is not vouched for.
 template <typename Xml>
 bool ReadsWhole(Xml& xml) {
   NoHandler handler;
-  XmlReader reader(xml, handler);
   try {
+    XmlReader reader(xml, handler);
     reader.Run();
   } catch (const FormatError&) {
+    return false;
+  } catch (const std::bad_alloc&) {
     return false;
   }
   return true;

@@ -1,11 +1,13 @@
 // XML elements to SERZ records: names, typed values, vectors, references and blobs read
 // from the XML reader's events, every value checked against its type.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/SerzKept.h"
@@ -91,15 +93,18 @@ class XmlToRecords : public XmlHandler {
  public:
   // `kept`: what a decode of the same file kept (names read back as they were, values
   // whose text is unchanged written with their original bytes).
-  XmlToRecords(RecordSink& sink, const Kept& kept) : sink_(sink), values_(kept.values.get()) {
+  XmlToRecords(RecordSink& sink, const Kept& kept)
+      : sink_(sink), values_(kept.values.get()), layout_(kept.layout.get()) {
     if (!kept.names.empty()) names_.Renamed(kept.names);
     if (values_ && values_->empty()) values_ = nullptr;
+    if (layout_ && layout_->empty()) layout_ = nullptr;
   }
 
   bool Start(std::string_view xmlName, const Attribute* attributes, std::size_t count, std::uint64_t at) override {
     if (depth_ > 0) {
       Frame& parent = frames_[depth_ - 1];
       if (parent.kind != 'P') Fail("an element inside a value element", at);
+      if (parent.layout >= 0) PutControls(parent, parent.children, at);
       ++parent.children;
     }
     if (depth_ == frames_.size()) frames_.emplace_back();
@@ -113,6 +118,8 @@ class XmlToRecords : public XmlHandler {
     f.hasAlt = f.altGood = false;
     f.declaredSize = 0;
     f.hasDeclaredSize = false;
+    f.layout = -1;
+    f.controlsPut = 0;
     const ElementName& name = names_.Of(xmlName);
     f.name = &name;
     if (!name.keeps)
@@ -168,6 +175,8 @@ class XmlToRecords : public XmlHandler {
       f.kind = 'P';
     }
     if (depth_ == 1 && f.kind != 'P') Fail("the root element cannot be a value", at);
+    if (f.kind == 'P' && depth_ > kMaxDepth)
+      Fail("elements nested more than " + std::to_string(kMaxDepth) + " deep", at);
     if (f.kind == 'P') {
       std::int32_t id = 0;
       if (idText && !ParseInteger(*idText, id)) Fail("bad d:id", at);
@@ -178,7 +187,8 @@ class XmlToRecords : public XmlHandler {
       r.nameId = name.id;
       r.id = id;
       sink_.Put(r, at);
-      if (values_) places_.Open(name.nameHash, id);
+      if (values_ || layout_) f.place = places_.Open(name.nameHash, id);
+      if (layout_ && layout_->Holds(f.place)) f.layout = std::max<std::int64_t>(layout_->Find(f.place, seen_[f.place]++), -1);
     } else if (values_ && MayBeKept(f.kind, f.type)) {
       f.place = places_.Value(name.nameHash);
     }
@@ -205,8 +215,9 @@ class XmlToRecords : public XmlHandler {
     f.hasText = f.ownsText = true;
   }
 
-  void End(std::uint64_t) override {
+  void End(std::uint64_t end) override {
     Frame& f = frames_[depth_ - 1];
+    if (f.layout >= 0) PutControls(f, KeptLayout::kAtEnd, f.at);
     const std::string_view text = f.ownsText ? std::string_view(f.text) : f.textView;
     Record& r = record_;
     Reset(r);
@@ -220,7 +231,12 @@ class XmlToRecords : public XmlHandler {
     switch (f.kind) {
       case 'P':
         r.count = f.children;
-        if (values_) places_.Close();
+        if (f.layout >= 0) {
+          // The count the file had, while the element has the children it had then.
+          const KeptLayout::Element& e = layout_->At(static_cast<std::size_t>(f.layout));
+          if (e.countKept && e.children == f.children) r.count = e.count;
+        }
+        if (values_ || layout_) places_.Close();
         break;
       case 'V':
         if (r.type == Type::kString) {
@@ -294,6 +310,7 @@ class XmlToRecords : public XmlHandler {
     }
     sink_.Put(r, at);
     --depth_;
+    if (depth_ == 0 && layout_) PutControls(layout_->afterRoot, end);
   }
 
  private:
@@ -310,8 +327,29 @@ class XmlToRecords : public XmlHandler {
     std::uint64_t declaredSize = 0;
     bool hasDeclaredSize = false;
     std::uint64_t at = 0;
-    std::uint64_t place = 0;  // where a value a decode may have kept stands
+    std::uint64_t place = 0;  // where an element, or a value a decode may have kept, stands
+    std::int64_t layout = -1;       // an open element's entry in the kept layout, -1 none
+    std::size_t controlsPut = 0;    // how many of that entry's control records are written
   };
+
+  // The kept control records of an open element that stood before its child number
+  // `before` or earlier (all that are left at its end), each written once.
+  void PutControls(Frame& f, std::uint32_t before, std::uint64_t at) {
+    const auto& controls = layout_->At(static_cast<std::size_t>(f.layout)).controls;
+    for (; f.controlsPut < controls.size() && controls[f.controlsPut].first <= before; ++f.controlsPut)
+      PutControls(controls[f.controlsPut].second, at);
+  }
+  // Control records of `payloads` (5 bytes each).
+  void PutControls(std::string_view payloads, std::uint64_t at) {
+    if (payloads.size() % kControlSize != 0)
+      Fail("a kept control record is not " + std::to_string(kControlSize) + " bytes", at);
+    Record& r = control_;
+    r.kind = 'C';
+    for (std::size_t i = 0; i < payloads.size(); i += kControlSize) {
+      r.bytes = payloads.substr(i, kControlSize);
+      sink_.Put(r, at);
+    }
+  }
 
   [[noreturn]] static void Fail(const std::string& what, std::uint64_t at) {
     throw FormatError(what, at);
@@ -451,6 +489,9 @@ class XmlToRecords : public XmlHandler {
 
   RecordSink& sink_;
   const KeptValues* values_;  // null when none were kept
+  const KeptLayout* layout_;  // likewise
+  std::unordered_map<std::uint64_t, std::uint32_t> seen_;  // elements so far by place, of the layout's places
+  Record control_;
   Places places_;
   ElementNames names_;
   std::vector<Frame> frames_;  // the open elements: the first depth_

@@ -227,12 +227,18 @@ class XmlWriter {
   XmlWriter(std::string& text, Sink* sink, bool keep, NewTextBlock newBlock = nullptr)
       : sink_(sink), out_(text, newBlock), flushAt_(sink ? kFlush : ~std::size_t{0}) {
     out_ += kDeclaration;
-    if (keep) values_ = std::make_shared<KeptValues>();
+    if (keep) {
+      values_ = std::make_shared<KeptValues>();
+      layout_ = std::make_shared<KeptLayout>();
+    }
   }
 
   void Put(const Record& r, std::uint64_t offset) {
     using namespace std::string_view_literals;
-    if (r.kind == 'C') return;
+    if (r.kind == 'C') {  // no line: kept where it stands
+      if (layout_) KeepControl(r);
+      return;
+    }
     if (values_) Keep(r, offset);
     if (r.kind == 'p' && pending_) {  // an element with no children: one line
       WriteOpen(true, pendingOffset_);
@@ -343,18 +349,32 @@ class XmlWriter {
     else out_.Cut();
   }
 
-  // The names and values gathered (with `keep`).
+  // The names, values and layout gathered (with `keep`).
   void TakeKept(Kept& kept) {
     kept.names = std::move(renamed_);
     kept.values = nullptr;
+    kept.layout = nullptr;
     if (values_ && !values_->empty()) {
       values_->Index();
       kept.values = std::move(values_);
+    }
+    if (layout_ && !layout_->empty()) {
+      Occurrences();
+      layout_->Index();
+      kept.layout = std::move(layout_);
     }
   }
 
  private:
   static constexpr std::size_t kFlush = 1 << 16;
+
+  // The open elements (with `keep`): each one's place, number among the document's open
+  // elements, child count in the binary, children so far and layout entry (-1: none).
+  struct Open {
+    std::uint64_t place = 0, number = 0;
+    std::uint32_t count = 0, children = 0;
+    std::int64_t entry = -1;
+  };
 
   void Indent() {
     // Up to 32 tabs: a fixed copy of 32, the end put after the first `depth_`.
@@ -402,16 +422,34 @@ class XmlWriter {
     return xml;
   }
 
-  // A record's part in what is kept: open elements placed, values whose text does not
-  // give their bytes back kept at their place.
+  // A record's part in what is kept: open elements placed and their children counted (a
+  // child count other than that kept with its element), values whose text does not give
+  // their bytes back kept at their place.
   void Keep(const Record& r, std::uint64_t offset) {
+    if (r.kind != 'p' && !opens_.empty()) ++opens_.back().children;
     switch (r.kind) {
-      case 'P':
-        places_.Open(FormsOf(r.kind, r.name, r.type, r.definition, offset).nameHash, r.id);
-        break;
-      case 'p':
+      case 'P': {
+        const std::uint64_t place = places_.Open(FormsOf(r.kind, r.name, r.type, r.definition, offset).nameHash, r.id);
+        opens_.push_back({place, placeOf_.size(), r.count});
+        placeOf_.push_back(place);
+        return;
+      }
+      case 'p': {
         places_.Close();
-        break;
+        Open& o = opens_.back();
+        if (o.count != o.children) {
+          KeptLayout::Element& e = LayoutOf(o);
+          e.countKept = true;
+          e.count = o.count;
+          e.children = o.children;
+        }
+        // Records after the last child stay at the end, whatever children are added.
+        if (o.entry >= 0)
+          for (auto& [before, payload] : layout_->At(static_cast<std::size_t>(o.entry)).controls)
+            if (before == o.children) before = KeptLayout::kAtEnd;
+        opens_.pop_back();
+        return;
+      }
       case 'V':
       case 'A': {
         if (!MayBeKept(r.kind, r.type)) break;
@@ -429,6 +467,38 @@ class XmlWriter {
       }
       default:
         break;
+    }
+  }
+
+  // A control record inside an element, kept with it before the child it stands before;
+  // one after the root, kept as such. (Those before the root are the decode's.)
+  void KeepControl(const Record& r) {
+    if (opens_.empty()) {
+      layout_->afterRoot.append(r.bytes);
+      return;
+    }
+    const std::uint32_t before = opens_.back().children;
+    LayoutOf(opens_.back()).controls.emplace_back(before, std::string(r.bytes));
+  }
+
+  // The layout entry of an open element, made when it first needs one.
+  KeptLayout::Element& LayoutOf(Open& o) {
+    if (o.entry < 0) {
+      o.entry = static_cast<std::int64_t>(layout_->Add(o.place));
+      entryOf_.emplace(o.number, static_cast<std::size_t>(o.entry));
+    }
+    return layout_->At(static_cast<std::size_t>(o.entry));
+  }
+
+  // Each layout entry's element told by how many elements of its place came before it.
+  void Occurrences() {
+    std::unordered_map<std::uint64_t, std::uint32_t> seen;  // of the places with an entry
+    for (std::size_t i = 0; i < layout_->size(); ++i) seen.emplace(layout_->At(i).place, 0);
+    for (std::size_t number = 0; number < placeOf_.size(); ++number) {
+      const auto s = seen.find(placeOf_[number]);
+      if (s == seen.end()) continue;
+      const std::uint32_t before = s->second++;
+      if (const auto e = entryOf_.find(number); e != entryOf_.end()) layout_->At(e->second).occurrence = before;
     }
   }
 
@@ -512,6 +582,10 @@ class XmlWriter {
   std::unordered_map<std::string, std::string> xmlNames_;        // XML form → binary name
   std::vector<std::pair<std::string, std::string>> renamed_;     // the forms that read back as another name
   std::shared_ptr<KeptValues> values_;                           // null when nothing is kept
+  std::shared_ptr<KeptLayout> layout_;                           // likewise
+  std::vector<Open> opens_;
+  std::vector<std::uint64_t> placeOf_;                         // every open element's, in order
+  std::unordered_map<std::uint64_t, std::size_t> entryOf_;     // layout entry by element number
   Places places_;
   std::uint64_t place_ = 0;  // the place of the value being written
   std::int64_t pendingId_ = 0;

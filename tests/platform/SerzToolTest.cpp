@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/SerzCodec.h"
+#include "SerzLayoutBytes.h"
 #include "support/KeptBytes.h"
 #include "support/TempFolders.h"
 
@@ -152,13 +153,16 @@ TEST(SerzTool, BinaryToBinaryKeepsTheControlRecord) {
 }
 
 // A binary holding what its text cannot say (a name with '-', a bool byte 0x2D, singles
-// seven decimals do not pin down) comes out of binary to binary byte for byte.
+// seven decimals do not pin down; an initial save's record inside its root and its
+// root's count of 0) comes out of binary to binary byte for byte.
 TEST(SerzTool, BinaryToBinaryGivesBackWhatTheTextCannotSay) {
   TempFolders t;
   const fs::path root = t.SimulatorNative();
-  const std::string bin = keptbytes::Binary("<cRecordSet>" + keptbytes::BlockXml() + "</cRecordSet>");
-  TempFolders::WriteFile(root / "InitialSave.bin", bin);
-  EXPECT_EQ(RunSerz("\"" + (root / "InitialSave.bin").string() + "\" bin:\"" + (root / "Again.bin").string() + "\"").exitCode,
-            0);
-  EXPECT_EQ(TempFolders::ReadFile(root / "Again.bin"), bin);
+  for (const std::string& bin : {keptbytes::Binary("<cRecordSet>" + keptbytes::BlockXml() + "</cRecordSet>"),
+                                 layoutbytes::InitialSaveLike()}) {
+    TempFolders::WriteFile(root / "InitialSave.bin", bin);
+    EXPECT_EQ(RunSerz("\"" + (root / "InitialSave.bin").string() + "\" bin:\"" + (root / "Again.bin").string() + "\"").exitCode,
+              0);
+    EXPECT_EQ(TempFolders::ReadFile(root / "Again.bin"), bin);
+  }
 }
