@@ -129,8 +129,9 @@ void CloseOnceBackAt(const QPointer<QWidget>& window, int level) {
   });
 }
 void DeleteOnceBackAt(const QPointer<QWidget>& window, int level) {
-  // Posted from the loop's own timer: it runs as soon as that loop goes on.
-  OnceBackAt(window, level, [](QWidget* w) { QCoreApplication::postEvent(w, new QDeferredDeleteEvent()); });
+  // Deleted at once from the loop's own timer (no handler of the window runs there): a
+  // deletion asked for again would be dropped as one already asked for.
+  OnceBackAt(window, level, [](QWidget* w) { delete w; });
 }
 
 }  // namespace
