@@ -1,10 +1,13 @@
 #include "platform/BusyScope.h"
+#include "platform/WindowExit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -17,6 +20,18 @@ namespace {
 
 BusyScope* g_current = nullptr;
 std::vector<QPointer<QWidget>> g_pendingCloses;  // windows to close when the last scope ends
+// The modal window active when each open scope began, innermost last: the window whose
+// command runs (its input is held like any other), not a box the work shows.
+std::vector<QPointer<QWidget>> g_ownModals;
+// Windows whose close waits for their handler to return: a scope the handler opens
+// meanwhile (its next step) starts stopped.
+std::vector<QPointer<QWidget>> g_closing;
+// The windows open when the outermost scope began, and those of them whose deletion was
+// asked for meanwhile (deleted when the last scope has ended).
+std::vector<QPointer<QWidget>> g_keptWindows;
+std::vector<QPointer<QWidget>> g_deletionsHeld;
+// The property naming a button its window's Exit (ExitOfWindow).
+constexpr char kExitOfWindow[] = "veldaneExitOfWindow";
 
 // The user asks to close a window: the window manager's close button, or Escape in a
 // dialog (which a dialog takes as Cancel).
@@ -52,19 +67,73 @@ bool Inside(const QObject* object, const QObject* container) {
   return false;
 }
 
+bool Contains(const std::vector<QPointer<QWidget>>& windows, const QObject* window) {
+  for (const QPointer<QWidget>& w : windows)
+    if (w && w == window) return true;
+  return false;
+}
+
+// A deletion of a window the command may still write to (one open when the outermost
+// scope began) waits until the last scope has ended: true when `event` is one and is
+// held; `first` tells whether it is the first held for that window.
+bool HoldsDeletion(QObject* watched, const QEvent* event, bool& first) {
+  first = false;
+  if (event->type() != QEvent::DeferredDelete || !watched || !watched->isWidgetType()) return false;
+  if (!Contains(g_keptWindows, watched)) return false;
+  first = !Contains(g_deletionsHeld, watched);
+  if (first) g_deletionsHeld.emplace_back(static_cast<QWidget*>(watched));
+  return true;
+}
+
+// The Exit button (ExitOfWindow) the held `event` presses, or nullptr: a left click let
+// go over it, Space or Enter while it has the focus, or its shortcut.
+QWidget* ExitPressed(QObject* watched, const QEvent* event) {
+  auto* button = qobject_cast<QAbstractButton*>(watched);
+  if (!button || !button->property(kExitOfWindow).toBool() || !button->isEnabled() || !button->isVisible())
+    return nullptr;
+  switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+      const auto* mouse = static_cast<const QMouseEvent*>(event);
+      return mouse->button() == Qt::LeftButton && button->rect().contains(mouse->position().toPoint()) ? button
+                                                                                                        : nullptr;
+    }
+    case QEvent::KeyPress: {
+      const int key = static_cast<const QKeyEvent*>(event)->key();
+      return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter ? button : nullptr;
+    }
+    case QEvent::Shortcut:
+      return button;
+    default:
+      return nullptr;
+  }
+}
+
 // Closes `window` from the event loop of `level` (the one running the handler whose
 // command ended), never from a loop the handler runs after its command: a message box
 // that tells how the command ended. A window closed there is deleted under that box and
 // under its own handler, which goes on when the box returns. So while a deeper loop
 // runs, the close waits and looks again.
-void CloseOnceBackAt(const QPointer<QWidget>& window, int level, int delayMs = 0) {
+// A deletion held while the command ran waits the same way.
+void OnceBackAt(const QPointer<QWidget>& window, int level, void (*step)(QWidget*), int delayMs = 0) {
   if (!window) return;
   constexpr int kLookAgainMs = 50;
-  QTimer::singleShot(delayMs, window.data(), [window, level] {
+  QTimer::singleShot(delayMs, window.data(), [window, level, step] {
     if (!window) return;
-    if (QThread::currentThread()->loopLevel() > level) CloseOnceBackAt(window, level, kLookAgainMs);
-    else window->close();
+    if (QThread::currentThread()->loopLevel() > level) OnceBackAt(window, level, step, kLookAgainMs);
+    else step(window.data());
   });
+}
+void CloseOnceBackAt(const QPointer<QWidget>& window, int level) {
+  if (!Contains(g_closing, window.data())) g_closing.push_back(window);
+  OnceBackAt(window, level, [](QWidget* w) {
+    std::erase_if(g_closing, [w](const QPointer<QWidget>& c) { return !c || c == w; });
+    w->close();
+  });
+}
+void DeleteOnceBackAt(const QPointer<QWidget>& window, int level) {
+  // Deleted at once from the loop's own timer (no handler of the window runs there): a
+  // deletion asked for again would be dropped as one already asked for.
+  OnceBackAt(window, level, [](QWidget* w) { delete w; });
 }
 
 }  // namespace
@@ -72,6 +141,14 @@ void CloseOnceBackAt(const QPointer<QWidget>& window, int level, int delayMs = 0
 // The one filter for all open scopes; it judges an event by every open scope.
 class BusyScope::InputFilter : public QObject {
  public:
+  // Every open scope's Abort, and its Stop.
+  static void StopAll() {
+    for (BusyScope* s = g_current; s; s = s->outer_) {
+      s->RequestAbort();
+      if (s->stop_) s->stop_();
+    }
+  }
+
   InputFilter() { QCoreApplication::instance()->installEventFilter(this); }
   ~InputFilter() override {
     if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
@@ -79,6 +156,11 @@ class BusyScope::InputFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (bool first = false; HoldsDeletion(watched, event, first)) {
+      // The window is going: its command's work stops, as at a close.
+      if (first) StopAll();
+      return true;
+    }
     if (!IsInputEvent(event)) return false;
     bool holding = false;
     for (const BusyScope* s = g_current; s; s = s->outer_) holding |= s->holdInput_;
@@ -93,6 +175,7 @@ class BusyScope::InputFilter : public QObject {
     }
     if (!BusyScope::IsHeldInput(watched, event)) return false;
     if (IsCloseRequest(watched, event)) BusyScope::CloseWhenDone(static_cast<QWidget*>(watched)->window());
+    else if (QWidget* exit = ExitPressed(watched, event)) BusyScope::CloseWhenDone(exit->window());
     event->ignore();
     return true;
   }
@@ -108,9 +191,11 @@ bool BusyScope::IsHeldInput(QObject* watched, QEvent* event) {
   // judged: the window itself lets it pass.
   if (watched && watched->isWindowType()) return false;
   // A message box or dialog the work itself shows (it is modal, and nothing else can
-  // open one meanwhile) takes its answers.
-  if (QWidget* modal = QApplication::activeModalWidget())
-    if (Inside(watched, modal)) return false;
+  // open one meanwhile) takes its answers; a window shown modal whose command runs does
+  // not.
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (!Contains(g_ownModals, modal) && Inside(watched, modal)) return false;
+  }
   return true;
 }
 
@@ -126,9 +211,22 @@ BusyScope::BusyScope(Options options)
     if (w) allowed_.emplace_back(w);
   // The files the command writes as one of many reach the disk together at its end.
   fileops::BeginSyncBatch();
+  const bool outermost = !g_current;
   g_current = this;
+  // A step of a command whose window the user closed during an earlier step.
+  for (const QPointer<QWidget>& w : g_closing) abort_ = abort_ || !w.isNull();
   if (!QCoreApplication::instance()) return;
-  if (holdInput_ && !g_filter) g_filter = new InputFilter();
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    g_ownModals.emplace_back(QApplication::activeModalWidget());
+    if (outermost) {
+      g_keptWindows.clear();
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) g_keptWindows.emplace_back(w);
+    }
+  }
+  // The filter holds the input while a scope holds it, and the kept windows' deletion
+  // while any scope is open.
+  if (!g_filter) g_filter = new InputFilter();
   if (options.waitCursor && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     cursor_ = true;
@@ -138,11 +236,24 @@ BusyScope::BusyScope(Options options)
 BusyScope::~BusyScope() {
   fileops::EndSyncBatch();
   if (cursor_) QGuiApplication::restoreOverrideCursor();
+  if (g_current == this && qobject_cast<QApplication*>(QCoreApplication::instance()) && !g_ownModals.empty())
+    g_ownModals.pop_back();
   // Scopes end in the reverse order of their start; the outer one is current again.
   if (g_current == this) g_current = outer_;
   if (!g_current && g_filter) {
     delete g_filter;
     g_filter = nullptr;
+  }
+  if (!g_current) {
+    g_ownModals.clear();
+    g_keptWindows.clear();
+  }
+  if (!g_current && !g_deletionsHeld.empty()) {
+    // The deletions held are asked for again once the handler that opened the scope has
+    // returned.
+    const int level = QThread::currentThread()->loopLevel();
+    for (const QPointer<QWidget>& window : g_deletionsHeld) DeleteOnceBackAt(window, level);
+    g_deletionsHeld.clear();
   }
   if (!g_current && !g_pendingCloses.empty()) {
     // After the command has returned: its window closes as the user asked.
@@ -157,10 +268,11 @@ void BusyScope::CloseWhenDone(QWidget* window) {
   bool known = false;
   for (const QPointer<QWidget>& w : g_pendingCloses) known = known || w == window;
   if (!known) g_pendingCloses.emplace_back(window);
-  for (BusyScope* s = g_current; s; s = s->outer_) {
-    s->RequestAbort();
-    if (s->stop_) s->stop_();
-  }
+  InputFilter::StopAll();
+}
+
+void ExitOfWindow(QWidget* button) {
+  if (button) button->setProperty(kExitOfWindow, true);
 }
 
 void BusyScope::RequestAbort() {

@@ -17,6 +17,7 @@
 #include "foundation/frmReport.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
+#include "platform/WindowExit.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/DirListBox.h"
@@ -139,6 +140,7 @@ void frmCheckQD::BuildControls() {
   connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
   connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
   connect(Command3, &QPushButton::clicked, this, [this] { close(); });
+  ui::ExitOfWindow(Command3);  // pressed during a check, it stops it and closes
   connect(cmdAbort, &QPushButton::clicked, this, [this] {
     if (scanner_) scanner_->StopScan();
   });

@@ -26,6 +26,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
+#include "platform/WindowExit.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/InternalPath.h"
@@ -100,6 +101,7 @@ frmFolder5::frmFolder5() : QWidget(nullptr) {
   Command8 = Button(this, "Command8", "Replace in all selected files");
   Command9 = Button(this, "Command9", "Save Selected as XML");
   OKButton = Button(this, "OKButton", "Close");
+  ui::ExitOfWindow(OKButton);  // pressed during a batch, it ends the batch and closes
   Command4->setToolTip("Find the word in the top box, keep clicking to cycle through all instances");
   Command5->setToolTip("Replace selected word with the one in replace box");
   Command6->setToolTip("Replaces all instances of top string with the one in the bottom box.");
@@ -522,6 +524,8 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
   std::atomic<bool> ended{false};
   // The backup names taken in the folder, listed once (the job's own until it ends).
   converter::BackupsTaken backups;
+  size_t replacedFiles = 0;  // put in place (the job's own until it ends)
+  size_t handled = 0;        // the files whose turn came, in the list's order
   work::RunJob<int>(
       busy,
       [&](work::Channel<int>& out) {
@@ -614,15 +618,28 @@ void frmFolder5::Command8_Click() {  // Replace in all selected files
           const converter::ReplaceResult put =
               placed ? std::move(*placed) : converter::ReplaceOneOfManyOrAsk(f->file, f->newFile, ask);
           if (!put) skipped.Add(f->file, put.problem);
+          else ++replacedFiles;
           return true;
         }, [](BatchFile& left) {
           if (left.staging) converter::DropStaged(*left.staging);
         });
       },
-      [&](std::vector<int>&) { show(); });
+      [&](std::vector<int>& done) {
+        handled += done.size();
+        show();
+      });
   show();
-  if (!skipped.Empty())
+  if (busy.AbortRequested() && handled < selected.size()) {
+    // Stopped by a close: what was done, and where it ended.
+    std::string text = "Replaced in " + std::to_string(replacedFiles) + " of " + std::to_string(selected.size()) +
+                       " selected files; stopped before " + File1->List(selected[handled]) + ": it";
+    const size_t after = selected.size() - handled - 1;
+    text += after > 0 ? " and the " + std::to_string(after) + " files after it were not changed." : " was not changed.";
+    if (!skipped.Empty()) text += "\r\n\r\n" + skipped.Text("These files were not changed either:");
+    ui::MsgBox(text, ui::vbInformation, ui::kProgramTitle);
+  } else if (!skipped.Empty()) {
     ui::MsgBox(skipped.Text("These files were not changed:"), ui::vbExclamation, ui::kProgramTitle);
+  }
 }
 
 void frmFolder5::Command9_Click() {  // Save Selected as XML

@@ -9,13 +9,18 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <chrono>
 #include <thread>
 
 #include "platform/BusyScope.h"
+#include "platform/WindowExit.h"
+#include "platform/Worker.h"
+#include "support/WindowInput.h"
 
 namespace {
 
@@ -181,4 +186,64 @@ TEST(BusyScope, ACloseDuringTheWorkStopsItAndClosesTheWindowAfterwards) {
   }
   QCoreApplication::processEvents();
   EXPECT_FALSE(dialog.isVisible());
+}
+
+// A window shown modal runs a job whose batches write to it, and is closed while the job
+// runs: by the window system (its title bar, Alt+F4), by its own Exit, or by a deletion
+// asked for some other way. The job stops, every batch still finds the window, and the
+// window goes once the command has ended.
+TEST(BusyScope, AModalWindowClosedDuringItsJobGoesOnlyOnceTheJobHasStopped) {
+  enum class Close { kWindowSystem, kExit, kDeletion };
+  for (const Close how : {Close::kWindowSystem, Close::kExit, Close::kDeletion}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    auto* top = new QWidget;
+    top->setAttribute(Qt::WA_DeleteOnClose);
+    top->setWindowModality(Qt::ApplicationModal);
+    auto* exit = new QPushButton("Exit", top);
+    auto* shown = new QLineEdit(top);
+    auto* layout = new QVBoxLayout(top);
+    layout->addWidget(exit);
+    layout->addWidget(shown);
+    QObject::connect(exit, &QPushButton::clicked, top, &QWidget::close);
+    ui::ExitOfWindow(exit);
+    top->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), top);
+    const QPointer<QWidget> window(top);
+    constexpr int kItems = 100000;
+    int taken = 0, takenWithoutWindow = 0;
+    {
+      ui::BusyScope busy;
+      work::RunJob<int>(
+          busy,
+          [](work::Channel<int>& out) {
+            for (int i = 0; i < kItems && !out.Stopped(); ++i) {
+              out.Report(i);
+              std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+          },
+          [&](std::vector<int>& items) {
+            if (!window) {
+              ++takenWithoutWindow;
+              return;
+            }
+            if (taken == 0) {
+              if (how == Close::kWindowSystem) PostWindowSystemClose(top);
+              else if (how == Close::kExit) PostClick(exit);
+              else QTimer::singleShot(0, top, [top] { top->deleteLater(); });  // asked from an event
+            }
+            taken += static_cast<int>(items.size());
+            shown->setText(QString::number(items.back()));
+          });
+      EXPECT_EQ(takenWithoutWindow, 0) << "a batch came after the window had gone";
+      EXPECT_LT(taken, kItems) << "the close stopped the job";
+      EXPECT_TRUE(window) << "the window stays until the command has ended";
+    }
+    for (int i = 0; i < 20 && window; ++i) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_FALSE(window) << "the window went once the command had ended";
+    delete window.data();
+  }
 }

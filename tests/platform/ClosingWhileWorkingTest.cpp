@@ -8,9 +8,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,14 +26,18 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/DirListBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
+#include "routes/frmMarkers.h"
 #include "scenarios/frmCheckQD.h"
 #include "shell/EditorFixture.h"
 #include "shell/MainEditor.h"
 #include "shell/Preferences.h"
 #include "shell/frmEditor.h"
+#include "utilities/frmFolder5.h"
+#include "support/TempFolders.h"
 #include "support/WindowInput.h"
 
 namespace fs = std::filesystem;
@@ -82,76 +90,214 @@ class ClosingWhileWorking : public EditorTest {
   void TearDown() override { Settle(); }
 };
 
-// One window with long work: how it is opened (its menu entry), the hook through which
-// the test closes it at the work's first row (`close` is the user's close), the work
-// (answering how many rows it listed) and whether the window is still open.
+// How the user closes a window while its work runs: its title bar's close button, Alt+F4
+// (both reach the program as the window system's close; the key itself goes to the window
+// manager and is held here), or the window's own Exit.
+enum class CloseBy { kTitleBar, kAltF4, kExit };
+const char* Named(CloseBy by) { return by == CloseBy::kTitleBar ? "title bar" : by == CloseBy::kAltF4 ? "Alt+F4" : "Exit"; }
+
+// One window with long work: how it is opened (as its menu entry opens it: modal or not),
+// the work (run to its end or its stop; answers how many items it did, or -1 when the
+// window had gone under it), how many items there were, whether the work is under way
+// (the close comes then), its Exit button (none: it has only a menu entry, held while
+// the work runs), whether it is still open, and what its last message says.
 struct LongWork {
   const char* window;
   std::function<QWidget*()> open;
-  std::function<void(QWidget&, std::function<void()> close)> closeAtFirstRow;
   std::function<long(QWidget&)> run;
+  long items;
+  std::function<bool()> underWay;  // none: the work's first row
+  std::function<QWidget*(QWidget&)> exit;
   std::function<bool()> isOpen;
+  const char* lastMessage;
 };
 
-// The row of window W, opened from the main menu's `entry`, whose `RowAdded` hook is
-// called as its work lists each row.
-template <class W>
-LongWork WorkOf(const char* window, const char* entry, std::function<long(W&)> run) {
-  return {window,
-          [entry] {
-            QAction* action = frmEditor::Get().Entry(entry);
-            EXPECT_TRUE(action && action->isEnabled()) << entry;
-            if (action) action->trigger();
-            return static_cast<QWidget*>(ui::OpenWindow<W>());
-          },
-          [](QWidget& w, std::function<void()> close) {
-            static_cast<W&>(w).RowAdded = [close](long row) {
-              if (row == 1) close();
-            };
-          },
-          [run](QWidget& w) { return run(static_cast<W&>(w)); },
-          [] { return ui::OpenWindow<W>() != nullptr; }};
+void AltF4(QWidget* w) {
+  QWidget* to = w->focusWidget() ? w->focusWidget() : w;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier), release(QEvent::KeyRelease, Qt::Key_F4, Qt::AltModifier);
+  QCoreApplication::sendEvent(to, &press);
+  QCoreApplication::sendEvent(to, &release);
+  SendWindowSystemClose(w);
+}
+
+std::string PaddedBlueprint(const std::string& provider, const std::string& name) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+         "<cBlueprintLoader xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n"
+         "\t<Provider d:type=\"cDeltaString\">" + provider + "</Provider>\r\n"
+         "\t<Name d:type=\"cDeltaString\">" + name + "</Name>\r\n"
+         "\t<Pad d:type=\"cDeltaString\">" + std::string(20000, 'p') + "</Pad>\r\n"
+         "</cBlueprintLoader>\r\n";
 }
 
 TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTheSettingsAreWritten) {
   const std::string assets = Internal(Sim() / "Assets");
+  // Find in Multiple Files' folder: files to replace a name in, each backed up as it goes.
+  const fs::path replaceIn = Sim() / "Assets" / "Kuju" / "CloseTest";
+  constexpr long kFiles = 200;
+  auto fileName = [](long i) { return "B" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".bin"; };
+  auto backups = [&] {
+    long made = 0;
+    for (long i = 0; i < kFiles; ++i) made += fs::exists(replaceIn / (fileName(i) + ".bak")) ? 1 : 0;
+    return made;
+  };
+  // The marker conversion's files.
+  const fs::path markersIn = Sim() / "MarkerFiles", markersOut = Sim() / "MarkersOut";
+  constexpr long kMarkerFiles = 400;
+  fs::create_directories(Program() / "Templates");
+  for (const char* name : {"DCSVHeader.txt", "DCSVBody.txt", "routemarker.txt"})
+    fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "Templates" / name, Program() / "Templates" / name,
+                  fs::copy_options::overwrite_existing);
+  // The close, once the work is under way: called where the work lists a row.
+  std::function<void()> closeNow;
+  auto rowListed = [&closeNow] {
+    if (!closeNow) return;
+    std::function<void()> close = std::move(closeNow);
+    closeNow = nullptr;
+    close();
+  };
+  // A window of an entry shown modeless, opened through its menu entry.
+  auto fromMenu = [](const char* entry) {
+    QAction* action = frmEditor::Get().Entry(entry);
+    EXPECT_TRUE(action && action->isEnabled()) << entry;
+    if (action) action->trigger();
+  };
   const LongWork table[] = {
-      WorkOf<frmAssets>("frmAssets", "mnuAE",
-                        [assets](frmAssets& a) {
-                          a.Text2->setText(cp1252::ToQString(paths::DisplayText(assets)));
-                          const long before = a.VSFG1->Rows();
-                          a.Command1_Click();  // Add to List; ends with a box telling how far it got
-                          return ui::OpenWindow<frmAssets>() ? a.VSFG1->Rows() - before : -1;
-                        }),
-      WorkOf<frmCheckQD>("frmCheckQD", "mnuCheckQD",
-                         [](frmCheckQD& q) {
-                           q.Command7_Click();  // List All QD Consists; asks first
-                           return ui::OpenWindow<frmCheckQD>() ? q.Grid2->Rows() - 1 : -1;
-                         }),
+      {"frmFolder5",
+       [&] {
+         // Shown modal, as the main window's entry shows it.
+         frmFolder5* w = ui::LoadWindow<frmFolder5>();
+         w->Dir1->SetPath(Internal(replaceIn));
+         w->setWindowModality(Qt::ApplicationModal);
+         w->show();
+         return static_cast<QWidget*>(w);
+       },
+       [&](QWidget& q) {
+         auto& w = static_cast<frmFolder5&>(q);
+         w.Command3->click();  // Select All
+         w.Text2->setPlainText("Acme");
+         w.Text3->setPlainText("AcmeX");
+         w.Command8->click();  // Replace in all selected files
+         return backups();
+       },
+       kFiles, [] { return true; }, [](QWidget& w) { return static_cast<frmFolder5&>(w).OKButton; },
+       [] { return ui::OpenWindow<frmFolder5>() != nullptr; }, "selected files; stopped before B"},
+      {"frmAssets",
+       [&] {
+         fromMenu("mnuAE");
+         frmAssets* w = ui::OpenWindow<frmAssets>();
+         if (w) w->RowAdded = [&](long) { rowListed(); };
+         return static_cast<QWidget*>(w);
+       },
+       [assets](QWidget& q) {
+         auto& a = static_cast<frmAssets&>(q);
+         const QPointer<frmAssets> window(&a);
+         a.Text2->setText(cp1252::ToQString(paths::DisplayText(assets)));
+         const long before = a.VSFG1->Rows();
+         a.Command1_Click();  // Add to List; ends with a box telling how far it got
+         return window ? a.VSFG1->Rows() - before : -1;
+       },
+       LONG_MAX, nullptr, [](QWidget&) { return nullptr; },
+       [] { return ui::OpenWindow<frmAssets>() != nullptr; }, "added before Stop"},
+      {"frmCheckQD",
+       [&] {
+         fromMenu("mnuCheckQD");
+         frmCheckQD* w = ui::OpenWindow<frmCheckQD>();
+         if (w) w->RowAdded = [&](long) { rowListed(); };
+         return static_cast<QWidget*>(w);
+       },
+       [](QWidget& q) {
+         auto& w = static_cast<frmCheckQD&>(q);
+         const QPointer<frmCheckQD> window(&w);
+         w.Command7_Click();  // List All QD Consists; asks first
+         return window ? w.Grid2->Rows() - 1 : -1;
+       },
+       LONG_MAX, nullptr, [](QWidget& w) { return static_cast<frmCheckQD&>(w).Command3; },
+       [] { return ui::OpenWindow<frmCheckQD>() != nullptr; }, nullptr},
+      {"frmMarkers",
+       [&] {
+         // Shown modal, as its menu entries show it, past its first stage with the marker
+         // files' folder open.
+         RealBoxes boxes;  // where to save, and to pick the files
+         frmMarkers* w = ui::LoadWindow<frmMarkers>(frmMarkers::Request{.markerMode = 1});
+         w->setWindowModality(Qt::ApplicationModal);
+         w->show();
+         w->Text3->setText(cp1252::ToQString(paths::DisplayText(Internal(markersOut))));
+         w->Command4->click();  // Proceed
+         w->Dir1_Click(Internal(markersIn));
+         return static_cast<QWidget*>(w);
+       },
+       [&](QWidget& q) {
+         auto& w = static_cast<frmMarkers&>(q);
+         w.File1->selectAll();
+         w.Command3->click();  // Process: a .csv per marker file
+         return static_cast<long>(std::distance(fs::directory_iterator(markersOut), fs::directory_iterator()));
+       },
+       kMarkerFiles, [&] { return fs::exists(markersOut / "m000.csv"); },
+       [](QWidget& w) { return static_cast<frmMarkers&>(w).Command2; },
+       [] { return ui::OpenWindow<frmMarkers>() != nullptr; }, "The run was stopped before this file was reached."},
   };
   for (const LongWork& work : table) {
-    SCOPED_TRACE(work.window);
-    QWidget* w = work.open();
-    ASSERT_NE(w, nullptr);
-    QPointer<QWidget> window(w);
-    bool closed = false;
-    work.closeAtFirstRow(*w, [&closed, window] {
-      closed = true;
-      ui::BusyScope::CloseWhenDone(window.data());
-    });
-    long listed = 0;
-    {
-      RealBoxes boxes;
-      listed = work.run(*w);
-      EXPECT_TRUE(closed) << "the work listed no row to close it at";
-      EXPECT_TRUE(RunUntil([&] { return window.isNull(); })) << "the window closes once its command has ended";
+    for (const CloseBy by : {CloseBy::kTitleBar, CloseBy::kAltF4, CloseBy::kExit}) {
+      SCOPED_TRACE(std::string(work.window) + ", closed by " + Named(by));
+      if (std::string(work.window) == "frmMarkers") {
+        fs::remove_all(markersIn);
+        fs::remove_all(markersOut);
+        fs::create_directories(markersOut);
+        std::string points;
+        for (int p = 0; p < 2000; ++p) points += "<Placemark><name>P" + std::to_string(p) + "</name><Point><coordinates>-1.5,53.2,0</coordinates></Point></Placemark>";
+        for (long i = 0; i < kMarkerFiles; ++i) {
+          const std::string n = std::to_string(1000 + i).substr(1);
+          TempFolders::WriteFile(markersIn / ("m" + n + ".kml"), "<kml>" + points + "</kml>");
+        }
+      }
+      if (std::string(work.window) == "frmFolder5") {
+        fs::remove_all(replaceIn);
+        for (long i = 0; i < kFiles; ++i) MakeBinary(replaceIn / fileName(i), PaddedBlueprint("Acme", "b" + std::to_string(i)));
+      }
+      QWidget* w = work.open();
+      ASSERT_NE(w, nullptr);
+      QWidget* exit = work.exit(*w);
+      if (by == CloseBy::kExit && !exit) continue;  // its Exit is a menu entry: held while the work runs
+      QPointer<QWidget> window(w);
+      bool closed = false;
+      closeNow = [&] {
+        closed = true;
+        if (by == CloseBy::kTitleBar) SendWindowSystemClose(window);
+        else if (by == CloseBy::kAltF4) AltF4(window);
+        else UserClick(exit);
+      };
+      // A window whose work lists no rows is closed at the first events run once it is
+      // under way.
+      QTimer close;
+      close.setInterval(1);
+      QObject::connect(&close, &QTimer::timeout, [&] {
+        if (!window || !ui::BusyScope::Active() || !work.underWay || !work.underWay()) return;
+        close.stop();
+        rowListed();
+      });
+      long done = 0;
+      std::vector<std::string> said;
+      {
+        RealBoxes boxes;
+        close.start();
+        done = work.run(*w);
+        close.stop();
+        EXPECT_TRUE(closed) << "the work ended before it was under way";
+        EXPECT_TRUE(RunUntil([&] { return window.isNull(); })) << "the window closes once its command has ended";
+        said = boxes.Texts();
+      }
+      EXPECT_FALSE(work.isOpen());
+      EXPECT_GE(done, 0) << "the window had gone under its command";
+      EXPECT_LT(done, work.items) << "the close stopped the work";
+      if (work.lastMessage) {
+        ASSERT_FALSE(said.empty()) << "no message after the work";
+        EXPECT_NE(said.back().find(work.lastMessage), std::string::npos) << said.back();
+      }
+      // The program goes on: its settings are written as it ends.
+      fs::remove(Program() / "Veldanepreferences.txt");
+      mainEditor::StoreSettings();
+      EXPECT_TRUE(fs::exists(Program() / "Veldanepreferences.txt"));
     }
-    EXPECT_FALSE(work.isOpen());
-    EXPECT_EQ(listed, 1) << "the close stopped the work after the row in hand";
-    // The program goes on: its settings are written as it ends.
-    fs::remove(Program() / "Veldanepreferences.txt");
-    mainEditor::StoreSettings();
-    EXPECT_TRUE(fs::exists(Program() / "Veldanepreferences.txt"));
   }
 }
 

@@ -579,7 +579,12 @@ TEST_F(MultiFileSearch, ClosingTheWindowDuringABatchEndsItSoon) {
     for (const bool made : backups()) atClose += made ? 1 : 0;
   });
   look.start();
-  w->Command8->click();
+  {
+    ui::Script script;  // the last message says what was done and where it stopped
+    script.Answer(ui::vbOK, " of 40 selected files; stopped before B");
+    w->Command8->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
   ASSERT_TRUE(sinceClose.isValid());
   EXPECT_LT(sinceClose.elapsed(), 2000) << "the batch ended soon after the close";
   for (int i = 0; i < 3 && window; ++i) {
