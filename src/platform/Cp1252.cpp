@@ -177,7 +177,6 @@ std::string FromQString(const QString& text) {
   return out.Take();
 }
 
-namespace {
 // Plain ASCII is the same bytes in 1252 and in UTF-8 (most paths and names): nothing to
 // convert.
 bool IsAscii(std::string_view text) {
@@ -185,8 +184,6 @@ bool IsAscii(std::string_view text) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
 }
-
-}  // namespace
 
 std::optional<char32_t> Utf8At(std::string_view utf8, size_t at, size_t& length) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(utf8[k]); };

@@ -102,7 +102,7 @@ std::string DelimitedText(const FlexGrid& grid, char separator, bool shown) {
     for (long c = 0; c < grid.Cols(); ++c) {
       if (c > 0) out += separator;
       const std::string& cell = grid.TextMatrix(r, c);
-      AppendField(out, shown ? paths::DisplayTextIn(cell) : cell, separator);
+      AppendField(out, shown ? peopletext::PathsAsShown(cell) : cell, separator);
     }
     out += "\r\n";
   }

@@ -9,6 +9,8 @@
 
 namespace cp1252 {
 
+// Whether every byte is plain ASCII, the same bytes in 1252 and in UTF-8.
+bool IsAscii(std::string_view text);
 // Whether any letter of the text is held as an escape (one the code page lacks).
 bool HasEscape(std::string_view text);
 // The number of letters (an escape is one).

@@ -1,5 +1,7 @@
 #include "platform/PeopleText.h"
 
+#include <cctype>
+
 #include "platform/Cp1252.h"
 #include "platform/Letters.h"
 #include "platform/Paths.h"
@@ -7,18 +9,43 @@
 namespace peopletext {
 
 namespace {
-bool HasHighByte(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  return false;
+
+// Whether an internal absolute path starts at text[i]: a drive letter, ":" and "\" not
+// inside a word, as paths::DisplayTextIn reads them.
+bool PathStartsAt(std::string_view text, size_t i) {
+  if (i + 2 >= text.size() || text[i + 1] != ':' || text[i + 2] != '\\') return false;
+  return std::isalpha(static_cast<unsigned char>(text[i])) && (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1])));
 }
+
+bool EndsPath(char c) { return c == '\t' || c == '\r' || c == '\n' || c == '"'; }
+
 }  // namespace
 
+std::string PathsAsShown(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t copied = 0;  // text before this is in `out`
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!PathStartsAt(text, i)) continue;
+    size_t end = i + 3;
+    while (end < text.size() && !EndsPath(text[end]) && !PathStartsAt(text, end)) ++end;
+    out.append(text.substr(copied, i - copied));
+    const std::string_view path = text.substr(i, end - i);
+    std::string shown = paths::DisplayText(path);
+    if (cp1252::EqualsNoCase(paths::FromDisplayText(shown), path)) out += shown;
+    else out.append(path);
+    copied = end;
+    i = end - 1;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
 std::string FileBytes(std::string_view text) {
-  std::string shown = paths::DisplayTextIn(text);
+  std::string shown = PathsAsShown(text);
   // 1252 bytes that would also read as UTF-8 ("Ã©") go as UTF-8 too, so what is read
   // back is always what was written.
-  if (!cp1252::HasEscape(shown) && !(IsUtf8(shown) && HasHighByte(shown))) return shown;
+  if (!cp1252::HasEscape(shown) && !(!cp1252::IsAscii(shown) && IsUtf8(shown))) return shown;
   std::string out(kUtf8Mark);
   out += cp1252::ToUtf8Text(shown);
   return out;

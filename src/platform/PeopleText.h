@@ -10,7 +10,7 @@
 // page lacks ("Ł", "貨"), or whose 1252 bytes would read as UTF-8, is written whole as UTF-8 behind the byte-order mark EF BB BF,
 // the mark by which a spreadsheet, an editor or another program knows the file is UTF-8.
 // Each internal path in it ("Z:\…" up to a TAB, line end or quote) is written as the
-// system shows it on screen (paths::DisplayTextIn); the escape's lead byte never reaches
+// system shows it on screen (PathsAsShown); the escape's lead byte never reaches
 // the file.
 // In: a byte-order mark is passed over; the rest is read as UTF-8 when it is valid UTF-8
 // and as 1252 otherwise.
@@ -21,6 +21,10 @@ namespace peopletext {
 
 inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
+// Each internal absolute path in `text` ("C:\…" up to the next TAB, line end, quote or
+// path, as paths::DisplayTextIn finds them) as the system shows it; one whose shown form
+// would not read back as that path (a drive the system has no folder for) as written.
+std::string PathsAsShown(std::string_view text);
 // The bytes of a file holding `text`.
 std::string FileBytes(std::string_view text);
 // The internal text of a file's bytes.
