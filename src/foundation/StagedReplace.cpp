@@ -225,7 +225,8 @@ ReplaceResult PutStagedInPlace(const std::string& backupName, const ResolvedPath
   // The new file keeps the permission bits of the file it replaces (a private file stays
   // private, a read-only one read-only).
   if (!modesTaken) staged.TakeModesOf(target);
-  std::error_code ec = SyncNew(unnamed, staged, target, oneOfMany);
+  const bool replacing = target.Exists();
+  std::error_code ec = SyncNew(unnamed, staged, target, oneOfMany, replacing);
   if (ec) {
     const ReplaceResult refused = Refused("The new file could not be written beside it.", ec);
     if (unnamed) unnamed->Close();
@@ -251,7 +252,7 @@ ReplaceResult PutStagedInPlace(const std::string& backupName, const ResolvedPath
     Discard(staged);
     return refused;
   }
-  fileops::SyncFolderOf(target.Native(), oneOfMany);
+  if (replacing) fileops::SyncFolderOf(target.Native(), oneOfMany);
   result.replaced = true;
   return result;
 }

@@ -36,7 +36,11 @@ RuntimeError ErrorFromErrno(int err) { return RuntimeError(fileops::ErrorNumberO
 // RuntimeError when creating, writing or closing fails.
 bool WriteAndCheck(const std::string& path, const std::string& text) {
   const paths::InternalPath file(path);
-  fileops::ReplaceFileBytes(file.Native(), text);
+  try {
+    fileops::ReplaceFileBytes(file.Native(), text);
+  } catch (const RuntimeError& e) {
+    throw RuntimeError(e.Number());  // the message names the file itself
+  }
   const long long size = file.Size();
   if (size < 0) throw RuntimeError(errnum::kFileNotFound);
   return size != 0;

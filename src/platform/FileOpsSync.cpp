@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cerrno>
 #include <mutex>
 #include <set>
@@ -84,6 +85,20 @@ void BeginSyncBatch() {
   ++gOpen;
 }
 
+namespace {
+
+// Flushes under way, each on a thread of its own: the command that ended is not held up
+// by the disk, and the program waits for them as it ends.
+std::mutex gFlushLock;
+std::condition_variable gFlushed;
+int gFlushing = 0;
+
+struct WaitAtExit {
+  ~WaitAtExit() { FinishSyncs(); }
+} gWaitAtExit;
+
+}  // namespace
+
 void EndSyncBatch() {
   std::vector<std::string> files, folders;
   {
@@ -93,9 +108,24 @@ void EndSyncBatch() {
     folders.assign(gFolders.begin(), gFolders.end());
     gFolders.clear();
   }
-  // The files first, then the folders that name them.
-  SyncAll(files, false);
-  SyncAll(folders, true);
+  if (files.empty() && folders.empty()) return;
+  {
+    const std::lock_guard<std::mutex> lock(gFlushLock);
+    ++gFlushing;
+  }
+  std::thread([files = std::move(files), folders = std::move(folders)] {
+    // The files first, then the folders that name them.
+    SyncAll(files, false);
+    SyncAll(folders, true);
+    const std::lock_guard<std::mutex> lock(gFlushLock);
+    --gFlushing;
+    gFlushed.notify_all();
+  }).detach();
+}
+
+void FinishSyncs() {
+  std::unique_lock<std::mutex> lock(gFlushLock);
+  gFlushed.wait(lock, [] { return gFlushing == 0; });
 }
 
 SyncCounts SyncedSoFar() { return {gFilesSynced.load(), gFoldersSynced.load()}; }

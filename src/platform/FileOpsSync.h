@@ -7,8 +7,9 @@
 // A file the user saves over another is flushed at once. A command that writes many files (a backup,
 // a package, an edit of many blueprints) flushes them together at its end: while a
 // SyncBatch is open, each new file of one of many is only noted, and when the last open
-// batch ends every noted file and folder is flushed, several at once, which costs the
-// disk one wait instead of one per file.
+// batch ends every noted file and folder is flushed, several at once (which costs the
+// disk one wait instead of one per file), on a thread of its own, so the command that
+// ended goes on at once; the program waits for the flushes as it ends.
 #include <filesystem>
 
 namespace fileops {
@@ -41,6 +42,9 @@ class SyncBatch {
   SyncBatch(const SyncBatch&) = delete;
   SyncBatch& operator=(const SyncBatch&) = delete;
 };
+
+// Waits until the flushes of the batches that have ended are done.
+void FinishSyncs();
 
 // For tests: how many files and folders have been flushed since the program started.
 struct SyncCounts {

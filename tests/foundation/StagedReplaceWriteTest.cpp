@@ -103,6 +103,7 @@ TEST(StagedReplaceWrite, ASaveIsFlushedAtOnceAndACommandsFilesAtItsEnd) {
       ASSERT_TRUE(c.put(paths::ToInternal(original)));
       inBatch = fileops::SyncedSoFar().files - before.files;
     }
+    fileops::FinishSyncs();
     const fileops::SyncCounts after = fileops::SyncedSoFar();
     EXPECT_EQ(TempFolders::ReadFile(original), "new");
     if (c.oneOfMany) EXPECT_EQ(inBatch, 0) << "flushed before the command's end";

@@ -227,7 +227,7 @@ TEST(NewFile, AFailedWriteNamesTheFileAndTheReason) {
 
 // A save is flushed to the disk before it takes its name, and its folder after; the
 // files of a command that writes many are flushed together when its batch ends, each
-// once, before the batch gives the command back.
+// once.
 TEST(NewFile, ASaveReachesTheDiskBeforeItReplacesTheOldFile) {
   TempFolders t;
   const fs::path folder = t.Root() / "F", source = t.Root() / "Source.bin";
@@ -247,6 +247,7 @@ TEST(NewFile, ASaveReachesTheDiskBeforeItReplacesTheOldFile) {
     for (int i = 0; i < 40; ++i) fileops::CopyReplacing(source, folder / ("Copy" + std::to_string(i) + ".bin"));
     EXPECT_EQ(fileops::SyncedSoFar().files, before.files);
   }
+  fileops::FinishSyncs();
   after = fileops::SyncedSoFar();
   EXPECT_EQ(after.files - before.files, 40);
   EXPECT_EQ(after.folders - before.folders, 1);
@@ -257,5 +258,6 @@ TEST(NewFile, ASaveReachesTheDiskBeforeItReplacesTheOldFile) {
     fileops::ReplaceFileBytes(folder / "Saved.bin", "newer");
     EXPECT_EQ(fileops::SyncedSoFar().files - before.files, 1);
   }
+  fileops::FinishSyncs();
   EXPECT_EQ(fileops::SyncedSoFar().files - before.files, 1);
 }
