@@ -269,7 +269,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
       // A window whose work lists no rows is closed at the first events run once it is
       // under way.
       QTimer close;
-      close.setInterval(1);
+      close.setInterval(0);  // at every events run
       QObject::connect(&close, &QTimer::timeout, [&] {
         if (!window || !ui::BusyScope::Active() || !work.underWay || !work.underWay()) return;
         close.stop();
