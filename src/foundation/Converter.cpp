@@ -444,9 +444,7 @@ Result DecodeRead(const std::string& binary, std::string& xml) {
   } catch (const std::bad_alloc&) {
     std::string().swap(xml);
     result = Result{};
-    result.exitCode = 1;
-    result.output = std::string(serz::kNoMemory);
-    result.problem = "The converter could not read it: " + result.output + ".";
+    result.problem = "The converter could not read it: " + std::string(serz::kNoMemory) + ".";
     return result;
   }
   result.ok = true;
@@ -563,8 +561,8 @@ Result EncodedBinary(std::string& binary, std::string_view text, Encode&& encode
     return Refused(text, e);
   } catch (const std::bad_alloc&) {
     std::string().swap(binary);
-    result.output = std::string(serz::kNoMemory);
-    result.problem = "The converter could not write it: " + result.output + ".";
+    result = Result{};
+    result.problem = "The converter could not write it: " + std::string(serz::kNoMemory) + ".";
     return result;
   }
   result.ok = true;

@@ -117,7 +117,7 @@ bool frmDesc::Command1_Click() {
     try {
       fileops::ReplaceFileBytes(paths::InternalPath(staged).Native(), text);
     } catch (const RuntimeError& e) {
-      why = e.Description();  // the system's reason: the work file is not named
+      why = RuntimeError::StandardText(e.Number());  // the reason alone: the work file is not named
     }
     if (why.empty())
       why = (FileExists(target) ? converter::ReplaceWithBackupOrAsk(target, staged)

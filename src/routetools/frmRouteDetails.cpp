@@ -232,7 +232,7 @@ void frmRouteDetails::Command2_Click() {
   try {
     fileops::ReplaceFileBytes(paths::InternalPath(staged).Native(), text);
   } catch (const RuntimeError& e) {
-    why = e.Description();  // the system's reason: the work file is not named
+    why = RuntimeError::StandardText(e.Number());  // the reason alone: the work file is not named
   }
   if (why.empty()) why = converter::ReplaceWithBackupOrAsk(propertiesPath_, staged).problem;
   RunQuietly([&] { paths::InternalPath(staged).Remove(); });

@@ -197,7 +197,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
          return window ? a.VSFG1->Rows() - before : -1;
        },
        LONG_MAX, nullptr, [](QWidget&) { return nullptr; },
-       [] { return ui::OpenWindow<frmAssets>() != nullptr; }, "added before Stop"},
+       [] { return ui::OpenWindow<frmAssets>() != nullptr; }, "had been added to the list"},
       {"frmCheckQD",
        [&] {
          fromMenu("mnuCheckQD");

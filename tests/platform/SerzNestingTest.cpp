@@ -128,8 +128,7 @@ TEST(SerzNesting, NestingUpToTheMostRoundTripsAndDeeperIsRefusedWithItsOffset) {
       converter::ToXmlText(converter::Kind::Native, t.Simulator() + "\\Deep.bin", {}, text);
   EXPECT_FALSE(r);
   EXPECT_TRUE(text.empty());
-  EXPECT_EQ(r.problem, "The converter wrote no output.");
-  EXPECT_NE(r.output.find(std::string("byte 1168: ") + kTooDeep), std::string::npos) << r.output;
+  EXPECT_EQ(r.problem, std::string("The converter could not read it at byte 1168: ") + kTooDeep + ".");
 }
 
 // Open records that never close, as many as a few hundred KB or a couple of MB hold
@@ -154,7 +153,7 @@ TEST(SerzNesting, HostileNestingIsRefusedInLittleMemory) {
       if (converter::DecodeInMemory(hostile, text, &kept) || !text.empty()) return 3;
       const converter::Result r =
           converter::ToXmlText(converter::Kind::Native, t.Simulator() + "\\Hostile.bin", {}, text);
-      if (r || r.output.find(kTooDeep) == std::string::npos) return 4;
+      if (r || r.problem.find(kTooDeep) == std::string::npos) return 4;
       std::string error;
       if (serz::DecodeFile(t.SimulatorNative() / "Hostile.bin", t.SimulatorNative() / "Hostile.xml", &error) ||
           error.find(kTooDeep) == std::string::npos)
@@ -180,7 +179,7 @@ TEST(SerzNesting, NoConversionInMemoryLetsALackOfMemoryOut) {
   const int code = InChildWithRoom(48, [&] {
     std::string text;
     const converter::Result r = converter::ToXmlText(converter::Kind::Native, t.Simulator() + "\\Big.bin", {}, text);
-    if (r || !text.empty() || r.output.find(serz::kNoMemory) == std::string::npos) return 1;
+    if (r || !text.empty() || r.problem.find(serz::kNoMemory) == std::string::npos) return 1;
     if (converter::DecodeInMemory(big, text) || !text.empty()) return 2;
     if (converter::LayOutInMemory(big, text) || !text.empty()) return 3;
     return 0;
