@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < routes->Logic().RouteRowCount(); ++i)
     if (routes->Logic().RouteRow(i).rfind("Tile Edit Demo Line", 0) == 0) routes->Controls().List1->setCurrentRow(i);
   QApplication::processEvents();
-  frmListRS::DuplicatesRemoved = true;
+  frmListRS::Carried().duplicatesRemoved = true;
   frmListRS& list = *frmListRS::InMode(1);
   list.show();
   list.List1->AddItem(SimulatorPath + "\\Assets\\Bench\\Tiles\\Scenery\\Lost Shed.bin");
