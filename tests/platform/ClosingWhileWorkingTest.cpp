@@ -33,6 +33,9 @@
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "routes/frmMarkers.h"
+#include "routetools/RouteStock.h"
+#include "routetools/RouteWindowState.h"
+#include "routetools/frmDelRoute.h"
 #include "scenarios/frmCheckQD.h"
 #include "shell/EditorFixture.h"
 #include "shell/MainEditor.h"
@@ -175,6 +178,34 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
   constexpr long kPackageFiles = 1500;
   for (long i = 0; i < kPackageFiles; ++i)
     TempFolders::WriteFile(Program() / "Pkg" / "RailWorks" / "Assets" / ("p" + std::to_string(i) + ".bin"), noise(8192));
+  // The demo's routes, each a step of the route window's all-routes commands: its route
+  // copied under other folders, so there are steps after the one the close comes in.
+  std::vector<fs::path> demoRoutes;
+  for (const auto& e : fs::directory_iterator(Sim() / "Content" / "Routes"))
+    if (e.is_directory()) demoRoutes.push_back(e.path());
+  auto otherName = [](const std::string& name, int k) {  // the same form, the last two hex digits changed
+    static const char hex[] = "0123456789abcdef";
+    return name.substr(0, name.size() - 2) + hex[(k / 16) % 16] + hex[k % 16];
+  };
+  for (const fs::path& route : demoRoutes) {
+    // Each route with scenarios enough that the walk of a route takes its time.
+    std::vector<fs::path> scenarios;
+    for (const auto& e : fs::directory_iterator(route / "Scenarios")) scenarios.push_back(e.path());
+    for (const fs::path& scenario : scenarios)
+      for (int k = 0; k < 60; ++k)
+        if (const fs::path copy = scenario.parent_path() / otherName(scenario.filename().string(), k); !fs::exists(copy))
+          fs::copy(scenario, copy, fs::copy_options::recursive);
+    // Another folder name of the same form: the last hex digit changed.
+    const std::string name = route.filename().string();
+    int copies = 0;
+    for (const char digit : std::string("0123456789abcdef")) {
+      if (copies == 3 || digit == std::tolower(static_cast<unsigned char>(name.back()))) continue;
+      fs::copy(route, route.parent_path() / (name.substr(0, name.size() - 1) + digit), fs::copy_options::recursive);
+      ++copies;
+    }
+  }
+  long kRoutes = 0;
+  for (const auto& e : fs::directory_iterator(Sim() / "Content" / "Routes")) kRoutes += e.is_directory() ? 1 : 0;
   // The close, once the work is under way: called where the work lists a row.
   std::function<void()> closeNow;
   auto rowListed = [&closeNow] {
@@ -296,6 +327,28 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        },
        kPackageFiles, [] { return true; }, [](QWidget& w) { return static_cast<frmNewZip&>(w).Command3; },
        [] { return ui::OpenWindow<frmNewZip>() != nullptr; }, "The zip was stopped: the archive is as it was before."},
+      {"frmDelRoute",
+       [&] {
+         fromMenu("mnuDelRoute");
+         frmDelRoute* w = ui::OpenWindow<frmDelRoute>();
+         if (w) EXPECT_EQ(w->Logic().RouteRowCount(), kRoutes) << "a row a route folder";
+         return static_cast<QWidget*>(w);
+       },
+       [&](QWidget& q) {
+         // List ALL rolling stock used by all routes: a step a route.
+         auto& w = static_cast<frmDelRoute&>(q);
+         const QPointer<frmDelRoute> window(&w);
+         long steps = 0;
+         w.Stock().StepStarted = [&](long) {
+           ++steps;
+           rowListed();
+         };
+         w.Controls().Command[21]->click();
+         return window ? steps : -1;
+       },
+       kRoutes, nullptr,
+       [](QWidget& w) { return static_cast<frmDelRoute&>(w).Controls().CancelButton; },
+       [] { return ui::OpenWindow<frmDelRoute>() != nullptr; }, nullptr},
   };
   for (const LongWork& work : table) {
     for (const CloseBy by : {CloseBy::kTitleBar, CloseBy::kAltF4, CloseBy::kExit}) {
