@@ -35,6 +35,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/WindowExit.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 #include "resultgrid/frmListRS.h"
@@ -109,6 +110,7 @@ void frmNewAP::BuildControls() {
   row->addWidget(cmdCancel);
   Command1 = new QPushButton("Refresh", this);
   Command3 = new QPushButton("&Exit", this);
+  ui::ExitOfWindow(Command3);  // pressed during an extraction or search, it stops it and closes
   row->addWidget(Command1);
   row->addWidget(Command3);
   layout->addLayout(row);

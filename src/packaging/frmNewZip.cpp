@@ -37,6 +37,7 @@
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/WindowExit.h"
 #include "platform/Worker.h"
 
 namespace {
@@ -141,6 +142,7 @@ void frmNewZip::BuildControls() {
   buttons->addWidget(cmdAbort);
   Command1 = new QPushButton("Refresh", this);
   Command3 = new QPushButton("&Exit", this);
+  ui::ExitOfWindow(Command3);  // pressed during a zip or extraction, it stops it and closes
   buttons->addWidget(Command1);
   buttons->addWidget(Command3);
   layout->addLayout(buttons);

@@ -26,6 +26,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
+#include "platform/WindowExit.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 #include "resultgrid/frmListRS.h"
@@ -178,6 +179,9 @@ RouteWindowControls RouteWindowControls::Create(QWidget* window) {
   c.OKButton->setEnabled(false);  // enabled for the route deletion; packaging is the packager's
   c.CancelButton = new QPushButton("&Exit", window);
   c.CancelButton->setObjectName("CancelButton");
+  // Pressed during a command that holds it (the walks of all routes), it stops the command
+  // and closes the window.
+  ui::ExitOfWindow(c.CancelButton);
   c.el = new ListProgressPanel(window);
   c.el->hide();
   c.MenuBar = new QMenuBar(window);

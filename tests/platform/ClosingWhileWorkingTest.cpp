@@ -20,9 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "archives/frmNewAP.h"
 #include "assets/frmAssets.h"
 #include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
+#include "packaging/frmNewZip.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -31,6 +33,9 @@
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "routes/frmMarkers.h"
+#include "routetools/RouteStock.h"
+#include "routetools/RouteWindowState.h"
+#include "routetools/frmDelRoute.h"
 #include "scenarios/frmCheckQD.h"
 #include "shell/EditorFixture.h"
 #include "shell/MainEditor.h"
@@ -39,6 +44,7 @@
 #include "utilities/frmFolder5.h"
 #include "support/TempFolders.h"
 #include "support/WindowInput.h"
+#include "support/ZipFixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -147,6 +153,59 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
   for (const char* name : {"DCSVHeader.txt", "DCSVBody.txt", "routemarker.txt"})
     fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "Templates" / name, Program() / "Templates" / name,
                   fs::copy_options::overwrite_existing);
+  // The archive to extract into its own folder: entries that do not compress, so the
+  // extraction takes its time.
+  const fs::path apFolder = Sim() / "ApClose", ap = apFolder / "Big.ap";
+  constexpr long kEntries = 1500;
+  auto entryName = [](long i) { return "f" + std::to_string(10000 + i).substr(1) + ".bin"; };
+  auto extracted = [&] {
+    long made = 0;
+    for (long i = 0; i < kEntries; ++i) made += fs::exists(apFolder / entryName(i)) ? 1 : 0;
+    return made;
+  };
+  auto noise = [seed = uint32_t{12345}](size_t size) mutable {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+    return bytes;
+  };
+  {
+    std::vector<ZipItem> entries;
+    for (long i = 0; i < kEntries; ++i) entries.push_back({.name = entryName(i), .bytes = noise(16384)});
+    WriteZip(ap, entries);
+  }
+  // The package folder a packager hands the zip window (Package Route and Package Assets
+  // both end there): files that do not compress, so the zip takes its time.
+  constexpr long kPackageFiles = 1500;
+  for (long i = 0; i < kPackageFiles; ++i)
+    TempFolders::WriteFile(Program() / "Pkg" / "RailWorks" / "Assets" / ("p" + std::to_string(i) + ".bin"), noise(8192));
+  // The demo's routes, each a step of the route window's all-routes commands: its route
+  // copied under other folders, so there are steps after the one the close comes in.
+  std::vector<fs::path> demoRoutes;
+  for (const auto& e : fs::directory_iterator(Sim() / "Content" / "Routes"))
+    if (e.is_directory()) demoRoutes.push_back(e.path());
+  auto otherName = [](const std::string& name, int k) {  // the same form, the last two hex digits changed
+    static const char hex[] = "0123456789abcdef";
+    return name.substr(0, name.size() - 2) + hex[(k / 16) % 16] + hex[k % 16];
+  };
+  for (const fs::path& route : demoRoutes) {
+    // Each route with scenarios enough that the walk of a route takes its time.
+    std::vector<fs::path> scenarios;
+    for (const auto& e : fs::directory_iterator(route / "Scenarios")) scenarios.push_back(e.path());
+    for (const fs::path& scenario : scenarios)
+      for (int k = 0; k < 60; ++k)
+        if (const fs::path copy = scenario.parent_path() / otherName(scenario.filename().string(), k); !fs::exists(copy))
+          fs::copy(scenario, copy, fs::copy_options::recursive);
+    // Another folder name of the same form: the last hex digit changed.
+    const std::string name = route.filename().string();
+    int copies = 0;
+    for (const char digit : std::string("0123456789abcdef")) {
+      if (copies == 3 || digit == std::tolower(static_cast<unsigned char>(name.back()))) continue;
+      fs::copy(route, route.parent_path() / (name.substr(0, name.size() - 1) + digit), fs::copy_options::recursive);
+      ++copies;
+    }
+  }
+  long kRoutes = 0;
+  for (const auto& e : fs::directory_iterator(Sim() / "Content" / "Routes")) kRoutes += e.is_directory() ? 1 : 0;
   // The close, once the work is under way: called where the work lists a row.
   std::function<void()> closeNow;
   auto rowListed = [&closeNow] {
@@ -235,6 +294,61 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        kMarkerFiles, [&] { return fs::exists(markersOut / "m000.csv"); },
        [](QWidget& w) { return static_cast<frmMarkers&>(w).Command2; },
        [] { return ui::OpenWindow<frmMarkers>() != nullptr; }, "The run was stopped before this file was reached."},
+      {"frmNewAP",
+       [&] {
+         ui::Script script;
+         script.File(Internal(ap));
+         fromMenu("mnuAP");
+         return static_cast<QWidget*>(ui::OpenWindow<frmNewAP>());
+       },
+       [&](QWidget& q) {
+         auto& w = static_cast<frmNewAP&>(q);
+         for (long r = 1; r < w.VSFG1->Rows(); ++r) w.VSFG1->SetIsSelected(r, true);
+         w.mnuSelAP_Click();  // Extract Selected to the archive's folder
+         return extracted();
+       },
+       kEntries, [&] { return extracted() > 0; }, [](QWidget& w) { return static_cast<frmNewAP&>(w).Command3; },
+       [] { return ui::OpenWindow<frmNewAP>() != nullptr; }, "The extraction was cancelled after"},
+      {"frmNewZip",
+       [&] {
+         // Shown modal, as a packager shows it; its opening question is answered Cancel
+         // here and the zip started as OK starts it.
+         frmNewZip* w = ui::LoadWindow<frmNewZip>(frmNewZip::Request{"Pkg"});
+         w->setWindowModality(Qt::ApplicationModal);
+         ui::Script script;
+         script.Answer(ui::vbCancel, "Click OK to start processing zip file");
+         w->show();
+         RunUntil([&] { return !script.Shown().empty(); });
+         return static_cast<QWidget*>(w);
+       },
+       [&](QWidget& q) {
+         static_cast<frmNewZip&>(q).mnuNew_Click();
+         return fs::exists(Program() / "Pkg.zip") ? kPackageFiles : 0L;
+       },
+       kPackageFiles, [] { return true; }, [](QWidget& w) { return static_cast<frmNewZip&>(w).Command3; },
+       [] { return ui::OpenWindow<frmNewZip>() != nullptr; }, "The zip was stopped: the archive is as it was before."},
+      {"frmDelRoute",
+       [&] {
+         fromMenu("mnuDelRoute");
+         frmDelRoute* w = ui::OpenWindow<frmDelRoute>();
+         if (w) EXPECT_EQ(w->Logic().RouteRowCount(), kRoutes) << "a row a route folder";
+         return static_cast<QWidget*>(w);
+       },
+       [&](QWidget& q) {
+         // List ALL rolling stock used by all routes: a step a route.
+         auto& w = static_cast<frmDelRoute&>(q);
+         const QPointer<frmDelRoute> window(&w);
+         long steps = 0;
+         w.Stock().StepStarted = [&](long) {
+           ++steps;
+           rowListed();
+         };
+         w.Controls().Command[21]->click();
+         return window ? steps : -1;
+       },
+       kRoutes, nullptr,
+       [](QWidget& w) { return static_cast<frmDelRoute&>(w).Controls().CancelButton; },
+       [] { return ui::OpenWindow<frmDelRoute>() != nullptr; }, nullptr},
   };
   for (const LongWork& work : table) {
     for (const CloseBy by : {CloseBy::kTitleBar, CloseBy::kAltF4, CloseBy::kExit}) {
@@ -253,6 +367,9 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
       if (std::string(work.window) == "frmFolder5") {
         fs::remove_all(replaceIn);
         for (long i = 0; i < kFiles; ++i) MakeBinary(replaceIn / fileName(i), PaddedBlueprint("Acme", "b" + std::to_string(i)));
+      }
+      if (std::string(work.window) == "frmNewAP") {
+        for (long i = 0; i < kEntries; ++i) fs::remove(apFolder / entryName(i));
       }
       QWidget* w = work.open();
       ASSERT_NE(w, nullptr);
