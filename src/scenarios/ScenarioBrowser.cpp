@@ -78,7 +78,7 @@ ScenarioFacts ScenarioOf(const std::string& propertiesText, const std::string& l
 }
 
 ScenarioListing ListScenarios(const std::string& routeFolder, const std::string& language,
-                              const work::StopFlag* stop) {
+                              const work::StopFlag* stop, const std::function<void(std::size_t rows)>& listed) {
   ScenarioListing listing;
   listing.scenariosFolder = paths::Join(routeFolder, "Scenarios");
   std::string probe = listing.scenariosFolder;
@@ -109,6 +109,7 @@ ScenarioListing ListScenarios(const std::string& routeFolder, const std::string&
     if (const std::optional<uint64_t> bytes = FolderBytes(folder)) row.size = SizeText(*bytes);
     else row.sizeFailed = true;
     listing.rows.push_back(std::move(row));
+    if (listed) listed(listing.rows.size());
   }
   return listing;
 }

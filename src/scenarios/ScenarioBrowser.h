@@ -71,9 +71,11 @@ struct ScenarioListing {
   std::vector<Failure> failures;
 };
 
-// The scenarios of the route in `routeFolder`.
+// The scenarios of the route in `routeFolder`; `listed` (when given) is called after each
+// row with the number of rows so far.
 ScenarioListing ListScenarios(const std::string& routeFolder, const std::string& language,
-                              const work::StopFlag* stop = nullptr);
+                              const work::StopFlag* stop = nullptr,
+                              const std::function<void(std::size_t rows)>& listed = {});
 
 // ---- sizes ----------------------------------------------------------------------------
 

@@ -107,14 +107,17 @@ std::vector<browser::RouteRow> ListRoutes(FlexGrid* grid, const std::string& mod
   return routes;
 }
 
-browser::ScenarioListing ListScenarios(FlexGrid* grid, ui::BusyScope& busy, const std::string& routeFolder,
-                                       const std::string& module) {
+browser::ScenarioListing ListScenarios(
+    FlexGrid* grid, ui::BusyScope& busy, const std::string& routeFolder, const std::string& module,
+    const std::function<void(std::size_t rows, const std::atomic<bool>& stop)>& listed) {
   grid->SetRows(1);
   browser::ScenarioListing listing;
   const std::string language = LanguageName;
   RunStep(module, [&] {
     listing = work::Run(busy, [&](const work::StopFlag& stop) {
-      return browser::ListScenarios(routeFolder, language, &stop);
+      std::function<void(std::size_t)> each;
+      if (listed) each = [&](std::size_t rows) { listed(rows, stop); };
+      return browser::ListScenarios(routeFolder, language, &stop, each);
     });
   });
   if (!listing.scenariosFolderFound) {

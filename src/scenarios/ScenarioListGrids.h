@@ -4,6 +4,8 @@
 // column, the legend of class colours, and the listings that fill them. Each window
 // keeps the rows' routes and folder names itself; what else a listing fills (the
 // browser's shared values) is the window's own business.
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,8 +55,10 @@ std::vector<browser::RouteRow> ListRoutes(FlexGrid* grid, const std::string& mod
 // a worker under `busy`: each name in its class colour, sorted by name, "Index" its
 // place in the listing's rows. The listing's failures are reported under `module`
 // (errors 5, 9 and 62 pass silently); a route without a Scenarios folder shows the one
-// row "No Scenarios folder found"; a route without a listed scenario says so.
-browser::ScenarioListing ListScenarios(FlexGrid* grid, ui::BusyScope& busy, const std::string& routeFolder,
-                                       const std::string& module);
+// row "No Scenarios folder found"; a route without a listed scenario says so. `listed`
+// (when given) is called on the worker after each row with the rows so far and the stop flag.
+browser::ScenarioListing ListScenarios(
+    FlexGrid* grid, ui::BusyScope& busy, const std::string& routeFolder, const std::string& module,
+    const std::function<void(std::size_t rows, const std::atomic<bool>& stop)>& listed = {});
 
 }  // namespace scenariogrids

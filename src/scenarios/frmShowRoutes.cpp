@@ -26,6 +26,7 @@
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/WalkJob.h"
+#include "platform/WindowExit.h"
 #include "platform/Worker.h"
 #include "platform/WorkFolder.h"
 #include "resultgrid/frmListRS.h"
@@ -157,6 +158,7 @@ void frmShowRoutes::BuildControls() {
   Command8 = button("Delete Selected Scenario(s)");
   Command13 = button("Show Invalid Scenarios");
   Command9 = button("Exit");
+  ui::ExitOfWindow(Command9);  // pressed during a listing or a delete walk, it stops it and closes
   // The listing runs on a press in the route list; its own button is never shown.
   Command1 = button("List Scenarios in Selected Route");
   Command1->setVisible(false);
@@ -291,7 +293,7 @@ void frmShowRoutes::Command1_Click(long row) {
   routeFolder_ = routeFolder;
   listedRoute_ = r;
 
-  const browser::ScenarioListing listing = scenariogrids::ListScenarios(List3, busy, routeFolder, kModule);
+  const browser::ScenarioListing listing = scenariogrids::ListScenarios(List3, busy, routeFolder, kModule, ScenarioListed);
   InvalidScenariosFolder = listing.scenariosFolder;
   InvalidScenarioFolders = listing.invalidFolders;
   if (!listing.scenariosFolderFound) return;

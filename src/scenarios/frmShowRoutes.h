@@ -95,6 +95,9 @@ class frmShowRoutes : public QWidget {
   // Called off the window's thread after each folder "Delete Selected Scenario(s)" has
   // deleted (its place among the folders, the walk's stop flag): lets a test hold the walk.
   std::function<void(std::size_t folder, const std::atomic<bool>& stop)> DeleteFolderDone;
+  // Called off the window's thread after each row of a route's scenario listing (the rows
+  // so far, the listing's stop flag): lets a test hold the listing.
+  std::function<void(std::size_t rows, const std::atomic<bool>& stop)> ScenarioListed;
 
   FlexGrid* List1 = nullptr;  // routes: "Route Name", "Folder Name", "Index" (hidden)
   FlexGrid* List3 = nullptr;  // scenarios: "Scenario Name", "Folder Name", "Index" (hidden), "Size"

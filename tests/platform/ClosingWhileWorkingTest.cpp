@@ -8,12 +8,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -37,6 +39,7 @@
 #include "routetools/RouteWindowState.h"
 #include "routetools/frmDelRoute.h"
 #include "scenarios/frmCheckQD.h"
+#include "scenarios/frmShowRoutes.h"
 #include "shell/EditorFixture.h"
 #include "shell/MainEditor.h"
 #include "shell/Preferences.h"
@@ -206,6 +209,16 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
   }
   long kRoutes = 0;
   for (const auto& e : fs::directory_iterator(Sim() / "Content" / "Routes")) kRoutes += e.is_directory() ? 1 : 0;
+  // The scenario browser's listing of a route: the demo route with the most scenarios
+  // (its own and their copies), found by its folder name in the route list.
+  fs::path scenarioRoute;
+  long kScenarios = 0;
+  for (const auto& e : fs::directory_iterator(Sim() / "Content" / "Routes")) {
+    if (!e.is_directory() || !fs::exists(e.path() / "Scenarios")) continue;
+    const long n = std::distance(fs::directory_iterator(e.path() / "Scenarios"), fs::directory_iterator());
+    if (n > kScenarios) kScenarios = n, scenarioRoute = e.path();
+  }
+  std::atomic<bool> scenarioListed{false};
   // The close, once the work is under way: called where the work lists a row.
   std::function<void()> closeNow;
   auto rowListed = [&closeNow] {
@@ -349,6 +362,35 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        kRoutes, nullptr,
        [](QWidget& w) { return static_cast<frmDelRoute&>(w).Controls().CancelButton; },
        [] { return ui::OpenWindow<frmDelRoute>() != nullptr; }, nullptr},
+      {"frmShowRoutes",
+       [&] {
+         fromMenu("mnuCorvistan");
+         frmShowRoutes* w = ui::OpenWindow<frmShowRoutes>();
+         // The listing waits after its first row until it is stopped (or a long while has
+         // passed, when the close did not stop it): the close lands in the middle however
+         // slow the machine.
+         scenarioListed = false;
+         if (w)
+           w->ScenarioListed = [&](std::size_t rows, const std::atomic<bool>& stop) {
+             if (rows != 1) return;
+             scenarioListed = true;
+             for (int wait = 0; wait < 2000 && !stop; ++wait) QThread::msleep(5);
+           };
+         return static_cast<QWidget*>(w);
+       },
+       [&](QWidget& q) {
+         auto& w = static_cast<frmShowRoutes&>(q);
+         const QPointer<frmShowRoutes> window(&w);
+         long row = -1;
+         for (long r = w.List1->FixedRows(); r < w.List1->Rows(); ++r)
+           if (w.List1->TextMatrix(r, 1) == scenarioRoute.filename().string()) row = r;
+         EXPECT_GE(row, 0) << "the route is listed";
+         w.Command1_Click(row);  // lists the route's scenarios
+         return window ? w.List3->Rows() - w.List3->FixedRows() : -1;
+       },
+       kScenarios, [&] { return scenarioListed.load(); },
+       [](QWidget& w) { return static_cast<frmShowRoutes&>(w).Command9; },
+       [] { return ui::OpenWindow<frmShowRoutes>() != nullptr; }, nullptr},
   };
   for (const LongWork& work : table) {
     for (const CloseBy by : {CloseBy::kTitleBar, CloseBy::kAltF4, CloseBy::kExit}) {
