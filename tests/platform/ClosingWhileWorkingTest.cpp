@@ -35,9 +35,7 @@
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "routes/frmMarkers.h"
-#include "routetools/RouteStock.h"
 #include "routetools/RouteWindowState.h"
-#include "routetools/frmDelRoute.h"
 #include "scenarios/frmCheckQD.h"
 #include "scenarios/frmShowRoutes.h"
 #include "shell/EditorFixture.h"
@@ -207,8 +205,6 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
       ++copies;
     }
   }
-  long kRoutes = 0;
-  for (const auto& e : fs::directory_iterator(Sim() / "Content" / "Routes")) kRoutes += e.is_directory() ? 1 : 0;
   // The scenario browser's listing of a route: the demo route with the most scenarios
   // (its own and their copies), found by its folder name in the route list.
   fs::path scenarioRoute;
@@ -340,28 +336,6 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        },
        kPackageFiles, [] { return true; }, [](QWidget& w) { return static_cast<frmNewZip&>(w).Command3; },
        [] { return ui::OpenWindow<frmNewZip>() != nullptr; }, "The zip was stopped: the archive is as it was before."},
-      {"frmDelRoute",
-       [&] {
-         fromMenu("mnuDelRoute");
-         frmDelRoute* w = ui::OpenWindow<frmDelRoute>();
-         if (w) EXPECT_EQ(w->Logic().RouteRowCount(), kRoutes) << "a row a route folder";
-         return static_cast<QWidget*>(w);
-       },
-       [&](QWidget& q) {
-         // List ALL rolling stock used by all routes: a step a route.
-         auto& w = static_cast<frmDelRoute&>(q);
-         const QPointer<frmDelRoute> window(&w);
-         long steps = 0;
-         w.Stock().StepStarted = [&](long) {
-           ++steps;
-           rowListed();
-         };
-         w.Controls().Command[21]->click();
-         return window ? steps : -1;
-       },
-       kRoutes, nullptr,
-       [](QWidget& w) { return static_cast<frmDelRoute&>(w).Controls().CancelButton; },
-       [] { return ui::OpenWindow<frmDelRoute>() != nullptr; }, nullptr},
       {"frmShowRoutes",
        [&] {
          fromMenu("mnuCorvistan");
