@@ -24,7 +24,7 @@
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 
 namespace bench {
 

@@ -16,9 +16,9 @@
 #include "PlainAnchors.h"
 #include "assets/frmAssets.h"
 #include "foundation/SharedState.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "platform/SingleWindow.h"
 
 namespace bench {

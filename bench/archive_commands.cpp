@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "platform/BatchRunner.h"
+#include "platform/batch/BatchRunner.h"
 #include "platform/Paths.h"
-#include "platform/SevenZipCommand.h"
+#include "platform/archive/SevenZipCommand.h"
 
 namespace fs = std::filesystem;
 

@@ -32,7 +32,7 @@
 
 #include "BenchSupport.h"
 #include "LargeArchives.h"
-#include "platform/Archive.h"
+#include "platform/archive/Archive.h"
 #include "platform/Paths.h"
 
 namespace fs = std::filesystem;

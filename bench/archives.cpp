@@ -20,9 +20,9 @@
 #include "LargeArchives.h"
 #include "archives/ArchiveFinder.h"
 #include "foundation/SharedState.h"
-#include "platform/Archive.h"
+#include "platform/archive/Archive.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 #include "support/ScanFixtures.h"
 
 namespace fs = std::filesystem;

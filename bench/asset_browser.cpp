@@ -18,10 +18,10 @@
 #include "archives/frmAssetsAP.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
-#include "platform/DirListBox.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/DirListBox.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "platform/SingleWindow.h"
 
 namespace fs = std::filesystem;

@@ -23,7 +23,7 @@
 #include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 

@@ -17,7 +17,7 @@
 #include "assets/frmAssets.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 

@@ -21,7 +21,7 @@
 #include "archives/frmAPConsists.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "shell/ShellShared.h"
 

@@ -29,9 +29,9 @@
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "platform/SingleWindow.h"
 
 namespace fs = std::filesystem;

@@ -23,7 +23,7 @@
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
-#include "platform/TabPages.h"
+#include "platform/widgets/TabPages.h"
 #include "shell/frmEditor.h"
 
 namespace fs = std::filesystem;

@@ -21,7 +21,7 @@
 #include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
 #include "platform/Paths.h"
-#include "platform/TextBox.h"
+#include "platform/widgets/TextBox.h"
 #include "shell/frmEditor.h"
 
 namespace fs = std::filesystem;

@@ -24,7 +24,7 @@
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "platform/SingleWindow.h"
 #include "scenarios/FindLoco.h"
 #include "scenarios/frmFindLoco.h"

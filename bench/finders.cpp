@@ -22,7 +22,7 @@
 #include "archives/ArchiveFinder.h"
 #include "archives/FinderCommands.h"
 #include "foundation/SharedState.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "resultgrid/frmListRS.h"

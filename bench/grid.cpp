@@ -13,9 +13,9 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
-#include "platform/PrintDocument.h"
+#include "platform/widgets/PrintDocument.h"
 #include "platform/Ui.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "foundation/SharedState.h"
 #include "BenchSupport.h"
 #include "FreezeMeter.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "resultgrid/ResultGridShared.h"

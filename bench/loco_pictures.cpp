@@ -19,9 +19,9 @@
 #include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 #include "platform/SingleWindow.h"
 
 namespace fs = std::filesystem;

@@ -17,7 +17,7 @@
 #include "BenchSupport.h"
 #include "packaging/frmNewZip.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "support/ScanFixtures.h"
 

@@ -12,7 +12,7 @@
 
 #include "BenchSupport.h"
 #include "foundation/SharedState.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "routes/ProviderList.h"

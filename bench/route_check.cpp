@@ -27,7 +27,7 @@
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteCheck.h"
 #include "routetools/RouteScans.h"

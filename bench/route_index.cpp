@@ -19,7 +19,7 @@
 #include "archives/frmAPConsists.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
-#include "platform/DirListBox.h"
+#include "platform/widgets/DirListBox.h"
 #include "platform/Paths.h"
 #include "shell/ShellShared.h"
 

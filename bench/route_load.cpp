@@ -20,7 +20,7 @@
 #include "RouteTrees.h"
 #include "foundation/SharedState.h"
 #include "platform/Paths.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "routetools/frmDelRoute.h"
 
 namespace fs = std::filesystem;

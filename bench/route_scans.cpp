@@ -23,7 +23,7 @@
 #include "resultgrid/ResultGridShared.h"
 #include "routetools/RouteToolsDemo.h"
 #include "foundation/SharedState.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteScans.h"

@@ -15,7 +15,7 @@
 #include "BenchSupport.h"
 #include "FreezeMeter.h"
 #include "foundation/SharedState.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "resultgrid/frmListRS.h"
 #include "scenarios/ScenariosDemo.h"

@@ -17,7 +17,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/UltraBox.h"
 #include "foundation/frmReport.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/frmCorvistan.h"

@@ -26,7 +26,7 @@
 #include "BenchSupport.h"
 #include "foundation/Converter.h"
 #include "platform/Paths.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 
 namespace fs = std::filesystem;
 

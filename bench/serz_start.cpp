@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 
 namespace fs = std::filesystem;
 

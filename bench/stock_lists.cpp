@@ -19,7 +19,7 @@
 #include "routetools/RouteToolsDemo.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteScans.h"

@@ -15,7 +15,7 @@
 #include "BenchSupport.h"
 #include "foundation/Converter.h"
 #include "platform/Paths.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "scenarios/StockClass.h"
 
 namespace fs = std::filesystem;

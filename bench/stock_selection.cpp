@@ -16,7 +16,7 @@
 #include "StockTree.h"
 #include "assets/frmAssets.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 
 namespace {
 

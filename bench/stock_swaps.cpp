@@ -23,7 +23,7 @@
 #include "foundation/UltraBox.h"
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/ScenariosDemo.h"

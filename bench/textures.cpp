@@ -26,7 +26,7 @@
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/Pictures.h"
-#include "platform/ZoomPicture.h"
+#include "platform/widgets/ZoomPicture.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeView>
-#include "platform/TextBox.h"
+#include "platform/widgets/TextBox.h"
 #include <algorithm>
 #include <cstdlib>
 #include <vector>

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/BatchRunner.h"
+#include "platform/batch/BatchRunner.h"
 #include "platform/BusyScope.h"
-#include "platform/SevenZipCommand.h"
+#include "platform/archive/SevenZipCommand.h"
 
 namespace archives {
 

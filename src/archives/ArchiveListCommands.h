@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/BatchRunner.h"
+#include "platform/batch/BatchRunner.h"
 
 class frmListRS;
 

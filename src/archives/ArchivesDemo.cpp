@@ -16,7 +16,7 @@
 #include <algorithm>
 
 #include "demo/DemoWriter.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 
 namespace demo {
 

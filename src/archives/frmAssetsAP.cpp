@@ -35,16 +35,16 @@
 #include "platform/Cp1252.h"
 #include "platform/PeopleText.h"
 #include "platform/Dialogs.h"
-#include "platform/DirListBox.h"
+#include "platform/widgets/DirListBox.h"
 #include "platform/FileOps.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Fonts.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
-#include "platform/ZoomPicture.h"
+#include "platform/widgets/ZoomPicture.h"
 
 namespace {
 

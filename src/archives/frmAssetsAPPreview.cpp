@@ -19,10 +19,10 @@
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/VbHelpers.h"
-#include "platform/ZoomPicture.h"
+#include "platform/widgets/ZoomPicture.h"
 
 namespace {
 

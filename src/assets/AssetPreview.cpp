@@ -16,7 +16,7 @@
 #include "platform/PlainName.h"
 #include "platform/VbHelpers.h"
 #include "platform/Worker.h"
-#include "platform/ZoomPicture.h"
+#include "platform/widgets/ZoomPicture.h"
 
 namespace assets {
 namespace {

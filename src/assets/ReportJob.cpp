@@ -4,7 +4,7 @@
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "platform/BusyScope.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Worker.h"
 
 namespace assets {

@@ -7,7 +7,7 @@
 #include "assets/TextureListers.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
-#include "platform/BatchRunner.h"
+#include "platform/batch/BatchRunner.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 

@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/TwipsLayout.h"
+#include "platform/widgets/TwipsLayout.h"
 
 class QComboBox;
 class QLabel;

@@ -11,7 +11,7 @@
 #include "assets/DialogParts.h"
 #include "foundation/ErrorModule.h"
 #include "platform/Cp1252.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
 

@@ -19,7 +19,7 @@
 
 #include "assets/AssetsShared.h"
 #include "platform/Pictures.h"
-#include "platform/ZoomPicture.h"
+#include "platform/widgets/ZoomPicture.h"
 
 class FlexGrid;
 class QAction;

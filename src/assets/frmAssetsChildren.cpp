@@ -29,7 +29,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"

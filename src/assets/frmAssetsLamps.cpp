@@ -21,7 +21,7 @@
 #include "platform/Cp1252.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"

@@ -25,7 +25,7 @@
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 #include "platform/PlainName.h"
@@ -33,7 +33,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
-#include "platform/ZoomPicture.h"
+#include "platform/widgets/ZoomPicture.h"
 #include "platform/BusyScope.h"
 #include "platform/Worker.h"
 

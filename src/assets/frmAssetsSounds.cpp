@@ -23,7 +23,7 @@
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 #include "platform/Paths.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 
 namespace demo {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/Paths.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 
 
 #include "demo/DemoWriter.h"

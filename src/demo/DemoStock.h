@@ -1,6 +1,7 @@
 #pragma once
 // The base world's assets: geometry, textures and sounds, locomotives, wagons and
 // coaches with their blueprints, and rolling stock with child lists.
+#include "platform/codec/SerzCodec.h"
 #include "demo/DemoBase.h"
 
 namespace demo {

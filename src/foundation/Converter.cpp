@@ -21,9 +21,9 @@
 #include "platform/OpenFolder.h"
 #include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
-#include "platform/Proton.h"
-#include "platform/SerzCodec.h"
+#include "platform/batch/Process.h"
+#include "platform/batch/Proton.h"
+#include "platform/codec/SerzCodec.h"
 #include "platform/StagedFile.h"
 
 namespace converter {

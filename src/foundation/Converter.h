@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzTypes.h"
 
 namespace converter {
 

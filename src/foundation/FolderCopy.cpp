@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "foundation/myfile.h"
-#include "platform/BatchRunner.h"
+#include "platform/batch/BatchRunner.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 
 namespace foldercopy {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 
 class QWidget;
 

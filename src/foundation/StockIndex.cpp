@@ -1,6 +1,6 @@
 #include "foundation/StockIndex.h"
 
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 
 namespace stockindex {

@@ -7,7 +7,7 @@
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
-#include "platform/ZoomPicture.h"
+#include "platform/widgets/ZoomPicture.h"
 
 namespace pictures {
 

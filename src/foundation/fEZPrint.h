@@ -9,7 +9,7 @@
 #include <QPageLayout>
 #include <QWidget>
 
-#include "platform/PrintDocument.h"
+#include "platform/widgets/PrintDocument.h"
 
 class FlexGrid;
 class QLabel;

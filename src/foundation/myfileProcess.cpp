@@ -6,7 +6,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 
 double ShellAndWait(const std::string& commandLine, bool pumpEvents, int32_t windowStyle) {
   const ProcedureScope procedure("ShellAndWait");

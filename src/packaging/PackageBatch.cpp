@@ -5,7 +5,7 @@
 #include "foundation/frmReport.h"
 #include "packaging/PackageText.h"
 #include "packaging/frmNewZip.h"
-#include "platform/BatchRunner.h"
+#include "platform/batch/BatchRunner.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"

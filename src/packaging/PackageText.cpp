@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "packaging/clsCRC.h"
-#include "platform/BatchRunner.h"
+#include "platform/batch/BatchRunner.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "platform/VbHelpers.h"

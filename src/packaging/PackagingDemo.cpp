@@ -17,7 +17,7 @@
 #include <string>
 
 #include "demo/DemoWriter.h"
-#include "platform/ArchiveWriter.h"
+#include "platform/archive/ArchiveWriter.h"
 #include "platform/Paths.h"
 
 namespace demo {

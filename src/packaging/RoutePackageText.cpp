@@ -1,7 +1,7 @@
 #include "packaging/RoutePackageText.h"
 
 #include "packaging/PackageText.h"
-#include "platform/BatchRunner.h"
+#include "platform/batch/BatchRunner.h"
 #include "platform/Paths.h"
 #include "platform/TreeWalk.h"
 #include "platform/VbHelpers.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DirListBox.h"
+#include "platform/widgets/DirListBox.h"
 
 class QLineEdit;
 class QListWidget;

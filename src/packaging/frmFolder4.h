@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "packaging/ReskinPackage.h"
-#include "platform/DirListBox.h"
+#include "platform/widgets/DirListBox.h"
 
 class QLabel;
 class QLineEdit;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "archives/ZipArchive.h"
-#include "platform/ArchiveWriter.h"
+#include "platform/archive/ArchiveWriter.h"
 
 class FlexGrid;
 class QAction;

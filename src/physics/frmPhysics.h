@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "physics/PhysicsText.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "shell/WindowRequests.h"
 
 class FlexGrid;

@@ -26,7 +26,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/SingleWindow.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/Ui.h"

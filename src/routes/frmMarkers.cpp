@@ -18,7 +18,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/DirListBox.h"
+#include "platform/widgets/DirListBox.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <deque>
 
-#include "platform/BatchRunner.h"
+#include "platform/batch/BatchRunner.h"
 #include "platform/Cp1252.h"
 #include "platform/FolderListing.h"
 #include "platform/Paths.h"

@@ -14,7 +14,7 @@
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
@@ -29,7 +29,7 @@
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindow.h"
 #include "routetools/frmRouteDetails.h"
-#include "platform/DlgFolder.h"
+#include "platform/widgets/DlgFolder.h"
 
 using namespace routeclone;
 

@@ -14,9 +14,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/SingleWindow.h"
-#include "platform/TabColumns.h"
+#include "platform/widgets/TabColumns.h"
 #include "platform/Ui.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteCheck.h"

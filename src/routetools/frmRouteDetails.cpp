@@ -19,7 +19,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
-#include "platform/TextBox.h"
+#include "platform/widgets/TextBox.h"
 #include "platform/VbHelpers.h"
 
 namespace {

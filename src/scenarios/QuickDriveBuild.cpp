@@ -11,7 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "platform/TreeWalk.h"
 #include "platform/WorkFolder.h"
 #include "scenarios/QuickDriveCheck.h"

@@ -1,3 +1,4 @@
+#include "platform/codec/SerzCodec.h"
 #include "scenarios/SavedConsistsDemo.h"
 
 #include <QBuffer>

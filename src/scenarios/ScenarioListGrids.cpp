@@ -8,7 +8,7 @@
 #include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/InternalPath.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"

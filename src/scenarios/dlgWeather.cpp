@@ -11,7 +11,7 @@
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/DirListBox.h"
+#include "platform/widgets/DirListBox.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "scenarios/ScenarioSave.h"

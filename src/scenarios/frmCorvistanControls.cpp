@@ -15,10 +15,10 @@
 #include <QTimer>
 
 #include "foundation/UltraBox.h"
-#include "platform/DirListBox.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/DirListBox.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Ui.h"
-#include "platform/ZoomPicture.h"
+#include "platform/widgets/ZoomPicture.h"
 
 // ---- controls -------------------------------------------------------------------------
 

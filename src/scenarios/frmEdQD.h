@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 
 class FlexGrid;
 class QComboBox;

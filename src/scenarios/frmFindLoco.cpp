@@ -31,7 +31,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
-#include "platform/TabColumns.h"
+#include "platform/widgets/TabColumns.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"

@@ -11,7 +11,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"

@@ -25,7 +25,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "platform/Worker.h"

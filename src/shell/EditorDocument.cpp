@@ -12,7 +12,7 @@
 #include "platform/FileOps.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 

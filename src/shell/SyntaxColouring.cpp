@@ -11,7 +11,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Ui.h"
-#include "platform/TextBox.h"
+#include "platform/widgets/TextBox.h"
 #include "platform/VbHelpers.h"
 #include "platform/Worker.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 
 namespace launch {
 

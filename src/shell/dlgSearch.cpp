@@ -17,7 +17,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Ui.h"
 #include "platform/BusyScope.h"
-#include "platform/TextBox.h"
+#include "platform/widgets/TextBox.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/TwipsLayout.h"
+#include "platform/widgets/TwipsLayout.h"
 #include "shell/EditorDocument.h"
 #include "shell/ShellShared.h"
 

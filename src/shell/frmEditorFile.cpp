@@ -25,7 +25,7 @@
 #include "platform/Paths.h"
 #include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
-#include "platform/TextBox.h"
+#include "platform/widgets/TextBox.h"
 #include "platform/Ui.h"
 #include "platform/Worker.h"
 #include "shell/EditorDocument.h"

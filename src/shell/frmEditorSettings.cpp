@@ -9,7 +9,7 @@
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"

@@ -6,11 +6,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include "platform/TextBox.h"
+#include "platform/widgets/TextBox.h"
 
 #include "foundation/ErrorModule.h"
 #include "platform/Cp1252.h"
-#include "platform/TabPages.h"
+#include "platform/widgets/TabPages.h"
 #include "shell/RouteListTab.h"
 #include "shell/SyntaxColouring.h"
 #include "shell/XmlTreeTab.h"

@@ -12,7 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 #include "platform/SingleWindow.h"
 #include "platform/Worker.h"
 #include "shell/MainEditor.h"

@@ -24,7 +24,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/DirListBox.h"
+#include "platform/widgets/DirListBox.h"
 #include "platform/FileOps.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
@@ -32,7 +32,7 @@
 #include "platform/Ui.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
-#include "platform/ZoomPicture.h"
+#include "platform/widgets/ZoomPicture.h"
 #include "textures/TextureCommands.h"
 
 namespace {

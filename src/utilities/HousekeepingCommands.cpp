@@ -2,12 +2,12 @@
 
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
-#include "platform/BatchRunner.h"
+#include "platform/batch/BatchRunner.h"
 #include "platform/Dialogs.h"
-#include "platform/DlgFolder.h"
+#include "platform/widgets/DlgFolder.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 #include "platform/SingleWindow.h"
 #include "utilities/WorkBatch.h"
 

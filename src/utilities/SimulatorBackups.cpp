@@ -3,7 +3,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
-#include "platform/BatchRunner.h"
+#include "platform/batch/BatchRunner.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/InternalPath.h"

@@ -1,5 +1,6 @@
 // The content lister's and the content editor's demo route: files at every depth and of
 // every kind the editor opens, and the files the lister passes over.
+#include "platform/codec/SerzCodec.h"
 #include "utilities/UtilitiesDemo.h"
 
 #include <QBuffer>

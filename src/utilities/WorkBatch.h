@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/BatchRunner.h"
+#include "platform/batch/BatchRunner.h"
 
 namespace workbatch {
 

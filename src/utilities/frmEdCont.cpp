@@ -17,7 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
-#include "platform/TextBox.h"
+#include "platform/widgets/TextBox.h"
 #include "platform/WorkFolder.h"
 #include "shell/EditorDocument.h"
 #include "shell/Launchers.h"

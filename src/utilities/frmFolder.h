@@ -9,7 +9,7 @@
 //   ui::ShowModal<frmFolder>(frmFolder::Request{.mode = frmFolder::kBackupFolderMode});
 #include <QWidget>
 
-#include "platform/DirListBox.h"
+#include "platform/widgets/DirListBox.h"
 
 class QLabel;
 class QLineEdit;

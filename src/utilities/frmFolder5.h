@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/DirListBox.h"
-#include "platform/TextBox.h"
+#include "platform/widgets/DirListBox.h"
+#include "platform/widgets/TextBox.h"
 
 class QLabel;
 class QLineEdit;

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <string>
 
-#include "platform/DirListBox.h"
+#include "platform/widgets/DirListBox.h"
 
 class QLineEdit;
 class QPushButton;

@@ -18,7 +18,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "platform/StagedFile.h"

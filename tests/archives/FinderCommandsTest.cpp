@@ -20,7 +20,7 @@
 #include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "resultgrid/frmListRS.h"
 #include "shell/EditorFixture.h"

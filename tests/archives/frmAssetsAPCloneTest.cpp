@@ -29,8 +29,8 @@
 #include "demo/DemoFolder.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/DirListBox.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/DirListBox.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/SingleWindow.h"
 
 namespace fs = std::filesystem;

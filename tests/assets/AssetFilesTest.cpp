@@ -29,7 +29,7 @@
 #include "foundation/frmReport.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
 #include "support/FaultyConverter.h"

@@ -18,7 +18,7 @@
 #include "assets/AssetsShared.h"
 #include "assets/BlueprintText.h"
 #include "assets/frmAssets.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
 #include "support/WindowHelpers.h"

@@ -24,7 +24,7 @@
 #include "assets/frmAssets.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "support/LayoutCheck.h"
 

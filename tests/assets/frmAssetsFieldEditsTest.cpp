@@ -13,7 +13,7 @@
 #include "assets/frmAssets.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "support/FaultyConverter.h"
 #include "support/NameCases.h"

@@ -18,7 +18,7 @@
 #include "foundation/frmReport.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "support/FaultyConverter.h"
 #include "support/StallMeter.h"

@@ -26,7 +26,7 @@
 #include "foundation/frmReport.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "support/ScriptNames.h"
 #include "support/TempFolders.h"

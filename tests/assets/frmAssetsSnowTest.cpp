@@ -12,7 +12,7 @@
 #include "foundation/PictureFiles.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Pictures.h"
 
 namespace fs = std::filesystem;

@@ -19,7 +19,7 @@
 #include "foundation/SharedState.h"
 #include "physics/frmPhysics.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"

@@ -7,7 +7,7 @@
 #include "foundation/Converter.h"
 #include "demo/DemoFolder.h"
 #include "platform/Paths.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <random>
 
 #include "packaging/frmNewZip.h"
-#include "platform/Archive.h"
+#include "platform/archive/Archive.h"
 #include "platform/Dialogs.h"
 #include "platform/FileListDialog.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
 #include "support/LayoutCheck.h"

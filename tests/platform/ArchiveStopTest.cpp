@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Archive.h"
+#include "platform/archive/Archive.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 #include "support/TempFolders.h"
 #include "support/ZipFixtures.h"
 

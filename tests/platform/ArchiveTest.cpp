@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/Archive.h"
+#include "platform/archive/Archive.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 #include "platform/RuntimeError.h"
-#include "platform/SevenZipCommand.h"
+#include "platform/archive/SevenZipCommand.h"
 #include "platform/StagedFile.h"
 #include "support/TempFolders.h"
 #include "support/ZipFixtures.h"

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <random>
 
-#include "platform/Archive.h"
-#include "platform/ArchiveWriter.h"
+#include "platform/archive/Archive.h"
+#include "platform/archive/ArchiveWriter.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;

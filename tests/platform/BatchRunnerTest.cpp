@@ -11,12 +11,12 @@
 #include <sys/vfs.h>
 #include <thread>
 
-#include "platform/BatchRunner.h"
+#include "platform/batch/BatchRunner.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderListing.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 #include "platform/VbHelpers.h"
 #include "foundation/myfile.h"
 #include "support/FileSizeLimit.h"

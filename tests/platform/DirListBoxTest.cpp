@@ -13,7 +13,7 @@
 
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
-#include "platform/DirListBox.h"
+#include "platform/widgets/DirListBox.h"
 #include "platform/Paths.h"
 #include "support/TempFolders.h"
 

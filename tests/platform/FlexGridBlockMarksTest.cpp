@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 
 namespace {
 

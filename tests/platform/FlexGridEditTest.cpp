@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <vector>
 
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 
 TEST(FlexGridEdit, OnlyEditableColumnsTakeEntriesAndAChangeIsReported) {
   FlexGrid g;

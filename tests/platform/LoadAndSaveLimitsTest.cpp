@@ -10,7 +10,7 @@
 
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/RuntimeError.h"
 #include "shell/Preferences.h"
 #include "support/TempFolders.h"

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/Archive.h"
+#include "platform/archive/Archive.h"
 #include "platform/FileCopy.h"
 #include "platform/FileOps.h"
 #include "platform/FileOpsSync.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Cp1252.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Letters.h"
 #include "platform/Paths.h"
 #include "platform/PeopleText.h"

@@ -12,7 +12,7 @@
 
 #include "foundation/myfile.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;

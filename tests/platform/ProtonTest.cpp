@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/Proton.h"
+#include "platform/batch/Proton.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/Paths.h"
-#include "platform/Process.h"
-#include "platform/SerzCodec.h"
+#include "platform/batch/Process.h"
+#include "platform/codec/SerzCodec.h"
 #include "support/SerzBytes.h"
 #include "support/TempFolders.h"
 

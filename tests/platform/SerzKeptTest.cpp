@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "support/KeptBytes.h"
 #include "support/SerzBytes.h"
 #include "support/TempFolders.h"

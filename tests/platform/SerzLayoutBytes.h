@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "support/SerzBytes.h"
 
 namespace layoutbytes {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "foundation/Converter.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "SerzLayoutBytes.h"
 #include "support/TempFolders.h"
 

@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 
 #include "foundation/Converter.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "support/FileSizeLimit.h"
 #include "support/SerzBytes.h"
 #include "support/TempFolders.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/Paths.h"
-#include "platform/Process.h"
-#include "platform/SerzCodec.h"
+#include "platform/batch/Process.h"
+#include "platform/codec/SerzCodec.h"
 #include "SerzLayoutBytes.h"
 #include "support/KeptBytes.h"
 #include "support/TempFolders.h"

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "platform/BatchRunner.h"
+#include "platform/batch/BatchRunner.h"
 #include "platform/Paths.h"
-#include "platform/SevenZipCommand.h"
+#include "platform/archive/SevenZipCommand.h"
 #include "support/TempFolders.h"
 #include "support/ZipFixtures.h"
 

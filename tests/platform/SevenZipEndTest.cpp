@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Archive.h"
+#include "platform/archive/Archive.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 #include "platform/StagedFile.h"
 #include "platform/StagedTree.h"
 #include "support/TempFolders.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;

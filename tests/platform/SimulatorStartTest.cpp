@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/BusyScope.h"
-#include "platform/DirListBox.h"
+#include "platform/widgets/DirListBox.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;

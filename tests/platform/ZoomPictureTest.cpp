@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Paths.h"
-#include "platform/ZoomPicture.h"
+#include "platform/widgets/ZoomPicture.h"
 #include "support/TempFolders.h"
 
 namespace {

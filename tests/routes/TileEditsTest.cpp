@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/codec/SerzCodec.h"
 #include "routes/TileEdits.h"
 #include "routes/TileFixtures.h"
 #include "platform/Cp1252.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "support/TempFolders.h"
 
 namespace tilefix {

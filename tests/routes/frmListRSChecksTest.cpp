@@ -24,7 +24,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "routes/TileEdits.h"
 #include "routes/TileFixtures.h"
 #include "routes/dlgMissShape.h"

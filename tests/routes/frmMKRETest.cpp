@@ -15,7 +15,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "platform/SingleWindow.h"
 #include "routes/RoutesShared.h"
 #include "routes/frmMKRE.h"

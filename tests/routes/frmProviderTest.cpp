@@ -15,7 +15,7 @@
 #include "foundation/fEZPrint.h"
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "routes/ProviderList.h"

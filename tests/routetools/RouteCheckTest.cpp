@@ -14,7 +14,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteCheck.h"

@@ -16,7 +16,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/PackUsage.h"
 #include "routetools/RouteCheck.h"

@@ -16,7 +16,7 @@
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "resultgrid/frmListRS.h"
 #include "routetools/RouteScans.h"
 #include "routetools/RouteToolsShared.h"

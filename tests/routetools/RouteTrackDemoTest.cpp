@@ -11,7 +11,7 @@
 #include "demo/DemoFolder.h"
 #include "routetools/RouteToolsDemo.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "routetools/frmMix.h"
 #include "routetools/WhenOpen.h"
 #include "routetools/frmBrowse.h"

@@ -25,7 +25,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "platform/SingleWindow.h"
 #include "routetools/RouteWindowFixture.h"
 #include "routetools/frmMix.h"

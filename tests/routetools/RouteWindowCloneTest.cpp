@@ -13,13 +13,13 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 #include "platform/Worker.h"
 #include "routetools/RouteWindowFixture.h"
 #include "support/NameCases.h"
 #include "support/ReadOnlyFolder.h"
 #include "routetools/frmRouteDetails.h"
-#include "platform/DlgFolder.h"
+#include "platform/widgets/DlgFolder.h"
 
 namespace fs = std::filesystem;
 

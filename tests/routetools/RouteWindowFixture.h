@@ -17,7 +17,7 @@
 #include "routetools/RouteToolsDemo.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "resultgrid/frmListRS.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/Converter.h"
 #include "platform/Dialogs.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
 #include "support/LayoutCheck.h"

@@ -16,7 +16,7 @@
 #include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "scenarios/EditorWindows.h"
 #include "scenarios/ScenarioGrids.h"

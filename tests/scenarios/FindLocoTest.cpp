@@ -20,7 +20,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"

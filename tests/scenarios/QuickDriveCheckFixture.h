@@ -13,7 +13,7 @@
 
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "scenarios/QuickDriveCheckDemo.h"

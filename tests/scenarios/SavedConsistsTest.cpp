@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/codec/SerzCodec.h"
 #include "foundation/Converter.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"

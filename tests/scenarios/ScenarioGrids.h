@@ -6,7 +6,7 @@
 #include <QTableView>
 #include <string>
 
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 
 namespace scenariogridtest {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/Paths.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "scenarios/ScenarioRepair.h"
 #include "scenarios/ScenariosDemo.h"
 #include "support/TempFolders.h"

@@ -12,7 +12,7 @@
 
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "scenarios/ScenarioDetailsDemo.h"

@@ -8,7 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "scenarios/ScenarioText.h"
 #include "support/TempFolders.h"
 

@@ -14,7 +14,7 @@
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "scenarios/EditorWindows.h"

@@ -13,7 +13,7 @@
 #include "demo/DemoFolder.h"
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "shell/EditorFixture.h"
 #include "shell/ShellShared.h"
 #include "support/KeptBytes.h"

@@ -5,7 +5,7 @@
 #include <QTreeView>
 
 #include "platform/Dialogs.h"
-#include "platform/TabPages.h"
+#include "platform/widgets/TabPages.h"
 #include "shell/EditorFixture.h"
 #include "support/LayoutCheck.h"
 

@@ -19,7 +19,7 @@
 #include "assets/dlgMass.h"
 #include "assets/frmAssets.h"
 #include "platform/Dialogs.h"
-#include "platform/DirListBox.h"
+#include "platform/widgets/DirListBox.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "routes/frmMarkers.h"

@@ -12,7 +12,7 @@
 
 #include "archives/frmAssetsAP.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "resultgrid/frmListRS.h"

@@ -7,7 +7,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/TextBox.h"
+#include "platform/widgets/TextBox.h"
 #include "shell/SyntaxColouring.h"
 
 namespace {

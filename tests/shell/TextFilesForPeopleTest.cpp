@@ -25,7 +25,7 @@
 #include "packaging/RoutePackageText.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/PeopleText.h"
 #include "platform/SingleWindow.h"

@@ -16,7 +16,7 @@
 #include "foundation/fEZPrint.h"
 #include "foundation/frmReport.h"
 #include "platform/SingleWindow.h"
-#include "platform/TabPages.h"
+#include "platform/widgets/TabPages.h"
 #include "assets/dlgMass.h"
 #include "assets/frmAssets.h"
 #include "resultgrid/frmListRS.h"

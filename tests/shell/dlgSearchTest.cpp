@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 #include "foundation/SharedState.h"
-#include "platform/TextBox.h"
+#include "platform/widgets/TextBox.h"
 #include "shell/dlgSearch.h"
 
 namespace {

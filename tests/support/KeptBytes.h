@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 
 namespace keptbytes {
 

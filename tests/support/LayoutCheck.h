@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/TabPages.h"
+#include "platform/widgets/TabPages.h"
 
 namespace layoutcheck {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/ZoomPicture.h"
+#include "platform/widgets/ZoomPicture.h"
 #include "support/TextureXml.h"
 
 namespace picture_checks {

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/Dialogs.h"
-#include "platform/ZoomPicture.h"
+#include "platform/widgets/ZoomPicture.h"
 #include "shell/MainEditor.h"
 #include "textures/TextureCommands.h"
 #include "textures/TexturesFixture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/RuntimeError.h"
-#include "platform/SerzCodec.h"
+#include "platform/codec/SerzCodec.h"
 #include "support/TextureXml.h"
 #include "textures/TextureDds.h"
 

@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "platform/DirListBox.h"
+#include "platform/widgets/DirListBox.h"
 #include "platform/Dialogs.h"
 #include "platform/Pictures.h"
-#include "platform/ZoomPicture.h"
+#include "platform/widgets/ZoomPicture.h"
 #include "support/DdsFiles.h"
 #include "textures/TexturesFixture.h"
 

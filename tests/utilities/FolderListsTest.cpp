@@ -22,7 +22,7 @@
 #include "packaging/frmFolder4.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/DirListBox.h"
+#include "platform/widgets/DirListBox.h"
 #include "platform/Paths.h"
 #include "platform/ScreenFit.h"
 #include "routes/frmMKRE.h"

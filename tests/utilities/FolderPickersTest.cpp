@@ -14,7 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "support/LayoutCheck.h"
-#include "platform/DlgFolder.h"
+#include "platform/widgets/DlgFolder.h"
 #include "utilities/frmFolder.h"
 #include "utilities/frmSetAS.h"
 #include "utilities/MenuCommandFixture.h"

@@ -8,9 +8,9 @@
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/Process.h"
+#include "platform/batch/Process.h"
 #include "platform/WorkFolder.h"
-#include "platform/DlgFolder.h"
+#include "platform/widgets/DlgFolder.h"
 #include "utilities/HousekeepingCommands.h"
 #include "utilities/MenuCommandFixture.h"
 

@@ -17,7 +17,7 @@
 #include "foundation/cScanPath.h"
 #include "foundation/fEZPrint.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "support/HoldFirstFile.h"
 #include "support/LayoutCheck.h"

@@ -8,7 +8,7 @@
 #include "foundation/RegAPI.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
-#include "platform/TextBox.h"
+#include "platform/widgets/TextBox.h"
 #include "platform/WorkFolder.h"
 #include "routetools/WhenOpen.h"
 #include "support/FaultyConverter.h"

@@ -14,7 +14,7 @@
 
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
 #include "shell/ShellShared.h"

@@ -1,0 +1,210 @@
+#pragma once
+// Reading 7-Zip's technical listing (`7za l -slt`) of a zip archive into the archive
+// layer's entries (Archive.h), in the pieces the listing comes in while 7-Zip writes it.
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/archive/Archive.h"
+
+namespace archive {
+
+// The number at the start of a listed value ("123"); 0 when none.
+inline uint64_t ListedNumber(std::string_view digits) {
+  uint64_t n = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') break;
+    n = n * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return n;
+}
+
+// Local dates and times "yyyy-MM-dd HH:mm:ss" as moments. The system's time-zone step
+// (which looks at the zone's file each time) runs once per hour of the calendar met:
+// the offset it gives holds for the whole hour, as every zone's changes fall on an
+// hour's start.
+class LocalTimes {
+ public:
+  void Read(std::string_view text, Entry& e) {
+    // Many entries share a moment (packed together): the last one read is kept.
+    if (text == std::string_view(last_, sizeof last_)) {
+      e.modified = lastModified_;
+      e.modifiedSeconds = lastSeconds_;
+      return;
+    }
+    const auto field = [&](size_t at, size_t n) {
+      int v = 0;
+      for (size_t k = at; k < at + n; ++k) {
+        if (text[k] < '0' || text[k] > '9') return -1;
+        v = v * 10 + (text[k] - '0');
+      }
+      return v;
+    };
+    const QDate date(field(0, 4), field(5, 2), field(8, 2));
+    const QTime time(field(11, 2), field(14, 2), field(17, 2));
+    if (!date.isValid() || !time.isValid() || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
+        text[13] != ':' || text[16] != ':')
+      return;
+    const int64_t asUtc = (date.toJulianDay() - kJulianDayOf1970) * 86400 + time.msecsSinceStartOfDay() / 1000;
+    const int64_t hour = asUtc - asUtc % 3600;
+    auto found = offsets_.find(hour);
+    if (found == offsets_.end()) {
+      const QDateTime local(date, QTime(time.hour(), 0), Qt::LocalTime);
+      if (!local.isValid()) return;
+      found = offsets_.emplace(hour, static_cast<int>(hour - local.toSecsSinceEpoch())).first;
+    }
+    e.modified = QDateTime(date, time, Qt::OffsetFromUTC, found->second);
+    e.modifiedSeconds = asUtc - found->second;
+    std::memcpy(last_, text.data(), sizeof last_);
+    lastModified_ = e.modified;
+    lastSeconds_ = e.modifiedSeconds;
+  }
+
+ private:
+  static constexpr int64_t kJulianDayOf1970 = 2440588;
+  std::unordered_map<int64_t, int> offsets_;  // the local hour read as UTC: seconds ahead of UTC
+  char last_[19] = {};  // the text of the last moment read (none yet: never matched)
+  QDateTime lastModified_;
+  int64_t lastSeconds_ = 0;
+};
+
+// Entries of `7za l -slt`: one block of "Key = value" lines per entry after the
+// "----------" line. A name with line breaks runs on over the lines after its "Path"
+// line up to the "Folder" line that follows it in every entry of a zip archive; it is
+// kept whole (and refused for its line break). The text comes in pieces that may end
+// anywhere; the whole lines of each are read at once, the rest waits for the next.
+class ListingReader {
+ public:
+  void Add(std::string_view piece) {
+    if (rest_.empty()) {
+      piece.remove_prefix(ReadLines(piece));
+      rest_.assign(piece);
+    } else {
+      rest_.append(piece);
+      rest_.erase(0, ReadLines(rest_));
+    }
+  }
+
+  // The archive's kind as 7-Zip names it ("zip", "7z" …); empty when it named none.
+  const std::string& Type() const { return type_; }
+
+  std::vector<Entry> Finish() {
+    if (!rest_.empty()) {
+      rest_ += '\n';
+      ReadLines(rest_);
+      rest_.clear();
+    }
+    FinishEntry();
+    return std::move(entries_);
+  }
+
+ private:
+  // Reads the whole lines of `text`; the length read.
+  size_t ReadLines(std::string_view text) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* at = begin;
+    while (at < end) {
+      const char* const lineEnd = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+      if (!lineEnd) break;
+      std::string_view line(at, static_cast<size_t>(lineEnd - at));
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      Line(line);
+      at = lineEnd + 1;
+    }
+    return static_cast<size_t>(at - begin);
+  }
+
+  void Line(std::string_view line) {
+    if (!listed_) {
+      // The archive's own block comes first (its kind in "Type = "); the entries follow
+      // the "----------" line (never the first line). Only a zip archive's entries are
+      // read: their blocks are known to end a name at the "Folder" line.
+      if (line.starts_with("Type = ") && type_.empty()) type_.assign(line.substr(7));
+      listed_ = !first_ && line.starts_with("----------");
+      first_ = false;
+      if (listed_ && !type_.empty() && type_ != "zip") ignored_ = true;
+      return;
+    }
+    if (ignored_) return;
+    if (inName_) {
+      if (!line.starts_with("Folder = ")) {
+        current_.stored += '\n';
+        current_.stored += line;
+        return;
+      }
+      inName_ = false;
+    }
+    if (line.empty()) {
+      FinishEntry();
+      return;
+    }
+    // The first " = " ends the key (no key holds "=").
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return;
+    if (eq == 0 || eq + 1 >= line.size() || line[eq - 1] != ' ' || line[eq + 1] != ' ') {
+      eq = line.find(" = ");
+      if (eq == std::string_view::npos) return;
+    } else {
+      --eq;
+    }
+    const std::string_view key = line.substr(0, eq), value = line.substr(eq + 3);
+    switch (key.size()) {
+      case 4:
+        if (key == "Path") {
+          FinishEntry();
+          current_.stored.assign(value);
+          inEntry_ = inName_ = true;
+        } else if (inEntry_ && key == "Size") {
+          current_.size = ListedNumber(value);
+        }
+        break;
+      case 6:
+        if (inEntry_ && key == "Folder") current_.folder = value == "+";
+        break;
+      case 8:
+        if (inEntry_ && key == "Modified" && value.size() >= 19) times_.Read(value.substr(0, 19), current_);
+        break;
+      case 10:
+        if (inEntry_ && key == "Attributes") {
+          // "D drwxr-xr-x", " lrwxrwxrwx": the Unix mode after the Windows letters.
+          const size_t blank = value.find(' ');
+          const std::string_view mode = blank == std::string::npos ? std::string_view() : value.substr(blank + 1);
+          current_.link = !mode.empty() && mode[0] == 'l';
+          if (!mode.empty() && mode[0] == 'd') current_.folder = true;
+        }
+        break;
+      case 11:
+        if (inEntry_ && key == "Packed Size") current_.packedSize = ListedNumber(value);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void FinishEntry() {
+    if (!inEntry_) return;
+    current_.index = static_cast<long>(entries_.size());
+    current_.name = InternalName(current_.stored);
+    entries_.push_back(std::move(current_));
+    current_ = Entry{};
+    inEntry_ = inName_ = false;
+  }
+
+  std::vector<Entry> entries_;
+  std::string rest_;  // the start of a line the next piece ends
+  Entry current_;
+  std::string type_;
+  bool first_ = true, listed_ = false, inEntry_ = false, inName_ = false, ignored_ = false;
+  LocalTimes times_;
+};
+
+}  // namespace archive

@@ -1,0 +1,102 @@
+#include "platform/codec/SerzKept.h"
+
+namespace serz {
+
+namespace {
+
+std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t h = (a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2))) * 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 31);
+}
+
+// The look-up of entries by a hash of their place: `first` by bucket, the first entry
+// there (-1 none), `next` by entry, the next one of its bucket. Filled from the last entry
+// back, so each bucket lists its entries in document order.
+template <typename Entries>
+void IndexByPlace(const Entries& entries, std::vector<std::int32_t>& first, std::vector<std::int32_t>& next) {
+  std::size_t buckets = 16;
+  while (buckets < entries.size() * 2) buckets *= 2;
+  first.assign(buckets, -1);
+  next.assign(entries.size(), -1);
+  for (std::size_t i = entries.size(); i-- > 0;) {
+    std::int32_t& head = first[entries[i].place & (buckets - 1)];
+    next[i] = head;
+    head = static_cast<std::int32_t>(i);
+  }
+}
+
+}  // namespace
+
+bool Kept::operator==(const Kept& other) const {
+  if (control != other.control || names != other.names) return false;
+  if (values != other.values && !(values && other.values && *values == *other.values)) return false;
+  return layout == other.layout || (layout && other.layout && *layout == *other.layout);
+}
+
+void KeptValues::Add(std::uint64_t place, std::string_view bytes) {
+  entries_.push_back({place, static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(bytes.size())});
+  bytes_.append(bytes);
+}
+
+void KeptValues::Index() { IndexByPlace(entries_, first_, next_); }
+
+std::string_view KeptValues::At(std::uint64_t place, std::size_t size) const {
+  if (first_.empty()) return {};
+  for (std::int32_t i = first_[place & (first_.size() - 1)]; i >= 0; i = next_[static_cast<std::size_t>(i)]) {
+    const Entry& e = entries_[static_cast<std::size_t>(i)];
+    if (e.place == place && e.size == size) return std::string_view(bytes_).substr(e.at, e.size);
+  }
+  return {};
+}
+
+std::size_t KeptLayout::Add(std::uint64_t place) {
+  elements_.push_back({});
+  elements_.back().place = place;
+  return elements_.size() - 1;
+}
+
+void KeptLayout::Index() { IndexByPlace(elements_, first_, next_); }
+
+// -2 when no element at `place` has an entry (Holds), else its entry or -1.
+std::int64_t KeptLayout::Find(std::uint64_t place, std::uint32_t occurrence) const {
+  if (first_.empty()) return -2;
+  std::int64_t found = -2;
+  for (std::int32_t i = first_[place & (first_.size() - 1)]; i >= 0; i = next_[static_cast<std::size_t>(i)]) {
+    const Element& e = elements_[static_cast<std::size_t>(i)];
+    if (e.place != place) continue;
+    if (e.occurrence == occurrence) return i;
+    found = -1;
+  }
+  return found;
+}
+
+namespace detail {
+
+std::uint64_t Places::Open(std::uint64_t nameHash, std::int64_t id) {
+  const std::uint64_t place = id != 0 ? Mix(0x5A17ull ^ nameHash, static_cast<std::uint64_t>(id)) : Next(nameHash);
+  if (depth_ == frames_.size()) frames_.emplace_back();
+  Frame& f = frames_[depth_++];
+  f.place = place;
+  f.seen.clear();
+  return place;
+}
+
+std::uint64_t Places::Next(std::uint64_t nameHash) {
+  if (depth_ == 0) return Mix(0x7007ull, nameHash);
+  Frame& parent = frames_[depth_ - 1];
+  std::uint32_t before = 0;
+  // Mostly the name of the child before: looked for from the end.
+  bool found = false;
+  for (std::size_t i = parent.seen.size(); i-- > 0;) {
+    if (parent.seen[i].first == nameHash) {
+      before = parent.seen[i].second++;
+      found = true;
+      break;
+    }
+  }
+  if (!found) parent.seen.emplace_back(nameHash, 1);
+  return Mix(parent.place ^ nameHash, before);
+}
+
+}  // namespace detail
+}  // namespace serz

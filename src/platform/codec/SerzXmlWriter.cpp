@@ -1,0 +1,641 @@
+// The decoder's half that writes XML: each record of the binary reader as the
+// converter lays it out, in pieces handed to a sink.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/codec/SerzBinaryReader.h"
+#include "platform/codec/SerzKept.h"
+#include "platform/codec/SerzNumberText.h"
+#include "platform/codec/SerzRecords.h"
+
+namespace serz {
+namespace detail {
+namespace {
+
+// ---- text forms of values --------------------------------------------------------------
+
+// The decoder's output: a text written from its start, with room made ahead of the
+// writing. Appends are inline copies into that room (the XML is written in pieces of a
+// few bytes, and std::string's out-of-line append with its checks was a third of
+// decoding).
+class XmlOut {
+ public:
+  // Writes into `text` (its bytes past size() are the room, cut off by Cut); each new
+  // block of it is shown to `newBlock` when given.
+  explicit XmlOut(std::string& text, NewTextBlock newBlock = nullptr) : text_(text), newBlock_(newBlock) {
+    text_.clear();
+    Grow(0);
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+  std::string_view view() const { return {data_, size_}; }
+  // The text ends where the writing ended.
+  void Cut() { text_.resize(size_); }
+
+  void append(const char* p, std::size_t n) {
+    if (n > cap_ - size_) Grow(n);
+    char* to = data_ + size_;
+    // Most pieces are short: two overlapping fixed-size copies instead of a call.
+    if (n > 16 && n <= 64) {
+      std::memcpy(to, p, 16);
+      if (n > 32) {
+        std::memcpy(to + 16, p + 16, 16);
+        if (n > 48) std::memcpy(to + 32, p + 32, 16);
+      }
+      std::memcpy(to + n - 16, p + n - 16, 16);
+    } else if (n >= 8 && n <= 16) {
+      std::memcpy(to, p, 8);
+      std::memcpy(to + n - 8, p + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(to, p, 4);
+      std::memcpy(to + n - 4, p + n - 4, 4);
+    } else {
+      std::memcpy(to, p, n);
+    }
+    size_ += n;
+  }
+  void append(const char* first, const char* last) { append(first, static_cast<std::size_t>(last - first)); }
+  void append(std::string_view s) { append(s.data(), s.size()); }
+  void append(std::size_t n, char c) {
+    if (n > cap_ - size_) Grow(n);
+    std::memset(data_ + size_, c, n);
+    size_ += n;
+  }
+  // Room for up to `most` bytes at the end; End(p) makes `p` the end.
+  char* Room(std::size_t most) {
+    if (most > cap_ - size_) Grow(most);
+    return data_ + size_;
+  }
+  void End(char* p) { size_ = static_cast<std::size_t>(p - data_); }
+
+  XmlOut& operator+=(std::string_view s) {
+    append(s.data(), s.size());
+    return *this;
+  }
+  XmlOut& operator+=(const char* s) { return *this += std::string_view(s); }
+  XmlOut& operator+=(char c) {
+    if (size_ == cap_) Grow(1);
+    data_[size_++] = c;
+    return *this;
+  }
+
+ private:
+  // Out of line: the appends above stay small enough to be inlined where they are used.
+  // The room is made a step at a time just ahead of the writing, as the string fills
+  // it (with zeros) while the step is still in the cache; the text's own capacity, made
+  // ahead by the caller or grown by the string, is not touched beyond it. A new block is
+  // shown to newBlock_ before any of it is written: a text of many megabytes is fresh
+  // memory, and faulting it in 4 KB at a time was most of the time of its decode.
+  [[gnu::noinline]] void Grow(std::size_t n) {
+    constexpr std::size_t kStep = std::size_t{1} << 16;
+    const std::size_t want = std::max(text_.size() + kStep, size_ + n);
+    if (want > text_.capacity()) text_.reserve(std::max(want, text_.capacity() * 2));
+    if (newBlock_ && text_.data() != shown_) {
+      shown_ = text_.data();
+      newBlock_(text_.data(), text_.capacity());
+    }
+    text_.resize(want);
+    data_ = text_.data();
+    cap_ = text_.size();
+  }
+  std::string& text_;
+  NewTextBlock newBlock_;
+  const char* shown_ = nullptr;
+  char* data_ = nullptr;
+  std::size_t size_ = 0, cap_ = 0;
+};
+
+// Text made in place at the end of the output: Room gives up to `most` bytes, End ends
+// the output where the text ends.
+inline char* Room(XmlOut& out, std::size_t most) { return out.Room(most); }
+inline void End(XmlOut& out, char* end) { out.End(end); }
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+// Every byte's two upper-case hex digits, side by side.
+constexpr std::array<char, 512> kHexPairs = [] {
+  std::array<char, 512> pairs{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    pairs[2 * b] = kHex[b >> 4];
+    pairs[2 * b + 1] = kHex[b & 15];
+  }
+  return pairs;
+}();
+
+void AppendHexByte(auto& out, unsigned char b) {
+  out += kHex[b >> 4];
+  out += kHex[b & 15];
+}
+
+// Element text: the converter's three escapes, plus character references for what an
+// XML reader would drop or normalise (CR) or refuse (other control characters).
+constexpr std::array<bool, 256> kEscaped = [] {
+  std::array<bool, 256> escaped{};
+  for (int c = 0; c < 0x20; ++c) escaped[static_cast<std::size_t>(c)] = c != '\t' && c != '\n';
+  escaped['&'] = escaped['<'] = escaped['>'] = true;
+  return escaped;
+}();
+
+void AppendEscaped(auto& out, std::string_view s) {
+  using namespace std::string_view_literals;
+  // Plain stretches go in one piece, each escape as a text of known length.
+  const char* plain = s.data();
+  const char* const end = s.data() + s.size();
+  for (const char* p = plain; p != end; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (!kEscaped[c]) continue;
+    out.append(plain, static_cast<std::size_t>(p - plain));
+    plain = p + 1;
+    if (c == '&') {
+      out.append("&amp;"sv);
+    } else if (c == '<') {
+      out.append("&lt;"sv);
+    } else if (c == '>') {
+      out.append("&gt;"sv);
+    } else {
+      char reference[5] = {'&', '#'};  // "&#1;" … "&#31;"
+      std::size_t n = 2;
+      if (c >= 10) reference[n++] = static_cast<char>('0' + c / 10);
+      reference[n++] = static_cast<char>('0' + c % 10);
+      reference[n++] = ';';
+      out.append(reference, n);
+    }
+  }
+  out.append(plain, static_cast<std::size_t>(end - plain));
+}
+
+}  // namespace
+
+std::string XmlNameOf(std::string_view name) {
+  if (name.empty()) return "e";
+  std::string xml;
+  xml.reserve(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+      xml += '-';
+      ++i;
+    } else {
+      xml += name[i];
+    }
+  }
+  return xml;
+}
+
+std::string BinaryNameOf(std::string_view xml) {
+  std::string name;
+  if (xml == "e") return name;
+  name.reserve(xml.size() + 8);
+  for (char c : xml) {
+    if (c == '-') name += "::";
+    else name += c;
+  }
+  return name;
+}
+
+bool IsElementName(std::string_view xml) {
+  if (xml.empty()) return false;
+  auto nameChar = [](unsigned char c) {
+    return c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '_' || c == '.' || c == ':' || c == '-';
+  };
+  const unsigned char first = static_cast<unsigned char>(xml[0]);
+  if ((first >= '0' && first <= '9') || first == '.' || first == '-') return false;
+  for (char c : xml)
+    if (!nameChar(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+namespace {
+
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+constexpr std::string_view kRootAttributes =
+    " xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\"";
+
+class XmlWriter {
+ public:
+  // The XML written into `text`: the whole of it, or with a `sink` pieces handed to it
+  // as they fill. With `keep`, what the XML cannot say is gathered for TakeKept.
+  XmlWriter(std::string& text, Sink* sink, bool keep, NewTextBlock newBlock = nullptr)
+      : sink_(sink), out_(text, newBlock), flushAt_(sink ? kFlush : ~std::size_t{0}) {
+    out_ += kDeclaration;
+    if (keep) {
+      values_ = std::make_shared<KeptValues>();
+      layout_ = std::make_shared<KeptLayout>();
+    }
+  }
+
+  void Put(const Record& r, std::uint64_t offset) {
+    using namespace std::string_view_literals;
+    if (r.kind == 'C') {  // no line: kept where it stands
+      if (layout_) KeepControl(r);
+      return;
+    }
+    if (values_) Keep(r, offset);
+    if (r.kind == 'p' && pending_) {  // an element with no children: one line
+      WriteOpen(true, pendingOffset_);
+      return;
+    }
+    FlushPending(offset);
+    switch (r.kind) {
+      case 'P':
+        pending_ = true;
+        pendingName_ = r.name;
+        pendingDefinition_ = r.definition;
+        pendingId_ = r.id;
+        pendingOffset_ = offset;
+        return;  // written when the next record shows whether it has children
+      case 'p': {
+        const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
+        --depth_;
+        Indent();
+        out_ += f.close;
+        break;
+      }
+      case 'V': {
+        const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
+        Indent();
+        out_ += f.open;
+        if (IsFloat(r.type)) {
+          const double v = FloatAt(r.type, r.bytes.data());
+          unsigned char bytes[8];
+          std::memcpy(bytes, &v, sizeof bytes);
+          char* const hex = out_.Room(16);
+#pragma GCC unroll 8
+          for (int i = 0; i < 8; ++i) std::memcpy(hex + 2 * i, kHexPairs.data() + 2 * bytes[i], 2);
+          out_.End(hex + 16);
+          out_ += f.middle;
+        }
+        if (r.type == Type::kString) AppendEscaped(out_, r.strings[0]);
+        else AppendNumber(out_, r.type, r.bytes.data(), false);
+        out_ += f.close;
+        break;
+      }
+      case 'A': {
+        const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
+        Indent();
+        out_ += f.open;
+        AppendInt(out_, r.count);
+        out_ += f.middle;
+        if (IsFloat(r.type)) {  // most vectors: rows of matrices
+          const std::size_t size = Info(r.type).size;
+          bool readsBack = true;
+          for (std::uint32_t i = 0; i < r.count; ++i) {
+            if (i) out_ += ' ';
+            const char* const p = r.bytes.data() + i * size;
+            const double back = AppendFixedFloat(out_, FloatAt(r.type, p));
+            if (values_) readsBack = ReadsAs(r.type, back, p) && readsBack;
+          }
+          if (!readsBack) values_->Add(place_, r.bytes);
+          out_ += f.close;
+          break;
+        }
+        for (std::uint32_t i = 0; i < r.count; ++i) {
+          if (i) out_ += ' ';
+          if (r.type == Type::kString) {
+            const std::string_view s = r.strings[i];
+            bool splittable = s.empty();
+            for (char c : s) splittable |= (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+            if (splittable)
+              throw FormatError("a string vector item that is empty or holds a blank", offset);
+            AppendEscaped(out_, s);
+          } else {
+            AppendNumber(out_, r.type, r.bytes.data() + i * Info(r.type).size, true);
+          }
+        }
+        out_ += f.close;
+        break;
+      }
+      case 'N':
+        Indent();
+        out_ += "<d:nil/>\r\n"sv;
+        break;
+      case 'R': {
+        const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
+        Indent();
+        out_ += f.open;
+        AppendInt(out_, r.id);
+        out_ += f.close;
+        break;
+      }
+      case 'B': {
+        Indent();
+        out_ += "<d:blob d:size=\""sv;
+        AppendInt(out_, r.bytes.size());
+        out_ += "\">"sv;
+        for (std::size_t i = 0; i < r.bytes.size(); ++i) {
+          if (i && i % 8 == 0) out_ += (i % 32 == 0) ? "\r\n"sv : " "sv;
+          AppendHexByte(out_, static_cast<unsigned char>(r.bytes[i]));
+        }
+        out_ += "</d:blob>\r\n"sv;
+        break;
+      }
+      default:
+        break;
+    }
+    if (out_.size() >= flushAt_) Flush();
+  }
+
+  void Finish() {
+    if (sink_) Flush();
+    else out_.Cut();
+  }
+
+  // The names, values and layout gathered (with `keep`).
+  void TakeKept(Kept& kept) {
+    kept.names = std::move(renamed_);
+    kept.values = nullptr;
+    kept.layout = nullptr;
+    if (values_ && !values_->empty()) {
+      values_->Index();
+      kept.values = std::move(values_);
+    }
+    if (layout_ && !layout_->empty()) {
+      Occurrences();
+      layout_->Index();
+      kept.layout = std::move(layout_);
+    }
+  }
+
+ private:
+  static constexpr std::size_t kFlush = 1 << 16;
+
+  // The open elements (with `keep`): each one's place, number among the document's open
+  // elements, child count in the binary, children so far and layout entry (-1: none).
+  struct Open {
+    std::uint64_t place = 0, number = 0;
+    std::uint32_t count = 0, children = 0;
+    std::int64_t entry = -1;
+  };
+
+  void Indent() {
+    // Up to 32 tabs: a fixed copy of 32, the end put after the first `depth_`.
+    static constexpr char kTabs[32] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+                                       '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+                                       '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
+    const auto n = static_cast<std::size_t>(depth_);
+    if (n > sizeof kTabs) {
+      out_.append(n, '\t');
+      return;
+    }
+    char* const at = out_.Room(sizeof kTabs);
+    std::memcpy(at, kTabs, sizeof kTabs);
+    out_.End(at + n);
+  }
+
+  // The fixed text of the records of one definition, made (and its name checked) once:
+  // `open` up to the first value ("<Name d:type=\"sInt32\">"; a float's up to its alt
+  // encoding, a vector's up to its count; an element's "<Name"), `middle` after a
+  // float's alt encoding or a vector's count, `close` after the values ("</Name>\r\n").
+  // A name that cannot be kept is never stored and throws at each use, with the offset
+  // of the record that uses it.
+  struct Forms {
+    std::uint64_t definition = ~std::uint64_t{0};
+    std::string open, middle, close;
+    std::uint64_t nameHash = 0;  // of the binary name, for the places of kept values
+  };
+
+  // The XML form of a binary name, refused (with the offset of the record using it) where
+  // it is no element name, would read back as nil or blob, or would not be written the
+  // same again once read from the text alone (":-" reads as ":::", written "-:"), or where
+  // another name of the file has the same form. A form that reads back as another name
+  // is kept.
+  std::string CheckedXmlName(std::string_view name, std::uint64_t offset) {
+    std::string xml = XmlNameOf(name);
+    if (!name.empty() &&
+        (!IsElementName(xml) || xml == "d:nil" || xml == "d:blob" || XmlNameOf(BinaryNameOf(xml)) != xml))
+      throw FormatError("element name \"" + std::string(name) + "\" cannot be kept in XML", offset);
+    const auto [seen, added] = xmlNames_.try_emplace(xml, name);
+    if (!added && seen->second != name)
+      throw FormatError("element names \"" + seen->second + "\" and \"" + std::string(name) + "\" both read as \"" +
+                            xml + "\" in XML",
+                        offset);
+    if (added && BinaryNameOf(xml) != name) renamed_.emplace_back(xml, name);
+    return xml;
+  }
+
+  // A record's part in what is kept: open elements placed and their children counted (a
+  // child count other than that kept with its element), values whose text does not give
+  // their bytes back kept at their place.
+  void Keep(const Record& r, std::uint64_t offset) {
+    if (r.kind != 'p' && !opens_.empty()) ++opens_.back().children;
+    switch (r.kind) {
+      case 'P': {
+        const std::uint64_t place = places_.Open(FormsOf(r.kind, r.name, r.type, r.definition, offset).nameHash, r.id);
+        opens_.push_back({place, placeOf_.size(), r.count});
+        placeOf_.push_back(place);
+        return;
+      }
+      case 'p': {
+        places_.Close();
+        Open& o = opens_.back();
+        if (o.count != o.children) {
+          KeptLayout::Element& e = LayoutOf(o);
+          e.countKept = true;
+          e.count = o.count;
+          e.children = o.children;
+        }
+        // Records after the last child stay at the end, whatever children are added.
+        if (o.entry >= 0)
+          for (auto& [before, payload] : layout_->At(static_cast<std::size_t>(o.entry)).controls)
+            if (before == o.children) before = KeptLayout::kAtEnd;
+        opens_.pop_back();
+        return;
+      }
+      case 'V':
+      case 'A': {
+        if (!MayBeKept(r.kind, r.type)) break;
+        place_ = places_.Value(FormsOf(r.kind, r.name, r.type, r.definition, offset).nameHash);
+        if (r.kind == 'A' && IsFloat(r.type)) break;  // told as its items are written
+        const std::size_t size = Info(r.type).size;
+        for (std::size_t at = 0; at < r.bytes.size(); at += size) {
+          const char* const p = r.bytes.data() + at;
+          if (!ReadsAs(r.type, r.type == Type::kBool ? 0.0 : FloatAt(r.type, p), p)) {
+            values_->Add(place_, r.bytes);
+            break;
+          }
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  // A control record inside an element, kept with it before the child it stands before;
+  // one after the root, kept as such. (Those before the root are the decode's.)
+  void KeepControl(const Record& r) {
+    if (opens_.empty()) {
+      layout_->afterRoot.append(r.bytes);
+      return;
+    }
+    const std::uint32_t before = opens_.back().children;
+    LayoutOf(opens_.back()).controls.emplace_back(before, std::string(r.bytes));
+  }
+
+  // The layout entry of an open element, made when it first needs one.
+  KeptLayout::Element& LayoutOf(Open& o) {
+    if (o.entry < 0) {
+      o.entry = static_cast<std::int64_t>(layout_->Add(o.place));
+      entryOf_.emplace(o.number, static_cast<std::size_t>(o.entry));
+    }
+    return layout_->At(static_cast<std::size_t>(o.entry));
+  }
+
+  // Each layout entry's element told by how many elements of its place came before it.
+  void Occurrences() {
+    std::unordered_map<std::uint64_t, std::uint32_t> seen;  // of the places with an entry
+    for (std::size_t i = 0; i < layout_->size(); ++i) seen.emplace(layout_->At(i).place, 0);
+    for (std::size_t number = 0; number < placeOf_.size(); ++number) {
+      const auto s = seen.find(placeOf_[number]);
+      if (s == seen.end()) continue;
+      const std::uint32_t before = s->second++;
+      if (const auto e = entryOf_.find(number); e != entryOf_.end()) layout_->At(e->second).occurrence = before;
+    }
+  }
+
+  const Forms& FormsOf(char kind, std::string_view name, Type type, std::uint64_t definition,
+                       std::uint64_t offset) {
+    Forms& f = forms_[definition % forms_.size()];
+    if (f.definition == definition) return f;
+    return MakeForms(f, kind, name, type, definition, offset);
+  }
+
+  const Forms& MakeForms(Forms& f, char kind, std::string_view name, Type type, std::uint64_t definition,
+                         std::uint64_t offset) {
+    f.definition = ~std::uint64_t{0};
+    const std::string xmlName = CheckedXmlName(name, offset);
+    f.nameHash = HashBytes(name);
+    f.open = "<" + xmlName;
+    f.middle.clear();
+    f.close = "</" + xmlName + ">\r\n";
+    const std::string_view typeName = type == Type::kNone ? std::string_view() : Info(type).name;
+    if (kind == 'V') {
+      f.open += " d:type=\"";
+      f.open += typeName;
+      if (IsFloat(type)) {
+        f.open += "\" d:alt_encoding=\"";
+        f.middle = "\" d:precision=\"string\">";
+      } else {
+        f.open += "\">";
+      }
+    } else if (kind == 'A') {
+      f.open += " d:numElements=\"";
+      f.middle = "\" d:elementType=\"";
+      f.middle += typeName;
+      f.middle += "\" d:precision=\"string\">";
+    } else if (kind == 'R') {
+      f.open += " d:type=\"ref\">";
+    }
+    f.definition = definition;
+    return f;
+  }
+
+  void FlushPending(std::uint64_t) {
+    if (pending_) WriteOpen(false, pendingOffset_);
+  }
+
+  void WriteOpen(bool empty, std::uint64_t offset) {
+    using namespace std::string_view_literals;
+    pending_ = false;
+    Indent();
+    out_ += FormsOf('P', pendingName_, Type::kNone, pendingDefinition_, offset).open;
+    if (!rootWritten_) {
+      out_ += kRootAttributes;
+      rootWritten_ = true;
+    }
+    if (pendingId_ != 0) {
+      out_ += " d:id=\""sv;
+      AppendInt(out_, pendingId_);
+      out_ += '"';
+    }
+    if (empty) {
+      out_ += "/>\r\n"sv;
+    } else {
+      out_ += ">\r\n"sv;
+      ++depth_;
+    }
+  }
+
+  void Flush() {
+    if (!out_.empty()) sink_->Write(out_.view());
+    out_.clear();
+  }
+
+  Sink* sink_;  // null when the whole text is written
+  XmlOut out_;
+  std::size_t flushAt_;
+  int depth_ = 0;
+  bool pending_ = false;
+  bool rootWritten_ = false;
+  std::string_view pendingName_;
+  std::uint64_t pendingDefinition_ = 0;
+  std::array<Forms, 255> forms_;  // by definition slot
+  std::unordered_map<std::string, std::string> xmlNames_;        // XML form → binary name
+  std::vector<std::pair<std::string, std::string>> renamed_;     // the forms that read back as another name
+  std::shared_ptr<KeptValues> values_;                           // null when nothing is kept
+  std::shared_ptr<KeptLayout> layout_;                           // likewise
+  std::vector<Open> opens_;
+  std::vector<std::uint64_t> placeOf_;                         // every open element's, in order
+  std::unordered_map<std::uint64_t, std::size_t> entryOf_;     // layout entry by element number
+  Places places_;
+  std::uint64_t place_ = 0;  // the place of the value being written
+  std::int64_t pendingId_ = 0;
+  std::uint64_t pendingOffset_ = 0;
+};
+
+}  // namespace
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
+
+// The decode into `text`, handed to `sink` as it fills where there is one.
+void DecodeInto(std::string_view binary, std::string& text, Sink* sink, Kept* kept,
+                NewTextBlock newBlock = nullptr) {
+  BinaryReader reader(binary);
+  XmlWriter writer(text, sink, kept != nullptr, newBlock);
+  Record r;
+  // The control records before the root are kept aside: the XML has no place for them.
+  std::string control;
+  while (reader.Next(r)) {
+    if (r.kind != 'C') {
+      writer.Put(r, reader.offset());
+      break;
+    }
+    control.append(r.bytes);
+  }
+  while (reader.Next(r)) writer.Put(r, reader.offset());
+  writer.Finish();
+  if (kept) {
+    kept->control = std::move(control);
+    writer.TakeKept(*kept);
+  }
+}
+
+}  // namespace
+
+void DecodeTo(std::string_view binary, Sink& xml, Kept* kept) {
+  std::string pieces;
+  DecodeInto(binary, pieces, &xml, kept);
+}
+
+std::string Decode(std::string_view binary, Kept* kept, NewTextBlock newBlock) {
+  std::string out;
+  // Room for the usual XML (8 to 12 times the binary), touched only as it is written; a
+  // larger text grows as a string grows.
+  out.reserve(binary.size() * 10 + 4096);
+  DecodeInto(binary, out, nullptr, kept, newBlock);
+  return out;
+}
+
+}  // namespace serz
