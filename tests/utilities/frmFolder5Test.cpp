@@ -551,9 +551,14 @@ TEST_F(MultiFileSearch, ManyFilesAreWorkedOffTheWindowsThreadInTheListsOrder) {
 // Closing the window during a batch ends it after the file in hand: the files before it
 // are replaced and backed up, the rest untouched, and the window closes.
 TEST_F(MultiFileSearch, ClosingTheWindowDuringABatchEndsItSoon) {
-  for (int i = 0; i < 40; ++i)
-    MakeBinary(Folder() / ("B" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".bin"),
-               PaddedBlueprint("Acme", "b" + std::to_string(i), 1000));
+  // Enough files that the batch is still going when the window first sees a backup, on a
+  // machine busy with other work too.
+  constexpr int kFiles = 200;
+  auto named = [](int i) {
+    const std::string n = std::to_string(1000 + i).substr(1);
+    return "B" + n + ".bin";
+  };
+  for (int i = 0; i < kFiles; ++i) MakeBinary(Folder() / named(i), PaddedBlueprint("Acme", "b" + std::to_string(i), 1000));
   frmFolder5* w = Open();
   w->show();
   w->Command3->click();
@@ -562,8 +567,7 @@ TEST_F(MultiFileSearch, ClosingTheWindowDuringABatchEndsItSoon) {
   QPointer<frmFolder5> window(w);
   auto backups = [&] {
     std::vector<bool> made;
-    for (int i = 0; i < 40; ++i)
-      made.push_back(fs::exists(Folder() / ("B" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".bin.bak")));
+    for (int i = 0; i < kFiles; ++i) made.push_back(fs::exists(Folder() / (named(i) + ".bak")));
     return made;
   };
   long atClose = 0;
@@ -571,7 +575,7 @@ TEST_F(MultiFileSearch, ClosingTheWindowDuringABatchEndsItSoon) {
   QTimer look;
   look.setInterval(1);
   QObject::connect(&look, &QTimer::timeout, [&] {
-    if (!window || !fs::exists(Folder() / "B00.bin.bak")) return;
+    if (!window || !fs::exists(Folder() / (named(0) + ".bak"))) return;
     look.stop();
     sinceClose.start();
     ui::BusyScope::CloseWhenDone(window);  // what the window's close button does while it works
@@ -581,7 +585,7 @@ TEST_F(MultiFileSearch, ClosingTheWindowDuringABatchEndsItSoon) {
   look.start();
   {
     ui::Script script;  // the last message says what was done and where it stopped
-    script.Answer(ui::vbOK, " of 40 selected files; stopped before B");
+    script.Answer(ui::vbOK, " of 200 selected files; stopped before B");
     w->Command8->click();
     EXPECT_EQ(script.Remaining(), 0u);
   }
