@@ -189,6 +189,11 @@ inline int SerzRoundTrip(const std::string& serz, const std::string& file, const
   return status;
 }
 
+// The shell's setting of the time zone as the program names it for 7-Zip unless the user
+// names one (so the C library does not look at the zone file again at each entry's
+// time): a 7-Zip anchor run without it would be slower for a reason the program avoids.
+inline std::string SevenZipTimeZone() { return std::getenv("TZ") ? "" : "TZ=:/etc/localtime "; }
+
 // The number a shell command prints first, or -1.
 inline long RunCount(const std::string& command) {
   long n = -1;
