@@ -141,6 +141,7 @@ class Twins {
   // (a backup left from a run before is replaced)
   long Rewrite(const std::function<void(std::string&)>& edit = nullptr) const { return RewriteTwins(twins_, edit); }
   size_t Count() const { return twins_.size(); }
+  const std::vector<std::filesystem::path>& Files() const { return twins_; }
 
  private:
   std::filesystem::path folder_;
