@@ -179,15 +179,10 @@ inline std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-// The converter program `serz` run on `file` to XML at `xml` and back to binary at `bin`,
-// as a user would from the shell: the anchor of commands that convert, edit and convert
-// back. Nonzero when either run failed.
-inline int SerzRoundTrip(const std::string& serz, const std::string& file, const std::string& xml,
-                         const std::string& bin) {
-  int status = std::system((Quote(serz) + " " + Quote(file) + " xml:" + Quote(xml) + " > /dev/null").c_str());
-  status |= std::system((Quote(serz) + " " + Quote(xml) + " bin:" + Quote(bin) + " > /dev/null").c_str());
-  return status;
-}
+// The shell's setting of the time zone as the program names it for 7-Zip unless the user
+// names one (so the C library does not look at the zone file again at each entry's
+// time): a 7-Zip anchor run without it would be slower for a reason the program avoids.
+inline std::string SevenZipTimeZone() { return std::getenv("TZ") ? "" : "TZ=:/etc/localtime "; }
 
 // The number a shell command prints first, or -1.
 inline long RunCount(const std::string& command) {
@@ -218,17 +213,6 @@ inline void CopyShippedTemplate(const std::filesystem::path& program, const std:
   const std::filesystem::path shipped =
       std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / "program" / "Templates" / name;
   WriteFile(program / "Templates" / name, ReadAll(shipped));
-}
-
-// The codec's round trip of `files` in memory (read, decode, encode with its read-back
-// check), nothing else: the anchor of a command that edits them. The number that made it.
-inline long CodecRoundTrips(const std::vector<std::filesystem::path>& files) {
-  long made = 0;
-  for (const std::filesystem::path& f : files) {
-    const std::string xml = serz::Decode(ReadAll(f));
-    if (!serz::EncodeChecked(xml).empty()) ++made;
-  }
-  return made;
 }
 
 // How many of `files` have a first backup (".bak") beside them.

@@ -14,11 +14,13 @@
 //   that saves each file's XML);
 // - RewriteTwins: each twin read, parsed and written out again by pugixml beside itself
 //   under a new name, the twin renamed to a backup name and the new file renamed into
-//   its place (two renames): a command that edits each file and keeps the old one.
+//   its place (two renames): a command that edits each file and keeps the old one; given
+//   an edit, the text is changed by it before the parse (a command that replaces text).
 #include <pugixml.hpp>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,12 +78,15 @@ inline std::filesystem::path TwinBackupOf(const std::filesystem::path& twin) {
   return std::filesystem::path(twin.native() + ".old");
 }
 
-// Each twin read, parsed, written beside itself and renamed into place keeping the old
-// one (two renames); the number put in place.
-inline long RewriteTwins(const std::vector<std::filesystem::path>& twins) {
+// Each twin read (and its text changed by `edit`, where given), parsed, written beside
+// itself and renamed into place keeping the old one (two renames); the number put in
+// place.
+inline long RewriteTwins(const std::vector<std::filesystem::path>& twins,
+                         const std::function<void(std::string&)>& edit = nullptr) {
   long placed = 0;
   for (const std::filesystem::path& t : twins) {
-    const std::string bytes = PlainRead(t);
+    std::string bytes = PlainRead(t);
+    if (edit) edit(bytes);
     pugi::xml_document doc;
     if (!doc.load_buffer(bytes.data(), bytes.size())) continue;
     const std::filesystem::path beside(t.native() + ".new");
@@ -133,8 +138,10 @@ class Twins {
     }
     return written;
   }
-  long Rewrite() const { return RewriteTwins(twins_); }  // (a backup left from a run before is replaced)
+  // (a backup left from a run before is replaced)
+  long Rewrite(const std::function<void(std::string&)>& edit = nullptr) const { return RewriteTwins(twins_, edit); }
   size_t Count() const { return twins_.size(); }
+  const std::vector<std::filesystem::path>& Files() const { return twins_; }
 
  private:
   std::filesystem::path folder_;

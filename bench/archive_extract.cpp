@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
   const fs::path work = bench::ArchiveBenchFolder();
   // The anchors run 7-Zip in the environment the back-end gives it (names in UTF-8, the
   // time zone named unless the user names one).
-  const std::string sameEnvironment = std::string("LC_ALL=C.UTF-8 ") + (std::getenv("TZ") ? "" : "TZ=:/etc/localtime ");
+  const std::string sameEnvironment = "LC_ALL=C.UTF-8 " + bench::SevenZipTimeZone();
   bench::PrintLoad("archive listing and extraction, medians of " + std::to_string(rounds) + " rounds (uptime: ");
   std::printf(")\n");
   if (listing) std::printf("%8s %12s %12s %6s %12s %12s %6s %12s %12s %6s\n", "entries", "7za l -slt", "7-Zip list", "x",

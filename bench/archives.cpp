@@ -43,10 +43,8 @@ int main(int argc, char** argv) {
   bench::PrintLoad("archive of " + std::to_string(bench::kEntries) + " entries (uptime: ");
   std::printf(")\n");
 
-  // The time zone named as the program names it for 7-Zip unless the user names one (so
-  // the C library does not look at the zone file again at each entry's time): the plain
-  // listing gets it too, or the anchor would be slower for a reason the program avoids.
-  const std::string timeZone = std::getenv("TZ") ? "" : "TZ=:/etc/localtime ";
+  // The time zone named as the program names it for 7-Zip: the plain listing gets it too.
+  const std::string timeZone = bench::SevenZipTimeZone();
   const double list7z = TimeShell("anchor: 7za l (the program's time zone)",
                                   timeZone + "7za l " + bench::Quote(file.string()) + " > /dev/null");
   // 7-Zip as the back-end runs it: names in UTF-8, the time zone as above, the detailed

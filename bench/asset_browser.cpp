@@ -1,10 +1,11 @@
 // The archive asset browser's work on large inputs, driven through its window, each
-// beside its command-line anchor in the same run:
+// beside its anchor in the same run:
 //  - "Find .ap files" over a tree of 200,000 files beside `find -name '*.ap'`;
 //  - the archive click that lists a 50,000-entry archive under the filter "*.xml"
 //    (5,000 rows) beside `7za l`;
 //  - the classification of 500 extracted blueprints (GetStock: the scan, the converter
-//    and the rows) beside serz.exe (the converter stand-in) run on each from a shell loop.
+//    and the rows) beside the same blueprints as XML read and parsed by pugixml
+//    (bench/PlainAnchors.h).
 // The tree and the archive are those of bench_archives, made once and shared.
 //   bench_asset_browser [work folder]
 #include <QApplication>
@@ -12,8 +13,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "LargeArchives.h"
 #include "archives/frmAssetsAP.h"
 #include "foundation/SharedState.h"
@@ -74,7 +77,8 @@ int main(int argc, char** argv) {
   std::printf("  %ld archives, %.2f x find\n", w->VSFG3->Rows() - 1, ms / find);
 
   // The archive click on the large archive, filtered.
-  const double list7z = TimeShell("anchor: 7za l", "7za l " + bench::Quote(archive.string()) + " > /dev/null");
+  const double list7z = TimeShell("anchor: 7za l (the program's time zone)",
+                                  bench::SevenZipTimeZone() + "7za l " + bench::Quote(archive.string()) + " > /dev/null");
   w->Command6_Click();
   w->VSFG3->AddItem("0\t" + paths::ToInternal(archive));
   w->Text1->setEditText("*.xml");
@@ -85,18 +89,21 @@ int main(int argc, char** argv) {
   // The classification of extracted blueprints.
   const fs::path extracted = work / "extracted";
   fs::remove_all(extracted);
-  for (int i = 0; i < kBlueprints; ++i)
-    bench::WriteFile(extracted / ("wagon" + std::to_string(i) + ".bin"), serz::Encode(Blueprint(i)));
-  const fs::path serzExe = fs::canonical("/proc/self/exe").parent_path().parent_path() / "program" / "serz.exe";
-  const double loop = TimeShell("anchor: serz.exe on each blueprint (shell loop)",
-                                "bash -c 'for f in " + bench::Quote(extracted.string()) + "/*.bin; do " +
-                                    bench::Quote(serzExe.string()) + " \"$f\" xml:\"${f%.bin}.anchor\" > /dev/null || "
-                                    "exit 1; done'");
+  std::vector<fs::path> blueprints;
+  for (int i = 0; i < kBlueprints; ++i) {
+    blueprints.push_back(extracted / ("wagon" + std::to_string(i) + ".bin"));
+    bench::WriteFile(blueprints.back(), serz::Encode(Blueprint(i)));
+  }
+  double parse = 0;
+  {
+    const bench::Twins twins(blueprints, work / "anchor-twins");
+    parse = bench::TimeMs("anchor: each blueprint as XML, pugixml parse", [&] { twins.Parse(); }, 48);
+  }
   w->Text1->setEditText("*.bin");
   w->ExtractFolder = paths::ToInternal(extracted);
   w->Command2_Click();
   ms = bench::TimeMs("classify the extracted blueprints (GetStock)", [&] { w->GetStock(); }, 48);
-  std::printf("  %ld rows, %.2f x the converter loop\n", w->VSFG1->Rows() - 1, ms / loop);
+  std::printf("  %ld rows, %.2f x the parse\n", w->VSFG1->Rows() - 1, ms / parse);
   w->close();
   fs::remove_all(extracted);
   return 0;

@@ -1,7 +1,9 @@
 // The two converter tools of the Tools and Search menus on large inputs, each beside its
-// command-line anchor in the same run:
+// anchor in the same run:
 //  - "Replace in all selected files" of Find in Multiple Files over 2,000 generated
-//    blueprints, beside a shell loop of the converter, `sed -i` and the converter back;
+//    blueprints, beside the same blueprints as XML with the text replaced, parsed,
+//    written beside and renamed into place keeping the old one by pugixml
+//    (bench/PlainAnchors.h);
 //  - Identify Object over a tree of 200,000 files (2,000 hits of the name) beside
 //    `find -iname`.
 // It never passes or fails on time.
@@ -15,8 +17,10 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "LargeArchives.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
@@ -56,31 +60,35 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
-  const fs::path self = fs::read_symlink("/proc/self/exe");
-  const fs::path serz = self.parent_path().parent_path() / "program" / "serz.exe";
-  if (!fs::exists(serz) || count <= 0) {
-    std::fprintf(stderr, "usage: bench_multi_file [blueprints] (the stand-in converter must be at %s)\n",
-                 serz.c_str());
+  if (count <= 0) {
+    std::fprintf(stderr, "usage: bench_multi_file [blueprints]\n");
     return 2;
   }
   const fs::path root = fs::temp_directory_path() / ("veldane-bench-multi-file-" + std::to_string(::getpid()));
-  const fs::path program = root / "program", ours = root / "ours", anchor = root / "anchor";
+  const fs::path program = root / "program", ours = root / "ours";
   fs::create_directories(program / "TempFiles");
   paths::SetProgramFolder(paths::ToInternal(program));
   bench::PlaceholderLanguage();
   ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
-  for (const fs::path& folder : {ours, anchor}) {
-    fs::create_directories(folder);
-    for (int n = 0; n < count; ++n)
-      std::ofstream(folder / ("Wagon" + std::to_string(n) + ".bin"), std::ios::binary) << serz::Encode(BlueprintXml(n));
+  fs::create_directories(ours);
+  std::vector<fs::path> blueprints;
+  for (int n = 0; n < count; ++n) {
+    blueprints.push_back(ours / ("Wagon" + std::to_string(n) + ".bin"));
+    std::ofstream(blueprints.back(), std::ios::binary) << serz::Encode(BlueprintXml(n));
   }
   bench::PrintLoad(std::to_string(count) + " blueprints (uptime: ");
   std::printf(")\n");
 
-  const std::string loop = "cd " + bench::Quote(anchor.string()) + " && for f in *.bin; do " + bench::Quote(serz.string()) +
-                           " \"$f\" xml:\"$f.xml\" > /dev/null && sed -i 's/Acme/AcmeX/g' \"$f.xml\" && " +
-                           bench::Quote(serz.string()) + " \"$f.xml\" bin:\"$f\" > /dev/null; done";
-  const double shell = bench::TimeShell("anchor: converter, sed -i, converter back", loop, kWidth);
+  double anchor = 0;
+  {
+    const bench::Twins twins(blueprints, root / "anchor-twins");
+    anchor = bench::TimeMs("anchor: pugixml, text replaced, rewrite with backup", [&] {
+      twins.Rewrite([](std::string& text) {
+        for (size_t at = text.find("Acme"); at != std::string::npos; at = text.find("Acme", at + 5))
+          text.replace(at, 4, "AcmeX");
+      });
+    }, kWidth);
+  }
   frmFolder5* w = ui::LoadWindow<frmFolder5>();
   w->Dir1->SetPath(paths::ToInternal(ours));
   w->Command3_Click();  // Select All
@@ -92,7 +100,7 @@ int main(int argc, char** argv) {
   }, kWidth);
   long backups = 0;
   for (const auto& e : fs::directory_iterator(ours)) backups += e.path().extension() == ".bak" ? 1 : 0;
-  std::printf("  %ld files replaced with a backup, %.2f x anchor\n", backups, batch / shell);
+  std::printf("  %ld files replaced with a backup, %.2f x anchor\n", backups, batch / anchor);
   w->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

@@ -1,7 +1,8 @@
 // Times the scenario editor's Save as Named Consist on a saved-consist file of 5,000
 // consists of ten vehicles: the file converted to text, one consist of twelve vehicles
-// appended, converted back, verified and put in place with a backup; beside the
-// converter alone on the same file, serz.exe to XML and back (program/serz.exe).
+// appended, converted back, verified and put in place with a backup; beside the same
+// file as XML read and parsed by pugixml, written beside itself and renamed into place
+// keeping the old one (bench/PlainAnchors.h).
 //   bench_named_consist [consists]
 #include <QApplication>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/widgets/FlexGrid.h"
@@ -23,7 +25,6 @@
 #include "scenarios/frmCorvistan.h"
 
 namespace fs = std::filesystem;
-using bench::Quote;
 using bench::Seconds;
 
 int main(int argc, char** argv) {
@@ -57,8 +58,7 @@ int main(int argc, char** argv) {
   const fs::path file = sim / "Content" / "ConsistTemplates.bin";
   bench::WriteFile(file, serz::Encode(savedconsists::Rebuild(savedconsists::NewHead(templates), savedconsists::kTail,
                                                              rows, {}, templates)));
-  const fs::path anchorFile = root / "anchor-source.bin";
-  fs::copy_file(file, anchorFile);
+  const bench::Twins twin({file}, root / "anchor-twin");  // made before the command changes the file
 
   // The scenario: one consist of twelve vehicles.
   demo::EditorConsist train;
@@ -86,18 +86,14 @@ int main(int argc, char** argv) {
   window->close();
   QApplication::processEvents();
 
-  const std::string serz = (built / "serz.exe").string();
-  const std::string xml = (root / "anchor.xml").string(), bin = (root / "anchor.bin").string();
-  int status = 0;
-  const double tRound = Seconds([&] {
-    status |= bench::SerzRoundTrip(serz, anchorFile.string(), xml, bin);
-  });
+  long placed = 0;
+  const double tRound = Seconds([&] { placed = twin.Rewrite(); });
 
   std::printf("%-66s %9s\n", "", "seconds");
   std::printf("%-66s %9.3f%s  (%ld consists, %zu vehicles)\n", "Save as Named Consist: convert, append, convert back, back up",
               tAppend, appended ? "" : "  (not appended)", consists, rows.size());
-  std::printf("%-66s %9.3f%s\n", "  anchor: serz.exe to XML and back on the same file", tRound,
-              status == 0 ? "" : "  (a command failed)");
+  std::printf("%-66s %9.3f%s\n", "  anchor: the same file as XML, pugixml rewrite with backup", tRound,
+              placed == 1 ? "" : "  (not rewritten)");
   std::printf("%-66s %9.2f\n", "ratio: Save as Named Consist / anchor", tRound > 0 ? tAppend / tRound : 0.0);
   std::error_code ec;
   fs::remove_all(root, ec);

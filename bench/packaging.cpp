@@ -89,11 +89,9 @@ int main(int argc, char** argv) {
   }, 44);
   std::printf("  %ld rows, %.2f x 7za a\n", w->VSFG1->Rows() - 1, ms / a7z);
 
-  // `7za l` with the time zone named as the program names it for 7-Zip (unless the user
-  // names one), so the C library does not look at the zone file again at each entry.
-  const std::string timeZone = std::getenv("TZ") ? "" : "TZ=:/etc/localtime ";
+  // `7za l` with the time zone named as the program names it for 7-Zip.
   const double l7z = TimeShell("anchor: 7za l (the program's time zone)",
-                               timeZone + "7za l " + bench::Quote(large.string()) + " > /dev/null");
+                               bench::SevenZipTimeZone() + "7za l " + bench::Quote(large.string()) + " > /dev/null");
   ms = bench::TimeMs("Open Archive and its listing (100,000 entries)", [&] {
     ui::Script script;
     script.File(paths::ToInternal(large));

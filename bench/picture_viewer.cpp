@@ -1,8 +1,11 @@
 // Times the picture viewer and the texture open on a 4096x4096 DXT5 picture:
-//   1. the viewer shows the DDS file (decoding, writing the bitmap, showing it), then
-//      Greyscale and Rotate 90 degrees each, beside `cp` of a file of the bitmap's size;
+//   1. the viewer shows the DDS file (decoding, writing the bitmap, showing it), beside
+//      the file read, its blocks decompressed by squish and written as a bitmap by Qt;
+//      then Greyscale and Rotate 90 degrees each, beside `cp` of a file of the bitmap's
+//      size;
 //   2. Ctrl+T opens the matching texture (copy, conversion, reading, the editor showing
-//      it), beside the stand-in converter run alone plus `cat` of its XML.
+//      it), beside the file copied and its XML form read and parsed by pugixml
+//      (bench/PlainAnchors.h).
 // The longest stretch without window events is measured for each step.
 // Generated files are made once and reused by later runs.
 //   bench_picture_viewer [work folder]
@@ -10,7 +13,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -78,8 +83,7 @@ void Row(const char* what, double seconds, long long freezeMs = -1) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-viewer");
   const fs::path program = root / "program", sim = root / "RailWorks";
@@ -118,6 +122,11 @@ int main(int argc, char** argv) {
     freezeShow = std::max(freezeShow, freeze.WorstMs());
   });
   const QSize size = viewer->Picture().size();
+  bool drawn = false;
+  const double tShowAnchor = bench::Best(3, [&] {
+    drawn = bench::PlainDxtBitmap(bench::PlainRead(dds).substr(128), kSide, kSide, squish::kDxt5, root / "anchor.bmp");
+  });
+  fs::remove(root / "anchor.bmp");
   const double tGrey = bench::Best(3, [&] {
     freeze.Reset();
     viewer->grey_Click();
@@ -133,6 +142,8 @@ int main(int argc, char** argv) {
               fs::file_size(bitmap) / 1e6, size.width(), size.height());
   std::printf("  %-58s %9s %8s\n", "", "seconds", "stall ms");
   Row("viewer shows the DDS file (decode, bitmap, display)", tShow, freezeShow);
+  Row(drawn ? "DDS read, squish, Qt bitmap (anchor)" : "DDS read, squish, Qt bitmap (anchor) FAILED", tShowAnchor);
+  std::printf("  show / anchor = %.2f\n", tShow / tShowAnchor);
   Row("Greyscale (on the picture, rewriting the bitmap)", tGrey, freezeGrey);
   Row("Rotate 90 degrees (the same)", tRotate, freezeRotate);
   Row("cp of the bitmap file (anchor)", tCopy);
@@ -152,19 +163,21 @@ int main(int argc, char** argv) {
     freezeOpen = std::max(freezeOpen, freeze.WorstMs());
   });
   const size_t shown = editor.EditorText().size();
-  const fs::path out = root / "alone.xml";
-  const std::string serz = (program / "serz.exe").string();
-  const double tAnchor = bench::Best(3, [&] {
-    std::system((bench::Quote(serz) + " " + bench::Quote(texture.string()) + " xml:" + bench::Quote(out.string()) +
-                 " && cat " + bench::Quote(out.string()) + " > /dev/null")
-                    .c_str());
-  });
+  long parsed = 0;
+  double tAnchor = 0;
+  {
+    const bench::Twins twin({texture}, root / "anchor-twin");
+    tAnchor = bench::Best(3, [&] {
+      fs::copy_file(texture, root / "anchor-copy.TgPcDx", fs::copy_options::overwrite_existing);
+      parsed = twin.Parse();
+    });
+  }
+  fs::remove(root / "anchor-copy.TgPcDx");
   std::printf("texture %.1f MB, XML %.1f MB shown\n", fs::file_size(texture) / 1e6, shown / 1e6);
   Row("Ctrl+T (copy, conversion, reading, the editor shows it)", tOpen, freezeOpen);
-  Row("serz.exe run alone + cat of its XML (anchor)", tAnchor);
+  Row(parsed == 1 ? "copy + its XML, pugixml parse (anchor)" : "copy + its XML, pugixml parse (anchor) FAILED", tAnchor);
   std::printf("  Ctrl+T / anchor = %.2f\n", tOpen / tAnchor);
   std::printf("(best of 3 runs each)\n");
-  fs::remove(out);
   frmEditor::Unload();
   return 0;
 }

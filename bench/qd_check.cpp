@@ -1,8 +1,8 @@
 // Times the Quick Drive checker's three scans over a generated asset tree, beside two
-// anchors in the same run: `find` of the same PreLoad .bin files (the walk alone) and the
-// converter program (serz.exe) run alone on each of them in a shell loop (what a check
-// converts; timed on the first 100 and scaled to all, as each run is one process start). Each scan walks the whole tree and converts every PreLoad blueprint once, so
-// its time should stay near the walk's plus the conversions'.
+// anchors in the same run: `find` of the same PreLoad .bin files (the walk alone) and
+// each of them as XML read and parsed by pugixml (what a check converts and reads;
+// bench/PlainAnchors.h). Each scan walks the whole tree and converts every PreLoad
+// blueprint once, so its time should stay near the walk's plus the parse's.
 //   bench_qd_check [blueprints [files]]
 // defaults 2,000 Quick Drive blueprints among 100,000 files; the tree is made once under
 // /tmp and reused by later runs of the same shape.
@@ -14,8 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
@@ -90,16 +92,14 @@ int main(int argc, char** argv) {
   RunCount("find " + Quote(assets.string()) + " -type f | wc -l");  // the tree in the file system's cache
   long found = 0;
   const double find = Seconds([&] { found = RunCount(findCommand + " | wc -l"); });
-  const fs::path built = fs::canonical("/proc/self/exe").parent_path().parent_path() / "program";
-  const std::string serz = Quote((built / "serz.exe").string());
-  const std::string out = Quote((root / "anchor.xml").string());
-  // The converter program starts once a file; a sample of them gives its cost a file.
-  const long sample = std::min<long>(found, 100);
-  const double sampled = Seconds([&] {
-    RunCount(findCommand + " | head -n " + std::to_string(sample) + " | while IFS= read -r f; do " + serz +
-             " \"$f\" xml:" + out + " > /dev/null; done; echo");
-  });
-  const double convert = sample > 0 ? sampled * static_cast<double>(found) / static_cast<double>(sample) : 0.0;
+  // The PreLoad blueprints each scan converts and reads, as XML parsed.
+  std::vector<fs::path> preload;
+  for (const auto& e : fs::recursive_directory_iterator(assets))
+    if (e.is_regular_file() && e.path().extension() == ".bin" && e.path().parent_path().filename() == "PreLoad")
+      preload.push_back(e.path());
+  const bench::Twins twins(preload, root / "anchor-twins");
+  long parsed = 0;
+  const double convert = Seconds([&] { parsed = twins.Parse(); });
 
   frmCheckQD* w = ui::ShowModeless<frmCheckQD>();
   w->Text2->setText(paths::Display(paths::ToInternal(assets)));
@@ -127,13 +127,12 @@ int main(int argc, char** argv) {
 
   std::printf("%zu Quick Drive blueprints among %zu files (%ld PreLoad .bin files)\n", blueprints, files, found);
   std::printf("  anchor: find of the PreLoad .bin files          %8.3f s\n", find);
-  std::printf("  anchor: serz.exe alone on each of them          %8.3f s  (%ld of them took %.3f s)\n", convert,
-              sample, sampled);
-  std::printf("  Check all QD Consists                           %8.3f s  (%ld rows, %.1fx find, %.4fx find + serz)\n", consists,
+  std::printf("  anchor: each of them as XML, pugixml parse      %8.3f s  (%ld of them)\n", convert, parsed);
+  std::printf("  Check all QD Consists                           %8.3f s  (%ld rows, %.1fx find, %.2fx find + parse)\n", consists,
               consistRows, consists / find, consists / (find + convert));
-  std::printf("  Check all QD Fragments                          %8.3f s  (%ld rows, %.1fx find, %.4fx find + serz)\n", fragments,
+  std::printf("  Check all QD Fragments                          %8.3f s  (%ld rows, %.1fx find, %.2fx find + parse)\n", fragments,
               fragmentRows, fragments / find, fragments / (find + convert));
-  std::printf("  List All QD Consists                            %8.3f s  (%ld rows, %.1fx find, %.4fx find + serz)\n", listing,
+  std::printf("  List All QD Consists                            %8.3f s  (%ld rows, %.1fx find, %.2fx find + parse)\n", listing,
               listed, listing / find, listing / (find + convert));
   std::printf("  longest stretch without window events           %8lld ms\n", freeze);
   w->close();

@@ -2,15 +2,16 @@
 // consists: opening the window (the file converted, read and listed, the stock index of
 // 100,000 rows loaded and sorted), the Edit Consists reload of that index, and Save (the
 // whole file rebuilt, converted, verified and put in place with a backup), beside the
-// converter's round trip alone on the same file (serz.exe to XML and back,
-// program/serz.exe) and `wc -l` of the index. Save and the round trip run `rounds` times
-// each, alternating, and their medians are given per consist.
+// same file as XML read and parsed by pugixml, written beside itself and renamed into
+// place keeping the old one (bench/PlainAnchors.h), and `wc -l` of the index. Save and
+// the anchor run `rounds` times each, alternating, and their medians are given per
+// consist.
 //
-// Each is given both as time passed and as processor time (every thread of the program,
-// and the converter's processes for the round trip). On a machine busier than its
-// processors, a step that runs for seconds gets its fair share of a processor, while one
-// of a tenth of a second, started after the program waited, runs on at full speed: the
-// time passed per consist then grows with the size though the work per consist does not.
+// Each is given both as time passed and as processor time (every thread of the
+// program). On a machine busier than its processors, a step that runs for seconds gets
+// its fair share of a processor, while one of a tenth of a second, started after the
+// program waited, runs on at full speed: the time passed per consist then grows with the
+// size though the work per consist does not.
 // The processor time per consist is what shows whether the work grows linearly.
 //   bench_saved_consists [rounds] [consists ...]
 #include <QApplication>
@@ -20,11 +21,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/widgets/FlexGrid.h"
@@ -80,14 +81,6 @@ std::string IndexCsv(long rows) {
 }
 
 
-// Processor seconds of the programs this one started and waited for, so far.
-double ChildrenCpuSeconds() {
-  struct rusage u {};
-  ::getrusage(RUSAGE_CHILDREN, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 // Time passed and processor time of one call.
 struct Timed {
   double seconds = 0, cpu = 0;
@@ -112,11 +105,10 @@ int main(int argc, char** argv) {
   if (sizes.empty()) sizes = {1250, 5000, 20000};
   const long indexRows = 100000;
   const fs::path built = fs::canonical("/proc/self/exe").parent_path().parent_path() / "program";
-  const std::string serz = (built / "serz.exe").string();
   bench::PrintLoad("saved consists, medians of " + std::to_string(rounds) + " rounds (uptime: ");
   std::printf(")\n");
   std::printf("%9s %8s %8s %8s | %-37s | %-37s | %s\n", "consists", "open s", "index s", "", "Save: ms per consist",
-              "anchor round trip: ms per consist", "save / anchor");
+              "anchor rewrite: ms per consist", "save / anchor");
   std::printf("%9s %8s %8s %8s | %12s %12s %10s | %12s %12s %10s | %8s %8s\n", "", "", "", "", "passed", "processor",
               "share", "passed", "processor", "share", "passed", "proc.");
   int status = 0;
@@ -135,6 +127,7 @@ int main(int argc, char** argv) {
     const fs::path file = sim / "Content" / "ConsistTemplates.bin";
     bench::WriteFile(file, serz::Encode(ConsistsXml(consists)));
     bench::WriteFile(program / "Reports" / "Index.csv", IndexCsv(indexRows));
+    const bench::Twins twin({file}, root / "anchor-twin");
 
     frmConsistBuilder* window = nullptr;
     const double tOpen = Seconds([&] {
@@ -146,7 +139,6 @@ int main(int argc, char** argv) {
       window->mnuPop1_Click();
       QApplication::processEvents();
     });
-    const std::string xml = (root / "anchor.xml").string(), bin = (root / "anchor.bin").string();
     std::vector<double> save, saveCpu, anchor, anchorCpu;
     for (int r = 0; r < rounds; ++r) {
       bool saved = false;
@@ -165,7 +157,7 @@ int main(int argc, char** argv) {
       // Each round saves over the same file with one backup beside it.
       for (const auto& e : fs::directory_iterator(file.parent_path()))
         if (e.path().filename().string().rfind("ConsistTemplates.bin.", 0) == 0) fs::remove(e.path());
-      const Timed a = Time([&] { status |= bench::SerzRoundTrip(serz, file.string(), xml, bin); }, &ChildrenCpuSeconds);
+      const Timed a = Time([&] { status |= twin.Rewrite() == 1 ? 0 : 1; }, &bench::ProcessCpuSeconds);
       save.push_back(1000 * s.seconds / consists);
       saveCpu.push_back(1000 * s.cpu / consists);
       anchor.push_back(1000 * a.seconds / consists);

@@ -1,9 +1,9 @@
 // Times the scenario details and the work order on a generated scenario of about 20 MB
 // with 5,000 consists, and the route track index of a track network of about 20 MB, beside
-// anchors run in the same process: the converter stand-in (serz.exe) alone converting
-// each file to XML, and `grep -c` of "</cConsist>" or "<Network-cTrackRibbon" over the
-// XML. The details listing is also timed on a quarter of the consists: a listing that
-// grows with the square of the consists shows a ratio far above 4.
+// anchors run in the same process: each file's XML read and parsed by pugixml
+// (bench/PlainAnchors.h), and `grep -c` of "</cConsist>" or "<Network-cTrackRibbon"
+// over the XML. The details listing is also timed on a quarter of the consists: a
+// listing that grows with the square of the consists shows a ratio far above 4.
 //   bench_scenario_details [megabytes] [consists]
 #include <QApplication>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -107,7 +108,8 @@ int main(int argc, char** argv) {
     orderSize = workorder::BuildWorkOrder({properties, xml, "Bench", "", "English"}).text.size();
   });
   int status = 0;
-  const double tScenarioSerz = Seconds([&] { status |= convert(root / "Scenario.bin", "xml:", root / "anchor.xml"); });
+  long parsed = 0, tracksParsed = 0;
+  const double tScenarioParse = bench::Best(3, [&] { parsed = bench::ParseTwins({root / "Scenario.xml"}); });
   const double tGrepConsists = Seconds([&] {
     status |= std::system(("grep -c \"</cConsist>\" " + bench::Quote((root / "Scenario.xml").string()) + " > /dev/null").c_str()) > 256;
   });
@@ -121,7 +123,7 @@ int main(int argc, char** argv) {
   });
   size_t lines = 0;
   const double tParse = bench::Best(2, [&] { lines = trackindex::TrackIndex::Read(trackindex::BuildTrackIndex(network)).Count(); });
-  const double tTracksSerz = Seconds([&] { status |= convert(route / "Networks/Tracks.bin", "xml:", root / "anchor2.xml"); });
+  const double tTracksParse = bench::Best(2, [&] { tracksParsed = bench::ParseTwins({root / "Tracks.xml"}); });
   const double tGrepRibbons = Seconds([&] {
     status |= std::system(("grep -c \"<Network-cTrackRibbon\" " + bench::Quote((root / "Tracks.xml").string()) + " > /dev/null").c_str()) > 256;
   });
@@ -132,14 +134,17 @@ int main(int argc, char** argv) {
   std::printf("%-66s %9.3f  (ratio %.1f for 4 times the consists)\n", "details of a quarter of the consists", tQuarter,
               tQuarter > 0 ? tDetails / tQuarter : 0.0);
   std::printf("%-66s %9.3f  (%zu characters)\n", "work order of the player's service", tOrder, orderSize);
-  std::printf("%-66s %9.3f\n", "serz.exe alone, Scenario.bin to XML (anchor)", tScenarioSerz);
+  std::printf("%-66s %9.3f\n", "the scenario's XML read and parsed by pugixml (anchor)", tScenarioParse);
   std::printf("%-66s %9.3f\n", "grep -c \"</cConsist>\" over its XML (anchor)", tGrepConsists);
   std::printf("%-66s %9.3f  (%.1f MB)%s\n", "track index: conversion, parse and file", tIndex,
               static_cast<double>(network.size()) / 1e6, ready ? "" : "  (not built)");
   std::printf("%-66s %9.3f  (%zu lines)\n", "track index: parse and read back alone", tParse, lines);
-  std::printf("%-66s %9.3f\n", "serz.exe alone, Tracks.bin to XML (anchor)", tTracksSerz);
+  std::printf("%-66s %9.3f\n", "the network's XML read and parsed by pugixml (anchor)", tTracksParse);
   std::printf("%-66s %9.3f%s\n", "grep -c \"<Network-cTrackRibbon\" over its XML (anchor)", tGrepRibbons,
-              status == 0 ? "" : "  (an anchor failed)");
+              status == 0 && parsed + tracksParsed == 2 ? "" : "  (an anchor failed)");
+  std::printf("%-66s %9.2f\n", "ratio: details / parse", tDetails / std::max(tScenarioParse, 1e-9));
+  std::printf("%-66s %9.2f\n", "ratio: work order / parse", tOrder / std::max(tScenarioParse, 1e-9));
+  std::printf("%-66s %9.2f\n", "ratio: track index / parse", tIndex / std::max(tTracksParse, 1e-9));
   std::error_code ec;
   fs::remove_all(root, ec);
   return 0;

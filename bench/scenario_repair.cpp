@@ -2,8 +2,9 @@
 // which every other one carries no vehicle. Through the consist comparison window it
 // removes the empty half (conversion, cut, conversion back, replacement with a backup)
 // and lists the remaining consists into a pane (conversion and listing), beside two
-// anchors run in the same process: the converter stand-in (serz.exe) alone converting
-// the same scenario to XML and back, and `grep -c "<cConsist d:id"` over its XML.
+// anchors run in the same process: the same scenario as XML read and parsed by pugixml,
+// written beside itself and renamed into place keeping the old one
+// (bench/PlainAnchors.h), and `grep -c "<cConsist d:id"` over its XML.
 //   bench_scenario_repair [megabytes] [consists]
 #include <QApplication>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the stand-in did not write Scenario.bin\n");
   const fs::path original = root / "original.bin";
   fs::copy_file(folder / "Scenario.bin", original);
+  const bench::Twins twin({original}, root / "anchor-twin");
 
   SimulatorPath = paths::ToInternal(sim);
   LanguageName = "English";
@@ -110,11 +113,9 @@ int main(int argc, char** argv) {
   for (size_t at = pane.find("Consist["); at != std::string::npos; at = pane.find("Consist[", at + 1)) ++listed;
 
   int status = 0;
-  const fs::path anchorXml = root / "anchor.xml", anchorBin = root / "anchor.bin";
-  const double tRoundTrip = Seconds([&] {
-    status = std::system(serzLine(original, "xml:", anchorXml).c_str());
-    if (status == 0) status = std::system(serzLine(anchorXml, "bin:", anchorBin).c_str());
-  });
+  const double tRoundTrip = Seconds([&] { status = twin.Rewrite() == 1 ? 0 : 1; });
+  const bench::Twins left({folder / "Scenario.bin"}, root / "anchor-left");  // what the listing reads
+  const double tParse = Seconds([&] { status |= left.Parse() == 1 ? 0 : 1; });
   const std::string grep = "grep -c \"<cConsist d:id\" " + bench::Quote(xmlFile.string()) + " > /dev/null";
   int grepStatus = 0;
   const double tGrep = Seconds([&] { grepStatus = std::system(grep.c_str()); });
@@ -126,10 +127,13 @@ int main(int argc, char** argv) {
   std::printf("%-64s %9lld ms\n", "  longest stretch without window events", freezeRemove);
   std::printf("%-64s %9.3f  (%zu consists listed)\n", "list the consists left into a pane", tList, listed);
   std::printf("%-64s %9lld ms\n", "  longest stretch without window events", freezeList);
-  std::printf("%-64s %9.3f%s\n", "serz.exe alone, Scenario.bin to XML and back (anchor)", tRoundTrip,
-              status == 0 ? "" : "  (failed)");
+  std::printf("%-64s %9.3f%s\n", "the same scenario as XML, pugixml rewrite with backup (anchor)", tRoundTrip,
+              status == 0 ? "" : "  (an anchor failed)");
   std::printf("%-64s %9.3f%s\n", "grep -c \"<cConsist d:id\" over its XML (anchor)", tGrep,
               grepStatus == 0 ? "" : "  (failed)");
+  std::printf("%-64s %9.2f\n", "ratio: remove / rewrite anchor", tRemove / std::max(tRoundTrip, 1e-9));
+  std::printf("%-64s %9.3f\n", "the scenario left as XML, pugixml parse (anchor)", tParse);
+  std::printf("%-64s %9.2f\n", "ratio: list / parse anchor", tList / std::max(tParse, 1e-9));
   if (window) window->close();
   std::error_code ec;
   fs::remove_all(root, ec);

@@ -1,7 +1,8 @@
 // Times the scenario editor's save on a generated scenario of about 20 MB with every
 // start time moved: the properties text, the shift of every start time, the conversion
-// to Scenario.bin and both replacements with backups, beside the converter stand-in
-// (serz.exe) run alone on the same XML.
+// to Scenario.bin and both replacements with backups, beside the same scenario and
+// properties as XML read and parsed by pugixml, written beside themselves and renamed
+// into place keeping the old ones (bench/PlainAnchors.h).
 //   bench_scenario_save [megabytes]
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
                             bench::Quote((folder / "Scenario.bin").string()) + " > /dev/null";
   if (std::system(toBin.c_str()) != 0) std::fprintf(stderr, "the stand-in did not write Scenario.bin\n");
 
+  const bench::Twins twins({xmlFile, folder / "ScenarioProperties.xml"}, root / "anchor-twins");
   fs::create_directories(sim / "Assets/Kuju/RailSimulator/Weather");
   SimulatorPath = paths::ToInternal(sim);
   LanguageName = "English";
@@ -92,17 +95,16 @@ int main(int argc, char** argv) {
   // The save closes the editor, whose closing empties its document.
   const bool saved = (!window || window->Document().xml.empty()) && fs::exists(folder / "Scenario.bak");
 
-  const std::string anchor = bench::Quote(serz.string()) + " " + bench::Quote(xmlFile.string()) + " bin:" +
-                             bench::Quote((root / "anchor.bin").string()) + " > /dev/null";
-  int status = 0;
-  const double tAnchor = Seconds([&] { status = std::system(anchor.c_str()); });
+  long placed = 0;
+  const double tAnchor = Seconds([&] { placed = twins.Rewrite(); });
 
   std::printf("%-64s %9s\n", "", "seconds");
   std::printf("%-64s %9.3f  (%.1f MB, %zu consists)%s\n", "save the scenario, every start time moved", tSave,
               static_cast<double>(xml.size()) / 1e6, consists.size(), saved ? "" : "  (not saved)");
   std::printf("%-64s %9lld ms\n", "  longest stretch without window events", freezeSave);
-  std::printf("%-64s %9.3f%s\n", "serz.exe alone, the same XML to a binary (anchor)", tAnchor,
-              status == 0 ? "" : "  (failed)");
+  std::printf("%-64s %9.3f  (%ld of 2 files)\n", "the same files as XML, pugixml rewrite with backup (anchor)", tAnchor,
+              placed);
+  std::printf("%-64s %9.2f\n", "ratio: save / anchor", tAnchor > 0 ? tSave / tAnchor : 0.0);
   if (window) window->close();
   if (frmReport::IsLoaded()) frmReport::Instance()->close();
   std::error_code ec;

@@ -1,7 +1,7 @@
 // Times "List ALL rolling stock used by all routes." of the route window on 50 generated
-// routes of 20 scenarios each (13 vehicles a scenario), beside the converter stand-in
-// (serz.exe of the build) run alone over the same Scenario.bin files in a shell loop, and
-// the time "&Abort" takes to end the walk.
+// routes of 20 scenarios each (13 vehicles a scenario), beside the same Scenario.bin files
+// as XML read and parsed by pugixml (bench/PlainAnchors.h), and the time "&Abort" takes
+// to end the walk.
 // Generated files are made once in the work folder and reused by later runs.
 //   bench_stock_lists [work folder]
 #include <QApplication>
@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "demo/DemoFolder.h"
 #include "routetools/RouteToolsDemo.h"
@@ -43,11 +45,6 @@ int main(int argc, char** argv) {
   const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "veldane-bench-stock-lists";
   const fs::path sim = work / "RailWorks";
   const fs::path program = work / "program";
-  const fs::path serz = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "program" / "serz.exe";
-  if (!fs::exists(serz)) {
-    std::fprintf(stderr, "the stand-in converter is not at %s (build the program first)\n", serz.c_str());
-    return 1;
-  }
   if (!fs::exists(work / "complete")) {
     std::printf("generating %zu routes of %zu scenarios in %s ...\n", kRoutes, kScenarios, sim.c_str());
     fs::remove_all(work);
@@ -61,17 +58,12 @@ int main(int argc, char** argv) {
   bench::PlaceholderLanguage("Text ");
   ui::Script::SetFailureHandler([](const std::string& m) { std::cerr << "prompt: " << m << "\n"; });
 
-  // The same Scenario.bin files, in one list for the shell loop.
-  const fs::path list = work / "scenarios.txt";
-  std::size_t files = 0;
-  {
-    std::ofstream out(list);
-    for (const auto& e : fs::recursive_directory_iterator(sim / "Content" / "Routes"))
-      if (e.is_regular_file() && e.path().filename() == "Scenario.bin") {
-        out << e.path().string() << "\n";
-        ++files;
-      }
-  }
+  // The same Scenario.bin files, for the anchor.
+  std::vector<fs::path> scenarioFiles;
+  for (const auto& e : fs::recursive_directory_iterator(sim / "Content" / "Routes"))
+    if (e.is_regular_file() && e.path().filename() == "Scenario.bin") scenarioFiles.push_back(e.path());
+  const std::size_t files = scenarioFiles.size();
+  const bench::Twins twins(scenarioFiles, work / "anchor-twins");
 
   frmDelRoute* window = frmDelRoute::Instance();
   long rows = 0;
@@ -81,9 +73,6 @@ int main(int argc, char** argv) {
   const double tList = Seconds([&] { window->Stock().Command21_Click(); });
   const long long freezeMs = freeze.WorstMs();
   const long entries = static_cast<long>(window->Stock().Entries().size());
-  const std::string loop = "while IFS= read -r f; do " + bench::Quote(serz.string()) + " \"$f\" xml:" +
-                           bench::Quote((work / "loop.xml").string()) + " > /dev/null || exit 1; done < " +
-                           bench::Quote(list.string());
   // "&Abort" pressed as the walk reaches the middle route: the time until the command
   // has given the window back.
   std::chrono::steady_clock::time_point pressed;
@@ -97,16 +86,17 @@ int main(int argc, char** argv) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
   window->Stock().StepStarted = nullptr;
 
-  int status = 0;
-  const double tLoop = Seconds([&] { status = std::system(loop.c_str()); });
+  long parsed = 0;
+  const double tParse = Seconds([&] { parsed = twins.Parse(); });
 
   std::printf("%-78s %9s\n", "", "seconds");
   std::printf("%-78s %9.3f  (%zu scenarios, %ld entries, %ld distinct rows)\n",
               "List ALL rolling stock used by all routes. (50 routes of 20 scenarios)", tList, files, entries, rows);
   std::printf("%-78s %9lld ms\n", "  longest stretch without window events", freezeMs);
   std::printf("%-78s %9.1f ms\n", "  \"&Abort\" at the middle route until the window is given back", abortMs);
-  std::printf("%-78s %9.3f%s\n", "serz stand-in alone over the same Scenario.bin files (shell loop)", tLoop,
-              status == 0 ? "" : "  (failed)");
+  std::printf("%-78s %9.3f  (%ld of %zu)\n", "the same Scenario.bin files as XML, pugixml parse (anchor)", tParse,
+              parsed, files);
+  std::printf("%-78s %9.2f\n", "ratio: list / anchor", tParse > 0 ? tList / tParse : 0.0);
   window->Stock().ShowResultWindow = nullptr;
   RouteScans::CloseResultWindow();
   window->close();

@@ -1,6 +1,6 @@
 // Times the report on locos over 500 generated locomotives (each with its own geometry
-// and a full set of references, half of them missing), beside the stand-in converter
-// run from a shell loop on the same blueprints and geometries; then the same report
+// and a full set of references, half of them missing), beside the same blueprints and
+// geometries as XML read and parsed by pugixml (bench/PlainAnchors.h); then the same report
 // through the asset window ("Show Files Used by Locos" over 500 selected rows): its time,
 // the longest stretch without window events, and how soon Stop ends it.
 // Generated files are made once in /tmp and reused by later runs.
@@ -16,8 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "assets/StockReports.h"
 #include "assets/frmAssets.h"
@@ -139,11 +141,18 @@ int main(int argc, char** argv) {
   long lines = 0;
   for (char c : report) lines += c == '\n';
 
-  const std::string out = (program / "TempFiles" / "shell-loop.xml").string();
-  const std::string loop = "while IFS= read -r f; do '" + serz.string() + "' \"$f\" xml:'" + out +
-                           "' >/dev/null || exit 1; done < '" + list.string() + "'";
-  int status = 0;
-  const double tShell = Seconds([&] { status = std::system(loop.c_str()); });
+  std::vector<fs::path> inputs;  // each loco's blueprint and geometry, as the report reads them
+  for (int i = 0; i < kLocos; ++i) {
+    const fs::path folder = assets / "Bench" / "Stock" / ("Loco" + std::to_string(i));
+    inputs.push_back(folder / "loco.bin");
+    inputs.push_back(folder / "body.GeoPcDx");
+  }
+  long parsed = 0;
+  double tParse = 0;
+  {
+    const bench::Twins twins(inputs, root / "anchor-twins");
+    tParse = Seconds([&] { parsed = twins.Parse(); });
+  }
 
   // The same report through the window, every row selected.
   frmAssets* w = ui::ShowModeless<frmAssets>();
@@ -188,8 +197,9 @@ int main(int argc, char** argv) {
   std::printf("%-64s %9s\n", "", "seconds");
   std::printf("%-64s %9.3f  (%ld report lines)\n", "report on locos, 500 locomotives (2 conversions + walk each)",
               tReport, lines);
-  std::printf("%-64s %9.3f%s\n", "stand-in serz.exe from a shell loop, same 500 blueprints + geometries", tShell,
-              status == 0 ? "" : "  FAILED");
+  std::printf("%-64s %9.3f  (%ld of %zu)\n", "the same blueprints + geometries as XML, pugixml parse (anchor)", tParse,
+              parsed, inputs.size());
+  std::printf("%-64s %9.2f\n", "ratio: report / anchor", tParse > 0 ? tReport / tParse : 0.0);
   std::printf("%-64s %9.3f%s\n", "the same report through the asset window, 500 selected rows", tWindow,
               shown ? "" : "  NO REPORT SHOWN");
   std::printf("%-64s %9lld ms\n", "  longest stretch without window events", freeze);

@@ -1,8 +1,9 @@
 // Times the scenario editor's search for available stock on a large generated
 // RailVehicles tree (locomotives and wagons, each with the part folders a real vehicle
 // has: Simulation, Textures, CabView, Bogie, Audio), run as "Find Available
-// Rolling-Stock" runs it, beside `find -name '*.bin'` on the same tree and serz.exe
-// (the converter stand-in, program/serz.exe) run on each candidate from a shell loop.
+// Rolling-Stock" runs it, beside `find -name '*.bin'` on the same tree and each candidate
+// the search converts (the vehicles' own blueprints) as XML read and parsed by pugixml
+// (bench/PlainAnchors.h).
 //   bench_stock_search [vehicles per kind]
 #include <QApplication>
 #include <cstdio>
@@ -11,8 +12,10 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "foundation/Converter.h"
 #include "platform/Paths.h"
 #include "platform/codec/SerzCodec.h"
@@ -72,22 +75,28 @@ int main(int argc, char** argv) {
                            [&](scenarios::StockEntry) { ++wide; });
   });
 
-  const fs::path serzExe = fs::canonical("/proc/self/exe").parent_path().parent_path() / "program" / "serz.exe";
   int status = 0;
   const double tFind = Seconds([&] { status |= std::system(("find " + Quote((rv / "Diesel").string()) + " -name '*.bin' > /dev/null").c_str()); });
-  // The converter alone on each candidate the search converts (the vehicles' own files).
-  const std::string loop = "bash -c 'for f in $(find \"" + (rv / "Diesel").string() +
-                           "\" -maxdepth 2 -name \"*.bin\"); do \"" + serzExe.string() + "\" \"$f\" xml:\"" +
-                           (root / "anchor.xml").string() + "\" > /dev/null || exit 1; done'";
-  const double tLoop = Seconds([&] { status |= std::system(loop.c_str()); });
+  // Each candidate the search converts (the vehicles' own blueprints, two folders down)
+  // as XML read and parsed.
+  std::vector<fs::path> candidates;
+  for (auto e = fs::recursive_directory_iterator(rv / "Diesel"); e != fs::recursive_directory_iterator(); ++e) {
+    if (e.depth() >= 1) e.disable_recursion_pending();
+    if (e->is_regular_file() && e->path().extension() == ".bin") candidates.push_back(e->path());
+  }
+  const bench::Twins twins(candidates, root / "anchor-twins");
+  long parsed = 0;
+  const double tParse = Seconds([&] { parsed = twins.Parse(); });
+  const double tAnchor = tFind + tParse;
 
   std::printf("%-64s %9s\n", "", "seconds");
   std::printf("%-64s %9.3f  (%ld listed of %ld files)\n", "search RailVehicles\\Diesel for Diesel", tSearch, diesels,
               files / 2);
   std::printf("%-64s %9.3f  (%ld listed)\n", "wide search of the provider folder for Freight", tWide, wide);
   std::printf("%-64s %9.3f\n", "  anchor: find -name '*.bin' on RailVehicles\\Diesel", tFind);
-  std::printf("%-64s %9.3f%s\n", "  anchor: serz.exe on each vehicle's blueprint (shell loop)", tLoop,
-              status == 0 ? "" : "  (a command failed)");
+  std::printf("%-64s %9.3f  (%ld of %zu)%s\n", "  anchor: each vehicle's blueprint as XML, pugixml parse", tParse, parsed,
+              candidates.size(), status == 0 ? "" : "  (find failed)");
+  std::printf("%-64s %9.2f\n", "ratio: search / (find + parse)", tAnchor > 0 ? tSearch / tAnchor : 0.0);
   std::error_code ec;
   fs::remove_all(root, ec);
   return 0;

@@ -2,8 +2,9 @@
 // generated scenario of about 20 MB holding 5,000 vehicles of the name swapped, beside
 // sed replacing those names in the same XML; and the swap through the scenarios of a
 // route (30 scenarios, each converted, changed, converted back and replaced with its
-// properties), beside the converter stand-in (serz.exe) run on each scenario from a
-// shell loop, to XML and back.
+// properties), beside the same scenarios and properties as XML read and parsed by
+// pugixml, written beside themselves and renamed into place keeping the old ones
+// (bench/PlainAnchors.h).
 //   bench_stock_swaps [megabytes] [scenarios]
 #include <QApplication>
 #include <QListWidget>
@@ -14,8 +15,10 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "demo/DemoWriter.h"
 #include "foundation/RandomId.h"
@@ -140,12 +143,15 @@ int main(int argc, char** argv) {
   // ---- the route's scenarios ----------------------------------------------------------
   scenarios::RouteSwap swap;
   swap.routeFolder = paths::ToInternal(root / "Route");
+  std::vector<fs::path> routeFiles;  // what the swap rewrites, for the anchor
   for (int i = 0; i < routeScenarios; ++i) {
     long placed = 0;
     const std::string folder = "S" + std::to_string(i);
     swap.scenarioFolders.push_back(folder);
     w.Binary("..\\Route\\Scenarios\\" + folder + "\\Scenario.bin", Scenario(0.5, 60, placed));
     w.Bytes("..\\Route\\Scenarios\\" + folder + "\\ScenarioProperties.xml", demo::EditorScenarioProperties({}));
+    routeFiles.push_back(root / "Route/Scenarios" / folder / "Scenario.bin");
+    routeFiles.push_back(root / "Route/Scenarios" / folder / "ScenarioProperties.xml");
   }
   const scenarios::SwapStock stock{"Veldane", "Wagons", "New wagon", "RailVehicles\\New.xml", "Freight", stockFile};
   swap.stock = scenarios::ReadSwapBlueprint(
@@ -156,18 +162,15 @@ int main(int argc, char** argv) {
   swap.preloadTemplate.assign(std::istreambuf_iterator<char>(templ), {});
   swap.kind = converter::CurrentKind();
   swap.workXml = paths::ToInternal(program / "TempFiles/temp2.xml");
+  const bench::Twins twins(routeFiles, root / "anchor-twins");  // made before the swap changes them
   scenarios::RouteSwapOutcome outcome;
   const double tRoute = Seconds([&] {
     outcome = scenarios::SwapThroughRoute(
         swap, [] { return false; }, [](const std::string&) {}, [](const std::string&) { return false; },
         RandomFraction, [] { return NewRandomIdentifier(RandomIdForm::EightDigitsSpaced); });
   });
-  const std::string loop = "for f in " + bench::Quote((root / "Route/Scenarios").string()) +
-                           "/*/Scenario.bin; do " + bench::Quote((program / "serz.exe").string()) +
-                           " \"$f\" xml:\"$f.xml\" > /dev/null && " + bench::Quote((program / "serz.exe").string()) +
-                           " \"$f.xml\" bin:\"$f.bin\" > /dev/null; done";
-  int loopStatus = 0;
-  const double tLoop = Seconds([&] { loopStatus = std::system(loop.c_str()); });
+  long placed = 0;
+  const double tAnchor = Seconds([&] { placed = twins.Rewrite(); });
 
   std::printf("%-64s %9s\n", "", "seconds");
   std::printf("%-64s %9.3f  (%.1f MB, %ld of %ld vehicles replaced)\n", "Swap in EVERY consist", tEvery,
@@ -175,10 +178,12 @@ int main(int argc, char** argv) {
   std::printf("%-64s %9lld ms\n", "  longest stretch without window events", freezeEvery);
   std::printf("%-64s %9.3f%s\n", "sed replacing those names in the same XML (anchor)", tSed,
               sedStatus == 0 ? "" : "  (failed)");
+  std::printf("%-64s %9.2f\n", "ratio: Swap in EVERY consist / sed", tSed > 0 ? tEvery / tSed : 0.0);
   std::printf("%-64s %9.3f  (%ld scenarios rewritten, %ld vehicles, %zu failed)\n", "swap through the route's scenarios",
               tRoute, outcome.rewritten, outcome.vehicles, outcome.failed.Count());
-  std::printf("%-64s %9.3f%s\n", "serz.exe on each scenario, to XML and back, shell loop (anchor)", tLoop,
-              loopStatus == 0 ? "" : "  (failed)");
+  std::printf("%-64s %9.3f  (%ld of %zu files)\n", "the same files as XML, pugixml rewrite with backup (anchor)", tAnchor,
+              placed, twins.Count());
+  std::printf("%-64s %9.2f\n", "ratio: swap through the route / anchor", tAnchor > 0 ? tRoute / tAnchor : 0.0);
   if (frmReport::IsLoaded()) frmReport::Instance()->close();
   std::error_code ec;
   fs::remove_all(root, ec);

@@ -1,15 +1,18 @@
 // Times "Remove terrain textures" (Select All, Process) over a generated MixMap folder
-// of 500 terrain tiles, each with 8 KB of texture data, beside the converter's bare
-// round trip of the same 500 files (to XML and back, nothing changed, nothing put in
-// place). The tiles are generated once in /tmp and restored before each run.
+// of 500 terrain tiles, each with 8 KB of texture data, beside the same 500 files as XML
+// read and parsed by pugixml, written beside themselves and renamed into place keeping
+// the old ones (bench/PlainAnchors.h). The tiles are generated once in /tmp and
+// restored before each run.
 //   bench_terrain_blank [work folder]
 #include <QApplication>
 #include <QListWidget>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "RouteTrees.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
@@ -63,16 +66,12 @@ int main(int argc, char** argv) {
   };
   ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
 
-  // The bare round trip: each file to XML and back, nothing else.
-  restore();
-  const fs::path trip = work / "trip";
-  fs::create_directories(trip);
-  const double tTrip = bench::Best(2, [&] {
-    for (int t = 0; t < kTiles; ++t) {
-      converter::ToXml(internal(mixMap / name(t)), internal(trip / "t.xml"));
-      converter::ToBin(internal(trip / "t.xml"), internal(trip / "t.bin"));
-    }
-  });
+  // The anchor: the same tiles as XML rewritten by pugixml keeping the old ones.
+  std::vector<fs::path> tiles;
+  for (int t = 0; t < kTiles; ++t) tiles.push_back(pristine / name(t));
+  const bench::Twins twins(tiles, work / "anchor-twins");
+  long placed = 0;
+  const double tTrip = bench::Best(2, [&] { placed = twins.Rewrite(); });
 
   long backups = 0;
   const double tRun = bench::Best(2, [&] {
@@ -90,7 +89,8 @@ int main(int argc, char** argv) {
 
   std::printf("%-62s %9s\n", "", "seconds");
   std::printf("%-62s %9.3f  (%ld files replaced with a backup)\n", "Remove terrain textures, 500 tiles", tRun, backups);
-  std::printf("%-62s %9.3f\n", "the converter's bare round trip of the same 500 files", tTrip);
+  std::printf("%-62s %9.3f  (%ld of %zu)\n", "the same files as XML, pugixml rewrite with backup (anchor)", tTrip, placed,
+              twins.Count());
   std::printf("ratio: %.2f\n", tRun / tTrip);
   return backups == kTiles ? 0 : 1;
 }

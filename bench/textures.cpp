@@ -3,14 +3,17 @@
 //      its entry lines on the same file;
 //   2. a 4096x4096 DXT texture previewed (conversion, decoding, writing the bitmap, and
 //      showing that bitmap in the picture control), each step alone, and beside them the
-//      stand-in converter alone on the same file.
+//      same texture as XML parsed by pugixml, its blocks decompressed by squish and
+//      written as a bitmap by Qt (bench/TexturePictures.h).
 // Generated files are made once in /tmp and reused by later runs.
 //   bench_textures [work folder]
 #include <squish.h>
 
 #include <QApplication>
 #include <QImage>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -90,8 +93,7 @@ std::string MakeTextureXml(int flags, const char* format) {
 
 int main(int argc, char** argv) {
   // The picture control needs a window system; without a display it draws offscreen.
-  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   ui::ZoomPicture picture;
   picture.resize(400, 300);
@@ -139,6 +141,8 @@ int main(int argc, char** argv) {
   std::printf("%-52s %9.3f %9ld\n", "grep -c '<e d:type' (entry lines)", tGrep, grepCount);
   std::printf("%-52s %9.3f %9ld\n", "CheckTexture (tests each file; half are missing)", tCheck, listed);
   std::printf("%-52s %9.3f %9ld\n", "ShowTexture (the same scan without file tests)", tShow, shown);
+  std::printf("%-52s %9.2f %9.2f\n", "ratios to grep: CheckTexture, ShowTexture", tCheck / std::max(tGrep, 1e-9),
+              tShow / std::max(tGrep, 1e-9));
 
   // ---- 2. 4096x4096 DXT textures ------------------------------------------------------
   std::printf("\n%-52s %9s\n", "4096x4096 texture", "seconds");
@@ -165,6 +169,10 @@ int main(int argc, char** argv) {
     const std::string outXml = work + "\\converter-alone.xml";
     const std::string bitmap = paths::ToInternal(program / "Temp.bmp");
 
+    const bench::Twins twin({tex}, root / "anchor-twin");
+    bool anchored = false;
+    const double tAnchor =
+        bench::Best(3, [&] { anchored = bench::PlainTextureBitmap(twin.Files().at(0), k.flags, root / "anchor.bmp"); });
     const double tConvert = bench::Best(3, [&] { converter::ToXml(texture, outXml); });
     const std::string xmlText = *fileops::ReadFileBytes(outXml);
     pictures::ImageInfo info;
@@ -177,14 +185,17 @@ int main(int argc, char** argv) {
     const double tPreview = bench::Best(3, [&] { ok = pictures::ConvertToBitmap(texture, bitmap, info, work) && display(bitmap); });
     std::printf("%s: binary %.1f MB, XML %.1f MB, %s %dx%dx%d\n", k.name, fs::file_size(tex) / 1e6,
                 xmlText.size() / 1e6, info.formatName.c_str(), info.width, info.height, info.bitsPerPixel);
-    std::printf("  %-50s %9.3f\n", "stand-in converter alone (serz.exe xml:)", tConvert);
+    std::printf("  %-50s %9.3f\n", "conversion alone", tConvert);
     std::printf("  %-50s %9.3f\n", "decoding the XML alone", tDecode);
     std::printf("  %-50s %9.3f\n", "writing the bitmap alone", tWrite);
     std::printf("  %-50s %9.3f%s\n", "showing the bitmap in the picture control alone", tDisplay,
                 shown ? "" : "  FAILED");
     std::printf("  %-50s %9.3f%s\n", "preview: conversion + decoding + bitmap + display", tPreview,
                 ok ? "" : "  FAILED");
+    std::printf("  %-50s %9.3f%s\n", "anchor: pugixml parse, squish, Qt bitmap", tAnchor, anchored ? "" : "  FAILED");
+    std::printf("  %-50s %9.2f\n", "ratio: preview / anchor", tPreview / std::max(tAnchor, 1e-9));
     fs::remove(paths::ToNative(outXml));
+    fs::remove(root / "anchor.bmp");
   }
   std::printf("(best of 3 runs each)\n");
   return 0;

@@ -1,11 +1,12 @@
 // Times the result grid's tile substitution over a route of 1,250 and of 5,000 generated
 // scenery tiles (20 entities each, a quarter of the tiles naming the item twice) and the
-// stock file check over 500 selected blueprints, each beside the converter's bare round
-// trip (to XML and back) of the same files. Then the removal through the list window
-// over the same tiles in a route selected in the route window: its time, the longest
-// stretch without window events, and how soon Cancel pressed at a third ends a second
-// run (which finds nothing left to remove). Each step says how many folder listings its
-// look-ups read (the path cache's misses).
+// stock file check over 500 selected blueprints, each beside the same files as XML read
+// and parsed by pugixml (bench/PlainAnchors.h), and for the tiles, which the substitution
+// rewrites, written beside and renamed into place keeping the old ones. Then the removal
+// through the list window over the same tiles in a route selected in the route window:
+// its time, the longest stretch without window events, and how soon Cancel pressed at a
+// third ends a second run (which finds nothing left to remove). Each step says how many
+// folder listings its look-ups read (the path cache's misses).
 //   bench_tile_edits [work folder]
 #include <QApplication>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
@@ -110,10 +112,10 @@ Timed Measure(const std::function<void()>& step) {
   return t;
 }
 
-// "2.10 x the round trip".
+// "2.10 x the anchor".
 std::string TimesTrip(double seconds, double trip) {
   char text[48];
-  std::snprintf(text, sizeof text, "%.2f x the round trip", trip > 0 ? seconds / trip : 0.0);
+  std::snprintf(text, sizeof text, "%.2f x the anchor", trip > 0 ? seconds / trip : 0.0);
   return text;
 }
 
@@ -148,13 +150,15 @@ int main(int argc, char** argv) {
   }
   const std::string work = paths::ToInternal(program / "TempFiles" / "work");
   const std::string prefix = paths::ToInternal(assets) + "\\";
-  const Timed stockTrip = Measure([&] {
-    for (int i = 0; i < kBlueprints; ++i)
-      for (const char* f : {"\\loco.bin", "\\body.GeoPcDx"}) {
-        converter::ToXml(prefix + "Bench\\Stock\\Loco" + std::to_string(i) + f, work + "\\trip.xml");
-        converter::ToBin(work + "\\trip.xml", work + "\\trip.bin");
-      }
-  });
+  std::vector<fs::path> stockFiles;
+  for (int i = 0; i < kBlueprints; ++i)
+    for (const char* f : {"loco.bin", "body.GeoPcDx"})
+      stockFiles.push_back(assets / "Bench" / "Stock" / ("Loco" + std::to_string(i)) / f);
+  Timed stockTrip;
+  {
+    const bench::Twins twins(stockFiles, root / "anchor-stock");
+    stockTrip = Measure([&] { twins.Parse(); });
+  }
   long missing = 0;
   const Timed stockCheck = Measure([&] {
     for (int i = 0; i < kBlueprints; ++i) {
@@ -194,14 +198,14 @@ int main(int argc, char** argv) {
     const std::string n = count == 1250 ? "1,250" : "5,000";
     std::printf("generating %d tiles ...\n", count);
     Generate(source, tiles, 100000, count);
-    // The bare round trip of the tiles (before they change).
-    const Timed tileTrip = Measure([&] {
-      for (int t = 0; t < count; ++t) {
-        const std::string tile = paths::ToInternal(tiles / ("+" + std::to_string(100000 + t) + "+000000.bin"));
-        converter::ToXml(tile, work + "\\trip.xml");
-        converter::ToBin(work + "\\trip.xml", work + "\\trip.bin");
-      }
-    });
+    // The anchor of the tiles (made before they change).
+    std::vector<fs::path> tileFiles;
+    for (int t = 0; t < count; ++t) tileFiles.push_back(tiles / ("+" + std::to_string(100000 + t) + "+000000.bin"));
+    Timed tileTrip;
+    {
+      const bench::Twins twins(tileFiles, root / "anchor-tiles");
+      tileTrip = Measure([&] { twins.Rewrite(); });
+    }
     long replaced = 0;
     const tileedit::Item item{"Bench", "Tiles", "Scenery\\Lost Shed.xml", ""};
     const tileedit::Item substitute{"Bench", "Tiles", "Scenery\\New Shed.xml", ""};
@@ -254,7 +258,7 @@ int main(int argc, char** argv) {
     }
     line("substitute an item across " + n + " scenery tiles", tileEdit,
          "  (" + std::to_string(replaced) + " tiles replaced, " + TimesTrip(tileEdit.seconds, tileTrip.seconds) + ")");
-    line("converter round trip (to XML and back) of the same " + n + " tiles", tileTrip);
+    line("anchor: the same " + n + " tiles as XML, pugixml rewrite with backup", tileTrip);
     line("removal through the list window, the same " + n + " tiles", window,
          "  (" + std::string(said.rfind("The requested changes have been made.", 0) == 0 ? "changes made" : said) + ", " +
              TimesTrip(window.seconds, tileTrip.seconds) + ")");
@@ -268,7 +272,7 @@ int main(int argc, char** argv) {
 
   line("stock file check of 500 selected blueprints", stockCheck,
        "  (" + std::to_string(missing) + " missing files, " + TimesTrip(stockCheck.seconds, stockTrip.seconds) + ")");
-  line("converter round trip of the same 500 blueprints and their shapes", stockTrip);
+  line("anchor: the same 500 blueprints and their shapes as XML, pugixml parse", stockTrip);
   bench::PrintLoad("machine ");
   return 0;
 }

@@ -1,6 +1,8 @@
 // Times "Raise or Lower Track" on a generated route whose Tracks.bin converts to about
-// 20 MB of XML (heights, switch stands and speed limits), beside the two conversions
-// alone and `sed` rewriting every track height line of the same XML.
+// 20 MB of XML (heights, switch stands and speed limits), beside the same file as XML
+// read and parsed by pugixml, written beside itself and renamed into place keeping the
+// old one (bench/PlainAnchors.h), and `sed` rewriting every track height line of the
+// same XML; the program's two conversions alone are given too.
 // The route is generated once in /tmp and its track file restored before each run.
 //   bench_track_raise [work folder]
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "PlainAnchors.h"
 #include "FreezeMeter.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
@@ -103,7 +106,13 @@ int main(int argc, char** argv) {
   LanguageName = "English";
   bench::PlaceholderLanguage("Text ");
 
-  // The two conversions alone, and sed over the same XML.
+  // The anchor; the two conversions alone, and sed over the same XML.
+  long placed = 0;
+  double tAnchor = 0;
+  {
+    const bench::Twins twin({tracks}, work / "anchor-twin");
+    tAnchor = Seconds([&] { placed = twin.Rewrite(); });
+  }
   const fs::path xml = work / "alone.xml";
   const fs::path bin = work / "alone.bin";
   const double tToXml = Seconds([&] { converter::ToXml(internal(tracks), internal(xml)); });
@@ -132,6 +141,9 @@ int main(int argc, char** argv) {
   std::printf("%-66s %9.3f  (%s)\n", "Raise or Lower Track (track and switch stands)", tRaise,
               raised ? "replaced with a backup" : "FAILED");
   std::printf("%-66s %9lld ms\n", "  longest stretch without window events", freezeMs);
+  std::printf("%-66s %9.3f%s\n", "the same file as XML, pugixml rewrite with backup (anchor)", tAnchor,
+              placed == 1 ? "" : "  (failed)");
+  std::printf("%-66s %9.2f\n", "ratio: Raise or Lower Track / anchor", tAnchor > 0 ? tRaise / tAnchor : 0.0);
   std::printf("%-66s %9.3f  (%.1f MB of XML)\n", "the converter alone: Tracks.bin to XML", tToXml, xmlBytes / 1e6);
   std::printf("%-66s %9.3f\n", "the converter alone: XML back to Tracks.bin", tToBin);
   std::printf("%-66s %9.3f%s\n", "sed rewriting every </_height> line of the same XML", tSed,
