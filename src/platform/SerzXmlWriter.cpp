@@ -95,15 +95,25 @@ class XmlOut {
   // ahead by the caller or grown by the string, is not touched beyond it. A new block is
   // shown to newBlock_ before any of it is written: a text of many megabytes is fresh
   // memory, and faulting it in 4 KB at a time was most of the time of its decode.
+  // A small file's text stays within the room reserved for it: the step stops at the
+  // capacity while the piece fits there.
   [[gnu::noinline]] void Grow(std::size_t n) {
     constexpr std::size_t kStep = std::size_t{1} << 16;
-    const std::size_t want = std::max(text_.size() + kStep, size_ + n);
+    std::size_t want = text_.size() + kStep;
+    if (want > text_.capacity() && size_ + n <= text_.capacity()) want = text_.capacity();
+    want = std::max(want, size_ + n);
     if (want > text_.capacity()) text_.reserve(std::max(want, text_.capacity() * 2));
     if (newBlock_ && text_.data() != shown_) {
       shown_ = text_.data();
       newBlock_(text_.data(), text_.capacity());
     }
-    text_.resize(want);
+#ifdef __cpp_lib_string_resize_and_overwrite
+    // The new room is left as it is: every byte of it is written before it is read, and
+    // Cut ends the text where the writing ended.
+    text_.resize_and_overwrite(want, [](char*, std::size_t n) { return n; });
+#else
+    text_.resize(want);  // fills the new room with zeros first
+#endif
     data_ = text_.data();
     cap_ = text_.size();
   }
@@ -177,6 +187,7 @@ void AppendEscaped(auto& out, std::string_view s) {
 
 std::string XmlNameOf(std::string_view name) {
   if (name.empty()) return "e";
+  if (name.find(':') == std::string_view::npos) return std::string(name);  // most names
   std::string xml;
   xml.reserve(name.size());
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -193,6 +204,7 @@ std::string XmlNameOf(std::string_view name) {
 std::string BinaryNameOf(std::string_view xml) {
   std::string name;
   if (xml == "e") return name;
+  if (xml.find('-') == std::string_view::npos) return std::string(xml);  // most names
   name.reserve(xml.size() + 8);
   for (char c : xml) {
     if (c == '-') name += "::";
@@ -409,6 +421,11 @@ class XmlWriter {
   // another name of the file has the same form. A form that reads back as another name
   // is kept.
   std::string CheckedXmlName(std::string_view name, std::uint64_t offset) {
+    // A name without ':' and '-' (but "e", the form of the empty name) is its own form,
+    // reads back as itself, and is the form of no other name (only "::" becomes "-"):
+    // nothing to remember of it.
+    if (IsElementName(name) && name != "e" && name.find_first_of(":-") == std::string_view::npos)
+      return std::string(name);
     std::string xml = XmlNameOf(name);
     if (!name.empty() &&
         (!IsElementName(xml) || xml == "d:nil" || xml == "d:blob" || XmlNameOf(BinaryNameOf(xml)) != xml))
@@ -504,7 +521,11 @@ class XmlWriter {
 
   const Forms& FormsOf(char kind, std::string_view name, Type type, std::uint64_t definition,
                        std::uint64_t offset) {
-    Forms& f = forms_[definition % forms_.size()];
+    const std::size_t slot = definition % kFormSlots;
+    // Made as the file's definitions come (a small file has few); the room for all was
+    // reserved, so no form moves while one is in use.
+    if (slot >= forms_.size()) forms_.resize(slot + 1);
+    Forms& f = forms_[slot];
     if (f.definition == definition) return f;
     return MakeForms(f, kind, name, type, definition, offset);
   }
@@ -578,7 +599,12 @@ class XmlWriter {
   bool rootWritten_ = false;
   std::string_view pendingName_;
   std::uint64_t pendingDefinition_ = 0;
-  std::array<Forms, 255> forms_;  // by definition slot
+  static constexpr std::size_t kFormSlots = 255;
+  std::vector<Forms> forms_ = [] {
+    std::vector<Forms> forms;
+    forms.reserve(kFormSlots);
+    return forms;
+  }();  // by definition slot
   std::unordered_map<std::string, std::string> xmlNames_;        // XML form → binary name
   std::vector<std::pair<std::string, std::string>> renamed_;     // the forms that read back as another name
   std::shared_ptr<KeptValues> values_;                           // null when nothing is kept
