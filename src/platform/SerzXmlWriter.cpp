@@ -429,7 +429,8 @@ class XmlWriter {
     // A name without ':' and '-' (but "e", the form of the empty name) is its own form,
     // reads back as itself, and is the form of no other name (only "::" becomes "-"):
     // nothing to remember of it.
-    if (IsElementName(name) && name != "e" && name.find_first_of(":-") == std::string_view::npos) return name;
+    if (IsElementName(name) && name != "e" && std::none_of(name.begin(), name.end(), [](char c) { return c == ':' || c == '-'; }))
+      return name;
     std::string xml = XmlNameOf(name);
     if (!name.empty() &&
         (!IsElementName(xml) || xml == "d:nil" || xml == "d:blob" || XmlNameOf(BinaryNameOf(xml)) != xml))
