@@ -15,6 +15,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/FileOpsSync.h"
+#include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/StagedFile.h"
@@ -603,10 +604,10 @@ void RenameFile(const std::string& from, const std::string& to) {
   paths::NoteMoved(a, b, beforeA, beforeB);
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path) { return ReadNativeBytes(paths::ToNative(path)); }
+namespace {
 
-std::optional<std::string> ReadNativeBytes(const fs::path& native) {
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+// The bytes of the file open at `fd` (closed here); none when `fd` is -1.
+std::optional<std::string> ReadOpened(int fd) {
   if (fd < 0) return std::nullopt;
   // One allocation of the size the file has now, read straight into place; a file that
   // grows meanwhile is read to its end all the same, what it grew by through a buffer of
@@ -628,6 +629,21 @@ std::optional<std::string> ReadNativeBytes(const fs::path& native) {
   ::close(fd);
   bytes.resize(got);
   return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+  // Opened as written first: a file there (most often a name a listing gave) is read
+  // without ToNative's look at the whole path before the open, which for a small file
+  // cost as much as the open; one in another letter case is found as ToNative finds it.
+  int fd = ::open(paths::AsWritten(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fd = ::open(paths::ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
+  return ReadOpened(fd);
+}
+
+std::optional<std::string> ReadNativeBytes(const fs::path& native) {
+  return ReadOpened(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
 int64_t FileLength(const std::string& path) {

@@ -1,6 +1,8 @@
 #include "routetools/RouteScanText.h"
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <cstdlib>
 
 #include "foundation/ErrorModule.h"
@@ -144,10 +146,19 @@ LineScan ReadReferenceLines(std::string_view xml) {
     value.assign(line.substr(gt + 1, lt - gt - 1));
     return true;
   };
+  // The next line holding "<Provider" is found by a search of the text from the line at
+  // `at` on, not line by line: a tile's other lines are passed over in one go.
+  static constexpr std::string_view kTag = "<Provider";
+  static const std::boyer_moore_horspool_searcher<std::string_view::const_iterator> findTag(kTag.begin(), kTag.end());
   std::string_view line;
-  while (nextLine(line)) {
-    const std::size_t tag = line.find("<Provider");
-    if (tag == npos) continue;
+  while (at < xml.size()) {
+    const auto hit = std::search(xml.begin() + static_cast<std::ptrdiff_t>(at), xml.end(), findTag);
+    if (hit == xml.end()) break;
+    const auto found = static_cast<std::size_t>(hit - xml.begin());
+    const std::size_t lineEnd = xml.rfind('\n', found);  // of the line before; `at` starts a line
+    at = lineEnd == npos ? 0 : lineEnd + 1;
+    nextLine(line);
+    const std::size_t tag = found - static_cast<std::size_t>(line.data() - xml.data());
     Reference ref;
     if (!between(line, tag, ref.provider)) {
       scan.fault = LineScan::Fault::Provider;

@@ -95,15 +95,25 @@ class XmlOut {
   // ahead by the caller or grown by the string, is not touched beyond it. A new block is
   // shown to newBlock_ before any of it is written: a text of many megabytes is fresh
   // memory, and faulting it in 4 KB at a time was most of the time of its decode.
+  // A small file's text stays within the room reserved for it: the step stops at the
+  // capacity while the piece fits there.
   [[gnu::noinline]] void Grow(std::size_t n) {
     constexpr std::size_t kStep = std::size_t{1} << 16;
-    const std::size_t want = std::max(text_.size() + kStep, size_ + n);
+    std::size_t want = text_.size() + kStep;
+    if (want > text_.capacity() && size_ + n <= text_.capacity()) want = text_.capacity();
+    want = std::max(want, size_ + n);
     if (want > text_.capacity()) text_.reserve(std::max(want, text_.capacity() * 2));
     if (newBlock_ && text_.data() != shown_) {
       shown_ = text_.data();
       newBlock_(text_.data(), text_.capacity());
     }
-    text_.resize(want);
+#ifdef __cpp_lib_string_resize_and_overwrite
+    // The new room is left as it is: every byte of it is written before it is read, and
+    // Cut ends the text where the writing ended.
+    text_.resize_and_overwrite(want, [](char*, std::size_t n) { return n; });
+#else
+    text_.resize(want);  // fills the new room with zeros first
+#endif
     data_ = text_.data();
     cap_ = text_.size();
   }
@@ -177,6 +187,7 @@ void AppendEscaped(auto& out, std::string_view s) {
 
 std::string XmlNameOf(std::string_view name) {
   if (name.empty()) return "e";
+  if (name.find(':') == std::string_view::npos) return std::string(name);  // most names
   std::string xml;
   xml.reserve(name.size());
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -193,6 +204,7 @@ std::string XmlNameOf(std::string_view name) {
 std::string BinaryNameOf(std::string_view xml) {
   std::string name;
   if (xml == "e") return name;
+  if (xml.find('-') == std::string_view::npos) return std::string(xml);  // most names
   name.reserve(xml.size() + 8);
   for (char c : xml) {
     if (c == '-') name += "::";
@@ -257,13 +269,13 @@ class XmlWriter {
         const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
         --depth_;
         Indent();
-        out_ += f.close;
+        out_ += f.close();
         break;
       }
       case 'V': {
         const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
         Indent();
-        out_ += f.open;
+        out_ += f.open();
         if (IsFloat(r.type)) {
           const double v = FloatAt(r.type, r.bytes.data());
           unsigned char bytes[8];
@@ -272,19 +284,19 @@ class XmlWriter {
 #pragma GCC unroll 8
           for (int i = 0; i < 8; ++i) std::memcpy(hex + 2 * i, kHexPairs.data() + 2 * bytes[i], 2);
           out_.End(hex + 16);
-          out_ += f.middle;
+          out_ += f.middle();
         }
         if (r.type == Type::kString) AppendEscaped(out_, r.strings[0]);
         else AppendNumber(out_, r.type, r.bytes.data(), false);
-        out_ += f.close;
+        out_ += f.close();
         break;
       }
       case 'A': {
         const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
         Indent();
-        out_ += f.open;
+        out_ += f.open();
         AppendInt(out_, r.count);
-        out_ += f.middle;
+        out_ += f.middle();
         if (IsFloat(r.type)) {  // most vectors: rows of matrices
           const std::size_t size = Info(r.type).size;
           bool readsBack = true;
@@ -295,7 +307,7 @@ class XmlWriter {
             if (values_) readsBack = ReadsAs(r.type, back, p) && readsBack;
           }
           if (!readsBack) values_->Add(place_, r.bytes);
-          out_ += f.close;
+          out_ += f.close();
           break;
         }
         for (std::uint32_t i = 0; i < r.count; ++i) {
@@ -311,7 +323,7 @@ class XmlWriter {
             AppendNumber(out_, r.type, r.bytes.data() + i * Info(r.type).size, true);
           }
         }
-        out_ += f.close;
+        out_ += f.close();
         break;
       }
       case 'N':
@@ -321,9 +333,9 @@ class XmlWriter {
       case 'R': {
         const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
         Indent();
-        out_ += f.open;
+        out_ += f.open();
         AppendInt(out_, r.id);
-        out_ += f.close;
+        out_ += f.close();
         break;
       }
       case 'B': {
@@ -397,18 +409,28 @@ class XmlWriter {
   // float's alt encoding or a vector's count, `close` after the values ("</Name>\r\n").
   // A name that cannot be kept is never stored and throws at each use, with the offset
   // of the record that uses it.
+  // The three are kept one after another in one string.
   struct Forms {
     std::uint64_t definition = ~std::uint64_t{0};
-    std::string open, middle, close;
+    std::string text;
+    std::size_t openEnd = 0, middleEnd = 0;
     std::uint64_t nameHash = 0;  // of the binary name, for the places of kept values
+    std::string_view open() const { return {text.data(), openEnd}; }
+    std::string_view middle() const { return {text.data() + openEnd, middleEnd - openEnd}; }
+    std::string_view close() const { return {text.data() + middleEnd, text.size() - middleEnd}; }
   };
 
   // The XML form of a binary name, refused (with the offset of the record using it) where
   // it is no element name, would read back as nil or blob, or would not be written the
   // same again once read from the text alone (":-" reads as ":::", written "-:"), or where
   // another name of the file has the same form. A form that reads back as another name
-  // is kept.
-  std::string CheckedXmlName(std::string_view name, std::uint64_t offset) {
+  // is kept. The form lives as long as the writer.
+  std::string_view CheckedXmlName(std::string_view name, std::uint64_t offset) {
+    // A name without ':' and '-' (but "e", the form of the empty name) is its own form,
+    // reads back as itself, and is the form of no other name (only "::" becomes "-"):
+    // nothing to remember of it.
+    if (IsElementName(name) && name != "e" && std::none_of(name.begin(), name.end(), [](char c) { return c == ':' || c == '-'; }))
+      return name;
     std::string xml = XmlNameOf(name);
     if (!name.empty() &&
         (!IsElementName(xml) || xml == "d:nil" || xml == "d:blob" || XmlNameOf(BinaryNameOf(xml)) != xml))
@@ -419,7 +441,7 @@ class XmlWriter {
                             xml + "\" in XML",
                         offset);
     if (added && BinaryNameOf(xml) != name) renamed_.emplace_back(xml, name);
-    return xml;
+    return seen->first;
   }
 
   // A record's part in what is kept: open elements placed and their children counted (a
@@ -504,37 +526,48 @@ class XmlWriter {
 
   const Forms& FormsOf(char kind, std::string_view name, Type type, std::uint64_t definition,
                        std::uint64_t offset) {
-    Forms& f = forms_[definition % forms_.size()];
+    const std::size_t slot = definition % kFormSlots;
+    // Made as the file's definitions come (a small file has few); the room for all was
+    // reserved, so no form moves while one is in use.
+    if (slot >= forms_.size()) forms_.resize(slot + 1);
+    Forms& f = forms_[slot];
     if (f.definition == definition) return f;
     return MakeForms(f, kind, name, type, definition, offset);
   }
 
   const Forms& MakeForms(Forms& f, char kind, std::string_view name, Type type, std::uint64_t definition,
                          std::uint64_t offset) {
+    using namespace std::string_view_literals;
     f.definition = ~std::uint64_t{0};
-    const std::string xmlName = CheckedXmlName(name, offset);
+    const std::string_view xmlName = CheckedXmlName(name, offset);
     f.nameHash = HashBytes(name);
-    f.open = "<" + xmlName;
-    f.middle.clear();
-    f.close = "</" + xmlName + ">\r\n";
     const std::string_view typeName = type == Type::kNone ? std::string_view() : Info(type).name;
+    std::string& t = f.text;
+    t.clear();
+    t.reserve(2 * xmlName.size() + typeName.size() + 64);  // the fixed parts: at most 62 bytes
+    t += '<';
+    t += xmlName;
     if (kind == 'V') {
-      f.open += " d:type=\"";
-      f.open += typeName;
-      if (IsFloat(type)) {
-        f.open += "\" d:alt_encoding=\"";
-        f.middle = "\" d:precision=\"string\">";
-      } else {
-        f.open += "\">";
-      }
+      t += " d:type=\""sv;
+      t += typeName;
+      t += IsFloat(type) ? "\" d:alt_encoding=\""sv : "\">"sv;
     } else if (kind == 'A') {
-      f.open += " d:numElements=\"";
-      f.middle = "\" d:elementType=\"";
-      f.middle += typeName;
-      f.middle += "\" d:precision=\"string\">";
+      t += " d:numElements=\""sv;
     } else if (kind == 'R') {
-      f.open += " d:type=\"ref\">";
+      t += " d:type=\"ref\">"sv;
     }
+    f.openEnd = t.size();
+    if (kind == 'V' && IsFloat(type)) {
+      t += "\" d:precision=\"string\">"sv;
+    } else if (kind == 'A') {
+      t += "\" d:elementType=\""sv;
+      t += typeName;
+      t += "\" d:precision=\"string\">"sv;
+    }
+    f.middleEnd = t.size();
+    t += "</"sv;
+    t += xmlName;
+    t += ">\r\n"sv;
     f.definition = definition;
     return f;
   }
@@ -547,7 +580,7 @@ class XmlWriter {
     using namespace std::string_view_literals;
     pending_ = false;
     Indent();
-    out_ += FormsOf('P', pendingName_, Type::kNone, pendingDefinition_, offset).open;
+    out_ += FormsOf('P', pendingName_, Type::kNone, pendingDefinition_, offset).open();
     if (!rootWritten_) {
       out_ += kRootAttributes;
       rootWritten_ = true;
@@ -578,7 +611,12 @@ class XmlWriter {
   bool rootWritten_ = false;
   std::string_view pendingName_;
   std::uint64_t pendingDefinition_ = 0;
-  std::array<Forms, 255> forms_;  // by definition slot
+  static constexpr std::size_t kFormSlots = 255;
+  std::vector<Forms> forms_ = [] {
+    std::vector<Forms> forms;
+    forms.reserve(kFormSlots);
+    return forms;
+  }();  // by definition slot
   std::unordered_map<std::string, std::string> xmlNames_;        // XML form → binary name
   std::vector<std::pair<std::string, std::string>> renamed_;     // the forms that read back as another name
   std::shared_ptr<KeptValues> values_;                           // null when nothing is kept
