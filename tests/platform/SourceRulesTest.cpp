@@ -44,6 +44,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -873,16 +874,17 @@ TEST(SourceRules, OneWindowValuesAreFoundInASmallTree) {
   const fs::path root = fs::temp_directory_path() / ("window-rules-" + std::to_string(::getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "src/a");
-  std::ofstream(root / "src/a/AShared.h") << "VELDANE_SHARED(AValues, bool, Mode);\n"
-                                             "VELDANE_SHARED(AValues, bool, Both);\n"
-                                             "VELDANE_SHARED(AValues, bool, WithLogic);\n"
-                                             "VELDANE_SHARED(AValues, bool, Carried);\n";
-  std::ofstream(root / "src/a/frmA.h") << "class frmA {};\n";
-  std::ofstream(root / "src/a/frmB.h") << "class frmB {};\n";
-  std::ofstream(root / "src/a/frmA.cpp") << "void F() { Mode = true; Both = true; WithLogic = Carried; }\n";
-  std::ofstream(root / "src/a/frmAFiles.cpp") << "bool G() { return Mode || Carried; }\n";
-  std::ofstream(root / "src/a/frmB.cpp") << "bool H() { return Both; }  // Mode\n";
-  std::ofstream(root / "src/a/Logic.cpp") << "bool K() { return WithLogic; }\n";
+  const std::pair<const char*, const char*> files[] = {
+      {"AShared.h", "VELDANE_SHARED(AValues, bool, Mode);\nVELDANE_SHARED(AValues, bool, Both);\n"
+                    "VELDANE_SHARED(AValues, bool, WithLogic);\nVELDANE_SHARED(AValues, bool, Carried);\n"},
+      {"frmA.h", "class frmA {};\n"},
+      {"frmB.h", "class frmB {};\n"},
+      {"frmA.cpp", "void F() { Mode = true; Both = true; WithLogic = Carried; }\n"},
+      {"frmAFiles.cpp", "bool G() { return Mode || Carried; }\n"},
+      {"frmB.cpp", "bool H() { return Both; }  // Mode\n"},
+      {"Logic.cpp", "bool K() { return WithLogic; }\n"},
+  };
+  for (const auto& [name, text] : files) std::ofstream(root / "src/a" / name) << text;
   EXPECT_EQ(OneWindowValues(root, {"Carried"}), (std::vector<std::string>{"Mode: frmA"}));
   fs::remove_all(root);
 }
