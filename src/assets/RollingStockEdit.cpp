@@ -756,17 +756,17 @@ void RollingStockEdit::Run(const EditPlan& plan) {
     rows();
   }
   if (walk == RowWalk::Ended) return;
+  const bool whole = walk == RowWalk::Whole;
   // The rows' guard ended their batch: the files they put in place as one of many are
-  // flushed together now. The command tells its outcome once they are on the disk, the
-  // window painted meanwhile.
-  {
+  // flushed together now. A whole run tells its outcome once they are on the disk, the
+  // window painted meanwhile; a stopped one says so at once.
+  if (whole) {
     ui::BusyScope flushing;
     work::Run(flushing, [](const work::StopFlag&) {
       fileops::FinishSyncs();
       return true;
     });
   }
-  const bool whole = walk == RowWalk::Whole;
   if (plan.afterLastEntry) plan.afterLastEntry();
 
   // Step 9.
