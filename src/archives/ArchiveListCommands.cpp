@@ -48,8 +48,6 @@ constexpr const char* kBackUpContent =
     "I suggest you make one before carrying out this procedure!";
 constexpr size_t kNamedAtMost = 15;
 
-std::string Trimmed(const std::string& text) { return vb::Trim(text); }
-
 // The archive's folder: its path up to its last "\".
 std::string FolderOfArchive(const std::string& path) {
   const size_t cut = path.find_last_of('\\');
@@ -277,7 +275,7 @@ void ArchiveListCommands::WalkSelectedRows(Tally& tally, const std::function<voi
   for (size_t i = 0; i < rowList_.size(); ++i) {
     const long r = rowList_[i];
     if (r < 0 || r >= grid->Rows() || !grid->IsSelected(r)) continue;
-    std::string path = Trimmed(grid->TextMatrix(r, 0));
+    std::string path = vb::Trim(grid->TextMatrix(r, 0));
     if (!path.empty()) rows.push_back({i, r, std::move(path)});
   }
   const size_t total = std::max<size_t>(1, rowList_.size());
@@ -451,7 +449,7 @@ void ArchiveListCommands::AllArchivesTemplate(const std::string& confirmation, c
   if (w_.CheckCommandRunning()) return;
   if (!Confirm(confirmation, ui::vbInformation)) return;
   const std::optional<std::string> sim = paths::BatchPathText(SimulatorPath);
-  if (!sim || Trimmed(SimulatorPath).empty()) {
+  if (!sim || vb::Trim(SimulatorPath).empty()) {
     ui::MsgBox("The simulator folder " + paths::DisplayText(SimulatorPath) +
                    " cannot be written into a batch file: nothing has been extracted.",
                ui::vbOKOnly + ui::vbExclamation, ui::kProgramTitle);
@@ -528,7 +526,7 @@ void ArchiveListCommands::Command13_Click() {
                ui::vbInformation))
     return;
   const std::optional<std::string> sim = paths::BatchPathText(SimulatorPath);
-  if (!sim || Trimmed(SimulatorPath).empty()) {
+  if (!sim || vb::Trim(SimulatorPath).empty()) {
     ui::MsgBox("The simulator folder " + paths::DisplayText(SimulatorPath) +
                    " cannot be written into a batch file: nothing has been extracted.",
                ui::vbOKOnly + ui::vbExclamation, ui::kProgramTitle);
@@ -618,7 +616,7 @@ void ArchiveListCommands::Command22_Click() {
   for (long r = first; r < grid->Rows(); ++r) {
     grid->SetRow(r);
     grid->SetCol(0);
-    if (Trimmed(grid->Text()).ends_with("MainContent.ap")) routeRows.push_back(r);
+    if (vb::Trim(grid->Text()).ends_with("MainContent.ap")) routeRows.push_back(r);
   }
   if (routeRows.empty()) return;  // nothing to select: the selection stays as it was
   for (long r = first; r < grid->Rows(); ++r) grid->SetIsSelected(r, false);
@@ -643,7 +641,7 @@ void ArchiveListCommands::Command19_Click() {
     if (r < 0 || r >= grid->Rows()) return;
     grid->SetRow(r);
     grid->SetCol(0);
-    const std::string path = Trimmed(grid->Text());
+    const std::string path = vb::Trim(grid->Text());
     if (!grid->IsSelected(r) || path.empty()) return;
     if (const std::string why = archives::RowRefusal(path, SimulatorPath); !why.empty()) {
       tally.skipped.push_back(Told(path, why));

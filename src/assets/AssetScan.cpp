@@ -288,7 +288,7 @@ FileRow SP_RowKind(const frmAssetsState& state, const ScanHooks& hooks, const st
                    const std::string& folderPath) {
   const std::string fullPath = folderPath + fileName;
   if (state.blnExcludePreLoad && Holds(fullPath, "PreLoad")) return FileRow::None;
-  if (MissingAssetsMode && !EqualsNoCase(fileName, state.strMissingName)) return FileRow::None;
+  if (state.missingAssetsMode && !EqualsNoCase(fileName, state.strMissingName)) return FileRow::None;
   if (EndsWithNoCase(fullPath, ".ap")) return FileRow::None;
   if (state.blnRollingStockOnly) {
     if (hooks.defaultFolders && hooks.defaultFolders()) {

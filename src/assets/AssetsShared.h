@@ -80,6 +80,9 @@ struct frmAssetsState : AssetsCarried {
   // "Find Zero Length Files" filled the grid (a scan of every file): the delete button
   // then clears the grid instead of scanning again, and clears this.
   bool gridFromFullScan = false;
+  // True only while "Process Missing Assets File" walks: the scan lists only the file
+  // named strMissingName.
+  bool missingAssetsMode = false;
 };
 
 // ---- the asset window's values -------------------------------------------------------------
@@ -93,7 +96,6 @@ VELDANE_SHARED(AssetsValues, std::string, NewInternalName);
 VELDANE_SHARED(AssetsValues, float, MassValue);
 VELDANE_SHARED(AssetsValues, float, CapacityValue);
 VELDANE_SHARED(AssetsValues, std::string, CategoryFilter);
-VELDANE_SHARED(AssetsValues, bool, MissingAssetsMode);  // the asset scan lists only the file looked for
 VELDANE_SHARED(AssetsValues, std::string, ThumbnailFolder);  // "<program>\Thumbnails", empty when missing
 // The freight-sound dialog's answer (add the bogie sound, add the wagon's sound entry) and
 // the bogie dialog's choice, which the sound commands take.

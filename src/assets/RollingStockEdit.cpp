@@ -23,6 +23,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
+#include "platform/FileOpsSync.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
@@ -359,8 +360,7 @@ void RollingStockEdit::RewritesInOrder(Ahead& a, const std::string& assets) {
         left.push_back({k, false, OutsideText()});
         continue;
       }
-      const converter::ReplaceResult result = r.keepBackup ? converter::ReplaceWithBackup(r.file, r.newFile)
-                                                           : converter::ReplaceWithoutBackup(r.file, r.newFile);
+      const converter::ReplaceResult result = converter::ReplaceOneOfMany(r.file, r.newFile, r.keepBackup);
       if (result.replaced) continue;
       // No free backup name: asked about in the row's turn, where the user answers.
       const bool ask = result.noBackupName && r.keepBackup;
@@ -670,7 +670,7 @@ bool RollingStockEdit::PutInPlace(StockRow& row, const EditPlan& plan, const std
   // keeps its backup unless the user says otherwise.
   return Placed(row, plan, target,
                 plan.keepBackup ? converter::ReplaceOneOfManyOrAsk(target, outBin)
-                                : converter::ReplaceWithoutBackup(target, outBin));
+                                : converter::ReplaceOneOfMany(target, outBin, false));
 }
 
 bool RollingStockEdit::Placed(StockRow& row, const EditPlan& plan, const std::string& target,
@@ -693,7 +693,7 @@ bool RollingStockEdit::ReplaceOther(const std::string& file, const std::string& 
     return false;
   }
   const converter::ReplaceResult result = keepBackup ? converter::ReplaceOneOfManyOrAsk(file, newFile)
-                                                     : converter::ReplaceWithoutBackup(file, newFile);
+                                                     : converter::ReplaceOneOfMany(file, newFile, false);
   if (!result.replaced) failed_.Add(file, result.problem);
   return result.replaced;
 }
@@ -757,6 +757,16 @@ void RollingStockEdit::Run(const EditPlan& plan) {
   }
   if (walk == RowWalk::Ended) return;
   const bool whole = walk == RowWalk::Whole;
+  // The rows' guard ended their batch: the files they put in place as one of many are
+  // flushed together now. A whole run tells its outcome once they are on the disk, the
+  // window painted meanwhile; a stopped one says so at once.
+  if (whole) {
+    ui::BusyScope flushing;
+    work::Run(flushing, [](const work::StopFlag&) {
+      fileops::FinishSyncs();
+      return true;
+    });
+  }
   if (plan.afterLastEntry) plan.afterLastEntry();
 
   // Step 9.

@@ -173,8 +173,9 @@ void frmAssets::Command19_Click() {
       ReadPeopleFile(list, text);
     });
     struct ModeOff {
-      ~ModeOff() { MissingAssetsMode = false; }
-    } modeOff;
+      bool& mode;
+      ~ModeOff() { mode = false; }
+    } modeOff{S.missingAssetsMode};
     for (const std::string& listed : LinesOf(text)) {
       if (stopRequested_) break;
       if (listed.empty()) continue;
@@ -189,7 +190,7 @@ void frmAssets::Command19_Click() {
         CategoryFilter = S8(Text5->text());
         scanPattern_ = S8(Text1->currentText());
         S.blnConvertBin = true;
-        MissingAssetsMode = true;
+        S.missingAssetsMode = true;
         S.lngItemCount = 0;
         S.SP = NewScanner(scanPattern_);
         // Stop ends the walk of a large folder at its next subfolder.
@@ -202,7 +203,7 @@ void frmAssets::Command19_Click() {
       });
       if (VSFG1->Rows() == rowsBefore && !stopRequested_) notFound.push_back(paths::DisplayTextIn(listed));
     }
-    MissingAssetsMode = false;
+    S.missingAssetsMode = false;
     stopped = stopRequested_;
     if (stopped) return;
     // Every listed row is selected and walked.

@@ -168,4 +168,9 @@ ReplaceResult ReplaceWithBackupOrAsk(const std::string& original, const std::str
 // with no free backup name is asked about.
 ReplaceResult ReplaceOneOfManyOrAsk(const std::string& original, const std::string& newFile, const Ask& ask = {},
                                     BackupName form = BackupName::AppendBak);
+// ReplaceWithBackup (keepBackup) or ReplaceWithoutBackup for one of the files a command
+// that writes many puts in place: the same steps, the new file flushed to the disk with
+// the command's others at its end (fileops::SyncBatch) instead of alone before it takes
+// its name. A file with no free backup name is refused (noBackupName), asking nothing.
+ReplaceResult ReplaceOneOfMany(const std::string& original, const std::string& newFile, bool keepBackup);
 }  // namespace converter

@@ -308,6 +308,10 @@ ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::strin
   return Replace(original, newFile, false);
 }
 
+ReplaceResult ReplaceOneOfMany(const std::string& original, const std::string& newFile, bool keepBackup) {
+  return Replace(original, newFile, keepBackup, BackupName::AppendBak, false, true);
+}
+
 Staging StageBeside(const std::string& binary, const std::string& original) {
   Staging staging;
   staging.stage.exitCode = 1;

@@ -5,14 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/VbHelpers.h"
+
 namespace typednumber {
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 std::string Shown(double value) {
   char text[48];
@@ -48,7 +44,7 @@ bool IsDecimalNumber(std::string_view text) {
 
 Reading Read(std::string_view text, std::string_view box, double low, double high) {
   Reading reading;
-  const std::string_view number = Trimmed(text);
+  const std::string_view number = vb::TrimBlanks(text);
   const std::string named = "The box \"" + std::string(box) + "\" ";
   if (number.empty()) {
     reading.refusal = named + "is empty: type a number from " + Shown(low) + " to " + Shown(high) + ".";

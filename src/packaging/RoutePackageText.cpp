@@ -11,12 +11,6 @@ namespace packaging {
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string WithoutTrailingSeparator(std::string path) {
   while (path.size() > 1 && path.back() == '\\') path.pop_back();
   return path;
@@ -42,7 +36,7 @@ std::string RoutePackageName(const std::string& displayName) {
 }
 
 std::string ScenarioPackageName(const std::string& displayName) {
-  return routescan::SafeReportName(Trimmed(vb::Replace(displayName, ":", "-")));
+  return routescan::SafeReportName(vb::Trim(vb::Replace(displayName, ":", "-")));
 }
 
 const std::array<ReportPhase, 4>& ReportPhases() {
@@ -98,7 +92,7 @@ AssetLine AssetCopyLine(const std::string& reportLine, int phase, const std::str
   destination.append(destinationRoot).append(relative);
   if (starred) destination += '*';
   if (!destination.empty() && (destination.front() == ' ' || destination.back() == ' '))
-    destination = Trimmed(destination);
+    destination = vb::Trim(destination);
   const std::optional<std::string> from = batch::QuotedPath(source), to = batch::QuotedPath(destination);
   if (!from || !to) {
     result.refused = "its path cannot be written into a batch line";

@@ -30,6 +30,13 @@ std::string Right(std::string_view text, long length);
 std::string Trim(std::string_view text);  // spaces only, as Trim$
 std::string LTrim(std::string_view text);
 std::string RTrim(std::string_view text);
+// `text` without the spaces and tabs at either end, as a view into it (a field of a line
+// a person typed).
+inline std::string_view TrimBlanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
 std::string Replace(std::string_view text, std::string_view find, std::string_view with,
                     Compare mode = Compare::Binary);
 

@@ -1,17 +1,13 @@
 #pragma once
 // The scenario tools' shared values: what the scenario browser's listing and hand-over
-// leave for the scenario windows.
+// leave for the scenario windows. The folders without properties that a listing found are
+// the browser's own (frmShowRoutes::InvalidFolders()).
 #include <string>
 #include <vector>
 
 #include "foundation/SharedList.h"
 
 VELDANE_SHARED_LIST(ScenariosValues)
-// The scenario folders without properties that the browser's latest listing found (full
-// internal paths), and the Scenarios folder they lie in: the rows Show Invalid Scenarios
-// shows and the only folders its "Delete Selected Folders" deletes.
-VELDANE_SHARED(ScenariosValues, std::vector<std::string>, InvalidScenarioFolders);
-VELDANE_SHARED(ScenariosValues, std::string, InvalidScenariosFolder);
 // Whether the user accepted the scenario details window's timetable warning: once, for
 // the rest of the run.
 VELDANE_SHARED(ScenariosValues, bool, TimetableWarningAccepted);

@@ -11,6 +11,7 @@
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/VbHelpers.h"
 #include "platform/Worker.h"
 #include "platform/WorkFolder.h"
 #include "routetools/RouteCheckText.h"
@@ -60,12 +61,6 @@ void ExtractIdAndMarkers(const pugi::xpath_node_set& ribbons, std::string& out) 
   }
 }
 
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 }  // namespace
 
 std::string BuildTrackIndex(std::string_view tracksXml) {
@@ -88,16 +83,16 @@ TrackIndex TrackIndex::Read(std::string_view indexText) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const size_t comma = line.rfind(',');
     if (comma == std::string_view::npos) continue;
-    const std::string_view id = Trimmed(line.substr(comma + 1));
+    const std::string_view id = vb::TrimBlanks(line.substr(comma + 1));
     if (id.empty()) continue;
-    index.namesById_.emplace(cp1252::Upper(id), std::string(Trimmed(line.substr(0, comma))));
+    index.namesById_.emplace(cp1252::Upper(id), std::string(vb::TrimBlanks(line.substr(0, comma))));
   }
   return index;
 }
 
 std::string TrackIndex::Lookup(std::string_view ribbonId) const {
   if (namesById_.empty()) return {};
-  const auto found = namesById_.find(cp1252::Upper(Trimmed(ribbonId)));
+  const auto found = namesById_.find(cp1252::Upper(vb::TrimBlanks(ribbonId)));
   return found == namesById_.end() ? std::string() : found->second;
 }
 

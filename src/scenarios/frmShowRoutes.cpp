@@ -294,8 +294,7 @@ void frmShowRoutes::Command1_Click(long row) {
   listedRoute_ = r;
 
   const browser::ScenarioListing listing = scenariogrids::ListScenarios(List3, busy, routeFolder, kModule, ScenarioListed);
-  InvalidScenariosFolder = listing.scenariosFolder;
-  InvalidScenarioFolders = listing.invalidFolders;
+  invalidFolders_ = listing.invalidFolders;
   if (!listing.scenariosFolderFound) return;
   scenariosFolder_ = listing.scenariosFolder;
   long c = 0;
@@ -633,7 +632,7 @@ void frmShowRoutes::Command13_Click() {
   InvalidScenarioMode = true;
   frmListRS* list = frmListRS::Instance();
   list->List1->SetRows(1);
-  for (const std::string& folder : InvalidScenarioFolders) list->List1->AddItem(paths::DisplayText(folder));
+  for (const std::string& folder : invalidFolders_) list->List1->AddItem(paths::DisplayText(folder));
   list->Label4->setText(QString::number(list->List1->Rows() - 1));
   frmListRS::ShowModal();
   InvalidScenarioMode = false;
@@ -641,6 +640,8 @@ void frmShowRoutes::Command13_Click() {
 
 void DeleteInvalidScenarioFolders(frmListRS& window) {
   ProcedureScope scope("Command12_Click");
+  const frmShowRoutes* listed = ui::OpenWindow<frmShowRoutes>();
+  if (!listed) return;
   if (ui::MsgBox("If you do not have a back-up of the folder you are about to alter, I suggest\r\n"
                  "you make one before carrying out this procedure!",
                  ui::vbOKCancel + ui::vbExclamation) != ui::vbOK)
@@ -652,9 +653,9 @@ void DeleteInvalidScenarioFolders(frmListRS& window) {
   for (long r = grid->FixedRows(); r < grid->Rows(); ++r) {
     if (!grid->IsSelected(r)) continue;
     const std::string shown = vb::Trim(grid->TextMatrix(r, 0));
-    for (const std::string& folder : InvalidScenarioFolders) {
+    for (const std::string& folder : listed->InvalidFolders()) {
       if (shown.empty() || paths::DisplayText(folder) != shown) continue;
-      if (browser::DeletableScenarioFolder(InvalidScenariosFolder, folder)) folders.push_back(folder);
+      if (browser::DeletableScenarioFolder(listed->ScenariosFolder(), folder)) folders.push_back(folder);
       break;
     }
   }

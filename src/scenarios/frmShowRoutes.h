@@ -119,6 +119,10 @@ class frmShowRoutes : public QWidget {
   // The scenario folder the window worked on last: handed over, shown with its saved
   // copies, repaired or deleted; empty before any.
   const std::string& LastScenarioFolder() const { return scenarioFolder_; }
+  // The scenario folders without properties that the latest listing found (full internal
+  // paths, inside ScenariosFolder()): the rows Show Invalid Scenarios shows and the only
+  // folders its "Delete Selected Folders" deletes; empty before a listing.
+  const std::vector<std::string>& InvalidFolders() const { return invalidFolders_; }
 
  private:
   void BuildControls();
@@ -140,10 +144,12 @@ class frmShowRoutes : public QWidget {
   long listedRoute_ = -1;        // the RouteFolders index listed last
   std::vector<browser::RouteRow> routes_;   // the routes the "Index" column of List1 points at
   std::vector<std::string> listedFolders_;  // the folder names the "Index" column of List3 points at
+  std::vector<std::string> invalidFolders_;  // see InvalidFolders()
 };
 
 // "Delete Selected Folders" of the result grid while it shows the scenario folders
-// without properties: deletes the folders the listing recorded for the selected rows
-// (never a path read back from the grid), one after another off the window's thread as
-// Command8 does; success is told only when the walk reached every folder.
+// without properties: deletes the folders the browser's listing recorded for the selected
+// rows (never a path read back from the grid), one after another off the window's thread
+// as Command8 does; success is told only when the walk reached every folder. The grid
+// shows them modal over the open browser, whose listing it reads.
 void DeleteInvalidScenarioFolders(frmListRS& window);

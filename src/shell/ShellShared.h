@@ -1,9 +1,8 @@
 #pragma once
 // The main window's own shared values: the settings only it reads and writes (its
 // editor's place, the start and exit choices, the kept preferences), the language file it
-// loads, the route index it keeps, the program's command line, the XML tree's search
-// values, and the steps tests replace (the help reader, where the language dialog shows
-// its choice). Entered in lists like every shared value, so the one reset
+// loads, the route index it keeps, and the program's command line (frmEditor's, entered
+// here). Entered in lists like every shared value, so the one reset
 // (ResetSharedState) puts them back. The settings other subsystems read are program-wide
 // (foundation/SharedState.h).
 #include <cstdint>
@@ -38,13 +37,5 @@ VELDANE_SHARED(RouteIndexValues, VbArray<std::string>, RouteIndexNames);  // 1..
 VELDANE_SHARED(RouteIndexValues, VbArray<std::string>, RouteIndexFolders);  // 1..1000
 VELDANE_SHARED(RouteIndexValues, int16_t, RouteIndexCount);
 
+// The main window's class values entered here (frmEditor::CommandLine).
 VELDANE_SHARED_LIST(ShellValues)
-// The program's command line (the whole argument text), read by start-up
-// (frmEditor::CommandLine).
-VELDANE_SHARED(ShellValues, std::string, EditorCommandLine);
-// The answer of the tree search's found dialog (dlgFind): True ends the search.
-VELDANE_SHARED(ShellValues, bool, TreeFindStop);
-// Steps a test replaces (empty: the real step): frmEditor::RunHelpReader,
-// dlgLang::ShowLanguage.
-VELDANE_SHARED(ShellValues, shared::Hook<void(const std::string& commandLine)>, HelpReaderStep);
-VELDANE_SHARED(ShellValues, shared::Hook<void(const std::string& language)>, LanguageShownStep);

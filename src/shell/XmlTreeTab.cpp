@@ -1,4 +1,3 @@
-#include "shell/ShellShared.h"
 #include "shell/XmlTreeTab.h"
 
 #include <QKeyEvent>
@@ -364,7 +363,6 @@ void XmlTreeTab::Search(Walk walk) {
                ui::vbExclamation + ui::vbOKOnly);
     return;
   }
-  if (walk != Walk::FindAll) TreeFindStop = false;
   // The walk repaints as it goes (at a bounded rate), the user's clicks held back; the
   // found dialog and the message boxes take input as ever.
   ui::BusyScope busy({.waitCursor = false});
@@ -386,15 +384,14 @@ void XmlTreeTab::Search(Walk walk) {
     const bool match =
         !looked.empty() && vb::InStr(1, looked, searched, vb::Compare::Text) > 0;
     if (!match) {
-      const bool nothingYet = walk == Walk::FindAll ? !anyMatch : !TreeFindStop;
-      if (nothingYet && i == count) ui::MsgBox("Not found");
+      if (!anyMatch && i == count) ui::MsgBox("Not found");
       continue;
     }
+    anyMatch = true;
     c_.trevwContents->setFocus();
     SelectItem(item);
     SetBold(item, true);
     if (walk == Walk::FindAll) {
-      anyMatch = true;
       lastFound = item;
       ui::LetEventsRunWhileBusy();
       continue;
@@ -405,11 +402,8 @@ void XmlTreeTab::Search(Walk walk) {
       FillingNodeBoxes = false;
     }
     busy.LetEventsRun();
-    TreeFindStop = true;
-    dlgFind::Ask(c_.window);
-    if (TreeFindStop) return;
+    if (dlgFind::Ask(c_.window)) return;
     SetBold(item, false);
-    TreeFindStop = true;
   }
   // The boxes beside the tree show the item that stays selected, not the one before.
   if (lastFound.isValid()) trevwContents_NodeClick(lastFound);

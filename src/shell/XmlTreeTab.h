@@ -25,8 +25,6 @@ class QPushButton;
 class QTreeView;
 class QWidget;
 
-// The found dialog's answer to a tree search (TreeFindStop) is in shell/ShellShared.h.
-
 // The controls of the tab, owned by the main window.
 struct XmlTreeControls {
   QWidget* window = nullptr;  // its caption carries the "*"

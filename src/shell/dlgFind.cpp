@@ -1,12 +1,9 @@
-#include "shell/ShellShared.h"
 #include "shell/dlgFind.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include "shell/XmlTreeTab.h"
 
 dlgFind::dlgFind(QWidget* parent) : QDialog(parent) {
   setObjectName("dlgFind");
@@ -30,15 +27,15 @@ dlgFind::dlgFind(QWidget* parent) : QDialog(parent) {
 bool dlgFind::Ask(QWidget* parent) {
   dlgFind dialog(parent);
   dialog.exec();
-  return TreeFindStop;
+  return dialog.endSearch_;
 }
 
 void dlgFind::FindButton_Click() {
-  TreeFindStop = false;
+  endSearch_ = false;
   hide();
 }
 
 void dlgFind::OKButton_Click() {
-  TreeFindStop = true;
+  endSearch_ = true;
   close();
 }

@@ -10,7 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 
-dlgLang::dlgLang(QWidget* parent) : QDialog(parent) {
+dlgLang::dlgLang(Request request) : request_(std::move(request)) {
   setWindowTitle("Select Language");
   resize(ui::TwipsToPixels(4200), ui::TwipsToPixels(3600));
   File1 = new QListWidget(this);
@@ -44,6 +44,6 @@ void dlgLang::OKButton_Click() {
       break;
     }
   }
-  if (ShowLanguage) ShowLanguage(LanguageName);
+  if (request_.showLanguage) request_.showLanguage(LanguageName);
   close();
 }

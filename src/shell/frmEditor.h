@@ -51,9 +51,10 @@ class frmEditor : public QMainWindow {
   // Destroys the window without running the shutdown (tests start each case afresh).
   static void Unload();
 
-  // The program's command line (the whole argument text), read by start-up.
-  // (A name for the value in shell/ShellShared.h.)
-  static inline std::string& CommandLine = EditorCommandLine;
+  // The program's command line (the whole argument text), read by start-up. The class
+  // holds it, not the window: main() sets it before the start window, which opens the
+  // main window later. Entered in the shell's list, so the one reset empties it.
+  static inline std::string CommandLine{};
   // Called when the shutdown went through and the window closed: main() ends the
   // program (only this one) there.
   static inline std::function<void()> ProgramEnd;
@@ -230,9 +231,8 @@ class frmEditor : public QMainWindow {
   static std::string HomePageAddress();
   static std::string VersionPageAddress();
   // Starts the PDF reader with the command line and waits for its end; when empty, the
-  // reader runs as an outside program (tests put a recorder here so no reader starts).
-  // (A name for the value in shell/ShellShared.h, which the one reset empties.)
-  static inline shared::Hook<void(const std::string& commandLine)>& RunHelpReader = HelpReaderStep;
+  // reader runs as an outside program (a test puts a recorder here so no reader starts).
+  std::function<void(const std::string& commandLine)> RunHelpReader;
 
   // ---- launchers (frmEditorLaunchers.cpp) ---------------------------------------------
   // Runs the launcher of a menu entry: sets the mode values its tool window reads, shows
@@ -317,4 +317,6 @@ class frmEditor : public QMainWindow {
   bool closing_ = false;   // the shutdown sequence passed; the close goes through
   bool loaded_ = false;
   std::string languageFile_;  // see LanguageFile()
+  static inline const bool commandLineInList_ =
+      ShellValues().Add<std::string>("frmEditor::CommandLine", CommandLine, {});
 };

@@ -107,8 +107,7 @@ void frmEditor::mnuEdMax_Click() {
 
 void frmEditor::mnuLang_Click() {
   const ProcedureScope procedure("mnuLang_Click");
-  dlgLang::ShowLanguage = [this](const std::string& language) { SetPanelText(3, language); };
-  ui::ShowModal<dlgLang>();
+  ui::ShowModal<dlgLang>(dlgLang::Request{[this](const std::string& language) { SetPanelText(3, language); }});
   StoreGeometry();
   StorePreferences();
   languageFile_ = "Lang_" + LanguageName + ".txt";

@@ -307,7 +307,7 @@ TEST_F(AssetFiles, ProcessSaveAndPackageAsANewUserWould) {
   w.Command19->click();
   ASSERT_EQ(w.VSFG1->Rows(), 5) << "the engine, the loft and the wagon found twice";
   EXPECT_EQ(w.VSFG1->SelectedRows(), 4);
-  EXPECT_FALSE(MissingAssetsMode);
+  EXPECT_FALSE(w.State().missingAssetsMode);
   const std::string list = Shown();
   // A wagon without geometry: its path, then the loft lister's own line for it.
   const std::string a = R_ + "Wagons\\A\\hta.bin\r\n" + R_ + "Wagons\\A\\hta.bin\r\n";
@@ -371,7 +371,7 @@ TEST_F(AssetFiles, StopEndsProcessBetweenLinesAndInputWaitsMeanwhile) {
   EXPECT_FALSE(gridPressed);
   EXPECT_EQ(w.VSFG1->Rows(), 2) << "the first line's row stays; the later lines were not scanned";
   EXPECT_EQ(Shown(), "");
-  EXPECT_FALSE(MissingAssetsMode);
+  EXPECT_FALSE(w.State().missingAssetsMode);
   EXPECT_FALSE(w.Scanning());
   // Package waits the same way and its Stop ends it between lines.
   WriteList("MissingFiles.txt", R_ + "A\\item.bin\r\n" + R_ + "B\\item.bin\r\n");

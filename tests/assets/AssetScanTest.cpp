@@ -210,10 +210,10 @@ TEST_F(FileHandlers, CheapTestsRunBeforeAnyConversion) {
   state_.blnExcludePreLoad = true;
   SP("K\\P\\PreLoad\\consist.bin");
   SP("K\\P\\Pack.ap");
-  MissingAssetsMode = true;
+  state_.missingAssetsMode = true;
   state_.strMissingName = "wanted.bin";
   SP("K\\P\\Scenery\\other.bin");
-  MissingAssetsMode = false;
+  state_.missingAssetsMode = false;
   state_.blnRollingStockOnly = true;
   SP("K\\P\\RailVehicles\\Bogies\\bogie.bin");
   defaultFolders_ = true;

@@ -21,6 +21,7 @@
 #include "assets/dlgMass.h"
 #include "assets/frmAssets.h"
 #include "platform/Dialogs.h"
+#include "platform/FileOpsSync.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "support/WhenShown.h"
@@ -245,7 +246,9 @@ struct EditCase {
 // Every stock edit whose edit runs ahead keeps what it wrote row by row: each row's
 // result in turn (the blueprint on two rows edited twice, a second backup beside the
 // first), the rows after a blueprint that cannot be read still worked (the field edits
-// telling it as they reach it), and the closing message naming that blueprint alone.
+// telling it as they reach it), and the closing message naming that blueprint alone. The
+// files written reach the disk together before that message: their one folder is
+// flushed once, not once a file.
 TEST_F(StockEditAhead, EditsRunAheadKeepTheirResultsBackupsAndClosingList) {
   const auto none = [](ui::Script&) {};
   const std::vector<EditCase> cases = {
@@ -311,7 +314,11 @@ TEST_F(StockEditAhead, EditsRunAheadKeepTheirResultsBackupsAndClosingList) {
       ui::Script script;
       c.answers(script);
       script.Answer(ui::vbOK, "These 1 file(s) were left as they were");
+      const fileops::SyncCounts before = fileops::SyncedSoFar();
       (w.*c.command)();
+      const fileops::SyncCounts after = fileops::SyncedSoFar();
+      EXPECT_EQ(after.folders - before.folders, 1) << c.what;
+      EXPECT_GE(after.files - before.files, 3) << c.what;
       EXPECT_EQ(script.Remaining(), 0u) << c.what;
       ASSERT_FALSE(script.Shown().empty()) << c.what;
       EXPECT_TRUE(Has(script.Shown().back().text, "bogie_broken.bin")) << c.what << ": " << script.Shown().back().text;

@@ -86,6 +86,17 @@ TEST(StagedReplaceWrite, ASaveIsFlushedAtOnceAndACommandsFilesAtItsEnd) {
          return converter::PutStaged(converter::StageBeside("new", o), o, taken).replaced;
        },
        true},
+      {"ReplaceOneOfMany",
+       [](const std::string& o) {
+         return converter::StageBinary("new", o) && converter::ReplaceOneOfMany(o, converter::StagingName(o), true).replaced;
+       },
+       true},
+      {"ReplaceOneOfMany without a backup",
+       [](const std::string& o) {
+         return converter::StageBinary("new", o) &&
+                converter::ReplaceOneOfMany(o, converter::StagingName(o), false).replaced;
+       },
+       true},
       {"ReplaceOneOfManyOrAsk",
        [](const std::string& o) {
          return converter::StageBinary("new", o) && converter::ReplaceOneOfManyOrAsk(o, converter::StagingName(o)).replaced;

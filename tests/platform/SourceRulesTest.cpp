@@ -44,6 +44,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -810,13 +811,99 @@ TEST(SourceRules, BypassingFillsAreFoundInSmallTexts) {
   EXPECT_EQ(foundLines, (std::vector<long>{1, 2, 3, 4, 5}));
 }
 
-TEST(SourceRules, ProgramWideValuesServeMoreThanOneSubsystem) {
+// The shared values that stay shared though one window's files alone name them: state the
+// window finds again at its next opening, which a member of the window would lose.
+struct OutlivesItsWindow {
+  const char* name;
+  const char* why;
+};
+constexpr OutlivesItsWindow kOutliveTheirWindow[] = {
+    {"AssetsCarriedOver", "the asset window's variables as its last opening left them"},
+    {"AssetPackageFolder", "the packager's folder and its batch lines survive closing until the program ends"},
+    {"ReskinPackageFolder", "the packager's folder and its batch lines survive closing until the program ends"},
+    {"StockPinned", "pinned available stock is listed again at each opening of the scenario editor"},
+    {"AvailableStockNames", "the pinned available stock, listed again at each opening of the scenario editor"},
+    {"AvailableStockBlueprintIDs", "the pinned available stock, listed again at each opening of the scenario editor"},
+    {"AvailableStockFiles", "the pinned available stock, listed again at each opening of the scenario editor"},
+    {"TimetableWarningAccepted", "the timetable warning is accepted once for the whole run"},
+};
+
+// The window a source file belongs to: the longest name of a window class of its folder
+// (a header frm*.h or dlg*.h there) that begins the file's name (frmAssetsFiles.cpp is
+// frmAssets's), or empty.
+std::string WindowOf(const fs::path& file) {
+  const std::string stem = file.stem().string();
+  std::string window;
+  for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+    const std::string name = entry.path().stem().string();
+    if (entry.path().extension() != ".h" || !(name.rfind("frm", 0) == 0 || name.rfind("dlg", 0) == 0)) continue;
+    if (stem.rfind(name, 0) == 0 && name.size() > window.size()) window = name;
+  }
+  return window;
+}
+
+// The shared values under `root` that only the files of one window name (in code, not in
+// a comment or a text), each as "name: window", unless `outliving` holds it: one window's
+// state belongs in the window.
+std::vector<std::string> OneWindowValues(const fs::path& root, const std::set<std::string>& outliving) {
+  const std::set<std::string> names = DeclaredSharedValues(root);
+  if (names.empty()) return {};
+  const SharedValueUses uses(names);
+  std::map<std::string, std::set<std::string>> windows;  // name -> the windows of the files naming it
+  for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
+    if (!entry.is_regular_file() || !IsSource(entry.path()) || DeclaresSharedValues(entry.path())) continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    const std::string window = WindowOf(entry.path());
+    while (std::getline(in, line)) {
+      const std::string code = SharedValueUses::Code(line);
+      for (std::sregex_iterator w(code.begin(), code.end(), uses.word), end; w != end; ++w)
+        windows[w->str()].insert(window);
+    }
+  }
+  std::vector<std::string> found;
+  for (const auto& [name, in] : windows)
+    if (in.size() == 1 && !in.begin()->empty() && !outliving.count(name)) found.push_back(name + ": " + *in.begin());
+  return found;
+}
+
+// The check on a small tree: a value named by a window's own file and by another file of
+// that window is found; one a second window or a file of no window names, one the table
+// lets outlive its window, and one named elsewhere only in a comment are not.
+TEST(SourceRules, OneWindowValuesAreFoundInASmallTree) {
+  const fs::path root = fs::temp_directory_path() / ("window-rules-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "src/a");
+  const std::pair<const char*, const char*> files[] = {
+      {"AShared.h", "VELDANE_SHARED(AValues, bool, Mode);\nVELDANE_SHARED(AValues, bool, Both);\n"
+                    "VELDANE_SHARED(AValues, bool, WithLogic);\nVELDANE_SHARED(AValues, bool, Carried);\n"},
+      {"frmA.h", "class frmA {};\n"},
+      {"frmB.h", "class frmB {};\n"},
+      {"frmA.cpp", "void F() { Mode = true; Both = true; WithLogic = Carried; }\n"},
+      {"frmAFiles.cpp", "bool G() { return Mode || Carried; }\n"},
+      {"frmB.cpp", "bool H() { return Both; }  // Mode\n"},
+      {"Logic.cpp", "bool K() { return WithLogic; }\n"},
+  };
+  for (const auto& [name, text] : files) std::ofstream(root / "src/a" / name) << text;
+  EXPECT_EQ(OneWindowValues(root, {"Carried"}), (std::vector<std::string>{"Mode: frmA"}));
+  fs::remove_all(root);
+}
+
+TEST(SourceRules, SharedValuesServeMoreThanOneSubsystemOrWindow) {
   const std::vector<std::string> found = OneSubsystemValues(VELDANE_SOURCE_DIR);
   std::string list;
   for (const std::string& f : found) list += f + "\n";
   EXPECT_TRUE(found.empty()) << "move each value one subsystem alone uses to that subsystem's list "
                                 "(<folder>/<Name>Shared.h), and delete one used by none:\n"
                              << list;
+  std::set<std::string> outliving;
+  for (const OutlivesItsWindow& o : kOutliveTheirWindow) outliving.insert(o.name);
+  list.clear();
+  for (const std::string& f : OneWindowValues(VELDANE_SOURCE_DIR, outliving)) list += f + "\n";
+  EXPECT_TRUE(list.empty()) << "a shared value one window alone reads and writes is that window's: make it a member "
+                               "of the window (or a request or result field); what must outlive the window goes in "
+                               "kOutliveTheirWindow, saying why:\n"
+                            << list;
 }
 
 }  // namespace

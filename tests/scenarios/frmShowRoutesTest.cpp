@@ -590,8 +590,8 @@ TEST_F(ScenarioBrowserWindow, RevertDeleteAndInvalidScenarios) {
 
   // The folder without properties: shown with its native path in the result grid, whose
   // "Delete Selected Folders" deletes what the listing recorded.
-  ASSERT_EQ(InvalidScenarioFolders.size(), 1u);
-  const fs::path invalid = paths::ToNative(InvalidScenarioFolders[0]);
+  ASSERT_EQ(w.InvalidFolders().size(), 1u);
+  const fs::path invalid = paths::ToNative(w.InvalidFolders()[0]);
   ASSERT_TRUE(fs::is_directory(invalid));
   bool checked = false;
   QTimer::singleShot(0, [&] {
@@ -601,7 +601,7 @@ TEST_F(ScenarioBrowserWindow, RevertDeleteAndInvalidScenarios) {
     list->Form_Activate();  // as the window does when it becomes active
     EXPECT_FALSE(list->Command12->isHidden());
     ASSERT_EQ(list->List1->Rows(), 2);
-    EXPECT_EQ(list->List1->TextMatrix(1, 0), paths::DisplayText(InvalidScenarioFolders[0]));
+    EXPECT_EQ(list->List1->TextMatrix(1, 0), paths::DisplayText(w.InvalidFolders()[0]));
     list->List1->SetIsSelected(1, true);
     {
       ui::Script script;

@@ -351,7 +351,7 @@ TEST_F(Settings, LanguageCommandStoresAndLoadsTheChosenLanguage) {
 
 TEST_F(Settings, HelpContentsNeedsAReaderAndOpensTheBuiltHelpDocument) {
   std::vector<std::string> started;
-  frmEditor::RunHelpReader = [&](const std::string& commandLine) { started.push_back(commandLine); };
+  E().RunHelpReader = [&](const std::string& commandLine) { started.push_back(commandLine); };
   PdfReaderPath.clear();
   // With no reader chosen the desktop's application for PDF files opens the guide;
   // only when the desktop has none is the user told to choose a reader.

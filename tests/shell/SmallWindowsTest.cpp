@@ -173,10 +173,9 @@ TEST_F(SmallWindows, LanguageDialogTakesTheNameOfTheChosenFile) {
   for (const char* name : {"Lang_English.txt", "Lang_Italian.txt", "Readme.txt", "notes.doc"})
     TempFolders::WriteFile(folders.ProgramNative() / "Language" / name, "1,\"x\"\r\n");
   std::string shown;
-  dlgLang::ShowLanguage = [&](const std::string& language) { shown = language; };
 
   LanguageName = "English";
-  auto* w = new dlgLang();
+  auto* w = new dlgLang({[&](const std::string& language) { shown = language; }});
   QStringList listed;
   for (int i = 0; i < w->File1->count(); ++i) listed << w->File1->item(i)->text();
   EXPECT_EQ(listed, QStringList({"Lang_English.txt", "Lang_Italian.txt", "Readme.txt"}));

@@ -258,7 +258,19 @@ TEST(XmlTreeTab, FindStopsAtTheChosenMatch) {
   }
   EXPECT_EQ(f.Current(), "nod5");
   EXPECT_EQ(f.Bold(), std::vector<std::string>{"nod5"});
-  EXPECT_TRUE(TreeFindStop);
+  // Closed by its title bar, the dialog ends the search as "&OK" does.
+  int shown = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* dialog = dynamic_cast<dlgFind*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    ++shown;
+    dialog->close();
+  });
+  closer.start(5);
+  f.tab->Command2_Click();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(f.Current(), "nod3");
 }
 
 TEST(XmlTreeTab, FindSaysNotFoundOnlyWhenNothingMatched) {
