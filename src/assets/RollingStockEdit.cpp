@@ -23,7 +23,6 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
-#include "platform/FileOpsSync.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
@@ -758,15 +757,7 @@ void RollingStockEdit::Run(const EditPlan& plan) {
   if (walk == RowWalk::Ended) return;
   const bool whole = walk == RowWalk::Whole;
   // The rows' guard ended their batch: the files they put in place as one of many are
-  // flushed together now. A whole run tells its outcome once they are on the disk, the
-  // window painted meanwhile; a stopped one says so at once.
-  if (whole) {
-    ui::BusyScope flushing;
-    work::Run(flushing, [](const work::StopFlag&) {
-      fileops::FinishSyncs();
-      return true;
-    });
-  }
+  // flushed together now, off the window's thread, as every many-file command's are.
   if (plan.afterLastEntry) plan.afterLastEntry();
 
   // Step 9.

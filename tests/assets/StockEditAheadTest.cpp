@@ -247,8 +247,8 @@ struct EditCase {
 // result in turn (the blueprint on two rows edited twice, a second backup beside the
 // first), the rows after a blueprint that cannot be read still worked (the field edits
 // telling it as they reach it), and the closing message naming that blueprint alone. The
-// files written reach the disk together before that message: their one folder is
-// flushed once, not once a file.
+// files written reach the disk together: their one folder is flushed once, not once a
+// file.
 TEST_F(StockEditAhead, EditsRunAheadKeepTheirResultsBackupsAndClosingList) {
   const auto none = [](ui::Script&) {};
   const std::vector<EditCase> cases = {
@@ -316,6 +316,7 @@ TEST_F(StockEditAhead, EditsRunAheadKeepTheirResultsBackupsAndClosingList) {
       script.Answer(ui::vbOK, "These 1 file(s) were left as they were");
       const fileops::SyncCounts before = fileops::SyncedSoFar();
       (w.*c.command)();
+      fileops::FinishSyncs();
       const fileops::SyncCounts after = fileops::SyncedSoFar();
       EXPECT_EQ(after.folders - before.folders, 1) << c.what;
       EXPECT_GE(after.files - before.files, 3) << c.what;
