@@ -35,7 +35,9 @@
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "routes/frmMarkers.h"
+#include "routetools/RouteStock.h"
 #include "routetools/RouteWindowState.h"
+#include "routetools/frmDelRoute.h"
 #include "scenarios/frmCheckQD.h"
 #include "scenarios/frmShowRoutes.h"
 #include "shell/EditorFixture.h"
@@ -205,6 +207,8 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
       ++copies;
     }
   }
+  long kRoutes = 0;
+  for (const auto& e : fs::directory_iterator(Sim() / "Content" / "Routes")) kRoutes += e.is_directory() ? 1 : 0;
   // The scenario browser's listing of a route: the demo route with the most scenarios
   // (its own and their copies), found by its folder name in the route list.
   fs::path scenarioRoute;
@@ -217,6 +221,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
   std::atomic<bool> scenarioListed{false};
   // The close, once the work is under way: called where the work lists a row.
   std::function<void()> closeNow;
+  auto heldAsUnderLoad = [] { QThread::msleep(300); };
   auto rowListed = [&closeNow] {
     if (!closeNow) return;
     std::function<void()> close = std::move(closeNow);
@@ -336,6 +341,49 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        },
        kPackageFiles, [] { return true; }, [](QWidget& w) { return static_cast<frmNewZip&>(w).Command3; },
        [] { return ui::OpenWindow<frmNewZip>() != nullptr; }, "The zip was stopped: the archive is as it was before."},
+      // The route window's walks of all routes, a step a route: closed as the first
+      // route's step starts, after the window's thread was held there a while as on a
+      // loaded machine, so the walk's job has gone ahead and handed later routes' steps.
+      {"frmDelRoute (List ALL rolling stock used by all routes)",
+       [&] {
+         fromMenu("mnuDelRoute");
+         frmDelRoute* w = ui::OpenWindow<frmDelRoute>();
+         if (w) EXPECT_EQ(w->Logic().RouteRowCount(), kRoutes) << "a row a route folder";
+         return static_cast<QWidget*>(w);
+       },
+       [&](QWidget& q) {
+         auto& w = static_cast<frmDelRoute&>(q);
+         const QPointer<frmDelRoute> window(&w);
+         long steps = 0;
+         w.Stock().StepStarted = [&](long) {
+           if (steps++ == 0) heldAsUnderLoad();
+           rowListed();
+         };
+         w.Controls().Command[21]->click();
+         return window ? steps : -1;
+       },
+       kRoutes, nullptr,
+       [](QWidget& w) { return static_cast<frmDelRoute&>(w).Controls().CancelButton; },
+       [] { return ui::OpenWindow<frmDelRoute>() != nullptr; }, nullptr},
+      {"frmDelRoute (Print list of all Routes and Scenarios)",
+       [&] {
+         fromMenu("mnuDelRoute");
+         return static_cast<QWidget*>(ui::OpenWindow<frmDelRoute>());
+       },
+       [&](QWidget& q) {
+         auto& w = static_cast<frmDelRoute&>(q);
+         const QPointer<frmDelRoute> window(&w);
+         long steps = 0;
+         w.Logic().RouteStarted = [&](long) {
+           if (steps++ == 0) heldAsUnderLoad();
+           rowListed();
+         };
+         w.Controls().Command[12]->click();
+         return window ? steps : -1;
+       },
+       kRoutes, nullptr,
+       [](QWidget& w) { return static_cast<frmDelRoute&>(w).Controls().CancelButton; },
+       [] { return ui::OpenWindow<frmDelRoute>() != nullptr; }, nullptr},
       {"frmShowRoutes",
        [&] {
          fromMenu("mnuCorvistan");
