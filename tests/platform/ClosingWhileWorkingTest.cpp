@@ -109,7 +109,8 @@ const char* Named(CloseBy by) { return by == CloseBy::kTitleBar ? "title bar" : 
 // the work (run to its end or its stop; answers how many items it did, or -1 when the
 // window had gone under it), how many items there were, whether the work is under way
 // (the close comes then), its Exit button (none: it has only a menu entry, held while
-// the work runs), whether it is still open, and what its last message says.
+// the work runs), whether it is still open, and what its last message says ("{done}":
+// the number of items done).
 struct LongWork {
   const char* window;
   std::function<QWidget*()> open;
@@ -285,7 +286,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
          return window ? w.Grid2->Rows() - 1 : -1;
        },
        LONG_MAX, nullptr, [](QWidget& w) { return static_cast<frmCheckQD&>(w).Command3; },
-       [] { return ui::OpenWindow<frmCheckQD>() != nullptr; }, nullptr},
+       [] { return ui::OpenWindow<frmCheckQD>() != nullptr; }, "which stopped it: {done} QD consist(s) had been listed."},
       {"frmMarkers",
        [&] {
          // Shown modal, as its menu entries show it, past its first stage with the marker
@@ -412,7 +413,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        },
        kScenarios, [&] { return scenarioListed.load(); },
        [](QWidget& w) { return static_cast<frmShowRoutes&>(w).Command9; },
-       [] { return ui::OpenWindow<frmShowRoutes>() != nullptr; }, nullptr},
+       [] { return ui::OpenWindow<frmShowRoutes>() != nullptr; }, "which stopped it: {done} scenario"},
   };
   for (const LongWork& work : table) {
     for (const CloseBy by : {CloseBy::kTitleBar, CloseBy::kAltF4, CloseBy::kExit}) {
@@ -472,7 +473,11 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
       EXPECT_LT(done, work.items) << "the close stopped the work";
       if (work.lastMessage) {
         ASSERT_FALSE(said.empty()) << "no message after the work";
-        EXPECT_NE(said.back().find(work.lastMessage), std::string::npos) << said.back();
+        // "{done}" stands for how many items the work did.
+        std::string expected = work.lastMessage;
+        if (const std::size_t at = expected.find("{done}"); at != std::string::npos)
+          expected.replace(at, 6, std::to_string(done));
+        EXPECT_NE(said.back().find(expected), std::string::npos) << said.back();
       }
       // The program goes on: its settings are written as it ends.
       fs::remove(Program() / "Veldanepreferences.txt");
