@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTimer>
 #include <atomic>
@@ -26,6 +27,7 @@
 #include "assets/frmAssets.h"
 #include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
+#include "packaging/frmFolder3.h"
 #include "packaging/frmNewZip.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -46,6 +48,7 @@
 #include "shell/frmEditor.h"
 #include "utilities/frmFolder5.h"
 #include "support/TempFolders.h"
+#include "support/WhenShown.h"
 #include "support/WindowInput.h"
 #include "support/ZipFixtures.h"
 
@@ -157,6 +160,9 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
   for (const char* name : {"DCSVHeader.txt", "DCSVBody.txt", "routemarker.txt"})
     fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "Templates" / name, Program() / "Templates" / name,
                   fs::copy_options::overwrite_existing);
+  // The installer a route package takes along.
+  fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "Quarnel.exe", Program() / "Quarnel.exe",
+                fs::copy_options::overwrite_existing);
   // The archive to extract into its own folder: entries that do not compress, so the
   // extraction takes its time.
   const fs::path apFolder = Sim() / "ApClose", ap = apFolder / "Big.ap";
@@ -182,6 +188,18 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
   constexpr long kPackageFiles = 1500;
   for (long i = 0; i < kPackageFiles; ++i)
     TempFolders::WriteFile(Program() / "Pkg" / "RailWorks" / "Assets" / ("p" + std::to_string(i) + ".bin"), noise(8192));
+  // Package Assets' folder: files it gathers into its package one by one.
+  const fs::path packMe = Sim() / "Assets" / "Kuju" / "PackMe", packMeCopy = Program() / "PackMe";
+  constexpr long kPackMeFiles = 1500;
+  for (long i = 0; i < kPackMeFiles; ++i)
+    TempFolders::WriteFile(packMe / ("m" + std::to_string(i) + ".bin"), std::string(8192, 'm'));
+  auto filesIn = [](const fs::path& folder) {
+    long n = 0;
+    std::error_code e;
+    for (auto it = fs::recursive_directory_iterator(folder, e); !e && it != fs::recursive_directory_iterator(); it.increment(e))
+      n += it->is_regular_file() ? 1 : 0;
+    return n;
+  };
   // The demo's routes, each a step of the route window's all-routes commands: its route
   // copied under other folders, so there are steps after the one the close comes in.
   std::vector<fs::path> demoRoutes;
@@ -219,6 +237,16 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
     const long n = std::distance(fs::directory_iterator(e.path() / "Scenarios"), fs::directory_iterator());
     if (n > kScenarios) kScenarios = n, scenarioRoute = e.path();
   }
+  // Package Route gathers the first listed route's folder into its package (the routes
+  // are copies of one, file for file).
+  fs::path packedRoute;
+  const long kRouteFiles = filesIn(demoRoutes.front());
+  auto routeCopied = [&] {
+    for (const auto& e : fs::directory_iterator(Program()))
+      if (fs::exists(e.path() / "RailWorks" / "Content" / "Routes" / packedRoute.filename()))
+        return e.path() / "RailWorks" / "Content" / "Routes" / packedRoute.filename();
+    return fs::path();
+  };
   std::atomic<bool> scenarioListed{false};
   // The close, once the work is under way: called where the work lists a row.
   std::function<void()> closeNow;
@@ -342,6 +370,49 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        },
        kPackageFiles, [] { return true; }, [](QWidget& w) { return static_cast<frmNewZip&>(w).Command3; },
        [] { return ui::OpenWindow<frmNewZip>() != nullptr; }, "The zip was stopped: the archive is as it was before."},
+      {"frmFolder3 (Package Assets)",
+       [&] {
+         // Shown modal, as its menu entry shows it, with the folder added to the package.
+         frmFolder3* w = ui::LoadWindow<frmFolder3>(frmFolder3::Request{.assetsFolderMode = true});
+         w->setWindowModality(Qt::ApplicationModal);
+         w->show();
+         w->Dir1_Click(Internal(packMe));
+         w->Command1_Click();  // Add to Package
+         EXPECT_EQ(w->State().Entries.size(), 1u);
+         return static_cast<QWidget*>(w);
+       },
+       [&](QWidget& q) {
+         // A package stopped half way is offered for nothing.
+         WhenShown<frmNewZip> zip(
+             [](frmNewZip& z) {
+               ADD_FAILURE() << "the half-made package was offered for zipping";
+               z.close();
+             },
+             Shown::Maybe);
+         static_cast<frmFolder3&>(q).Command3->click();  // Process
+         return filesIn(packMeCopy);
+       },
+       kPackMeFiles, [&] { return filesIn(packMeCopy) > 0; },
+       [](QWidget& w) { return static_cast<frmFolder3&>(w).Command2; },
+       [] { return ui::OpenWindow<frmFolder3>() != nullptr; }, "Stopped: the package"},
+      {"frmDelRoute (Package Route)",
+       [&] {
+         // Shown modal in its packaging mode, as its menu entry shows it, the first
+         // route selected.
+         frmDelRoute* w = ui::LoadWindow<frmDelRoute>(frmDelRoute::Request{.packageRoute = true});
+         w->setWindowModality(Qt::ApplicationModal);
+         w->show();
+         w->Controls().List1->item(0)->setSelected(true);
+         packedRoute = w->Logic().SelectedRoute()->folder;
+         return static_cast<QWidget*>(w);
+       },
+       [&](QWidget& q) {
+         static_cast<frmDelRoute&>(q).Controls().OKButton->click();  // Package Selected Route
+         return filesIn(routeCopied());
+       },
+       kRouteFiles, [&] { return !routeCopied().empty() && filesIn(routeCopied()) > 0; },
+       [](QWidget& w) { return static_cast<frmDelRoute&>(w).Controls().CancelButton; },
+       [] { return ui::OpenWindow<frmDelRoute>() != nullptr; }, "Stopped: the route's package"},
       // The route window's walks of all routes, a step a route: closed as the first
       // route's step starts, after the window's thread was held there a while as on a
       // loaded machine, so the walk's job has gone ahead and handed later routes' steps.
@@ -433,6 +504,9 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
         fs::remove_all(replaceIn);
         for (long i = 0; i < kFiles; ++i) MakeBinary(replaceIn / fileName(i), PaddedBlueprint("Acme", "b" + std::to_string(i)));
       }
+      if (std::string(work.window) == "frmFolder3 (Package Assets)") fs::remove_all(packMeCopy);
+      if (std::string(work.window) == "frmDelRoute (Package Route)" && !routeCopied().empty())
+        fs::remove_all(routeCopied().parent_path().parent_path().parent_path().parent_path());
       if (std::string(work.window) == "frmNewAP") {
         for (long i = 0; i < kEntries; ++i) fs::remove(apFolder / entryName(i));
       }
