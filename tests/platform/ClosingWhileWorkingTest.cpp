@@ -46,6 +46,7 @@
 #include "shell/MainEditor.h"
 #include "shell/Preferences.h"
 #include "shell/frmEditor.h"
+#include "utilities/WorkBatch.h"
 #include "utilities/frmFolder5.h"
 #include "support/TempFolders.h"
 #include "support/WhenShown.h"
@@ -558,6 +559,48 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
       mainEditor::StoreSettings();
       EXPECT_TRUE(fs::exists(Program() / "Veldanepreferences.txt"));
     }
+  }
+}
+
+// The housekeeping commands' batch files show only a small progress window with Cancel
+// while they run, the main window held: closing that window (its title bar, Alt+F4) is
+// its Cancel, the run ending after the line that runs, never a run going on unseen.
+TEST_F(ClosingWhileWorking, TheBatchProgressWindowClosedCancelsItsRun) {
+  const fs::path backups = Sim().parent_path() / "My Backups";
+  BackupFolder = Internal(backups);
+  for (const CloseBy by : {CloseBy::kTitleBar, CloseBy::kAltF4}) {
+    SCOPED_TRACE(Named(by));
+    fs::remove_all(backups);
+    // Closed as soon as the window lets events run, as the first line starts.
+    bool closed = false;
+    QTimer close;
+    close.setInterval(0);
+    QObject::connect(&close, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != workbatch::kProgressWindow || !w->isVisible()) continue;
+        close.stop();
+        closed = true;
+        if (by == CloseBy::kTitleBar) SendWindowSystemClose(w);
+        else AltF4(w);
+      }
+    });
+    std::vector<std::string> said;
+    {
+      RealBoxes boxes;
+      close.start();
+      frmEditor::Get().Entry("mnuBackup")->trigger();
+      close.stop();
+      said = boxes.Texts();
+    }
+    ASSERT_TRUE(closed);
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said.back().find("The run was cancelled"), std::string::npos) << said.back();
+    EXPECT_FALSE(fs::exists(backups / "RW_Backup1" / "Assets")) << "no line after the close ran";
+    for (QWidget* w : QApplication::topLevelWidgets())
+      EXPECT_NE(w->objectName(), workbatch::kProgressWindow) << "the progress window went with its run";
+    fs::remove(Program() / "Veldanepreferences.txt");
+    mainEditor::StoreSettings();
+    EXPECT_TRUE(fs::exists(Program() / "Veldanepreferences.txt"));
   }
 }
 
