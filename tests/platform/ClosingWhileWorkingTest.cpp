@@ -201,6 +201,17 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
       n += it->is_regular_file() ? 1 : 0;
     return n;
   };
+  // Make Better Snow's textures: snow copied over each by a batch line.
+  constexpr long kTextures = 1000;
+  auto texture = [&](long i) { return Sim() / "Assets" / "Veld" / "Scenery" / "Textures" / ("t" + std::to_string(i) + ".TgPcDx"); };
+  fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "Templates" / "Snow000_Deep.TgPcDx",
+                Program() / "Templates" / "Snow000_Deep.TgPcDx", fs::copy_options::overwrite_existing);
+  const std::string snowBytes = TempFolders::ReadFile(Program() / "Templates" / "Snow000_Deep.TgPcDx");
+  auto snowy = [&] {
+    long n = 0;
+    for (long i = 0; i < kTextures; ++i) n += TempFolders::ReadFile(texture(i)) == snowBytes ? 1 : 0;
+    return n;
+  };
   // The demo's routes, each a step of the route window's all-routes commands: its route
   // copied under other folders, so there are steps after the one the close comes in.
   std::vector<fs::path> demoRoutes;
@@ -301,6 +312,23 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        },
        LONG_MAX, nullptr, [](QWidget&) { return nullptr; },
        [] { return ui::OpenWindow<frmAssets>() != nullptr; }, "had been added to the list"},
+      {"frmAssets (Make Better Snow)",
+       [&] {
+         fromMenu("mnuAE");
+         frmAssets* w = ui::OpenWindow<frmAssets>();
+         if (w) {
+           for (long i = 0; i < kTextures; ++i)
+             w->VSFG1->AddItem("Veld\tScenery\tTextures\\t" + std::to_string(i) + ".TgPcDx\tItem\tYes\tx\tcEngineBlueprint\t1");
+           for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, true);
+         }
+         return static_cast<QWidget*>(w);
+       },
+       [&](QWidget& q) {
+         static_cast<frmAssets&>(q).Entry("mnuSnow")->trigger();
+         return snowy();
+       },
+       kTextures, [&] { return TempFolders::ReadFile(texture(0)) == snowBytes; }, [](QWidget&) { return nullptr; },
+       [] { return ui::OpenWindow<frmAssets>() != nullptr; }, "{done} texture(s) now show deep snow."},
       {"frmCheckQD",
        [&] {
          fromMenu("mnuCheckQD");
@@ -506,6 +534,8 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
         for (long i = 0; i < kFiles; ++i) MakeBinary(replaceIn / fileName(i), PaddedBlueprint("Acme", "b" + std::to_string(i)));
       }
       if (std::string(work.window) == "frmFolder3 (Package Assets)") fs::remove_all(packMeCopy);
+      if (std::string(work.window) == "frmAssets (Make Better Snow)")
+        for (long i = 0; i < kTextures; ++i) TempFolders::WriteFile(texture(i), "summer");
       if (std::string(work.window) == "frmDelRoute (Package Route)" && !routeCopied().empty())
         fs::remove_all(routeCopied().parent_path().parent_path().parent_path().parent_path());
       if (std::string(work.window) == "frmNewAP") {
