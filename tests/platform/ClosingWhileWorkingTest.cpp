@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "archives/frmNewAP.h"
+#include "assets/SoundFixtures.h"
 #include "assets/frmAssets.h"
 #include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
@@ -212,6 +213,15 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
     for (long i = 0; i < kTextures; ++i) n += TempFolders::ReadFile(texture(i)) == snowBytes ? 1 : 0;
     return n;
   };
+  // An asset editor's sound command (Mk1 coach sounds): coaches rewritten one by one,
+  // each with its backup.
+  constexpr long kCoaches = 400;
+  auto coach = [&](long i) { return Sim() / "Assets" / "Veld" / "Coaches" / ("c" + std::to_string(i) + ".bin"); };
+  auto coachBackups = [&] {
+    long n = 0;
+    for (long i = 0; i < kCoaches; ++i) n += fs::exists(coach(i).string() + ".bak") ? 1 : 0;
+    return n;
+  };
   // The demo's routes, each a step of the route window's all-routes commands: its route
   // copied under other folders, so there are steps after the one the close comes in.
   std::vector<fs::path> demoRoutes;
@@ -317,6 +327,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
          fromMenu("mnuAE");
          frmAssets* w = ui::OpenWindow<frmAssets>();
          if (w) {
+           w->VSFG1->SetRows(1);  // the list an earlier opening left
            for (long i = 0; i < kTextures; ++i)
              w->VSFG1->AddItem("Veld\tScenery\tTextures\\t" + std::to_string(i) + ".TgPcDx\tItem\tYes\tx\tcEngineBlueprint\t1");
            for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, true);
@@ -329,6 +340,25 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        },
        kTextures, [&] { return TempFolders::ReadFile(texture(0)) == snowBytes; }, [](QWidget&) { return nullptr; },
        [] { return ui::OpenWindow<frmAssets>() != nullptr; }, "{done} texture(s) now show deep snow."},
+      {"frmAssets (Update Sounds: Mk1 coaches)",
+       [&] {
+         fromMenu("mnuAE");
+         frmAssets* w = ui::OpenWindow<frmAssets>();
+         if (w) {
+           w->VSFG1->SetRows(1);  // the list an earlier opening left
+           for (long i = 0; i < kCoaches; ++i)
+             w->VSFG1->AddItem("Veld\tCoaches\tc" + std::to_string(i) + ".bin\tItem\tYes\tx\tcWagonBlueprint\t1");
+           for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, true);
+         }
+         return static_cast<QWidget*>(w);
+       },
+       [&](QWidget& q) {
+         static_cast<frmAssets&>(q).Entry("mnuMK1")->trigger();
+         return coachBackups();
+       },
+       kCoaches, [&] { return fs::exists(coach(0).string() + ".bak"); }, [](QWidget&) { return nullptr; },
+       [] { return ui::OpenWindow<frmAssets>() != nullptr; },
+       "The command was stopped; the rows after the last one handled were left as they were."},
       {"frmCheckQD",
        [&] {
          fromMenu("mnuCheckQD");
@@ -534,6 +564,11 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
         for (long i = 0; i < kFiles; ++i) MakeBinary(replaceIn / fileName(i), PaddedBlueprint("Acme", "b" + std::to_string(i)));
       }
       if (std::string(work.window) == "frmFolder3 (Package Assets)") fs::remove_all(packMeCopy);
+      if (std::string(work.window) == "frmAssets (Update Sounds: Mk1 coaches)") {
+        fs::remove_all(coach(0).parent_path());
+        for (long i = 0; i < kCoaches; ++i)
+          MakeBinary(coach(i), soundfixtures::Vehicle({soundfixtures::Bogie("RA_BG_Mk1")}));
+      }
       if (std::string(work.window) == "frmAssets (Make Better Snow)")
         for (long i = 0; i < kTextures; ++i) TempFolders::WriteFile(texture(i), "summer");
       if (std::string(work.window) == "frmDelRoute (Package Route)" && !routeCopied().empty())
