@@ -232,6 +232,9 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
     return name.substr(0, name.size() - 2) + hex[(k / 16) % 16] + hex[k % 16];
   };
   for (const fs::path& route : demoRoutes) {
+    // Each route with files enough that Package Route's copy of it takes its time.
+    for (int i = 0; i < 2000; ++i)
+      TempFolders::WriteFile(route / "Extra" / ("x" + std::to_string(i) + ".bin"), std::string(2048, 'x'));
     // Each route with scenarios enough that the walk of a route takes its time.
     std::vector<fs::path> scenarios;
     for (const auto& e : fs::directory_iterator(route / "Scenarios")) scenarios.push_back(e.path());
@@ -284,6 +287,31 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
     QAction* action = frmEditor::Get().Entry(entry);
     EXPECT_TRUE(action && action->isEnabled()) << entry;
     if (action) action->trigger();
+  };
+  // A walk of all routes of the route window (its button `button`), a step a route, the
+  // close landing where `routeStarted` is called.
+  auto allRoutesWalk = [&](const char* name, int button, RouteIndexStep& (*routeStarted)(frmDelRoute&)) {
+    return LongWork{
+        name,
+        [&] {
+          fromMenu("mnuDelRoute");
+          frmDelRoute* w = ui::OpenWindow<frmDelRoute>();
+          if (w) EXPECT_EQ(w->Logic().RouteRowCount(), kRoutes) << "a row a route folder";
+          return static_cast<QWidget*>(w);
+        },
+        [&, button, routeStarted](QWidget& q) {
+          auto& w = static_cast<frmDelRoute&>(q);
+          const QPointer<frmDelRoute> window(&w);
+          long steps = 0;
+          routeStarted(w) = [&](long) {
+            if (steps++ == 0) heldAsUnderLoad();
+            rowListed();
+          };
+          w.Controls().Command[static_cast<std::size_t>(button)]->click();
+          return window ? steps : -1;
+        },
+        kRoutes, nullptr, [](QWidget& w) { return static_cast<frmDelRoute&>(w).Controls().CancelButton; },
+        [] { return ui::OpenWindow<frmDelRoute>() != nullptr; }, nullptr};
   };
   const LongWork table[] = {
       {"frmFolder5",
@@ -475,46 +503,10 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
       // The route window's walks of all routes, a step a route: closed as the first
       // route's step starts, after the window's thread was held there a while as on a
       // loaded machine, so the walk's job has gone ahead and handed later routes' steps.
-      {"frmDelRoute (List ALL rolling stock used by all routes)",
-       [&] {
-         fromMenu("mnuDelRoute");
-         frmDelRoute* w = ui::OpenWindow<frmDelRoute>();
-         if (w) EXPECT_EQ(w->Logic().RouteRowCount(), kRoutes) << "a row a route folder";
-         return static_cast<QWidget*>(w);
-       },
-       [&](QWidget& q) {
-         auto& w = static_cast<frmDelRoute&>(q);
-         const QPointer<frmDelRoute> window(&w);
-         long steps = 0;
-         w.Stock().StepStarted = [&](long) {
-           if (steps++ == 0) heldAsUnderLoad();
-           rowListed();
-         };
-         w.Controls().Command[21]->click();
-         return window ? steps : -1;
-       },
-       kRoutes, nullptr,
-       [](QWidget& w) { return static_cast<frmDelRoute&>(w).Controls().CancelButton; },
-       [] { return ui::OpenWindow<frmDelRoute>() != nullptr; }, nullptr},
-      {"frmDelRoute (Print list of all Routes and Scenarios)",
-       [&] {
-         fromMenu("mnuDelRoute");
-         return static_cast<QWidget*>(ui::OpenWindow<frmDelRoute>());
-       },
-       [&](QWidget& q) {
-         auto& w = static_cast<frmDelRoute&>(q);
-         const QPointer<frmDelRoute> window(&w);
-         long steps = 0;
-         w.Logic().RouteStarted = [&](long) {
-           if (steps++ == 0) heldAsUnderLoad();
-           rowListed();
-         };
-         w.Controls().Command[12]->click();
-         return window ? steps : -1;
-       },
-       kRoutes, nullptr,
-       [](QWidget& w) { return static_cast<frmDelRoute&>(w).Controls().CancelButton; },
-       [] { return ui::OpenWindow<frmDelRoute>() != nullptr; }, nullptr},
+      allRoutesWalk("frmDelRoute (List ALL rolling stock used by all routes)", 21,
+                    [](frmDelRoute& w) -> RouteIndexStep& { return w.Stock().StepStarted; }),
+      allRoutesWalk("frmDelRoute (Print list of all Routes and Scenarios)", 12,
+                    [](frmDelRoute& w) -> RouteIndexStep& { return w.Logic().RouteStarted; }),
       {"frmShowRoutes",
        [&] {
          fromMenu("mnuCorvistan");
