@@ -127,6 +127,14 @@ struct LongWork {
   const char* lastMessage;
 };
 
+// `w` shown modal, as a menu entry that waits for it shows it.
+template <class W>
+W* ShownModal(W* w) {
+  w->setWindowModality(Qt::ApplicationModal);
+  w->show();
+  return w;
+}
+
 void AltF4(QWidget* w) {
   QWidget* to = w->focusWidget() ? w->focusWidget() : w;
   QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier), release(QEvent::KeyRelease, Qt::Key_F4, Qt::AltModifier);
@@ -288,6 +296,20 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
     EXPECT_TRUE(action && action->isEnabled()) << entry;
     if (action) action->trigger();
   };
+  // The asset editor opened through its menu entry with `count` rows of its own, all
+  // selected.
+  auto assetEditorWith = [&](long count, std::string (*row)(long)) {
+    return [&, count, row] {
+      fromMenu("mnuAE");
+      frmAssets* w = ui::OpenWindow<frmAssets>();
+      if (w) {
+        w->VSFG1->SetRows(1);  // the list an earlier opening left
+        for (long i = 0; i < count; ++i) w->VSFG1->AddItem(row(i));
+        for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, true);
+      }
+      return static_cast<QWidget*>(w);
+    };
+  };
   // A walk of all routes of the route window (its button `button`), a step a route, the
   // close landing where `routeStarted` is called.
   auto allRoutesWalk = [&](const char* name, int button, RouteIndexStep& (*routeStarted)(frmDelRoute&)) {
@@ -351,17 +373,9 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        LONG_MAX, nullptr, [](QWidget&) { return nullptr; },
        [] { return ui::OpenWindow<frmAssets>() != nullptr; }, "had been added to the list"},
       {"frmAssets (Make Better Snow)",
-       [&] {
-         fromMenu("mnuAE");
-         frmAssets* w = ui::OpenWindow<frmAssets>();
-         if (w) {
-           w->VSFG1->SetRows(1);  // the list an earlier opening left
-           for (long i = 0; i < kTextures; ++i)
-             w->VSFG1->AddItem("Veld\tScenery\tTextures\\t" + std::to_string(i) + ".TgPcDx\tItem\tYes\tx\tcEngineBlueprint\t1");
-           for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, true);
-         }
-         return static_cast<QWidget*>(w);
-       },
+       assetEditorWith(kTextures, [](long i) {
+         return "Veld\tScenery\tTextures\\t" + std::to_string(i) + ".TgPcDx\tItem\tYes\tx\tcEngineBlueprint\t1";
+       }),
        [&](QWidget& q) {
          static_cast<frmAssets&>(q).Entry("mnuSnow")->trigger();
          return snowy();
@@ -369,17 +383,9 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        kTextures, [&] { return TempFolders::ReadFile(texture(0)) == snowBytes; }, [](QWidget&) { return nullptr; },
        [] { return ui::OpenWindow<frmAssets>() != nullptr; }, "{done} texture(s) now show deep snow."},
       {"frmAssets (Update Sounds: Mk1 coaches)",
-       [&] {
-         fromMenu("mnuAE");
-         frmAssets* w = ui::OpenWindow<frmAssets>();
-         if (w) {
-           w->VSFG1->SetRows(1);  // the list an earlier opening left
-           for (long i = 0; i < kCoaches; ++i)
-             w->VSFG1->AddItem("Veld\tCoaches\tc" + std::to_string(i) + ".bin\tItem\tYes\tx\tcWagonBlueprint\t1");
-           for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, true);
-         }
-         return static_cast<QWidget*>(w);
-       },
+       assetEditorWith(kCoaches, [](long i) {
+         return "Veld\tCoaches\tc" + std::to_string(i) + ".bin\tItem\tYes\tx\tcWagonBlueprint\t1";
+       }),
        [&](QWidget& q) {
          static_cast<frmAssets&>(q).Entry("mnuMK1")->trigger();
          return coachBackups();
@@ -460,9 +466,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
       {"frmFolder3 (Package Assets)",
        [&] {
          // Shown modal, as its menu entry shows it, with the folder added to the package.
-         frmFolder3* w = ui::LoadWindow<frmFolder3>(frmFolder3::Request{.assetsFolderMode = true});
-         w->setWindowModality(Qt::ApplicationModal);
-         w->show();
+         frmFolder3* w = ShownModal(ui::LoadWindow<frmFolder3>(frmFolder3::Request{.assetsFolderMode = true}));
          w->Dir1_Click(Internal(packMe));
          w->Command1_Click();  // Add to Package
          EXPECT_EQ(w->State().Entries.size(), 1u);
@@ -486,9 +490,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        [&] {
          // Shown modal in its packaging mode, as its menu entry shows it, the first
          // route selected.
-         frmDelRoute* w = ui::LoadWindow<frmDelRoute>(frmDelRoute::Request{.packageRoute = true});
-         w->setWindowModality(Qt::ApplicationModal);
-         w->show();
+         frmDelRoute* w = ShownModal(ui::LoadWindow<frmDelRoute>(frmDelRoute::Request{.packageRoute = true}));
          w->Controls().List1->item(0)->setSelected(true);
          packedRoute = w->Logic().SelectedRoute()->folder;
          return static_cast<QWidget*>(w);
