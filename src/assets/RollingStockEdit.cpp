@@ -855,9 +855,15 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
   long fed = 0;
   bool stopping = false;  // Stop seen: the rows already on their way have their turn, no more
   bool answered = !plan.aheadAfterFirstAnswer;  // rows may be handed to the pool
+  // A close of the window asks the guard's Abort: it stops every command, also one that
+  // offers no Stop, as Stop does.
+  const auto stopAsked = [&] {
+    const ui::BusyScope* busy = ui::BusyScope::Current();
+    return (plan.progress && w_.StopRequested()) || (busy && busy->AbortRequested());
+  };
   for (long i = 0; i < total; ++i) {  // events: each row's turn shown, at a bounded rate
     ui::LetEventsRunWhileBusy();
-    if (plan.progress && !stopping && w_.StopRequested()) {
+    if (!stopping && stopAsked()) {
       // Stop ends the command between rows, never inside one; where rows are put in place
       // ahead, after those already handed to the pool.
       if (!ahead || !placeAhead || fed <= i) return RowWalk::Stopped;

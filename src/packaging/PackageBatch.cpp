@@ -74,6 +74,11 @@ void ShowFailedLines(const CopyRun& run, const std::string& batchFile) {
   ui::ShowModal<frmReport>();
 }
 
+void TellStopped(const std::string& packagePath) {
+  ui::MsgBox("Stopped: the package " + paths::DisplayText(packagePath) + " holds what was copied so far.",
+             ui::vbOKOnly + ui::vbInformation, ui::kProgramTitle);
+}
+
 void OfferZip(const std::string& saved, const std::string& packagePath, const std::string& packageName) {
   const int answer = ui::MsgBox(saved + paths::DisplayText(packagePath) +
                                     "\r\nDo you wish them to be automatically zipped up ready for distribution?",

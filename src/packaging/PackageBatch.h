@@ -30,6 +30,10 @@ CopyRun RunCopyBatch(ui::BusyScope& busy, const std::string& batchFile, const st
 // said in a message box.
 void ShowFailedLines(const CopyRun& run, const std::string& batchFile);
 
+// Tells that a packager's copies were stopped (a close of its window): the package at
+// `packagePath` holds what was copied so far, and nothing more is offered.
+void TellStopped(const std::string& packagePath);
+
 // The packagers' last question: `saved` (such as "Your Assets are now saved in ") with the
 // package's path, then whether to zip it; Yes shows the zip window modal on `packageName`.
 void OfferZip(const std::string& saved, const std::string& packagePath, const std::string& packageName);

@@ -22,6 +22,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
+#include "platform/WindowExit.h"
 #include "platform/WorkFolder.h"
 #include "routetools/RouteToolsShared.h"
 
@@ -88,6 +89,7 @@ frmFolder3::frmFolder3(const Request& request) : QWidget(nullptr), request_(requ
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  ui::ExitOfWindow(Command2);  // pressed during Process, it stops the copies and closes
   resize(ui::TwipsToPixels(10500), ui::TwipsToPixels(8400));
   Form_Load();
 }
@@ -237,26 +239,33 @@ void frmFolder3::Command3_Click() {
   if (!RunStep(kWindow, [&work] { work = workfolder::Ensure(kPackagingWorkFolder); })) return;
   const std::string batchFile = paths::Join(work, "do_read.bat");
   packaging::CopyRun run;
+  bool stopped = false;
   {
     ui::BusyScope busy;
     run = packaging::RunCopyBatch(busy, batchFile, text, {package, work});
-    RunStep(kWindow, [&package] {
-      fileops::MakeFolder(package);
-      fileops::CopyFile(paths::ProgramFile("Quarnel.exe"), paths::Join(package, "Pellowin.exe"));
-    });
-    // The data line comes from the folder last clicked, below the simulator folder; the
-    // window's own values stay as they are.
-    if (const std::optional<std::string> below = packaging::BelowSimulator(AssetPackageFolder.path, SimulatorPath)) {
-      const std::string assets = below->substr(below->find('\\') + 1);
-      if (const std::optional<std::string> line = packaging::DataFileLine(assets)) {
-        RunStep(kWindow, [&package, &line] {
-          fileops::ReplaceFileBytes(paths::ToNative(paths::Join(package, "Pellowin.ggg")), *line + "\r\n");
-        });
+    // A close of the window stops the copies: the package is left as far as it got,
+    // without its installer, and offered for nothing.
+    stopped = run.stopped || busy.AbortRequested();
+    if (!stopped) {
+      RunStep(kWindow, [&package] {
+        fileops::MakeFolder(package);
+        fileops::CopyFile(paths::ProgramFile("Quarnel.exe"), paths::Join(package, "Pellowin.exe"));
+      });
+      // The data line comes from the folder last clicked, below the simulator folder; the
+      // window's own values stay as they are.
+      if (const std::optional<std::string> below = packaging::BelowSimulator(AssetPackageFolder.path, SimulatorPath)) {
+        const std::string assets = below->substr(below->find('\\') + 1);
+        if (const std::optional<std::string> line = packaging::DataFileLine(assets)) {
+          RunStep(kWindow, [&package, &line] {
+            fileops::ReplaceFileBytes(paths::ToNative(paths::Join(package, "Pellowin.ggg")), *line + "\r\n");
+          });
+        }
       }
     }
   }
   packaging::ShowFailedLines(run, batchFile);
-  packaging::OfferZip("Your Assets are now saved in ", package, S.Package);
+  if (stopped) packaging::TellStopped(package);
+  else packaging::OfferZip("Your Assets are now saved in ", package, S.Package);
 }
 
 void frmFolder3::Command2_Click() { close(); }

@@ -26,8 +26,9 @@
 // there through the shared converter, off the window's thread with the built-in codec.
 // A conversion that fails gives an empty text, so a scenario never shows another one's
 // vehicles. Each command closes an open result window first, so its own list is loaded
-// and shown. The walks show their progress in the window's panel and stop at "&Abort",
-// giving the buttons back.
+// and shown. The walks show their progress in the window's panel and stop at "&Abort"
+// or a close of the window (between any two items the job handed over), giving the
+// buttons back.
 #include <functional>
 #include <string>
 #include <vector>

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/BusyScope.h"
+#include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowState.h"
 
 class FlexGrid;
@@ -153,6 +154,9 @@ class RouteWindow {
   bool StopRequested() const { return stopRequested_; }
   // Called by the window when a close it asked for may go ahead.
   std::function<void()> CloseWhenIdle;
+  // A test's seam: called as the walk of every route (the two print lists) starts a
+  // route's step, the moment a close of the window lands.
+  RouteIndexStep RouteStarted;
 
   const RouteWindowControls& Controls() const { return c_; }
   // True when the window serves "Package Route" (its opener's request).
@@ -168,9 +172,10 @@ class RouteWindow {
   // Runs `body` as the window's one running command; false when another one (of this
   // window or any other under a busy guard) runs.
   bool RunCommand(const std::function<void()>& body);
-  // The busy guard of a command: only Exit (which asks the command to stop) takes input.
-  ui::BusyScope HoldInput() const;
-  ui::BusyScope::Options HoldOptions() const;
+  // The busy guard of a command: only Exit (which asks the command to stop) takes input;
+  // a close of the window asks the command to stop as Exit does.
+  ui::BusyScope HoldInput();
+  ui::BusyScope::Options HoldOptions();
   // While the returned value lives, Exit also asks `busy`'s Abort, so a walk running as
   // a job stops at its next file even before the window takes its next step.
   std::unique_ptr<QObject> ExitStopsTheWalk(ui::BusyScope& busy) const;

@@ -519,8 +519,12 @@ bool RouteWindow::CancelButton_Click() {
   return false;
 }
 
-ui::BusyScope::Options RouteWindow::HoldOptions() const { return {.allowed = {c_.CancelButton}}; }
-ui::BusyScope RouteWindow::HoldInput() const { return ui::BusyScope(HoldOptions()); }
+ui::BusyScope::Options RouteWindow::HoldOptions() {
+  // A close of the window (its title bar, Alt+F4) stops the command as Exit does: the
+  // walks' steps look at this flag, not at the guard.
+  return {.allowed = {c_.CancelButton}, .stop = [this] { stopRequested_ = true; }};
+}
+ui::BusyScope RouteWindow::HoldInput() { return ui::BusyScope(HoldOptions()); }
 
 bool RouteWindow::RunCommand(const std::function<void()>& body) {
   if (busy_ || ui::BusyScope::Active()) return false;

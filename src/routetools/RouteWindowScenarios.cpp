@@ -229,9 +229,13 @@ bool RouteWindow::WalkAllRoutes(const std::function<void(const std::string& text
   // the rows' order, and tells of a missing Scenarios folder there.
   scanjob::Run([&](scanjob::Link& link) {
     StepsAhead ahead(link);
-    for (const std::string& row : rows) {
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+      const std::string& row = rows[index];
       if (link.Stopped()) return;
-      ahead.AddReady([this] { return !stopRequested_; });
+      ahead.AddReady([this, index] {
+        if (RouteStarted && !stopRequested_) RouteStarted(static_cast<long>(index));
+        return !stopRequested_;
+      });
       std::string name, folder;
       SplitRouteRow(row, name, folder);
       const std::string scenarios = (paths::InternalPath(simulator) / "content\\Routes" / vb::Trim(folder) / "Scenarios").Text();

@@ -187,21 +187,24 @@ void HandOver(work::JobAhead<WalkItem>& ahead, work::Channel<WalkItem>& out, std
   }
 }
 
-// The window's side of a walk: `items` in order until "&Abort" is pressed. A step shows
-// its progress (`progress`), calls `stepStarted`, and unless that is the moment "&Abort"
-// lands, `started`; every other item goes to `scenario`.
+// The window's side of a walk: `items` in order until it is stopped ("&Abort", or a
+// close of the window, which asks the guard's Abort). A step shows its progress
+// (`progress`), calls `stepStarted`, and unless that is the moment the stop lands,
+// `started`; every other item goes to `scenario`. The job hands its items over in
+// batches, so the steps of routes after the stop may already be here: each is looked at
+// against the stop before it is taken.
 template <typename Progress, typename Started, typename ScenarioRead>
 void TakeWalk(const RouteIndexStep& stepStarted, std::vector<WalkItem>& items, Progress&& progress, Started&& started,
               ScenarioRead&& scenario) {
   for (WalkItem& item : items) {
-    if (ScanAborted) return;
+    if (RouteScans::AbortSeen()) return;
     if (item.step < 0) {
       scenario(item);
       continue;
     }
     progress(item.step);
     if (stepStarted) stepStarted(item.step);
-    if (ScanAborted) return;
+    if (RouteScans::AbortSeen()) return;
     started(item.step);
   }
 }

@@ -260,8 +260,18 @@ void frmCheckQD::RunScan(Scan scan, std::string folder) {
   cmdAbort->setEnabled(false);
   if (scan == Scan::Consists) SetCount(Label1, Grid1);
   if (scan == Scan::Fragments) SetCount(Label2, Grid1);
-  // A run ended by closing the window reports nothing: the window it belongs to is gone.
-  if (busy.AbortRequested()) return;
+  // A run ended by closing the window shows no report, as the window it belongs to goes:
+  // the user is told how far it got.
+  if (busy.AbortRequested()) {
+    const long rows = scan == Scan::Listing ? Grid2->Rows() - Grid2->FixedRows() : Grid1->Rows() - Grid1->FixedRows();
+    const char* what = scan == Scan::Listing ? " QD consist(s) had been listed."
+                       : scan == Scan::Consists ? " consist(s) had been checked."
+                                                : " fragment(s) had been checked.";
+    ui::MsgBox(std::string("The window was closed during the ") + (scan == Scan::Listing ? "listing" : "check") +
+                   ", which stopped it: " + std::to_string(rows) + what,
+               ui::vbInformation + ui::vbOKOnly);
+    return;
+  }
   const std::string report = qdcheck::MissingReport(missingText_);
   if (!report.empty()) {
     frmReport* window = frmReport::Instance();

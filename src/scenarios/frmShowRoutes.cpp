@@ -294,6 +294,14 @@ void frmShowRoutes::Command1_Click(long row) {
   listedRoute_ = r;
 
   const browser::ScenarioListing listing = scenariogrids::ListScenarios(List3, busy, routeFolder, kModule, ScenarioListed);
+  if (busy.AbortRequested()) {
+    // Only a close of the window stops the listing: the user is told how far it got
+    // before the window goes.
+    const std::size_t listed = listing.rows.size();
+    ui::MsgBox("The window was closed during the listing, which stopped it: " + std::to_string(listed) +
+                   (listed == 1 ? " scenario" : " scenarios") + " of " + route.name + " had been listed.",
+               ui::vbInformation + ui::vbOKOnly);
+  }
   invalidFolders_ = listing.invalidFolders;
   if (!listing.scenariosFolderFound) return;
   scenariosFolder_ = listing.scenariosFolder;

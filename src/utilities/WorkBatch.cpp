@@ -1,12 +1,15 @@
 #include "utilities/WorkBatch.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/ErrorModule.h"
@@ -19,6 +22,28 @@
 #include "platform/Worker.h"
 
 namespace workbatch {
+
+namespace {
+
+// The progress window. The window manager's close (its title bar, Alt+F4) is its Cancel:
+// the run ends after the line that runs, and the window stays until then, as the user
+// who closes it means to stop the work, not to let it go on unseen.
+class ProgressWindow : public QWidget {
+ public:
+  explicit ProgressWindow(std::function<void()> cancel)
+      : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint), cancel_(std::move(cancel)) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    cancel_();
+  }
+
+ private:
+  std::function<void()> cancel_;
+};
+
+}  // namespace
 
 bool Run::Clean(const std::function<bool(const Line&)>& failed) const {
   if (!written || !result.started || result.stopped || !result.unsupported.empty()) return false;
@@ -55,7 +80,8 @@ Run WriteAndRun(const char* owner, const char* fileName, const std::vector<std::
   if (!run.written) return run;
 
   // The progress window: the line running, and Cancel.
-  auto window = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+  std::atomic<bool> cancelled{false};
+  auto window = std::make_unique<ProgressWindow>([&cancelled] { cancelled = true; });
   window->setObjectName(kProgressWindow);
   window->setWindowTitle(cp1252::ToQString(ui::kProgramTitle));
   auto* layout = new QVBoxLayout(window.get());
@@ -67,7 +93,6 @@ Run WriteAndRun(const char* owner, const char* fileName, const std::vector<std::
   auto* cancel = new QPushButton("Cancel", window.get());
   cancel->setObjectName("cancelBatch");
   layout->addWidget(cancel);
-  std::atomic<bool> cancelled{false};
   QObject::connect(cancel, &QPushButton::clicked, [&cancelled] { cancelled = true; });
   window->show();
 

@@ -3,7 +3,8 @@
 // clearing, control registration): written into the command's own work folder below
 // TempFiles and run there by the batch runner, while a small window names the line that
 // runs and offers Cancel, which ends the run between lines (and between the files of a
-// long copy), keeping what was done. The main window keeps its input held meanwhile.
+// long copy), keeping what was done; closing that window is its Cancel. The main window
+// keeps its input held meanwhile.
 #include <functional>
 #include <string>
 #include <vector>

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTimer>
 #include <atomic>
@@ -23,9 +24,11 @@
 #include <vector>
 
 #include "archives/frmNewAP.h"
+#include "assets/SoundFixtures.h"
 #include "assets/frmAssets.h"
 #include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
+#include "packaging/frmFolder3.h"
 #include "packaging/frmNewZip.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -35,15 +38,19 @@
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "routes/frmMarkers.h"
+#include "routetools/RouteStock.h"
 #include "routetools/RouteWindowState.h"
+#include "routetools/frmDelRoute.h"
 #include "scenarios/frmCheckQD.h"
 #include "scenarios/frmShowRoutes.h"
 #include "shell/EditorFixture.h"
 #include "shell/MainEditor.h"
 #include "shell/Preferences.h"
 #include "shell/frmEditor.h"
+#include "utilities/WorkBatch.h"
 #include "utilities/frmFolder5.h"
 #include "support/TempFolders.h"
+#include "support/WhenShown.h"
 #include "support/WindowInput.h"
 #include "support/ZipFixtures.h"
 
@@ -107,7 +114,8 @@ const char* Named(CloseBy by) { return by == CloseBy::kTitleBar ? "title bar" : 
 // the work (run to its end or its stop; answers how many items it did, or -1 when the
 // window had gone under it), how many items there were, whether the work is under way
 // (the close comes then), its Exit button (none: it has only a menu entry, held while
-// the work runs), whether it is still open, and what its last message says.
+// the work runs), whether it is still open, and what its last message says ("{done}":
+// the number of items done).
 struct LongWork {
   const char* window;
   std::function<QWidget*()> open;
@@ -118,6 +126,14 @@ struct LongWork {
   std::function<bool()> isOpen;
   const char* lastMessage;
 };
+
+// `w` shown modal, as a menu entry that waits for it shows it.
+template <class W>
+W* ShownModal(W* w) {
+  w->setWindowModality(Qt::ApplicationModal);
+  w->show();
+  return w;
+}
 
 void AltF4(QWidget* w) {
   QWidget* to = w->focusWidget() ? w->focusWidget() : w;
@@ -154,6 +170,9 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
   for (const char* name : {"DCSVHeader.txt", "DCSVBody.txt", "routemarker.txt"})
     fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "Templates" / name, Program() / "Templates" / name,
                   fs::copy_options::overwrite_existing);
+  // The installer a route package takes along.
+  fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "Quarnel.exe", Program() / "Quarnel.exe",
+                fs::copy_options::overwrite_existing);
   // The archive to extract into its own folder: entries that do not compress, so the
   // extraction takes its time.
   const fs::path apFolder = Sim() / "ApClose", ap = apFolder / "Big.ap";
@@ -179,6 +198,38 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
   constexpr long kPackageFiles = 1500;
   for (long i = 0; i < kPackageFiles; ++i)
     TempFolders::WriteFile(Program() / "Pkg" / "RailWorks" / "Assets" / ("p" + std::to_string(i) + ".bin"), noise(8192));
+  // Package Assets' folder: files it gathers into its package one by one.
+  const fs::path packMe = Sim() / "Assets" / "Kuju" / "PackMe", packMeCopy = Program() / "PackMe";
+  constexpr long kPackMeFiles = 1500;
+  for (long i = 0; i < kPackMeFiles; ++i)
+    TempFolders::WriteFile(packMe / ("m" + std::to_string(i) + ".bin"), std::string(8192, 'm'));
+  auto filesIn = [](const fs::path& folder) {
+    long n = 0;
+    std::error_code e;
+    for (auto it = fs::recursive_directory_iterator(folder, e); !e && it != fs::recursive_directory_iterator(); it.increment(e))
+      n += it->is_regular_file() ? 1 : 0;
+    return n;
+  };
+  // Make Better Snow's textures: snow copied over each by a batch line.
+  constexpr long kTextures = 1000;
+  auto texture = [&](long i) { return Sim() / "Assets" / "Veld" / "Scenery" / "Textures" / ("t" + std::to_string(i) + ".TgPcDx"); };
+  fs::copy_file(fs::path(VELDANE_PROGRAM_DIR) / "Templates" / "Snow000_Deep.TgPcDx",
+                Program() / "Templates" / "Snow000_Deep.TgPcDx", fs::copy_options::overwrite_existing);
+  const std::string snowBytes = TempFolders::ReadFile(Program() / "Templates" / "Snow000_Deep.TgPcDx");
+  auto snowy = [&] {
+    long n = 0;
+    for (long i = 0; i < kTextures; ++i) n += TempFolders::ReadFile(texture(i)) == snowBytes ? 1 : 0;
+    return n;
+  };
+  // An asset editor's sound command (Mk1 coach sounds): coaches rewritten one by one,
+  // each with its backup.
+  constexpr long kCoaches = 400;
+  auto coach = [&](long i) { return Sim() / "Assets" / "Veld" / "Coaches" / ("c" + std::to_string(i) + ".bin"); };
+  auto coachBackups = [&] {
+    long n = 0;
+    for (long i = 0; i < kCoaches; ++i) n += fs::exists(coach(i).string() + ".bak") ? 1 : 0;
+    return n;
+  };
   // The demo's routes, each a step of the route window's all-routes commands: its route
   // copied under other folders, so there are steps after the one the close comes in.
   std::vector<fs::path> demoRoutes;
@@ -189,6 +240,9 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
     return name.substr(0, name.size() - 2) + hex[(k / 16) % 16] + hex[k % 16];
   };
   for (const fs::path& route : demoRoutes) {
+    // Each route with files enough that Package Route's copy of it takes its time.
+    for (int i = 0; i < 2000; ++i)
+      TempFolders::WriteFile(route / "Extra" / ("x" + std::to_string(i) + ".bin"), std::string(2048, 'x'));
     // Each route with scenarios enough that the walk of a route takes its time.
     std::vector<fs::path> scenarios;
     for (const auto& e : fs::directory_iterator(route / "Scenarios")) scenarios.push_back(e.path());
@@ -205,6 +259,8 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
       ++copies;
     }
   }
+  long kRoutes = 0;
+  for (const auto& e : fs::directory_iterator(Sim() / "Content" / "Routes")) kRoutes += e.is_directory() ? 1 : 0;
   // The scenario browser's listing of a route: the demo route with the most scenarios
   // (its own and their copies), found by its folder name in the route list.
   fs::path scenarioRoute;
@@ -214,9 +270,20 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
     const long n = std::distance(fs::directory_iterator(e.path() / "Scenarios"), fs::directory_iterator());
     if (n > kScenarios) kScenarios = n, scenarioRoute = e.path();
   }
+  // Package Route gathers the first listed route's folder into its package (the routes
+  // are copies of one, file for file).
+  fs::path packedRoute;
+  const long kRouteFiles = filesIn(demoRoutes.front());
+  auto routeCopied = [&] {
+    for (const auto& e : fs::directory_iterator(Program()))
+      if (fs::exists(e.path() / "RailWorks" / "Content" / "Routes" / packedRoute.filename()))
+        return e.path() / "RailWorks" / "Content" / "Routes" / packedRoute.filename();
+    return fs::path();
+  };
   std::atomic<bool> scenarioListed{false};
   // The close, once the work is under way: called where the work lists a row.
   std::function<void()> closeNow;
+  auto heldAsUnderLoad = [] { QThread::msleep(300); };
   auto rowListed = [&closeNow] {
     if (!closeNow) return;
     std::function<void()> close = std::move(closeNow);
@@ -228,6 +295,45 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
     QAction* action = frmEditor::Get().Entry(entry);
     EXPECT_TRUE(action && action->isEnabled()) << entry;
     if (action) action->trigger();
+  };
+  // The asset editor opened through its menu entry with `count` rows of its own, all
+  // selected.
+  auto assetEditorWith = [&](long count, std::string (*row)(long)) {
+    return [&, count, row] {
+      fromMenu("mnuAE");
+      frmAssets* w = ui::OpenWindow<frmAssets>();
+      if (w) {
+        w->VSFG1->SetRows(1);  // the list an earlier opening left
+        for (long i = 0; i < count; ++i) w->VSFG1->AddItem(row(i));
+        for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, true);
+      }
+      return static_cast<QWidget*>(w);
+    };
+  };
+  // A walk of all routes of the route window (its button `button`), a step a route, the
+  // close landing where `routeStarted` is called.
+  auto allRoutesWalk = [&](const char* name, int button, RouteIndexStep& (*routeStarted)(frmDelRoute&)) {
+    return LongWork{
+        name,
+        [&] {
+          fromMenu("mnuDelRoute");
+          frmDelRoute* w = ui::OpenWindow<frmDelRoute>();
+          if (w) EXPECT_EQ(w->Logic().RouteRowCount(), kRoutes) << "a row a route folder";
+          return static_cast<QWidget*>(w);
+        },
+        [&, button, routeStarted](QWidget& q) {
+          auto& w = static_cast<frmDelRoute&>(q);
+          const QPointer<frmDelRoute> window(&w);
+          long steps = 0;
+          routeStarted(w) = [&](long) {
+            if (steps++ == 0) heldAsUnderLoad();
+            rowListed();
+          };
+          w.Controls().Command[static_cast<std::size_t>(button)]->click();
+          return window ? steps : -1;
+        },
+        kRoutes, nullptr, [](QWidget& w) { return static_cast<frmDelRoute&>(w).Controls().CancelButton; },
+        [] { return ui::OpenWindow<frmDelRoute>() != nullptr; }, nullptr};
   };
   const LongWork table[] = {
       {"frmFolder5",
@@ -266,6 +372,27 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        },
        LONG_MAX, nullptr, [](QWidget&) { return nullptr; },
        [] { return ui::OpenWindow<frmAssets>() != nullptr; }, "had been added to the list"},
+      {"frmAssets (Make Better Snow)",
+       assetEditorWith(kTextures, [](long i) {
+         return "Veld\tScenery\tTextures\\t" + std::to_string(i) + ".TgPcDx\tItem\tYes\tx\tcEngineBlueprint\t1";
+       }),
+       [&](QWidget& q) {
+         static_cast<frmAssets&>(q).Entry("mnuSnow")->trigger();
+         return snowy();
+       },
+       kTextures, [&] { return TempFolders::ReadFile(texture(0)) == snowBytes; }, [](QWidget&) { return nullptr; },
+       [] { return ui::OpenWindow<frmAssets>() != nullptr; }, "{done} texture(s) now show deep snow."},
+      {"frmAssets (Update Sounds: Mk1 coaches)",
+       assetEditorWith(kCoaches, [](long i) {
+         return "Veld\tCoaches\tc" + std::to_string(i) + ".bin\tItem\tYes\tx\tcWagonBlueprint\t1";
+       }),
+       [&](QWidget& q) {
+         static_cast<frmAssets&>(q).Entry("mnuMK1")->trigger();
+         return coachBackups();
+       },
+       kCoaches, [&] { return fs::exists(coach(0).string() + ".bak"); }, [](QWidget&) { return nullptr; },
+       [] { return ui::OpenWindow<frmAssets>() != nullptr; },
+       "The command was stopped; the rows after the last one handled were left as they were."},
       {"frmCheckQD",
        [&] {
          fromMenu("mnuCheckQD");
@@ -280,7 +407,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
          return window ? w.Grid2->Rows() - 1 : -1;
        },
        LONG_MAX, nullptr, [](QWidget& w) { return static_cast<frmCheckQD&>(w).Command3; },
-       [] { return ui::OpenWindow<frmCheckQD>() != nullptr; }, nullptr},
+       [] { return ui::OpenWindow<frmCheckQD>() != nullptr; }, "which stopped it: {done} QD consist(s) had been listed."},
       {"frmMarkers",
        [&] {
          // Shown modal, as its menu entries show it, past its first stage with the marker
@@ -336,6 +463,52 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        },
        kPackageFiles, [] { return true; }, [](QWidget& w) { return static_cast<frmNewZip&>(w).Command3; },
        [] { return ui::OpenWindow<frmNewZip>() != nullptr; }, "The zip was stopped: the archive is as it was before."},
+      {"frmFolder3 (Package Assets)",
+       [&] {
+         // Shown modal, as its menu entry shows it, with the folder added to the package.
+         frmFolder3* w = ShownModal(ui::LoadWindow<frmFolder3>(frmFolder3::Request{.assetsFolderMode = true}));
+         w->Dir1_Click(Internal(packMe));
+         w->Command1_Click();  // Add to Package
+         EXPECT_EQ(w->State().Entries.size(), 1u);
+         return static_cast<QWidget*>(w);
+       },
+       [&](QWidget& q) {
+         // A package stopped half way is offered for nothing.
+         WhenShown<frmNewZip> zip(
+             [](frmNewZip& z) {
+               ADD_FAILURE() << "the half-made package was offered for zipping";
+               z.close();
+             },
+             Shown::Maybe);
+         static_cast<frmFolder3&>(q).Command3->click();  // Process
+         return filesIn(packMeCopy);
+       },
+       kPackMeFiles, [&] { return filesIn(packMeCopy) > 0; },
+       [](QWidget& w) { return static_cast<frmFolder3&>(w).Command2; },
+       [] { return ui::OpenWindow<frmFolder3>() != nullptr; }, "Stopped: the package"},
+      {"frmDelRoute (Package Route)",
+       [&] {
+         // Shown modal in its packaging mode, as its menu entry shows it, the first
+         // route selected.
+         frmDelRoute* w = ShownModal(ui::LoadWindow<frmDelRoute>(frmDelRoute::Request{.packageRoute = true}));
+         w->Controls().List1->item(0)->setSelected(true);
+         packedRoute = w->Logic().SelectedRoute()->folder;
+         return static_cast<QWidget*>(w);
+       },
+       [&](QWidget& q) {
+         static_cast<frmDelRoute&>(q).Controls().OKButton->click();  // Package Selected Route
+         return filesIn(routeCopied());
+       },
+       kRouteFiles, [&] { return !routeCopied().empty() && filesIn(routeCopied()) > 0; },
+       [](QWidget& w) { return static_cast<frmDelRoute&>(w).Controls().CancelButton; },
+       [] { return ui::OpenWindow<frmDelRoute>() != nullptr; }, "Stopped: the route's package"},
+      // The route window's walks of all routes, a step a route: closed as the first
+      // route's step starts, after the window's thread was held there a while as on a
+      // loaded machine, so the walk's job has gone ahead and handed later routes' steps.
+      allRoutesWalk("frmDelRoute (List ALL rolling stock used by all routes)", 21,
+                    [](frmDelRoute& w) -> RouteIndexStep& { return w.Stock().StepStarted; }),
+      allRoutesWalk("frmDelRoute (Print list of all Routes and Scenarios)", 12,
+                    [](frmDelRoute& w) -> RouteIndexStep& { return w.Logic().RouteStarted; }),
       {"frmShowRoutes",
        [&] {
          fromMenu("mnuCorvistan");
@@ -364,7 +537,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        },
        kScenarios, [&] { return scenarioListed.load(); },
        [](QWidget& w) { return static_cast<frmShowRoutes&>(w).Command9; },
-       [] { return ui::OpenWindow<frmShowRoutes>() != nullptr; }, nullptr},
+       [] { return ui::OpenWindow<frmShowRoutes>() != nullptr; }, "which stopped it: {done} scenario"},
   };
   for (const LongWork& work : table) {
     for (const CloseBy by : {CloseBy::kTitleBar, CloseBy::kAltF4, CloseBy::kExit}) {
@@ -384,6 +557,16 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
         fs::remove_all(replaceIn);
         for (long i = 0; i < kFiles; ++i) MakeBinary(replaceIn / fileName(i), PaddedBlueprint("Acme", "b" + std::to_string(i)));
       }
+      if (std::string(work.window) == "frmFolder3 (Package Assets)") fs::remove_all(packMeCopy);
+      if (std::string(work.window) == "frmAssets (Update Sounds: Mk1 coaches)") {
+        fs::remove_all(coach(0).parent_path());
+        for (long i = 0; i < kCoaches; ++i)
+          MakeBinary(coach(i), soundfixtures::Vehicle({soundfixtures::Bogie("RA_BG_Mk1")}));
+      }
+      if (std::string(work.window) == "frmAssets (Make Better Snow)")
+        for (long i = 0; i < kTextures; ++i) TempFolders::WriteFile(texture(i), "summer");
+      if (std::string(work.window) == "frmDelRoute (Package Route)" && !routeCopied().empty())
+        fs::remove_all(routeCopied().parent_path().parent_path().parent_path().parent_path());
       if (std::string(work.window) == "frmNewAP") {
         for (long i = 0; i < kEntries; ++i) fs::remove(apFolder / entryName(i));
       }
@@ -424,13 +607,59 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
       EXPECT_LT(done, work.items) << "the close stopped the work";
       if (work.lastMessage) {
         ASSERT_FALSE(said.empty()) << "no message after the work";
-        EXPECT_NE(said.back().find(work.lastMessage), std::string::npos) << said.back();
+        // "{done}" stands for how many items the work did.
+        std::string expected = work.lastMessage;
+        if (const std::size_t at = expected.find("{done}"); at != std::string::npos)
+          expected.replace(at, 6, std::to_string(done));
+        EXPECT_NE(said.back().find(expected), std::string::npos) << said.back();
       }
       // The program goes on: its settings are written as it ends.
       fs::remove(Program() / "Veldanepreferences.txt");
       mainEditor::StoreSettings();
       EXPECT_TRUE(fs::exists(Program() / "Veldanepreferences.txt"));
     }
+  }
+}
+
+// The housekeeping commands' batch files show only a small progress window with Cancel
+// while they run, the main window held: closing that window (its title bar, Alt+F4) is
+// its Cancel, the run ending after the line that runs, never a run going on unseen.
+TEST_F(ClosingWhileWorking, TheBatchProgressWindowClosedCancelsItsRun) {
+  const fs::path backups = Sim().parent_path() / "My Backups";
+  BackupFolder = Internal(backups);
+  for (const CloseBy by : {CloseBy::kTitleBar, CloseBy::kAltF4}) {
+    SCOPED_TRACE(Named(by));
+    fs::remove_all(backups);
+    // Closed as soon as the window lets events run, as the first line starts.
+    bool closed = false;
+    QTimer close;
+    close.setInterval(0);
+    QObject::connect(&close, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != workbatch::kProgressWindow || !w->isVisible()) continue;
+        close.stop();
+        closed = true;
+        if (by == CloseBy::kTitleBar) SendWindowSystemClose(w);
+        else AltF4(w);
+      }
+    });
+    std::vector<std::string> said;
+    {
+      RealBoxes boxes;
+      close.start();
+      frmEditor::Get().Entry("mnuBackup")->trigger();
+      close.stop();
+      said = boxes.Texts();
+    }
+    ASSERT_TRUE(closed);
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said.back().find("The run was cancelled"), std::string::npos) << said.back();
+    EXPECT_FALSE(fs::exists(backups / "RW_Backup1" / "Assets")) << "no line after the close ran";
+    for (QWidget* w : QApplication::topLevelWidgets())
+      EXPECT_NE(w->objectName(), workbatch::kProgressWindow) << "the progress window went with its run";
+    fs::remove(Program() / "Veldanepreferences.txt");
+    mainEditor::StoreSettings();
+    EXPECT_TRUE(fs::exists(Program() / "Veldanepreferences.txt"));
   }
 }
 

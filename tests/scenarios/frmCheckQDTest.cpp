@@ -137,7 +137,10 @@ TEST_F(QuickDriveChecker, AWindowClosedWhileItChecksShowsNoReportAfterwards) {
   {
     ui::Script script;
     script.Answer(ui::vbOK, kStray);
+    // The report is not shown; the user is told how far the check got.
+    script.Answer(ui::vbOK, "The window was closed during the check, which stopped it: ");
     w.Command1_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
   }
   ASSERT_TRUE(missingFound);
   for (int i = 0; i < 20 && window; ++i) {
