@@ -146,6 +146,7 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
   const ToXmlFile toXml = givenToXml ? givenToXml : [](const std::string& in, const std::string& xml) {
     return converter::ToXml(in, xml).ok;
   };
+  inMemory = inMemory || (!givenToXml && converter::CurrentKind() == converter::Kind::Native);
   // The XML of a file that is only read: laid out in memory as the built-in codec's own
   // conversion would write it, or converted by `toXml` into the work file `workXml`,
   // which goes once it is read. Empty when it cannot be converted.

@@ -37,7 +37,8 @@ using ToXmlFile = std::function<bool(const std::string& in, const std::string& x
 // a file another row left. It touches no widget and no shared value when `toXml` is
 // given (a job on a worker passes its own); none converts with the chosen converter.
 // The work files go once read. `inMemory` (the built-in codec): the files are decoded in
-// memory, with no work file, and `toXml` is not used.
+// memory, with no work file, and `toXml` is not used; so too without `toXml` when the
+// chosen converter is the built-in codec.
 BlueprintCheck CheckBlueprint(const std::string& assetsPrefix, const std::string& relativePath,
                               const std::string& workFolder, long workIndex, const ToXmlFile& toXml = {},
                               bool inMemory = false);

@@ -237,7 +237,8 @@ std::optional<TileResult> EditInMemory(const std::string& tile, const std::funct
 
 TileResult EditTile(const std::string& tile, const std::string& workFolder, long workIndex,
                     const std::function<int(std::string&)>& edit, std::string* problem, const TileSteps& steps) {
-  if (steps.inMemory)
+  // Without steps of the caller's the chosen converter converts: the built-in codec in memory.
+  if (steps.inMemory || (!steps.toXml && !steps.toBin && converter::CurrentKind() == converter::Kind::Native))
     if (const std::optional<TileResult> result = EditInMemory(tile, edit, problem, steps)) return *result;
   const paths::InternalPath work = paths::InternalPath(workFolder) / std::to_string(workIndex);
   const std::string xmlPath = work.Text() + ".xml";

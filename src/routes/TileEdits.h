@@ -59,7 +59,8 @@ struct TileSteps {
   std::function<converter::Result(const std::string& xmlPath, const std::string& binPath, const serz::Kept& kept)> toBin;
   converter::Ask ask;
   // The built-in codec converts the tile in memory, with no work file; toXml and toBin
-  // take only a tile it cannot read so.
+  // take only a tile it cannot read so. With neither step given it is the chosen
+  // converter's way.
   bool inMemory = false;
 };
 // Converts `tile` to XML (in memory, or in `workFolder` under a name made from

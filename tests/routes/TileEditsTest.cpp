@@ -188,6 +188,7 @@ TEST(TileFolder, AnEditedTileKeepsItsControlRecordAndChangesOnlyTheEdit) {
     std::string problem;
     tileedit::TileSteps steps;
     steps.inMemory = inMemory;
+    if (!inMemory) steps.toXml = [](const std::string& in, const std::string& xml) { return converter::ToXml(in, xml); };
     const tileedit::TileResult result = tileedit::EditTile(
         t.Internal("RailWorks/Content/Routes/R/Scenery/+000000+000000.bin"), t.Internal("RailWorks/Work"), 1,
         [](std::string& text) {
