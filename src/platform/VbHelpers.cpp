@@ -26,6 +26,22 @@ const std::array<unsigned char, 256>& LowerTable() {
 
 unsigned char Lower(char c) { return LowerTable()[static_cast<unsigned char>(c)]; }
 
+// For every byte, whether it is the only byte whose lower case is its own (no letter
+// case pairs it with another: "<", a digit, a space), so a text compare may look for it
+// as it is written.
+const std::array<bool, 256>& CaselessTable() {
+  static const std::array<bool, 256> table = [] {
+    const std::array<unsigned char, 256>& lower = LowerTable();
+    std::array<int, 256> sharing{};
+    for (int c = 0; c < 256; ++c) ++sharing[lower[static_cast<std::size_t>(c)]];
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+      t[static_cast<std::size_t>(c)] = lower[static_cast<std::size_t>(c)] == c && sharing[static_cast<std::size_t>(c)] == 1;
+    return t;
+  }();
+  return table;
+}
+
 bool Same(char a, char b, Compare mode) {
   if (mode == Compare::Binary) return a == b;
   return Lower(a) == Lower(b);
@@ -52,6 +68,14 @@ long InStr(long start, std::string_view text, std::string_view find, Compare mod
   if (find.size() > text.size()) return 0;
   const std::array<unsigned char, 256>& lower = LowerTable();
   const unsigned char first = lower[static_cast<unsigned char>(find[0])];
+  if (CaselessTable()[static_cast<unsigned char>(find[0])]) {
+    // A first byte without letter case is found as written, the rest compared without case
+    // (the usual "<Tag" looked for through a whole converted file).
+    for (size_t p = text.find(find[0], static_cast<size_t>(start - 1));
+         p != std::string_view::npos && p + find.size() <= text.size(); p = text.find(find[0], p + 1))
+      if (MatchAt(text, p, find, mode)) return static_cast<long>(p) + 1;
+    return 0;
+  }
   for (size_t p = static_cast<size_t>(start - 1); p + find.size() <= text.size(); ++p)
     if (lower[static_cast<unsigned char>(text[p])] == first && MatchAt(text, p, find, mode))
       return static_cast<long>(p) + 1;

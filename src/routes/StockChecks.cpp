@@ -1,13 +1,16 @@
 #include "routes/StockChecks.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <system_error>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/FileOps.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/VbHelpers.h"
@@ -138,18 +141,31 @@ std::vector<std::string> MissingTextures(const std::string& shapeXml, const std:
 }
 
 BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& relativePath,
-                              const std::string& workFolder, long workIndex, const ToXmlFile& givenToXml) {
+                              const std::string& workFolder, long workIndex, const ToXmlFile& givenToXml,
+                              bool inMemory) {
   const ToXmlFile toXml = givenToXml ? givenToXml : [](const std::string& in, const std::string& xml) {
     return converter::ToXml(in, xml).ok;
+  };
+  inMemory = inMemory || (!givenToXml && converter::CurrentKind() == converter::Kind::Native);
+  // The XML of a file that is only read: laid out in memory as the built-in codec's own
+  // conversion would write it, or converted by `toXml` into the work file `workXml`,
+  // which goes once it is read. Empty when it cannot be converted.
+  const auto textOf = [&](const std::string& in, const std::string& workXml) {
+    std::string text;
+    if (inMemory) {
+      if (const std::optional<std::string> bytes = fileops::ReadFileBytes(in)) converter::LayOutInMemory(*bytes, text);
+      return text;
+    }
+    if (toXml(in, workXml)) ReadTextFile(workXml, text);
+    std::error_code ec;  // one that cannot go is left to the folder's next emptying
+    paths::InternalPath(workXml).Remove(ec);
+    return text;
   };
   BlueprintCheck check;
   const std::string blueprint = prefix + relativePath;
   const std::string stem = paths::Join(workFolder, std::to_string(workIndex));
-  const std::string xmlPath = stem + ".xml";
-  if (!toXml(blueprint, xmlPath)) return check;  // not checked: no text to read
-  std::string xml;
-  ReadTextFile(xmlPath, xml);
-  if (xml.empty()) return check;
+  const std::string xml = textOf(blueprint, stem + ".xml");
+  if (xml.empty()) return check;  // not checked: no text to read
   check.converted = true;
   auto missing = [&](const std::string& path) {
     if (!FileExists(path)) check.missing.push_back(path);
@@ -172,11 +188,17 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
     const std::string shapePath = prefix + value + ".GeoPcDx";
     const std::string shapeFolder = shapePath.substr(0, shapePath.rfind('\\') + 1);
     if (!value.empty() && FileExists(shapePath)) {
-      const std::string workBin = stem + "-shape.bin";
-      const std::string workXml = stem + "-shape.xml";
-      const bool copied = RunQuietly([&] { paths::InternalPath(shapePath).CopyTo(workBin); });
       std::string shapeXml;
-      if (copied && toXml(workBin, workXml)) ReadTextFile(workXml, shapeXml);
+      if (inMemory) {
+        shapeXml = textOf(shapePath, {});
+      } else {
+        // A converter program converts a copy of the shape in the work folder.
+        const std::string workBin = stem + "-shape.bin";
+        if (RunQuietly([&] { paths::InternalPath(shapePath).CopyTo(workBin); }))
+          shapeXml = textOf(workBin, stem + "-shape.xml");
+        std::error_code ec;
+        paths::InternalPath(workBin).Remove(ec);
+      }
       for (const std::string& t : MissingTextures(shapeXml, shapeFolder, shapePath))
         check.textures.push_back(t + " Called by " + shapePath);
     } else {

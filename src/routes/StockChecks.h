@@ -36,8 +36,12 @@ using ToXmlFile = std::function<bool(const std::string& in, const std::string& x
 // Work files go to `workFolder` under names made from `workIndex`, so that no run reads
 // a file another row left. It touches no widget and no shared value when `toXml` is
 // given (a job on a worker passes its own); none converts with the chosen converter.
+// The work files go once read. `inMemory` (the built-in codec): the files are decoded in
+// memory, with no work file, and `toXml` is not used; so too without `toXml` when the
+// chosen converter is the built-in codec.
 BlueprintCheck CheckBlueprint(const std::string& assetsPrefix, const std::string& relativePath,
-                              const std::string& workFolder, long workIndex, const ToXmlFile& toXml = {});
+                              const std::string& workFolder, long workIndex, const ToXmlFile& toXml = {},
+                              bool inMemory = false);
 
 // The report lines of one checked row: empty when the row found nothing to report.
 std::string RowReport(const std::string& blueprintPath, const BlueprintCheck& check);

@@ -1,6 +1,8 @@
 #include "routes/TileEdits.h"
 
 #include <algorithm>
+#include <optional>
+#include <system_error>
 
 #include "foundation/Converter.h"
 #include "foundation/TypedText.h"
@@ -202,11 +204,53 @@ int RemoveEntities(std::string& xml, const Item& item) {
   return static_cast<int>(blocks.size());
 }
 
+namespace {
+
+// EditTile with the built-in codec: the tile is decoded and its changed text encoded in
+// memory (read back and compared as it is made), and the new binary is staged beside
+// the tile, so no work file is written or read back. Nothing when the tile is no binary
+// the codec reads (XML text, a damaged file): the converter's own conversion, through
+// work files, takes it and says what it makes of it.
+std::optional<TileResult> EditInMemory(const std::string& tile, const std::function<int(std::string&)>& edit,
+                                       std::string* problem, const TileSteps& steps) {
+  std::string text;
+  const converter::Result toXml = converter::ToXmlText(converter::Kind::Native, tile, {}, text);
+  if (!toXml) return std::nullopt;
+  if (text.empty() || edit(text) == 0) return TileResult::Unchanged;
+  std::string binary;
+  converter::Result toBin = converter::ToBinary(text, binary, toXml.kept);
+  if (toBin) toBin = converter::StageBinary(binary, tile);
+  if (!toBin) {
+    if (problem) *problem = "The changed tile could not be converted back.\r\n" + toBin.Details();
+    return TileResult::Failed;
+  }
+  if (const converter::ReplaceResult placed =
+          converter::ReplaceOneOfManyOrAsk(tile, converter::StagingName(tile), steps.ask);
+      !placed) {
+    if (problem) *problem = "The tile could not be replaced. " + placed.problem;
+    return TileResult::Failed;
+  }
+  return TileResult::Replaced;
+}
+
+}  // namespace
+
 TileResult EditTile(const std::string& tile, const std::string& workFolder, long workIndex,
                     const std::function<int(std::string&)>& edit, std::string* problem, const TileSteps& steps) {
+  // Without steps of the caller's the chosen converter converts: the built-in codec in memory.
+  if (steps.inMemory || (!steps.toXml && !steps.toBin && converter::CurrentKind() == converter::Kind::Native))
+    if (const std::optional<TileResult> result = EditInMemory(tile, edit, problem, steps)) return *result;
   const paths::InternalPath work = paths::InternalPath(workFolder) / std::to_string(workIndex);
   const std::string xmlPath = work.Text() + ".xml";
   const std::string binPath = work.Text() + ".bin";
+  // The work files are the tile's own: they go whatever the outcome.
+  struct Removed {
+    const std::string &xml, &bin;
+    ~Removed() {
+      std::error_code ec;  // a work file that cannot go is left to the folder's next emptying
+      for (const std::string* path : {&xml, &bin}) paths::InternalPath(*path).Remove(ec);
+    }
+  } removed{xmlPath, binPath};
   // A tile that cannot be read may well hold the item: that is a failure, never "no match".
   const converter::Result toXml = steps.toXml ? steps.toXml(tile, xmlPath) : converter::ToXml(tile, xmlPath);
   if (!toXml) {

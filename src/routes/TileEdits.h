@@ -58,8 +58,13 @@ struct TileSteps {
   // `kept`: what toXml kept of the tile (converter::Result::kept), for its new binary.
   std::function<converter::Result(const std::string& xmlPath, const std::string& binPath, const serz::Kept& kept)> toBin;
   converter::Ask ask;
+  // The built-in codec converts the tile in memory, with no work file; toXml and toBin
+  // take only a tile it cannot read so. With neither step given it is the chosen
+  // converter's way.
+  bool inMemory = false;
 };
-// Converts `tile` to XML in `workFolder` under a name made from `workIndex`, runs
+// Converts `tile` to XML (in memory, or in `workFolder` under a name made from
+// `workIndex`, whose files go again), runs
 // `edit` on the text (it returns how many references it changed), and when it changed
 // any converts the text back and puts it in place of the tile through the backup rule
 // (asking the user when no backup name is free). A failed conversion either way or a

@@ -85,6 +85,7 @@ bool RunTileEdits(frmListRS& w, const std::vector<std::string>& folders, const s
       busy,
       [&](work::Channel<Tile>& out) {
         tileedit::TileSteps steps;
+        steps.inMemory = kind == converter::Kind::Native;
         steps.toXml = [&out, kind](const std::string& in, const std::string& xml) {
           if (kind == converter::Kind::Native) return converter::ToXmlWith(kind, in, xml);
           // A converter program runs on the window's thread, which shows its wait window.
@@ -371,7 +372,8 @@ void RouteListChecks::Command10_Click() {
             if (!rows[i].relative.empty()) {
               const std::string blueprint = prefix + rows[i].relative;
               c.lines = stockcheck::RowReport(
-                  blueprint, stockcheck::CheckBlueprint(prefix, rows[i].relative, work, rows[i].processed, toXml));
+                  blueprint, stockcheck::CheckBlueprint(prefix, rows[i].relative, work, rows[i].processed, toXml,
+                                                       kind == converter::Kind::Native));
             }
             out.Report(std::move(c));
           }

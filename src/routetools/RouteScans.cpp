@@ -224,6 +224,26 @@ std::string ConvertWorkCopy(scanjob::Link& link, const std::string& source, cons
   return workStem;
 }
 
+// The XML of the blueprint `source`, which is only read. The built-in codec reads and
+// decodes it in memory, as its own conversion would lay it out: no work copy is written
+// (a finder may read one blueprint per placed item). A converter program converts a work
+// copy in `work` (ConvertWorkCopy), whose files go once they are read. Empty when it
+// cannot be read or converted.
+std::string BlueprintXml(scanjob::Link& link, const std::string& source, const std::string& work,
+                         std::string& windowStem) {
+  std::string xml;
+  if (link.Kind() == converter::Kind::Native) {
+    if (const std::optional<std::string> bytes = fileops::ReadFileBytes(source))
+      converter::LayOutInMemory(*bytes, xml);
+    return xml;
+  }
+  const std::string workStem = ConvertWorkCopy(link, source, work, windowStem);
+  xml = ReadTextFileOrEmpty(workStem + "xml");
+  DeleteIfThere(link, workStem + "xml");
+  DeleteIfThere(link, workStem + "bin");
+  return xml;
+}
+
 // The guard's Abort (the user's "&Abort" or a close) ended the scan before a tile was
 // read: the scan ends as at an abort, nothing failed.
 void EndAsAborted(scanjob::Link& link) {
@@ -697,8 +717,7 @@ void RouteScans::FindGeometry(bool toList) {
       if (link.Stopped()) return;
       const std::string& p = listed[static_cast<std::size_t>(i)];
       if (!FileExists(p)) continue;
-      const std::string workStem = ConvertWorkCopy(link, p, work, window_.WorkStem);
-      const GeometrySlots found = ReadGeometry(ReadTextFileOrEmpty(workStem + "xml"), assets);
+      const GeometrySlots found = ReadGeometry(BlueprintXml(link, p, work, window_.WorkStem), assets);
       std::vector<std::string> files;
       for (const std::string* slot : found.InOrder())
         if (!slot->empty() && FileExists(*slot)) files.push_back(*slot);

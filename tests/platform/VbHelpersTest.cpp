@@ -16,6 +16,11 @@ TEST(VbHelpers, InStrIsOneBasedWithStartAndCompareModes) {
   EXPECT_EQ(vb::InStr("xxABC", "abc"), 0);
   EXPECT_EQ(vb::InStr("xxABC", "abc", Compare::Text), 3);
   EXPECT_EQ(vb::InStr("\xc9t\xc9", "\xe9", Compare::Text), 1);
+  // A first byte without letter case: its earlier places that do not match, a start past
+  // the first match, a match cut off by the end of the text.
+  EXPECT_EQ(vb::InStr("<a <Tag><TAG", "<tag", Compare::Text), 4);
+  EXPECT_EQ(vb::InStr(5, "<a <Tag><TAG", "<tag", Compare::Text), 9);
+  EXPECT_EQ(vb::InStr("ab<TA", "<tag", Compare::Text), 0);
   EXPECT_THROW(vb::InStr(0, "abc", "a"), RuntimeError);
   EXPECT_EQ(vb::InStrRev("a\\b\\c", "\\"), 4);
   EXPECT_EQ(vb::InStrRev("a\\b\\c", "\\", 3), 2);

@@ -173,28 +173,36 @@ TEST(TileFolder, ListsTheBinFilesByNameWithoutHiddenOnes) {
 }
 
 // A tile begins with a control record its XML cannot show: the edited tile put in place
-// keeps it, and differs from the tile read in the edited reference alone.
+// keeps it, and differs from the tile read in the edited reference alone; converted in
+// memory or through work files, none of which is left behind.
 TEST(TileFolder, AnEditedTileKeepsItsControlRecordAndChangesOnlyTheEdit) {
-  TempFolders t;
-  const std::filesystem::path tiles = t.SimulatorNative() / "Content/Routes/R/Scenery";
-  const std::string original =
-      serz::Encode(tilefix::Tile({{"Acme", "Trees", "Scenery\\Oak.xml"}, {"Acme", "Trees", "Scenery\\Ash.xml"}}),
-                   serz::Kept{std::string("\x00\x14\x04\x00\x00", 5)});
-  TempFolders::WriteFile(tiles / "+000000+000000.bin", original);
-  std::filesystem::create_directories(t.SimulatorNative() / "Work");
-  std::string problem;
-  const tileedit::TileResult result = tileedit::EditTile(
-      t.Internal("RailWorks/Content/Routes/R/Scenery/+000000+000000.bin"), t.Internal("RailWorks/Work"), 1,
-      [](std::string& text) {
-        const size_t at = text.find("Scenery\\Oak.xml");
-        if (at == std::string::npos) return 0;
-        text.replace(at + 8, 3, "Elm");
-        return 1;
-      },
-      &problem);
-  ASSERT_EQ(result, tileedit::TileResult::Replaced) << problem;
-  std::string expected = original;
-  expected.replace(expected.find("Scenery\\Oak.xml") + 8, 3, "Elm");
-  EXPECT_EQ(TempFolders::ReadFile(tiles / "+000000+000000.bin"), expected);
-  EXPECT_EQ(TempFolders::ReadFile(tiles / "+000000+000000.bin.bak"), original);
+  for (const bool inMemory : {false, true}) {
+    SCOPED_TRACE(inMemory ? "in memory" : "through work files");
+    TempFolders t;
+    const std::filesystem::path tiles = t.SimulatorNative() / "Content/Routes/R/Scenery";
+    const std::string original =
+        serz::Encode(tilefix::Tile({{"Acme", "Trees", "Scenery\\Oak.xml"}, {"Acme", "Trees", "Scenery\\Ash.xml"}}),
+                     serz::Kept{std::string("\x00\x14\x04\x00\x00", 5)});
+    TempFolders::WriteFile(tiles / "+000000+000000.bin", original);
+    std::filesystem::create_directories(t.SimulatorNative() / "Work");
+    std::string problem;
+    tileedit::TileSteps steps;
+    steps.inMemory = inMemory;
+    if (!inMemory) steps.toXml = [](const std::string& in, const std::string& xml) { return converter::ToXml(in, xml); };
+    const tileedit::TileResult result = tileedit::EditTile(
+        t.Internal("RailWorks/Content/Routes/R/Scenery/+000000+000000.bin"), t.Internal("RailWorks/Work"), 1,
+        [](std::string& text) {
+          const size_t at = text.find("Scenery\\Oak.xml");
+          if (at == std::string::npos) return 0;
+          text.replace(at + 8, 3, "Elm");
+          return 1;
+        },
+        &problem, steps);
+    ASSERT_EQ(result, tileedit::TileResult::Replaced) << problem;
+    std::string expected = original;
+    expected.replace(expected.find("Scenery\\Oak.xml") + 8, 3, "Elm");
+    EXPECT_EQ(TempFolders::ReadFile(tiles / "+000000+000000.bin"), expected);
+    EXPECT_EQ(TempFolders::ReadFile(tiles / "+000000+000000.bin.bak"), original);
+    EXPECT_TRUE(std::filesystem::is_empty(t.SimulatorNative() / "Work"));
+  }
 }

@@ -660,15 +660,24 @@ TEST_F(ListChecks, DemoCasesShowEachCheck) {
   const std::string prefix = SimulatorPath + "\\Assets\\";
   const std::string work = folders_.Internal("work");
   fs::create_directories(folders_.Root() / "work");
-  const auto engine =
-      stockcheck::CheckBlueprint(prefix, "Veldane\\TileDemo\\RailVehicles\\Checked\\Missing Parts Engine.bin", work, 1);
-  EXPECT_TRUE(engine.converted);
-  EXPECT_EQ(engine.missing.size(), 18u);
-  ASSERT_EQ(engine.textures.size(), 1u);
-  EXPECT_TRUE(Has(engine.textures[0], "RailVehicles\\Shared\\lost.TgPcDx Called by "));
-  EXPECT_TRUE(
-      stockcheck::CheckBlueprint(prefix, "Veldane\\TileDemo\\RailVehicles\\Checked\\Complete Wagon.bin", work, 2)
-          .missing.empty());
+  // Through work files (a converter program's way) or in memory: the same finds, and no
+  // work file left behind.
+  for (const bool inMemory : {false, true}) {
+    SCOPED_TRACE(inMemory ? "in memory" : "through work files");
+    const stockcheck::ToXmlFile toXml = [](const std::string& in, const std::string& xml) {
+      return converter::ToXml(in, xml).ok;
+    };
+    const auto engine = stockcheck::CheckBlueprint(
+        prefix, "Veldane\\TileDemo\\RailVehicles\\Checked\\Missing Parts Engine.bin", work, 1, toXml, inMemory);
+    EXPECT_TRUE(engine.converted);
+    EXPECT_EQ(engine.missing.size(), 18u);
+    ASSERT_EQ(engine.textures.size(), 1u);
+    EXPECT_TRUE(Has(engine.textures[0], "RailVehicles\\Shared\\lost.TgPcDx Called by "));
+    EXPECT_TRUE(stockcheck::CheckBlueprint(prefix, "Veldane\\TileDemo\\RailVehicles\\Checked\\Complete Wagon.bin",
+                                           work, 2, toXml, inMemory)
+                    .missing.empty());
+    EXPECT_TRUE(fs::is_empty(folders_.Root() / "work"));
+  }
   int sheds = 0;
   for (const auto& entry : fs::recursive_directory_iterator(Routes()))
     if (entry.path().extension() == ".bin")

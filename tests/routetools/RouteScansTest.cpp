@@ -420,6 +420,8 @@ TEST_F(RouteScansTest, GeometryFinderSlotsAndCounts) {
   EXPECT_EQ(GeometryFiles.UBound(), GeometryFileCount);
   for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(GeometryFiles(static_cast<long>(i)), want[i]) << i;
   EXPECT_EQ(w_->Controls().el->Caption(), "Finding GeoPcDx/XSec Files 100 %");
+  // The blueprints are only read: the finder leaves no work file behind.
+  EXPECT_EQ(WorkFiles(), std::vector<std::string>{});
 
   // The same rows into the result window.
   scans.FindGeopcdx();
