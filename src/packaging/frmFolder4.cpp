@@ -25,6 +25,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
+#include "platform/WindowExit.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 #include "routetools/RouteToolsShared.h"
@@ -101,6 +102,7 @@ frmFolder4::frmFolder4(const Request& request) : QWidget(nullptr), request_(requ
   Dir2->OnOpened = [this] { ShowInText2(Dir2->Path()); };
   connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  ui::ExitOfWindow(Command2);  // pressed during Process, it stops the copies and closes
   Form_Load();
 }
 
@@ -234,43 +236,57 @@ void frmFolder4::Command5_Click() {
   const std::string batchFile = paths::Join(work, "do_read.bat");
   packaging::CopyRun run;
   packaging::ReskinResult result;
+  bool stopped = false;
   {
     ui::BusyScope busy;
     run = packaging::RunCopyBatch(busy, batchFile, *line + "\r\n", {packagePath, work});
     RunQuietly([&batchFile] { fileops::DeleteFile(batchFile); });
-    S.BaseFiles.clear();
-    S.CopyLines.clear();
-    S.ReskinText = reskin;
+    // A close of the window stops the copies: the package is left as far as it got,
+    // without its install lines, read-me and installer, and offered for nothing.
+    stopped = run.stopped || busy.AbortRequested();
     const packaging::ReskinWalk walk{reskin, S.AssetsRoot, (paths::InternalPath(packagePath) / simName / "Assets").Text()};
-    const std::string assetsRoot = S.AssetsRoot;
     std::vector<packaging::WalkFailure> failures;
     packaging::BaseTree tree;
-    std::tie(tree, result) = work::Run(busy, [&](const work::StopFlag& stop) {
-      packaging::BaseTree listed = packaging::ListBaseTree(base, assetsRoot, stop, failures);
-      packaging::ReskinResult dropped = packaging::DropUnchanged(walk, listed, stop, failures);
-      return std::make_pair(std::move(listed), std::move(dropped));
-    });
-    S.BaseFiles = std::move(tree.files);
-    S.CopyLines = result.copyLines;
-    for (const packaging::WalkFailure& f : failures) ReportError(kWindow, f.procedure, f.number, f.description);
-    // Written whole: InstallMe.bat holds the lines of each reskin of the package once
-    // (those of its last Process), ReadMe.txt the instructions once; so a second Process
-    // of a reskin makes the same files, not longer ones.
-    auto packaged = std::find_if(S.PackagedReskins.begin(), S.PackagedReskins.end(),
-                                 [&reskin](const auto& p) { return cp1252::EqualsNoCase(p.first, reskin); });
-    if (packaged == S.PackagedReskins.end()) S.PackagedReskins.emplace_back(reskin, S.CopyLines);
-    else packaged->second = S.CopyLines;
-    std::string installLines;
-    for (const auto& [folder, lines] : S.PackagedReskins) installLines += lines + "\r\n";
-    RunStep(kWindow, [&] { WriteWhole(paths::Join(walk.packageAssets, "InstallMe.bat"), installLines); });
-    RunStep(kWindow, [&] {
-      WriteWhole(paths::Join(packagePath, "ReadMe.txt"), std::string(packaging::kReadMeText) + "\r\n");
-    });
-    RunStep(kWindow, [&] {
-      fileops::CopyFile(paths::ProgramFile("Quarnel.exe"), paths::Join(packagePath, "Pellowin.exe"));
-    });
+    if (!stopped) {
+      S.BaseFiles.clear();
+      S.CopyLines.clear();
+      S.ReskinText = reskin;
+      const std::string assetsRoot = S.AssetsRoot;
+      std::tie(tree, result) = work::Run(busy, [&](const work::StopFlag& stop) {
+        packaging::BaseTree listed = packaging::ListBaseTree(base, assetsRoot, stop, failures);
+        packaging::ReskinResult dropped = packaging::DropUnchanged(walk, listed, stop, failures);
+        return std::make_pair(std::move(listed), std::move(dropped));
+      });
+      // A close while the base is compared stops there too: nothing is written.
+      stopped = busy.AbortRequested();
+    }
+    if (!stopped) {
+      S.BaseFiles = std::move(tree.files);
+      S.CopyLines = result.copyLines;
+      for (const packaging::WalkFailure& f : failures) ReportError(kWindow, f.procedure, f.number, f.description);
+      // Written whole: InstallMe.bat holds the lines of each reskin of the package once
+      // (those of its last Process), ReadMe.txt the instructions once; so a second Process
+      // of a reskin makes the same files, not longer ones.
+      auto packaged = std::find_if(S.PackagedReskins.begin(), S.PackagedReskins.end(),
+                                   [&reskin](const auto& p) { return cp1252::EqualsNoCase(p.first, reskin); });
+      if (packaged == S.PackagedReskins.end()) S.PackagedReskins.emplace_back(reskin, S.CopyLines);
+      else packaged->second = S.CopyLines;
+      std::string installLines;
+      for (const auto& [folder, lines] : S.PackagedReskins) installLines += lines + "\r\n";
+      RunStep(kWindow, [&] { WriteWhole(paths::Join(walk.packageAssets, "InstallMe.bat"), installLines); });
+      RunStep(kWindow, [&] {
+        WriteWhole(paths::Join(packagePath, "ReadMe.txt"), std::string(packaging::kReadMeText) + "\r\n");
+      });
+      RunStep(kWindow, [&] {
+        fileops::CopyFile(paths::ProgramFile("Quarnel.exe"), paths::Join(packagePath, "Pellowin.exe"));
+      });
+    }
   }
   packaging::ShowFailedLines(run, batchFile);
+  if (stopped) {
+    packaging::TellStopped(packagePath);
+    return;
+  }
   if (!result.kept.empty()) {
     std::string text = "These files equal their base files but stay in the package: their paths cannot be written "
                        "into InstallMe.bat (a double quote or a line break):";

@@ -29,6 +29,7 @@
 #include "demo/DemoFolder.h"
 #include "foundation/SharedState.h"
 #include "packaging/frmFolder3.h"
+#include "packaging/frmFolder4.h"
 #include "packaging/frmNewZip.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -201,6 +202,9 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
   // Package Assets' folder: files it gathers into its package one by one.
   const fs::path packMe = Sim() / "Assets" / "Kuju" / "PackMe", packMeCopy = Program() / "PackMe";
   constexpr long kPackMeFiles = 1500;
+  // The base a reskin of PackMe was made from (one file, so nearly all of PackMe is new).
+  const fs::path reskinBase = Sim() / "Assets" / "Kuju" / "PackMeBase";
+  TempFolders::WriteFile(reskinBase / "m0.bin", "base");
   for (long i = 0; i < kPackMeFiles; ++i)
     TempFolders::WriteFile(packMe / ("m" + std::to_string(i) + ".bin"), std::string(8192, 'm'));
   auto filesIn = [](const fs::path& folder) {
@@ -486,6 +490,28 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        kPackMeFiles, [&] { return filesIn(packMeCopy) > 0; },
        [](QWidget& w) { return static_cast<frmFolder3&>(w).Command2; },
        [] { return ui::OpenWindow<frmFolder3>() != nullptr; }, "Stopped: the package"},
+      {"frmFolder4 (Package Reskins)",
+       [&] {
+         frmFolder4* w = ShownModal(ui::LoadWindow<frmFolder4>(frmFolder4::Request{}));
+         return static_cast<QWidget*>(w);
+       },
+       [&](QWidget& q) {
+         // A reskin package stopped half way is offered for nothing either.
+         WhenShown<frmNewZip> zip(
+             [](frmNewZip& z) {
+               ADD_FAILURE() << "the half-made reskin package was offered for zipping";
+               z.close();
+             },
+             Shown::Maybe);
+         auto& w = static_cast<frmFolder4&>(q);
+         w.Dir1_Click(Internal(packMe));  // the reskin
+         w.Dir2_Click(Internal(reskinBase));
+         w.Command5->click();  // Process
+         return filesIn(packMeCopy);
+       },
+       kPackMeFiles, [&] { return filesIn(packMeCopy) > 0; },
+       [](QWidget& w) { return static_cast<frmFolder4&>(w).Command2; },
+       [] { return ui::OpenWindow<frmFolder4>() != nullptr; }, "Stopped: the package"},
       {"frmDelRoute (Package Route)",
        [&] {
          // Shown modal in its packaging mode, as its menu entry shows it, the first
@@ -557,7 +583,8 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
         fs::remove_all(replaceIn);
         for (long i = 0; i < kFiles; ++i) MakeBinary(replaceIn / fileName(i), PaddedBlueprint("Acme", "b" + std::to_string(i)));
       }
-      if (std::string(work.window) == "frmFolder3 (Package Assets)") fs::remove_all(packMeCopy);
+      if (std::string(work.window) == "frmFolder3 (Package Assets)" || std::string(work.window) == "frmFolder4 (Package Reskins)")
+        fs::remove_all(packMeCopy);
       if (std::string(work.window) == "frmAssets (Update Sounds: Mk1 coaches)") {
         fs::remove_all(coach(0).parent_path());
         for (long i = 0; i < kCoaches; ++i)
