@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "physics/PhysicsText.h"
-#include "platform/codec/SerzCodec.h"
+#include "platform/codec/SerzTypes.h"
 #include "shell/WindowRequests.h"
 
 class FlexGrid;

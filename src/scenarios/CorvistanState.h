@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/codec/SerzCodec.h"
+#include "platform/codec/SerzTypes.h"
 #include "scenarios/ScenarioModel.h"
 
 // The scenario the editor has open: its folder, where the save puts the files back, its

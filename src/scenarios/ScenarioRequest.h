@@ -5,7 +5,7 @@
 // value, so a window opened from a request alone shows that scenario.
 #include <string>
 
-#include "platform/codec/SerzCodec.h"
+#include "platform/codec/SerzTypes.h"
 
 struct ScenarioRequest {
   std::string folder{};        // <route>\Scenarios\<scenario folder>, internal form

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/codec/SerzCodec.h"
+#include "platform/codec/SerzTypes.h"
 
 class FlexGrid;
 class QComboBox;

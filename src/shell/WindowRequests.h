@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/codec/SerzCodec.h"
+#include "platform/codec/SerzTypes.h"
 
 namespace launch {
 
