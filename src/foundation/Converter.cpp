@@ -623,6 +623,12 @@ bool LayOutInMemory(std::string_view bytes, std::string& xml) {
   return false;
 }
 
+bool LayOutFileInMemory(const std::string& path, std::string& xml) {
+  xml.clear();
+  const std::optional<std::string> bytes = fileops::ReadFileBytes(path);
+  return bytes && LayOutInMemory(*bytes, xml);
+}
+
 std::string StagingName(const std::string& original) { return fileops::StagingNameOf(original); }
 
 }  // namespace converter

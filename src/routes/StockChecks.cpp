@@ -1,7 +1,6 @@
 #include "routes/StockChecks.h"
 
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -10,7 +9,6 @@
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
-#include "platform/FileOps.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/VbHelpers.h"
@@ -153,7 +151,7 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
   const auto textOf = [&](const std::string& in, const std::string& workXml) {
     std::string text;
     if (inMemory) {
-      if (const std::optional<std::string> bytes = fileops::ReadFileBytes(in)) converter::LayOutInMemory(*bytes, text);
+      converter::LayOutFileInMemory(in, text);
       return text;
     }
     if (toXml(in, workXml)) ReadTextFile(workXml, text);

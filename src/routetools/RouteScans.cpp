@@ -233,8 +233,7 @@ std::string BlueprintXml(scanjob::Link& link, const std::string& source, const s
                          std::string& windowStem) {
   std::string xml;
   if (link.Kind() == converter::Kind::Native) {
-    if (const std::optional<std::string> bytes = fileops::ReadFileBytes(source))
-      converter::LayOutInMemory(*bytes, xml);
+    converter::LayOutFileInMemory(source, xml);
     return xml;
   }
   const std::string workStem = ConvertWorkCopy(link, source, work, windowStem);
