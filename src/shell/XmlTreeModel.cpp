@@ -1,13 +1,41 @@
 #include "shell/XmlTreeModel.h"
 
 #include <QFont>
+#include <algorithm>
 
 #include "platform/Cp1252.h"
 
 XmlTreeLayout::XmlTreeLayout(const std::shared_ptr<clsNode>& root) : root_(root) {
   if (!root_) return;
   entries_.push_back(Entry{root_.get(), -1, 0, 0, 0});
-  AddNode(0, *root_);
+  AddChildBlock(0);
+  // Depth first in document order, numbering the elements as the builder numbered their
+  // keys; the branches being walked are kept in a list, so a file nested many thousands
+  // deep takes no deeper calls.
+  struct Open {
+    int32_t entry;
+    int32_t nextRow;
+  };
+  std::vector<Open> open{{0, 0}};
+  levels_ = 1;
+  while (!open.empty()) {
+    const int32_t entry = open.back().entry;
+    const int32_t row = open.back().nextRow;
+    const Entry& parent = entries_[static_cast<size_t>(entry)];
+    if (row == parent.childCount) {
+      open.pop_back();
+      continue;
+    }
+    if (entries_.size() >= static_cast<size_t>(INT32_MAX)) throw RuntimeError(errnum::kOverflow);
+    const auto number = static_cast<int32_t>(entries_.size());
+    children_[static_cast<size_t>(parent.firstChild + row)] = number;
+    clsNode* child = parent.node->ChildNodes()->Item(row + 1).get();
+    ++open.back().nextRow;
+    entries_.push_back(Entry{child, entry, row, 0, 0});
+    AddChildBlock(number);
+    open.push_back({number, 0});
+    levels_ = std::max(levels_, static_cast<int32_t>(open.size()));
+  }
 }
 
 XmlTreeLayout::XmlTreeLayout(const std::shared_ptr<clsNode>& root, const XmlElementOrder& order)
@@ -33,31 +61,27 @@ XmlTreeLayout::XmlTreeLayout(const std::shared_ptr<clsNode>& root, const XmlElem
   }
   children_.resize(static_cast<size_t>(first));
   std::vector<int32_t> filled(count, 0);
+  // Levels below the root, by entry: a parent comes before its children.
+  std::vector<int32_t> below(count, 0);
   for (size_t i = 1; i < count; ++i) {
     const auto parent = static_cast<size_t>(entries_[i].parent);
     const int32_t row = filled[parent]++;
     entries_[i].row = row;
     children_[static_cast<size_t>(entries_[parent].firstChild + row)] = static_cast<int32_t>(i);
+    below[i] = below[parent] + 1;
+    levels_ = std::max(levels_, below[i]);
   }
+  levels_ += 1;
 }
 
-void XmlTreeLayout::AddNode(int32_t entry, const clsNode& node) {
-  const long count = node.ChildCount();
+void XmlTreeLayout::AddChildBlock(int32_t entry) {
+  Entry& e = entries_[static_cast<size_t>(entry)];
+  const long count = e.node->ChildCount();
   if (count == 0) return;
   if (count > INT32_MAX - static_cast<long>(children_.size())) throw RuntimeError(errnum::kOverflow);
-  const auto first = static_cast<int32_t>(children_.size());
-  entries_[static_cast<size_t>(entry)].firstChild = first;
-  entries_[static_cast<size_t>(entry)].childCount = static_cast<int32_t>(count);
+  e.firstChild = static_cast<int32_t>(children_.size());
+  e.childCount = static_cast<int32_t>(count);
   children_.resize(children_.size() + static_cast<size_t>(count));
-  int32_t row = 0;
-  for (const std::shared_ptr<clsNode>& child : *node.ChildNodes()) {
-    if (entries_.size() >= static_cast<size_t>(INT32_MAX)) throw RuntimeError(errnum::kOverflow);
-    const auto number = static_cast<int32_t>(entries_.size());
-    entries_.push_back(Entry{child.get(), entry, row, 0, 0});
-    children_[static_cast<size_t>(first + row)] = number;
-    ++row;
-    AddNode(number, *child);
-  }
 }
 
 std::shared_ptr<clsNode> XmlTreeLayout::Shared(int32_t entry) const {

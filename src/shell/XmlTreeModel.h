@@ -30,6 +30,8 @@ class XmlTreeLayout {
   XmlTreeLayout(const std::shared_ptr<clsNode>& root, const XmlElementOrder& order);
 
   int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
+  // How many levels deep the elements go: 1 for a root element alone, 0 for no tree.
+  int32_t Levels() const { return levels_; }
 
   struct Entry {
     clsNode* node = nullptr;
@@ -46,13 +48,13 @@ class XmlTreeLayout {
   std::shared_ptr<clsNode> Shared(int32_t entry) const;
 
  private:
-  // Adds the node's children below its entry, recursively, numbering them in document
-  // order as the builder numbered their keys.
-  void AddNode(int32_t entry, const clsNode& node);
+  // Makes room in children_ for the children of the entry's node.
+  void AddChildBlock(int32_t entry);
 
   std::shared_ptr<clsNode> root_;  // keeps the laid-out nodes alive
   std::vector<Entry> entries_;
   std::vector<int32_t> children_;  // entries of each entry's children, in order
+  int32_t levels_ = 0;
 };
 
 class XmlTreeModel : public QAbstractItemModel {

@@ -156,6 +156,12 @@ void XmlTreeTab::LoadXMLFile() {
         if (!document || document->ChildCount() == 0) throw RuntimeError(errnum::kObjectNotSet);
         XmlTreeLayout built(document->ChildNodes()->Item(1), reading.TakeElementOrder());
         letGo.get();
+        // The view lays out an opened branch one call deeper per level it holds open.
+        if (built.Levels() > kDeepestShown) {
+          throw RuntimeError(errnum::kOverflow, "Its elements are nested " + std::to_string(built.Levels()) +
+                                                    " deep; the tree shows at most " + std::to_string(kDeepestShown) +
+                                                    " levels.");
+        }
         return built;
       });
     }
@@ -238,13 +244,25 @@ void XmlTreeTab::SelectNode(const std::string& key) {
 
 void XmlTreeTab::RecurseNodesToSelect(const std::string& key, const std::shared_ptr<clsNode>& node) {
   const ProcedureScope procedure("RecurseNodesToSelect");
-  const long count = node->ChildCount();
-  for (long i = 1; i <= count; ++i) {
-    const std::shared_ptr<clsNode>& child = node->ChildNodes()->Item(i);
+  // Each node's children are looked at in order and each one not matching is searched
+  // while nothing is found yet; the branches being searched are kept in a list, not in
+  // calls, so a tree nested many thousands deep is searched as any other.
+  struct Open {
+    const clsNode* node;
+    long next;  // the next child position to look at
+  };
+  std::vector<Open> open{{node.get(), 1}};
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next > top.node->ChildCount()) {
+      open.pop_back();
+      continue;
+    }
+    const std::shared_ptr<clsNode>& child = top.node->ChildNodes()->Item(top.next++);
     if (cp1252::EqualsNoCase(child->NodeKey(), key)) {
       SelectedNode = child;
     } else if (SelectedNode->NodeName().empty()) {
-      RecurseNodesToSelect(key, child);
+      open.push_back({child.get(), 1});
     }
   }
 }

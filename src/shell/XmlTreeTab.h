@@ -63,6 +63,9 @@ class XmlTreeTab : public QObject {
   // the tree (TreeFilePath is then empty) and tells the user; a missing file (nothing
   // opened yet) only clears it. The parse and the layout of the items run on a worker.
   void LoadXMLFile();
+  // The deepest tree shown: a deeper file is refused with the message of a file that
+  // cannot be read (the tree view lays out an opened branch one call deeper per level).
+  static constexpr int32_t kDeepestShown = 4096;
   void EnableNodeEdit(bool enable);
   void SetDirty(bool dirty);
   void SelectNode(const std::string& key);

@@ -79,6 +79,24 @@ void clsNodeAttributes::AddUnkeyed(std::string_view name, std::string_view value
   list_.Append(std::move(attribute), {});
 }
 
+clsNode::~clsNode() {
+  if (!children_) return;
+  // A list this node alone holds goes with it, and so do its nodes that nothing else
+  // holds: their own lists are taken out first and let go here in turn, so each node
+  // goes with no list below it.
+  std::vector<std::shared_ptr<clsNodes>> lists;
+  lists.push_back(std::move(children_));
+  while (!lists.empty()) {
+    std::shared_ptr<clsNodes> list = std::move(lists.back());
+    lists.pop_back();
+    if (list.use_count() != 1) continue;  // another node shares it: it stays
+    list->ForgetKeyMap();
+    for (const std::shared_ptr<clsNode>& node : *list) {
+      if (node.use_count() == 1 && node->children_) lists.push_back(std::move(node->children_));
+    }
+  }
+}
+
 void clsNodes::AddNewKey(std::shared_ptr<clsNode> node) {
   std::string key = node->NodeKey();
   list_.AppendNewKey(std::move(node), std::move(key));

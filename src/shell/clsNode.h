@@ -123,6 +123,9 @@ class KeyedList {
   void RemoveKey(const std::string& key);
   const_iterator begin() const { return Items().begin(); }
   const_iterator end() const { return Items().end(); }
+  // Lets go of the second hold the key map keeps on each entry of a long list, so that
+  // an entry held by nothing else has one owner: only for a list about to go.
+  void ForgetKeyMap() { byKey_.reset(); }
 
  private:
   static std::string Fold(const std::string& key);
@@ -201,10 +204,21 @@ class clsNodes : public KeyedCollection<clsNode> {
   void AddNewKey(std::shared_ptr<clsNode> node);
   // Room for `count` nodes in all.
   void Reserve(size_t count) { list_.Reserve(count); }
+
+ private:
+  friend class clsNode;
+  void ForgetKeyMap() { list_.ForgetKeyMap(); }
 };
 
 class clsNode {
  public:
+  clsNode() = default;
+  // Frees the nodes below that nothing else holds level by level, not one call deeper
+  // per level: a file nested a hundred thousand deep would overrun the stack.
+  ~clsNode();
+  clsNode(const clsNode&) = delete;
+  clsNode& operator=(const clsNode&) = delete;
+
   const std::shared_ptr<clsNodes>& ChildNodes() const { return children_; }
   void ChildNodes(std::shared_ptr<clsNodes> children) { children_ = std::move(children); }
   std::shared_ptr<clsNode> ParentNode() const { return parent_.lock(); }

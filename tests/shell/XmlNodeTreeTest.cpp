@@ -216,3 +216,68 @@ TEST(XmlNodeTree, TheLayoutFromTheParseOrderIsTheLayoutOfTheTree) {
   // The order is handed over once.
   EXPECT_TRUE(parser.TakeElementOrder().nodes.empty());
 }
+
+namespace {
+
+// "<r>", then "<N>" `depth` times around "<V>5</V>", then the closing tags.
+std::string NestedDocument(int depth) {
+  std::string xml = "<r>";
+  for (int i = 0; i < depth; ++i) xml += "<N>";
+  xml += "<V>5</V>";
+  for (int i = 0; i < depth; ++i) xml += "</N>";
+  return xml + "</r>";
+}
+
+}  // namespace
+
+TEST(XmlNodeTree, ATreeNestedAHundredThousandDeepIsBuiltWalkedAndFreed) {
+  constexpr int kDepth = 100000;
+  const std::string xml = NestedDocument(kDepth);
+  TempFolders folders;
+  TempFolders::WriteFile(folders.Root() / "deep.xml", xml);
+  std::shared_ptr<clsNode> middle;
+  {
+    clsXMLParse parser;
+    ParseXmlFile(folders.Internal("deep.xml"), parser);
+    const std::shared_ptr<clsNode> root = parser.DocumentNode()->ChildNodes()->Item(1);
+    const XmlTreeLayout walked(root);
+    const XmlTreeLayout ordered(root, parser.TakeElementOrder());
+    for (const XmlTreeLayout* layout : {&walked, &ordered}) {
+      ASSERT_EQ(layout->Count(), kDepth + 2);
+      EXPECT_EQ(layout->Levels(), kDepth + 2);
+      const XmlTreeLayout::Entry& last = layout->At(kDepth + 1);
+      EXPECT_EQ(last.node->NodeName(), "V");
+      EXPECT_EQ(last.node->NodeCharacters(), "5");
+      EXPECT_EQ(last.parent, kDepth);
+    }
+    middle = root;
+    for (int i = 0; i < kDepth / 2; ++i) middle = middle->ChildNodes()->Item(1);
+  }
+  // The tree went with its parser, but for the node kept from the middle and its branch.
+  EXPECT_EQ(middle->ParentNode(), nullptr);
+  std::shared_ptr<clsNode> below = middle;
+  int levels = 0;
+  while (below->ChildCount() > 0) below = below->ChildNodes()->Item(1), ++levels;
+  EXPECT_EQ(levels, kDepth / 2 + 1);
+  EXPECT_EQ(below->NodeName(), "V");
+  middle.reset();
+  // The general reader builds the same depth, and its tree goes as well.
+  clsXMLParse reader;
+  ParseXmlTextWithReader(xml, reader);
+  EXPECT_EQ(XmlTreeLayout(reader.DocumentNode()->ChildNodes()->Item(1)).Levels(), kDepth + 2);
+}
+
+TEST(XmlNodeTree, ShallowLayoutsCountTheirLevels) {
+  struct Case {
+    const char* xml;
+    int32_t levels;
+  };
+  for (const Case& c : {Case{"<r/>", 1}, Case{"<r><a/><b/></r>", 2}, Case{"<r><a><b/></a><c/></r>", 3}}) {
+    SCOPED_TRACE(c.xml);
+    clsXMLParse parser;
+    ParseXmlTextWithReader(c.xml, parser);
+    const std::shared_ptr<clsNode> root = parser.DocumentNode()->ChildNodes()->Item(1);
+    EXPECT_EQ(XmlTreeLayout(root).Levels(), c.levels);
+    EXPECT_EQ(XmlTreeLayout(root, parser.TakeElementOrder()).Levels(), c.levels);
+  }
+}

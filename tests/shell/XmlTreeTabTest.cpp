@@ -350,3 +350,42 @@ TEST(XmlTreeTab, SearchesRefuseTreesOfMoreThan65500Items) {
   f.tab->Command4_Click();
   EXPECT_TRUE(f.Bold().empty());
 }
+
+TEST(XmlTreeTab, ATreeTooDeepToShowIsRefusedAndOneJustShallowEnoughOpensWhole) {
+  const auto nested = [](int32_t levels) {
+    std::string xml;
+    for (int32_t i = 0; i < levels; ++i) xml += "<N>";
+    for (int32_t i = 0; i < levels; ++i) xml += "</N>";
+    return xml;
+  };
+  TreeFixture f;
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "nested 100000 deep");
+    f.Open(nested(100000), "Deep.");
+  }
+  EXPECT_EQ(f.tab->ItemCount(), 0);
+  EXPECT_EQ(f.TopLevelCount(), 0);
+  EXPECT_EQ(f.tab->TreeFilePath, "");
+
+  f.Open(nested(XmlTreeTab::kDeepestShown), "Deepest.");
+  ASSERT_EQ(f.tab->ItemCount(), XmlTreeTab::kDeepestShown);
+  // Every branch opened, the deepest item found by its key and clicked.
+  f.c.trevwContents->expandAll();
+  const std::string last = "nod" + std::to_string(XmlTreeTab::kDeepestShown);
+  f.tab->SelectNode(last);
+  EXPECT_EQ(f.tab->SelectedNode->NodeKey(), last);
+  f.tab->SelectedNode = NewEmptyNode();
+  f.tab->RecurseNodesToSelect(last, f.tab->TreeParser->DocumentNode());
+  EXPECT_EQ(f.tab->SelectedNode->NodeKey(), last);
+  f.c.trevwContents->scrollTo(f.tab->Item(XmlTreeTab::kDeepestShown));
+  EXPECT_TRUE(f.c.trevwContents->isExpanded(f.tab->Item(XmlTreeTab::kDeepestShown - 1)));
+
+  // The search for a key by walking the tree goes as deep as any tree the builder makes.
+  clsXMLParse deep;
+  ParseXmlTextWithReader(nested(100000), deep);
+  f.tab->SelectedNode = NewEmptyNode();
+  f.tab->RecurseNodesToSelect("nod100000", deep.DocumentNode());
+  EXPECT_EQ(f.tab->SelectedNode->NodeKey(), "nod100000");
+  f.tab->SelectedNode = NewEmptyNode();
+}
