@@ -27,7 +27,7 @@
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
-#include "platform/archive/ArchiveJob.h"
+#include "archives/ExtractJob.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/widgets/FlexGrid.h"
@@ -408,7 +408,7 @@ archive::ExtractResult frmNewAP::RunExtraction(const std::vector<long>& indexes,
   archive::ExtractResult result = work::RunJob<std::string>(
       busy,
       [&](work::Channel<std::string>& out) {
-        archive::ExtractOptions options = archive::OptionsForJob(out);
+        archive::ExtractOptions options = archives::OptionsForJob(out);
         options.replaceExisting = workFolder;
         if (sameFolderAll) {
           options.askReplace = [&](const std::string&) {

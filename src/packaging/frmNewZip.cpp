@@ -28,7 +28,7 @@
 #include "platform/batch/BatchRunner.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
-#include "platform/archive/ArchiveJob.h"
+#include "archives/ExtractJob.h"
 #include "platform/Dialogs.h"
 #include "platform/FileListDialog.h"
 #include "platform/FileOps.h"
@@ -586,7 +586,7 @@ void frmNewZip::Extract(const std::vector<long>& indexes, const std::string& fol
     r = work::RunJob<std::string>(
         busy,
         [&](work::Channel<std::string>& out) {
-          const archive::ExtractOptions options = archive::OptionsForJob(out);
+          const archive::ExtractOptions options = archives::OptionsForJob(out);
           return reader_->Extract(indexes, folder, keepPaths, options);
         },
         [this](std::vector<std::string>& names) {
