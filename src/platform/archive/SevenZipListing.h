@@ -84,14 +84,27 @@ class LocalTimes {
 class ListingReader {
  public:
   void Add(std::string_view piece) {
-    if (rest_.empty()) {
-      piece.remove_prefix(ReadLines(piece));
-      rest_.assign(piece);
-    } else {
-      rest_.append(piece);
-      rest_.erase(0, ReadLines(rest_));
+    if (!rest_.empty()) {
+      // Only the line begun in the last piece is put together; the rest of this one is
+      // read where it lies.
+      const void* lineEnd = std::memchr(piece.data(), '\n', piece.size());
+      if (!lineEnd) {
+        rest_.append(piece);
+        return;
+      }
+      const size_t length = static_cast<size_t>(static_cast<const char*>(lineEnd) - piece.data()) + 1;
+      rest_.append(piece.substr(0, length));
+      ReadLines(rest_);
+      rest_.clear();
+      piece.remove_prefix(length);
     }
+    piece.remove_prefix(ReadLines(piece));
+    rest_.assign(piece);
   }
+
+  // Room for `count` entries, made before the first: a listing of tens of thousands of
+  // entries grown entry by entry moved each one several times.
+  void Reserve(size_t count) { entries_.reserve(count); }
 
   // The archive's kind as 7-Zip names it ("zip", "7z" …); empty when it named none.
   const std::string& Type() const { return type_; }

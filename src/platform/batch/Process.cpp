@@ -331,10 +331,16 @@ RunResult StartAndWait(const QString& executable, const QStringList& arguments, 
   result.started = true;
   result.processId = proc.processId();
   std::string captured;
+  // The pieces are read into one buffer, used again for each: a new block for each piece
+  // of a long output (megabytes) cost the system a fresh page for every few kilobytes.
+  std::vector<char> piece(inPieces ? size_t{1} << 16 : 0);
   auto collect = [&] {
     if (inPieces) {
-      const QByteArray piece = proc.readAllStandardOutput();
-      if (!piece.isEmpty()) wait.outputPieces(std::string_view(piece.constData(), static_cast<size_t>(piece.size())));
+      const QProcess::ProcessChannel channel = proc.readChannel();
+      proc.setReadChannel(QProcess::StandardOutput);
+      for (qint64 got; (got = proc.read(piece.data(), static_cast<qint64>(piece.size()))) > 0;)
+        wait.outputPieces(std::string_view(piece.data(), static_cast<size_t>(got)));
+      proc.setReadChannel(channel);
     }
     if (!wait.captureOutput) return;
     if (!inPieces) captured += proc.readAllStandardOutput().toStdString();
