@@ -2,8 +2,12 @@
 // split set and what 7-Zip makes of it, and that a stopped or failed add leaves the
 // archive as it was.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
@@ -11,6 +15,7 @@
 #include "platform/archive/ArchiveWriter.h"
 #include "platform/Paths.h"
 #include "platform/batch/Process.h"
+#include "platform/StagedFile.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
@@ -127,6 +132,55 @@ TEST_F(ArchiveWriter, AStoppedOrFailedAddLeavesTheArchiveAsItWasAndNoPartialFile
   for (const auto& e : fs::directory_iterator(folders_.Root()))
     if (e.is_regular_file()) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, (std::vector<std::string>{"keep.zip"}));
+}
+
+// A child process writing an archive is killed (kill -9) as libzip takes in its third
+// file: the unfinished new archive beside the old one has the program's staged form of
+// name, and the next write in that folder (a later run) removes it.
+TEST_F(ArchiveWriter, AKilledWriteLeavesAStagedFileThatTheNextWriteThereRemoves) {
+  for (unsigned i = 0; i < 5; ++i)
+    TempFolders::WriteFile(folders_.Root() / "K" / ("f" + std::to_string(i) + ".bin"), Noise(200000, i));
+  const fs::path out = folders_.Root() / "Z";
+  fs::create_directories(out);
+  const std::string zip = paths::ToInternal(out / "out.zip");
+  TempFolders::WriteFile(out / "out.zip", "");
+  const auto namesIn = [&out] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    archive::ZipWriter w;
+    w.Create(zip);
+    int heard = 0;
+    archive::AddOptions killAtThird{.onAdd = [&heard](const std::string&) {
+      if (++heard == 3) ::raise(SIGKILL);
+      return true;
+    }};
+    w.AddFolder(In("K"), killAtThird);
+    ::_exit(3);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended otherwise: " << status;
+  const std::vector<std::string> left = namesIn();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0], "out.zip");
+  EXPECT_TRUE(fileops::IsStagedName(left[1])) << left[1];
+  EXPECT_EQ(TempFolders::ReadFile(out / "out.zip"), "");  // the old file as it was
+
+  fileops::SetRunStartForTests(std::time(nullptr) + 2);
+  archive::ZipWriter next;
+  next.Create(zip);
+  const archive::AddResult r = next.AddFiles({In("A/B/f.txt")}, {});
+  fileops::SetRunStartForTests(0);
+  EXPECT_TRUE(r.Complete()) << r.reason;
+  EXPECT_EQ(namesIn(), std::vector<std::string>{"out.zip"});
+  EXPECT_EQ(Names(zip, archive::Backend::ZipLibrary), std::vector<std::string>{"f.txt"});
 }
 
 TEST_F(ArchiveWriter, ASplitSetHasPartsOfTheSizeAskedAndSevenZipTestsItClean) {

@@ -1,5 +1,8 @@
 #include "platform/archive/ArchiveWriter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QUuid>
@@ -13,25 +16,20 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/archive/ArchiveBackends.h"
 #include "platform/batch/BatchRunner.h"
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
+#include "platform/FileOpsSync.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/StagedFile.h"
 
 namespace fs = std::filesystem;
 
 namespace archive {
 
 namespace {
-
-std::string LibraryReason(int code) {
-  zip_error_t e;
-  zip_error_init_with_code(&e, code);
-  std::string text = zip_error_strerror(&e);
-  zip_error_fini(&e);
-  return text;
-}
 
 // The folder as a prefix: upper case, one trailing "\".
 std::string FolderKey(std::string folder) {
@@ -112,6 +110,168 @@ zip_int64_t ReadFileSource(void* state, void* data, zip_uint64_t length, zip_sou
       zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
       return -1;
   }
+}
+
+// The archive as libzip reads and writes it: read from the archive's own file, and its
+// new version written into a file staged beside it under the program's own form of name
+// (StagedFile.h), which takes the archive's name when libzip commits it, keeping the
+// old one's permissions. A run killed while libzip writes leaves that staged file, which
+// the next write in that folder removes; libzip's own temporary file ("out.zip." and six
+// letters) nothing would.
+struct ArchiveFile {
+  fs::path path;
+  int in = -1;               // the archive, while libzip reads it
+  zip_uint64_t readAt = 0, length = 0;
+  fileops::StagedFile out;   // its new version, while libzip writes it
+  zip_uint64_t writeAt = 0, written = 0;
+  zip_error_t error{};
+
+  zip_int64_t Fail(int zipError, int systemError) {
+    zip_error_set(&error, zipError, systemError);
+    return -1;
+  }
+  // Moves `at` as libzip's seek arguments (`data`) say, `end` being the file's length.
+  zip_int64_t Seek(zip_uint64_t& at, zip_uint64_t end, void* data, zip_uint64_t length) {
+    const zip_int64_t to = zip_source_seek_compute_offset(at, end, data, length, &error);
+    if (to < 0) return -1;
+    at = static_cast<zip_uint64_t>(to);
+    return 0;
+  }
+  zip_int64_t Stat(zip_stat_t* st) {
+    struct stat file {};
+    // A missing archive is told as libzip's own file source tells it: it is then made.
+    if (::stat(path.c_str(), &file) != 0) return Fail(ZIP_ER_READ, errno);
+    zip_stat_init(st);
+    st->size = static_cast<zip_uint64_t>(file.st_size);
+    st->mtime = file.st_mtime;
+    st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+    return sizeof(zip_stat_t);
+  }
+  zip_int64_t Open() {
+    in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat file {};
+    if (in < 0 || ::fstat(in, &file) != 0) return Fail(ZIP_ER_OPEN, errno);
+    readAt = 0;
+    length = static_cast<zip_uint64_t>(file.st_size);
+    return 0;
+  }
+  zip_int64_t Read(char* data, zip_uint64_t wanted) {
+    zip_uint64_t got = 0;
+    while (got < wanted) {
+      const ssize_t n = ::pread(in, data + got, wanted - got, static_cast<off_t>(readAt + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return Fail(ZIP_ER_READ, errno);
+      if (n == 0) break;
+      got += static_cast<zip_uint64_t>(n);
+    }
+    readAt += got;
+    return static_cast<zip_int64_t>(got);
+  }
+  void CloseReading() {
+    if (in >= 0) ::close(in);
+    in = -1;
+  }
+  zip_int64_t BeginWrite() {
+    out = fileops::StagedFile::Beside(path);
+    if (!out.Made()) return Fail(ZIP_ER_TMPOPEN, errno);
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(out.Fd(), old.st_mode & 07777);
+    writeAt = written = 0;
+    return 0;
+  }
+  zip_int64_t Write(const char* data, zip_uint64_t count) {
+    for (zip_uint64_t put = 0; put < count;) {
+      const ssize_t n = ::pwrite(out.Fd(), data + put, count - put, static_cast<off_t>(writeAt + put));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return Fail(ZIP_ER_WRITE, n < 0 ? errno : EIO);
+      put += static_cast<zip_uint64_t>(n);
+    }
+    writeAt += count;
+    written = std::max(written, writeAt);
+    return static_cast<zip_int64_t>(count);
+  }
+  zip_int64_t Commit() {
+    const bool replacing = ::access(path.c_str(), F_OK) == 0;
+    if (const int err = replacing ? fileops::SyncBeforePlacing(out.Fd(), path, false) : 0; err != 0)
+      return Fail(ZIP_ER_WRITE, err);
+    if (const int err = out.RenameTo(path); err != 0) return Fail(ZIP_ER_RENAME, err);
+    if (replacing) fileops::SyncFolderOf(path, false);
+    else fileops::NoteNewFile(path);
+    out = fileops::StagedFile();
+    return 0;
+  }
+};
+
+zip_int64_t ArchiveFileCommand(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto& f = *static_cast<ArchiveFile*>(state);
+  switch (command) {
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(
+          ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+          ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE,
+          ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, ZIP_SOURCE_SUPPORTS, -1);
+    case ZIP_SOURCE_STAT:
+      return f.Stat(static_cast<zip_stat_t*>(data));
+    case ZIP_SOURCE_OPEN:
+      return f.Open();
+    case ZIP_SOURCE_READ:
+      return f.Read(static_cast<char*>(data), length);
+    case ZIP_SOURCE_SEEK:
+      return f.Seek(f.readAt, f.length, data, length);
+    case ZIP_SOURCE_TELL:
+      return static_cast<zip_int64_t>(f.readAt);
+    case ZIP_SOURCE_CLOSE:
+      f.CloseReading();
+      return 0;
+    case ZIP_SOURCE_BEGIN_WRITE:
+      return f.BeginWrite();
+    case ZIP_SOURCE_WRITE:
+      return f.Write(static_cast<const char*>(data), length);
+    case ZIP_SOURCE_SEEK_WRITE:
+      return f.Seek(f.writeAt, f.written, data, length);
+    case ZIP_SOURCE_TELL_WRITE:
+      return static_cast<zip_int64_t>(f.writeAt);
+    case ZIP_SOURCE_COMMIT_WRITE:
+      return f.Commit();
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+      f.out = fileops::StagedFile();  // removes what was written
+      return 0;
+    case ZIP_SOURCE_REMOVE:  // an archive left with no entry
+      if (::unlink(f.path.c_str()) != 0 && errno != ENOENT) return f.Fail(ZIP_ER_REMOVE, errno);
+      return 0;
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&f.error, data, length);
+    case ZIP_SOURCE_FREE:
+      f.CloseReading();
+      zip_error_fini(&f.error);
+      delete &f;
+      return 0;
+    default:
+      return f.Fail(ZIP_ER_OPNOTSUPP, 0);
+  }
+}
+
+// Opens the archive at `native` for libzip through ArchiveFile; nullptr with libzip's
+// reason in `reason`.
+zip_t* OpenForWriting(const fs::path& native, int flags, std::string& reason) {
+  auto* file = new ArchiveFile;
+  file->path = native;
+  zip_error_init(&file->error);
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_function_create(&ArchiveFileCommand, file, &error);
+  if (!source) {
+    zip_error_fini(&file->error);
+    delete file;
+  } else if (zip_t* z = zip_open_from_source(source, flags, &error)) {
+    zip_error_fini(&error);
+    return z;
+  } else {
+    zip_source_free(source);  // and the file with it
+  }
+  reason = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return nullptr;
 }
 
 time_t ModifiedTime(const fs::path& native) {
@@ -246,20 +406,16 @@ AddResult ZipWriter::Write(const std::vector<Item>& items, std::vector<Problem> 
   }
   const fs::path target = paths::ToNative(IsSplit() ? workCopy_ : path_);
   const fs::path archivePath = paths::ToNative(path_);
-  int error = 0;
   // The first write after Create starts the archive afresh; libzip writes a new file
-  // beside it and renames it into place only when it is complete.
+  // beside it (ArchiveFile) and renames it into place only when it is complete.
   std::error_code ec;
   const int flags = written_ ? ZIP_CREATE : (ZIP_CREATE | ZIP_TRUNCATE);
   if (!fs::exists(target.parent_path(), ec)) {
     result.reason = "The folder " + paths::DisplayText(paths::ToInternal(target.parent_path())) + " does not exist.";
     return result;
   }
-  zip_t* z = zip_open(target.c_str(), flags, &error);
-  if (!z) {
-    result.reason = LibraryReason(error);
-    return result;
-  }
+  zip_t* z = OpenForWriting(target, flags, result.reason);
+  if (!z) return result;
   const fs::path stem = archivePath.parent_path() / archivePath.stem();
   long adding = 0, folders = 0;
   for (const Item& item : items) {
@@ -351,16 +507,12 @@ void Put32(unsigned char* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-// The parts as they are filled: each a file beside its final name until all are whole.
+// The parts as they are filled: each a file staged beside its final name (StagedFile.h:
+// one a killed run leaves goes at the next write there) until all are whole.
 class PartWriter {
  public:
   PartWriter(fs::path last, int64_t size)
       : last_(std::move(last)), stem_(last_.parent_path() / last_.stem()), size_(size) {}
-  ~PartWriter() {
-    out_.close();
-    std::error_code ec;
-    for (const fs::path& p : staged_) fs::remove(p, ec);
-  }
   uint32_t Disk() const { return static_cast<uint32_t>(staged_.empty() ? 0 : staged_.size() - 1); }
   int64_t Offset() const { return used_; }
   // Starts a new part unless `n` bytes fit the current one (a header is never cut).
@@ -371,7 +523,7 @@ class PartWriter {
     while (n > 0) {
       if (used_ >= size_) NewPart();
       const int64_t take = std::min(n, size_ - used_);
-      out_.write(data, take);
+      Put(data, take);
       used_ += take;
       data += take;
       n -= take;
@@ -379,23 +531,21 @@ class PartWriter {
   }
   // Renames every part into place: stem.z01 … and the last under the archive's name.
   int Finish(std::string& reason) {
-    out_.close();
-    if (!out_) {
-      reason = "A part of the split archive could not be written.";
+    if (error_ != 0) {
+      reason = "A part of the split archive could not be written: " + ErrnoText(error_);
       return 0;
     }
     const size_t n = staged_.size();
-    std::error_code ec;
     for (size_t i = 0; i < n; ++i) {
-      fs::rename(staged_[i], PartName(i + 1 == n ? 0 : static_cast<int>(i + 1)), ec);
-      if (ec) {
-        reason = "The part " + paths::DisplayText(paths::ToInternal(PartName(static_cast<int>(i + 1)))) +
-                 " could not be written: " + ec.message();
+      const fs::path place = PartName(i + 1 == n ? 0 : static_cast<int>(i + 1));
+      if (const int err = staged_[i].RenameTo(place); err != 0) {
+        reason = "The part " + paths::DisplayText(paths::ToInternal(place)) + " could not be written: " + ErrnoText(err);
         return 0;
       }
     }
     staged_.clear();
     // Parts of an earlier, longer set under this name would be read with the new one.
+    std::error_code ec;
     for (int k = static_cast<int>(n); k < 100; ++k) {
       if (!fs::exists(PartName(k), ec)) break;
       fs::remove(PartName(k), ec);
@@ -412,18 +562,26 @@ class PartWriter {
 
  private:
   void NewPart() {
-    if (out_.is_open()) out_.close();
-    staged_.push_back(fs::path(stem_.string() + ".part" + std::to_string(staged_.size()) + "~" +
-                               QUuid::createUuid().toString(QUuid::Id128).left(8).toStdString()));
-    out_.open(staged_.back(), std::ios::binary | std::ios::trunc);
+    // Staged beside the part's own name.
+    staged_.push_back(fileops::StagedFile::Beside(PartName(static_cast<int>(staged_.size()) + 1)));
+    if (!staged_.back().Made() && error_ == 0) error_ = errno;
     used_ = 0;
+  }
+  void Put(const char* data, int64_t n) {
+    const fileops::StagedFile& part = staged_.back();
+    while (n > 0 && error_ == 0 && part.Made()) {
+      const ssize_t put = ::write(part.Fd(), data, static_cast<size_t>(n));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) error_ = put < 0 ? errno : EIO;
+      else data += put, n -= put;
+    }
   }
   fs::path last_;
   fs::path stem_;
   int64_t size_;
-  std::ofstream out_;
-  std::vector<fs::path> staged_;
+  std::vector<fileops::StagedFile> staged_;
   int64_t used_ = 0;
+  int error_ = 0;  // the first write that failed, 0 for none
 };
 
 }  // namespace
