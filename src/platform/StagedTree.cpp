@@ -59,6 +59,11 @@ std::function<void(bool)>& SurveyWatch() {
   static std::function<void(bool)> watch;
   return watch;
 }
+std::atomic<bool> gWatchingStops{false};
+std::function<void(size_t)>& FileStopsWatch() {
+  static std::function<void(size_t)> watch;
+  return watch;
+}
 void WatchFolder() {
   if (!gWatching) return;
   std::function<void(bool)> watch;
@@ -148,12 +153,32 @@ void RemoveBelow(int fd) {
 
 }  // namespace
 
+void SetFileStopsWatchForTests(std::function<void(size_t)> watch) {
+  const std::lock_guard<std::mutex> hold(gWatchLock);
+  FileStopsWatch() = std::move(watch);
+  gWatchingStops = static_cast<bool>(FileStopsWatch());
+}
+
+bool FileStops::Ask() {
+  if (gWatchingStops) {
+    std::function<void(size_t)> watch;
+    {
+      const std::lock_guard<std::mutex> hold(gWatchLock);
+      watch = FileStopsWatch();
+    }
+    if (watch) watch(passed_);
+  }
+  return stopped_ && stopped_();
+}
+
 bool StatusOfStaged(const std::vector<std::string>& paths, std::vector<struct stat>& status, std::vector<char>& there,
-                    const std::vector<char>& known, const std::function<bool()>& stopped) {
+                    const std::vector<char>& known, const std::function<bool()>& stopped,
+                    const std::function<bool()>& eachFile) {
   // The files of each folder together (their folders sorted), each folder opened once.
   std::vector<size_t> order;
   std::vector<size_t> cutOf(paths.size());
   for (size_t k = 0; k < paths.size(); ++k) {
+    if (eachFile && eachFile()) return false;
     if (known[k]) continue;
     const size_t cut = paths[k].rfind('/');
     if (cut == std::string::npos || cut == 0) {
@@ -165,6 +190,7 @@ bool StatusOfStaged(const std::vector<std::string>& paths, std::vector<struct st
   }
   const auto folderOf = [&](size_t k) { return std::string_view(paths[k].data(), cutOf[k]); };
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return folderOf(a) < folderOf(b); });
+  if (stopped && stopped()) return false;
   for (size_t i = 0; i < order.size();) {
     if (stopped && stopped()) return false;
     const std::string_view folder = folderOf(order[i]);
@@ -186,10 +212,10 @@ bool StatusOfStaged(const std::vector<std::string>& paths, std::vector<struct st
 
 // ---- new folders moved whole ------------------------------------------------------------
 
-NewFolders::NewFolders(const std::string& staging, const std::vector<std::string_view>& targets,
-                       const std::vector<std::string>& staged)
-    : targets_(targets), staged_(staged), groupOf_(targets.size(), -1) {
-  const std::string inside = staging + "/";
+bool NewFolders::Find(const std::function<bool()>& eachFile) {
+  const std::vector<std::string_view>& targets = targets_;
+  const std::vector<std::string>& staged = staged_;
+  const std::string inside = staging_ + "/";
   std::unordered_map<std::string_view, std::string> topOf;  // a file's folder: the new folder it lies in
   std::unordered_map<std::string, int> groups;                // a new folder: its group
   std::unordered_map<std::string, Seen> seen;                 // what TopNewFolder found so far
@@ -198,6 +224,7 @@ NewFolders::NewFolders(const std::string& staging, const std::vector<std::string
   const std::string* top = nullptr;
   int group = -1;
   for (size_t k = 0; k < targets.size(); ++k) {
+    if (eachFile && eachFile()) return false;
     const std::string_view native = targets[k];
     const size_t cut = native.rfind('/');
     if (cut == std::string::npos) continue;
@@ -234,6 +261,7 @@ NewFolders::NewFolders(const std::string& staging, const std::vector<std::string
       g.usable = false;
     if (g.jobs.size() == 1) g.source = source;
   }
+  return true;
 }
 
 bool NewFolders::Survey(std::vector<struct stat>& status, std::vector<char>& there, std::vector<char>& known,

@@ -26,13 +26,40 @@
 
 namespace archive::staged {
 
+// The stop of the steps that go through every staged file once 7-Zip has ended (where it
+// put each, its errors, the new folders, their status): asked once every kEvery files a
+// step goes through, so that a stop given as 7-Zip ends is answered within a few hundred
+// files, never after the bookkeeping of tens of thousands.
+class FileStops {
+ public:
+  explicit FileStops(std::function<bool()> stopped) : stopped_(std::move(stopped)) {}
+  // One file gone through: true when a stop was asked.
+  bool Passed() { return ++passed_ % kEvery == 0 && Ask(); }
+  // Asks now: true when a stop was asked.
+  bool Ask();
+  // Passed() as a function, for the steps of other parts.
+  std::function<bool()> EachFile() {
+    return [this] { return Passed(); };
+  }
+  static constexpr std::size_t kEvery = 256;
+
+ private:
+  std::function<bool()> stopped_;
+  std::size_t passed_ = 0;
+};
+
+// For tests: called as FileStops asks, with the files gone through so far. Empty: none.
+void SetFileStopsWatchForTests(std::function<void(std::size_t passed)> watch);
+
 // The status of each staged file not `known` yet (lstat) in `status`, `there` false
 // where nothing is. Each is asked of its folder, opened once for all its files: the
 // system looks up the file's own name only, not every folder of its path again, and an
 // archive whose entries take turns between folders has each folder opened once all the
-// same. False when `stopped` said yes (asked every few hundred files).
+// same. False when `stopped` said yes (asked every few hundred files); `eachFile` is
+// asked as each file is sorted by its folder (true: stopped).
 bool StatusOfStaged(const std::vector<std::string>& paths, std::vector<struct stat>& status, std::vector<char>& there,
-                    const std::vector<char>& known, const std::function<bool()>& stopped);
+                    const std::vector<char>& known, const std::function<bool()>& stopped,
+                    const std::function<bool()>& eachFile = {});
 
 // The folders an extraction makes new in the target, each moved from the staging folder
 // whole, with every file below it, in one rename: the target's folder is resolved once
@@ -44,7 +71,12 @@ class NewFolders {
  public:
   // `targets[k]`: where file k goes (native); `staged[k]`: where 7-Zip put it.
   NewFolders(const std::string& staging, const std::vector<std::string_view>& targets,
-             const std::vector<std::string>& staged);
+             const std::vector<std::string>& staged)
+      : staging_(staging), targets_(targets), staged_(staged), groupOf_(targets.size(), -1) {}
+
+  // Finds the new folders and the files of each; `eachFile` is asked as each file is
+  // looked at (true: stopped). False when stopped.
+  bool Find(const std::function<bool()>& eachFile);
 
   // Reads the staged copy of each new folder whole: it must hold exactly the files of
   // its jobs and the folders on their way (else the folder is not moved whole, and its
@@ -98,6 +130,7 @@ class NewFolders {
                          std::vector<char>& there, std::vector<std::string>& below);
   bool Move(const Group& group, const std::vector<std::string>& reasons);
 
+  std::string staging_;
   const std::vector<std::string_view>& targets_;
   const std::vector<std::string>& staged_;
   std::vector<int> groupOf_;  // each job's group, -1 when its folder exists

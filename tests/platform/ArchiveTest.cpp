@@ -388,6 +388,46 @@ TEST_P(ArchiveLayer, AnEntryShorterThanItsListingIsRefusedAndTheOldFileKept) {
   EXPECT_EQ(FilesBelow(Out()), std::vector<std::string>{});
 }
 
+// An archive holding one name twice (made with two names of one length, the second then
+// given the first's name in the file): either back-end writes the last alone and refuses
+// the earlier one, whichever entries are asked for.
+TEST_P(ArchiveLayer, AnEarlierFileOfANameTheArchiveHoldsTwiceIsRefusedAndTheLastWritten) {
+  const fs::path file = t_.Root() / "in/twice.ap";
+  WriteZip(file, {{.name = "Pack/dupA.txt", .bytes = "first"},
+                  {.name = "Pack/other.txt", .bytes = "other"},
+                  {.name = "Pack/dupB.txt", .bytes = "the second, longer"}});
+  std::string bytes = TempFolders::ReadFile(file);
+  for (size_t at; (at = bytes.find("dupB.txt")) != std::string::npos;) bytes.replace(at, 8, "dupA.txt");
+  TempFolders::WriteFile(file, bytes);
+  auto a = archive::Archive::Create(GetParam());
+  std::string reason;
+  ASSERT_TRUE(a->Open(paths::ToInternal(file), reason)) << reason;
+  ASSERT_EQ(a->EntryCount(), 3);
+  ASSERT_EQ(a->Entries()[2].name, "Pack\\dupA.txt");
+  struct Case {
+    std::vector<long> asked;
+    long written;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {{{0, 1, 2}, 2, {"Pack/dupA.txt", "Pack/other.txt"}},
+                        {{0}, 0, {}},
+                        {{2, 0}, 1, {"Pack/dupA.txt"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.asked));
+    fs::remove_all(Out());
+    const archive::ExtractResult r = a->Extract(c.asked, OutInternal(), {});
+    EXPECT_EQ(r.written, c.written);
+    EXPECT_TRUE(r.failed.empty()) << r.failed.front().reason;
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0].index, 0);
+    EXPECT_EQ(r.refused[0].reason, "a later entry of the archive has the same name");
+    EXPECT_EQ(fs::exists(Out()) ? FilesBelow(Out()) : std::vector<std::string>{}, c.files);
+    if (c.written > 0) {
+      EXPECT_EQ(TempFolders::ReadFile(Out() / "Pack/dupA.txt"), "the second, longer");
+    }
+  }
+}
+
 TEST(ArchiveUnpackLine, AnEntryShorterThanItsListingIsNotWrittenAndTheLineFails) {
   TempFolders t;
   const fs::path file = t.Root() / "in/short.ap", out = t.Root() / "out";

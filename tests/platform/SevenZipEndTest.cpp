@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -218,6 +219,64 @@ TEST_F(SevenZipEnd, AStopAsTheStagedTreeIsReadReachesEveryThreadReadingIt) {
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(out)) left.push_back(e.path().filename().string());
   EXPECT_TRUE(r.writtenFiles.empty() ? left.empty() : left == std::vector<std::string>{"Pack"});
+}
+
+// A stop given the moment 7-Zip ends (its run made through the program's own, the end
+// seen as it returns) is heard at the first question after it, before any step goes
+// through the files; run to its end, each step through the 20,000 files asks every few
+// hundred of them.
+TEST_F(SevenZipEnd, AStopAsSevenZipEndsIsHeardBeforeTheStepsGoThroughTheFiles) {
+  constexpr long kEntries = 20000;
+  const fs::path archiveFile = t_.Root() / "in/many.ap", out = t_.Root() / "out";
+  WriteManyFiles(archiveFile, kEntries, 100);
+  auto a = archive::Archive::Create(archive::Backend::SevenZip);
+  std::string reason;
+  ASSERT_TRUE(a->Open(paths::ToInternal(archiveFile), reason)) << reason;
+  bool ended = false;
+  std::vector<size_t> asked;  // the files gone through at each question after 7-Zip's end
+  struct Unhook {
+    ~Unhook() {
+      process::SetRunRecorder({});
+      archive::staged::SetFileStopsWatchForTests({});
+    }
+  } unhook;
+  process::SetRunRecorder([&](const std::string& line, const process::Options& options) -> std::optional<process::RunResult> {
+    if (line.rfind("7za x ", 0) != 0) return std::nullopt;
+    const std::vector<std::string> words = process::SplitCommandLine(line);
+    std::vector<std::string> arguments;
+    for (size_t k = 1; k < words.size(); ++k) arguments.push_back(process::NativeArgument(words[k]));
+    process::RunResult result = process::RunProgram(process::Find7za(), arguments, options);
+    ended = true;
+    return result;
+  });
+  archive::staged::SetFileStopsWatchForTests([&](size_t passed) {
+    if (ended) asked.push_back(passed);
+  });
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "stopped as 7-Zip ends" : "run to its end");
+    ended = false;
+    asked.clear();
+    fs::remove_all(out);
+    archive::ExtractOptions options;
+    options.cancelled = [&] { return stop && ended; };
+    const archive::ExtractResult r = a->Extract(AllOf(*a), paths::ToInternal(out), options);
+    a->Close();
+    ASSERT_TRUE(ended);
+    ASSERT_FALSE(asked.empty()) << "no step asked for a stop once 7-Zip had ended";
+    if (stop) {
+      EXPECT_TRUE(r.cancelled);
+      EXPECT_EQ(asked, std::vector<size_t>{0});
+      EXPECT_EQ(r.written, 0);
+      EXPECT_EQ(FilesBelow(out), 0);
+    } else {
+      EXPECT_TRUE(r.Complete());
+      for (size_t i = 1; i < asked.size(); ++i) EXPECT_LE(asked[i] - asked[i - 1], archive::staged::FileStops::kEvery);
+      // Where each file was put, the new folder's files, their status and each file's check.
+      EXPECT_GE(asked.back() + archive::staged::FileStops::kEvery, 4 * static_cast<size_t>(kEntries));
+      EXPECT_EQ(FilesBelow(out), kEntries);
+    }
+    ASSERT_TRUE(a->Open(paths::ToInternal(archiveFile), reason)) << reason;
+  }
 }
 
 }  // namespace

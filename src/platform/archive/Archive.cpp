@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,7 @@ std::string InternalName(const std::string& storedUtf8) {
 void Archive::SetListing(const std::string& path, std::vector<Entry> entries) {
   entries_ = std::move(entries);
   linkPrefixes_.clear();
+  repeated_.clear();
   for (Entry& e : entries_) {
     if (!e.name.empty() && IsSeparator(e.name.back())) e.folder = true;
     if (e.folder && !e.name.empty() && e.name.back() != '\\') e.name += '\\';
@@ -80,6 +82,7 @@ void Archive::SetListing(const std::string& path, std::vector<Entry> entries) {
 void Archive::ClearListing() {
   entries_.clear();
   linkPrefixes_.clear();
+  repeated_.clear();
   open_ = false;
 }
 
@@ -124,6 +127,20 @@ std::string Archive::Refusal(const Entry& entry) const {
   for (const std::string& link : linkPrefixes_)
     if (key.size() > link.size() && key.compare(0, link.size(), link) == 0) return "its path runs through a link entry";
   return {};
+}
+
+bool Archive::NameComesAgain(const Entry& entry) const {
+  // 7-Zip takes entries by name and writes each of a name in turn over the one before:
+  // only the last of a name can be written.
+  if (entry.folder || entry.index < 0 || static_cast<size_t>(entry.index) >= entries_.size()) return false;
+  if (repeated_.empty()) {
+    repeated_.assign(entries_.size(), 0);
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(entries_.size());
+    for (size_t i = entries_.size(); i-- > 0;)
+      if (!entries_[i].folder && !seen.insert(entries_[i].stored).second) repeated_[i] = 1;
+  }
+  return repeated_[static_cast<size_t>(entry.index)] != 0;
 }
 
 std::string Archive::TargetName(const Entry& entry, bool keepPaths) {
@@ -387,7 +404,8 @@ ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::stri
       continue;
     }
     const Entry& e = entries_[static_cast<size_t>(i)];
-    const std::string refusal = Refusal(e);
+    std::string refusal = Refusal(e);
+    if (refusal.empty() && NameComesAgain(e)) refusal = "a later entry of the archive has the same name";
     if (!refusal.empty()) {
       result.refused.push_back({i, e.name, refusal});
       if (!heard(e)) { result.cancelled = true; return result; }

@@ -13,6 +13,10 @@
 // Both give the same data: the entries in the archive's own order, numbered from 0,
 // with "\"-separated names (a name stored with "\" separators, as 7-Zip on Linux writes
 // it, has its folders too).
+// Both write the same files of an archive and give the same reasons: of a name the
+// archive holds twice the last is written and the earlier one refused, and once the disk
+// is full (7-Zip ends there) no file after it is written, each failing with the system's
+// word for a full disk.
 //
 // No entry is ever written outside its target folder: a name with a ".." part, an
 // absolute or drive name, a line break, a link entry and a name that runs through a link
@@ -24,8 +28,8 @@
 // says so or when the `ask` callback answers Yes (or Yes to all); it keeps its bytes until
 // the new ones are whole. Entries that expand far beyond what they take in the archive
 // are written only when the caller agrees. Nothing here shows a message or touches a
-// widget: the work may run on a worker thread (work::Run, or a job with ArchiveJob.h's
-// options); the callbacks are called on that thread.
+// widget: the work may run on a worker thread (work::Run, or a job with the archive
+// window's options, archives/ExtractJob.h); the callbacks are called on that thread.
 //
 // An extraction is one run on the caller's thread: the entries are planned (refusals,
 // places, the questions, the large expansion), then written (7-Zip into its staging
@@ -183,8 +187,14 @@ class Archive {
   void ClearListing();
 
  private:
+  // Whether the entry is a file whose stored name a later file of the archive has: an
+  // extraction refuses it, so that either back-end writes the last of a name.
+  bool NameComesAgain(const Entry& entry) const;
+
   std::vector<Entry> entries_;
   std::vector<std::string> linkPrefixes_;  // "<link name>\" in upper case
+  // By entry: a file whose stored name a later file has; found when first asked.
+  mutable std::vector<char> repeated_;
   std::string path_;
   bool open_ = false;
 };

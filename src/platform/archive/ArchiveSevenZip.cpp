@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -91,6 +92,10 @@ class ExtractionOutput {
   const std::unordered_map<std::string, std::string>& FileErrors() const { return fileErrors_; }
   // Whether 7-Zip counted more files in error than it named here.
   bool SomeUnnamed() const { return counted_ > fileErrors_.size(); }
+  // The system's error number that ended 7-Zip ("System ERROR:", then "errno=28 : No
+  // space left on device" on a full disk), 0 for none: the file it was writing then is
+  // short, and it wrote none after it.
+  int SystemError() const { return systemError_; }
 
  private:
   void Line(std::string_view line) {
@@ -106,11 +111,41 @@ class ExtractionOutput {
       }
     }
     if (line.starts_with(kCount)) counted_ = std::max<size_t>(counted_, ListedNumber(line.substr(kCount.size())));
+    constexpr std::string_view kSystem = "System ERROR:", kErrno = "errno=";
+    if (afterSystemError_ && line.starts_with(kErrno))
+      systemError_ = static_cast<int>(std::min<uint64_t>(ListedNumber(line.substr(kErrno.size())), 4095));
+    afterSystemError_ = line == kSystem;
   }
 
   std::unordered_map<std::string, std::string> fileErrors_;
   size_t counted_ = 0;
+  int systemError_ = 0;
+  bool afterSystemError_ = false;
 };
+
+// The number of entries the end record of the zip file at `native` gives, at most one
+// for each 46 bytes of the file (the least a central directory entry takes); 0 when it
+// has no such record (or one of the 64-bit form).
+size_t EntriesInEndRecord(const fs::path& native) {
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat st {};
+  std::string tail;
+  if (::fstat(fd, &st) == 0 && st.st_size >= 22) {
+    tail.resize(static_cast<size_t>(std::min<off_t>(st.st_size, 22 + 65535)));
+    if (::pread(fd, tail.data(), tail.size(), st.st_size - static_cast<off_t>(tail.size())) !=
+        static_cast<ssize_t>(tail.size()))
+      tail.clear();
+  }
+  ::close(fd);
+  for (size_t at = tail.size() >= 22 ? tail.size() - 22 + 1 : 0; at-- > 0;) {
+    if (tail.compare(at, 4, "PK\x05\x06") != 0) continue;
+    const auto* p = reinterpret_cast<const unsigned char*>(tail.data() + at);
+    const size_t count = p[10] | (p[11] << 8);
+    return count == 0xFFFF ? 0 : std::min(count, static_cast<size_t>(st.st_size / 46));
+  }
+  return 0;
+}
 
 // One run of 7-Zip into a staging folder.
 struct Run {
@@ -131,6 +166,7 @@ class SevenZipArchive : public Archive {
     }
     // The listing is read as 7-Zip writes it, each piece parsed while it writes the next.
     ListingReader reader;
+    reader.Reserve(EntriesInEndRecord(paths::ToNative(path)));
     process::Options options{.letEventsRun = false, .captureOutput = true, .environment = kSevenZipEnvironment};
     options.outputPieces = [&reader](std::string_view piece) { reader.Add(piece); };
     const process::RunResult r = process::Run("7za l -slt -scsUTF-8 " + Quoted(path), options);
@@ -197,27 +233,40 @@ class SevenZipArchive : public Archive {
   bool PlaceStaged(const fs::path& staging, const std::vector<Job>& jobs, const Run& run, const ExtractOptions& options,
                    const std::function<bool(size_t, const std::string&)>& done) {
     const std::function<bool()> stopped = [&options] { return options.cancelled && options.cancelled(); };
+    // Each step through every file asks for a stop every few hundred files.
+    staged::FileStops stops(stopped);
+    const std::function<bool()> eachFile = stops.EachFile();
+    const auto stop = [&] {
+      if (!jobs.empty()) done(0, kCancelledReason);
+      return true;
+    };
+    if (stops.Ask()) return stop();
     // Where 7-Zip put each file, and why it may not be placed (empty: it may).
     std::vector<std::string> staged(jobs.size());
     std::vector<std::string> reasons(jobs.size());
     std::vector<std::string_view> targets(jobs.size());
     for (size_t k = 0; k < jobs.size(); ++k) {
+      if (stops.Passed()) return stop();
       staged[k] = NativeChild(staging, jobs[k].entry->stored);
       targets[k] = jobs[k].native;
     }
-    TakeErrors(jobs, run, reasons);
+    if (!TakeErrors(jobs, run, reasons, stops)) return stop();
     std::vector<struct stat> status(jobs.size());
     std::vector<char> there(jobs.size(), 0), known(jobs.size(), 0);
     // The staged trees of the new folders are read whole, with the status of their
     // files; the other files are asked about one by one.
     staged::NewFolders fresh(staging.native(), targets, staged);
-    if (!fresh.Survey(status, there, known, stopped) || !staged::StatusOfStaged(staged, status, there, known, stopped)) {
-      if (!jobs.empty()) done(0, kCancelledReason);
-      return true;
-    }
-    const std::string problem =
-        run.result.exitCode == 0 ? "" : Reason(run.result, "7-Zip reported an error");
+    if (!fresh.Find(eachFile) || !fresh.Survey(status, there, known, stopped) ||
+        !staged::StatusOfStaged(staged, status, there, known, stopped, eachFile))
+      return stop();
+    // A system error (a full disk) is told in the system's words, as the library
+    // back-end tells it, for the file it cut short and those it did not write.
+    const int systemError = run.said.SystemError();
+    const std::string problem = systemError != 0       ? ErrnoText(systemError)
+                                : run.result.exitCode == 0 ? ""
+                                                           : Reason(run.result, "7-Zip reported an error");
     for (size_t k = 0; k < jobs.size(); ++k) {
+      if (stops.Passed()) return stop();
       const Job& job = jobs[k];
       struct stat& st = status[k];
       // 7-Zip on Linux splits names at "/" only; on Windows at "\" too.
@@ -231,6 +280,8 @@ class SevenZipArchive : public Archive {
       if (!reasons[k].empty()) continue;
       if (!S_ISREG(st.st_mode)) {
         reasons[k] = problem.empty() ? "7-Zip did not write it" : problem;
+      } else if (systemError != 0 && static_cast<uint64_t>(st.st_size) < job.entry->size) {
+        reasons[k] = problem;
       } else if (static_cast<uint64_t>(st.st_size) != job.entry->size) {
         reasons[k] = static_cast<uint64_t>(st.st_size) > job.entry->size
                          ? "it holds more than the " + std::to_string(job.entry->size) + " bytes its listing gives"
@@ -257,15 +308,18 @@ class SevenZipArchive : public Archive {
   // The reasons 7-Zip gave for files it reported errors for, in `reasons`. A file error
   // that names none of the files asked for (a name 7-Zip shows otherwise), or one it
   // counted and did not name, leaves no file to be trusted: every file then fails.
-  static void TakeErrors(const std::vector<Job>& jobs, const Run& run, std::vector<std::string>& reasons) {
+  // False when stopped.
+  static bool TakeErrors(const std::vector<Job>& jobs, const Run& run, std::vector<std::string>& reasons,
+                         staged::FileStops& stops) {
     const auto& errors = run.said.FileErrors();
     if (run.said.SomeUnnamed()) {
       for (std::string& reason : reasons) reason = "7-Zip reported errors for files it did not all name";
-      return;
+      return true;
     }
-    if (errors.empty()) return;
+    if (errors.empty()) return true;
     std::unordered_set<std::string_view> claimed;
     for (size_t k = 0; k < jobs.size(); ++k) {
+      if (stops.Passed()) return false;
       const std::string stored = cp1252::FromUtf8(jobs[k].entry->stored);
       auto found = errors.find(stored);
       if (found == errors.end() && stored.find('\\') != std::string::npos) {
@@ -281,8 +335,9 @@ class SevenZipArchive : public Archive {
       if (claimed.count(name)) continue;
       for (std::string& reason : reasons)
         if (reason.empty()) reason = "7-Zip reported \"" + why + "\" for " + name;
-      return;
+      return true;
     }
+    return true;
   }
 
   // Runs 7-Zip on the entries marked in `wanted` (`count` of them) into the work

@@ -76,11 +76,17 @@ class ZipLibraryArchive : public Archive {
   void WriteFiles(const std::string&, const std::vector<Job>& jobs, const ExtractOptions& options,
                   const std::function<bool(size_t, const std::string&)>& done) override {
     std::vector<char> buffer(1 << 16);
+    // Once the disk is full no file after it is tried, as 7-Zip ends there: the same
+    // files are written by either back-end, the others fail with the same reason.
+    const std::string full[] = {ErrnoText(ENOSPC), ErrnoText(EDQUOT)};
+    std::string diskFull;
     for (size_t k = 0; k < jobs.size(); ++k) {
       const Job& job = jobs[k];
-      std::string reason;
-      zip_file_t* in = zip_fopen_index(zip_.get(), static_cast<zip_uint64_t>(job.entry->index), 0);
-      if (!in) {
+      std::string reason = diskFull;
+      zip_file_t* in = nullptr;
+      if (!reason.empty()) {
+        // not tried
+      } else if (in = zip_fopen_index(zip_.get(), static_cast<zip_uint64_t>(job.entry->index), 0); !in) {
         reason = zip_error_strerror(zip_get_error(zip_.get()));
       } else {
         reason = PutFile(job, [&](int fd) -> std::string {
@@ -108,6 +114,7 @@ class ZipLibraryArchive : public Archive {
           }
         });
         zip_fclose(in);
+        if (reason == full[0] || reason == full[1]) diskFull = reason;
       }
       if (!done(k, reason)) return;
     }
