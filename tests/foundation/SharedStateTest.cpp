@@ -152,10 +152,10 @@ TEST(SharedState, EverySubsystemListReturnsToItsStartThroughTheOneReset) {
   }
   // One value between the cases of one test body: its list's reset, for it alone.
   AssetsCarriedOver.strAssetFile = "x";
-  ReportFileStem = "kept";
+  RoutePath = "kept";
   EXPECT_TRUE(shared::ResetToStart(AssetsCarriedOver));
   EXPECT_EQ(AssetsCarriedOver.strAssetFile, "");
-  EXPECT_EQ(ReportFileStem, "kept");
+  EXPECT_EQ(RoutePath, "kept");
   int notListed = 1;
   EXPECT_FALSE(shared::ResetToStart(notListed));
   ResetSharedState();

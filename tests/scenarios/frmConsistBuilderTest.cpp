@@ -19,7 +19,6 @@
 #include "platform/SingleWindow.h"
 #include "platform/widgets/ZoomPicture.h"
 #include "scenarios/ConsistGrid.h"
-#include "scenarios/ConsistsShared.h"
 #include "scenarios/RandomConsist.h"
 #include "scenarios/SavedConsists.h"
 #include "scenarios/SavedConsistsDemo.h"
@@ -567,8 +566,6 @@ TEST_F(ConsistBuilder, GenerateConsistAddsTheWagonsTheDialogAsksFor) {
   EXPECT_EQ(generate("Too random", typed("3", "11")), 0);
   EXPECT_TRUE(w.NewConsistMode()) << "the consist is started even so";
   EXPECT_EQ(generate("Cancelled", [](dlgConGen& d) { d.unl->click(); }), 0);
-  EXPECT_EQ(GenWagonCount, 0);
-  GenWagonCount = 4;
   EXPECT_EQ(generate("Closed", [](dlgConGen& d) { d.close(); }), 0) << "the frame's close is Cancel";
   {
     // A count beyond the 16-bit range is refused; the dialog stays open until Cancel.
