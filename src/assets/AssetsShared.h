@@ -104,7 +104,5 @@ VELDANE_SHARED_LIST(RollingStockValues)
 // column 11 unused). It starts with rows 0..50 and grows past them; rows beyond the last
 // count keep older contents and are never shown or used.
 using LightTableRows = std::vector<std::array<std::string, 12>>;
-using TrainTypeNameList = std::array<std::string, 10>;
 VELDANE_SHARED(RollingStockValues, LightTableRows, LightTable);
-VELDANE_SHARED(RollingStockValues, TrainTypeNameList, TrainTypeNames);  // 0..8 used
 

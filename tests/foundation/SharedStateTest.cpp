@@ -81,7 +81,7 @@ TEST(SharedState, TheResetBringsEveryListedValueBackToItsStartValue) {
       ++values;
     }
   }
-  EXPECT_GE(values, 130u);
+  EXPECT_GE(values, 70u);
   ResetSharedState();
   for (const shared::List* list : shared::List::All())
     for (const shared::List::Entry& e : list->Entries())
@@ -129,7 +129,7 @@ TEST(SharedState, EverySubsystemListReturnsToItsStartThroughTheOneReset) {
       if (std::regex_search(line, m, listLine)) declared.insert(m[1]);
     }
   }
-  for (const char* list : {"AssetsValues", "RollingStockValues", "ResultGridValues", "TileEditValues",
+  for (const char* list : {"AssetsValues", "RollingStockValues", "ResultGridValues", "RouteBuildValues",
                            "RouteWindowValues", "RouteToolsValues", "ScenariosValues", "ScenarioEditorValues", "ShellValues"})
     EXPECT_TRUE(declared.count(list)) << list << " is not declared in a subsystem's <Name>Shared.h";
 

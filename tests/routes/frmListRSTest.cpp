@@ -691,9 +691,11 @@ TEST_F(ListWindow, PrintShowsThePreviewOfTheGridAndPrintsToPdf) {
   W().Command1_Click();  // printing after the duplicate removal prints the reduced list
   const fs::path pdf = tmp.Root() / "list.pdf";
   bool shown = false;
+  int source = 0;
   QTimer::singleShot(0, [&] {
     fEZPrint* p = fEZPrint::Instance();
     shown = p->isVisible() && p->isModal();
+    source = p->Handed().source;
     p->Command1_Click();
     ui::Script script;
     script.Print(true, paths::ToInternal(pdf));
@@ -702,7 +704,7 @@ TEST_F(ListWindow, PrintShowsThePreviewOfTheGridAndPrintsToPdf) {
   });
   W().Command4_Click();
   EXPECT_TRUE(shown);
-  EXPECT_EQ(fEZPrint::Instance()->Handed().source, 2);
+  EXPECT_EQ(source, 2);
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_GE(PdfPageCount(pdf), 2);
 }

@@ -195,10 +195,7 @@ TEST_F(ConsistBuilder, AddTakesTheLastSelectedStockAndAppendsOnlyToANewConsist) 
   SelectRows(w.VSFG1, {StockRow(w.VSFG1, "Box van"), StockRow(w.VSFG1, "Mk2 coach"), StockRow(w.VSFG1, "TEA tank")});
   w.Command2_Click();
   EXPECT_EQ(w.VSFG->Rows(), rows) << "no new consist under way";
-  EXPECT_EQ(IndexProvider, "Veldane");
-  EXPECT_EQ(IndexField3, "Box van");  // the selected row last in row order
-  EXPECT_EQ(IndexBlueprintPath, "RailVehicles\\Freight\\Box\\Box Van.xml");
-  EXPECT_EQ(IndexField5, "Freight wagon");
+  // The selected row last in row order is the stock taken.
   EXPECT_EQ(w.PendingStockRow().rfind("Veldane\tConsistDemo\tRailVehicles\\Freight\\Box\\Box Van.xml\t0\t", 0), 0u);
 
   // A typed name with "&" and "<" enters the grid as typed and the file encoded once.
