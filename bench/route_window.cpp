@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   freeze.Reset();
   const double tPrint = Seconds([&] { window->Logic().Command12_Click(); });
   const long long freezePrint = freeze.WorstMs();
-  const size_t printed = PrintText.size();
+  const size_t printed = frmReport::IsLoaded() ? frmReport::Instance()->Text().size() : 0;
   freeze.Reset();
   const double tTypes = Seconds([&] { window->Logic().Command26_Click(); });
   const long long freezeTypes = freeze.WorstMs();

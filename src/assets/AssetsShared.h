@@ -63,6 +63,9 @@ struct AssetsCarried {
   std::string strasset;  // the folder last opened by a click in the folder list
   std::string stritem;   // strasset from its first "Rail Works" on
   assets::ChildListRecord childList;  // the blueprint the child listing showed last
+  // The freight-sound dialog's last OK (add the bogie sound, add the wagon's sound
+  // entry): a later wagon-sound command whose dialog is closed by its frame runs with them.
+  std::array<bool, 2> freightChoices{};
 
   bool operator==(const AssetsCarried&) const = default;
 };
@@ -92,16 +95,8 @@ VELDANE_SHARED(AssetsValues, AssetsCarried, AssetsCarriedOver);
 VELDANE_SHARED(AssetsValues, std::string, AssetItemName);
 VELDANE_SHARED(AssetsValues, std::string, ChosenFolder);
 VELDANE_SHARED(AssetsValues, std::string, NewInternalName);
-// The mass dialog's answer: the two values (its Result tells which were typed).
-VELDANE_SHARED(AssetsValues, float, MassValue);
-VELDANE_SHARED(AssetsValues, float, CapacityValue);
 VELDANE_SHARED(AssetsValues, std::string, CategoryFilter);
 VELDANE_SHARED(AssetsValues, std::string, ThumbnailFolder);  // "<program>\Thumbnails", empty when missing
-// The freight-sound dialog's answer (add the bogie sound, add the wagon's sound entry) and
-// the bogie dialog's choice, which the sound commands take.
-VELDANE_SHARED(AssetsValues, bool, AddBogieAudio);
-VELDANE_SHARED(AssetsValues, bool, AddWagonSound);
-VELDANE_SHARED(AssetsValues, std::string, BogieAudioName);
 
 // ---- rolling-stock commands ------------------------------------------------------------
 VELDANE_SHARED_LIST(RollingStockValues)
@@ -109,9 +104,5 @@ VELDANE_SHARED_LIST(RollingStockValues)
 // column 11 unused). It starts with rows 0..50 and grows past them; rows beyond the last
 // count keep older contents and are never shown or used.
 using LightTableRows = std::vector<std::array<std::string, 12>>;
-using TrainTypeNameList = std::array<std::string, 10>;
 VELDANE_SHARED(RollingStockValues, LightTableRows, LightTable);
-VELDANE_SHARED(RollingStockValues, TrainTypeNameList, TrainTypeNames);  // 0..8 used
-VELDANE_SHARED(RollingStockValues, int16_t, HeadLightRow);       // the head-light dialog's light row; 0 none
-VELDANE_SHARED(RollingStockValues, int16_t, LightDialogChoice);  // train type (head) or light row (tail); 0 none
 

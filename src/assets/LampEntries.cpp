@@ -155,11 +155,6 @@ const std::array<TrainType, 9>& TrainTypes() {
   return types;
 }
 
-void FillTrainTypes() {
-  TrainTypeNames = {};
-  for (size_t n = 0; n < TrainTypes().size(); ++n) TrainTypeNames[n] = TrainTypes()[n].name;
-}
-
 TrainTypeLampList TrainTypeLampTable() {
   TrainTypeLampList lamps{};
   for (size_t n = 0; n < TrainTypes().size(); ++n) {

@@ -60,8 +60,6 @@ struct TrainType {
   const char* suffix;
 };
 const std::array<TrainType, 9>& TrainTypes();
-// Fills TrainTypeNames from TrainTypes().
-void FillTrainTypes();
 // The lamp positions of the train types by type number, [type][1 first, 2 second] from
 // TrainTypes() (type 0 and column 0 unused, 0).
 using TrainTypeLampList = std::array<std::array<int16_t, 3>, 10>;

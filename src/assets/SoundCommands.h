@@ -40,8 +40,9 @@ struct SoundRun {
   // The bogie value the Mk3 edit read last (it is not cleared between rows); set in the
   // row's turn, as is whether the missing entry template was told.
   mutable std::string bogieValue;
-  // The freight dialog's choices.
+  // The freight dialog's choices, and the bogie dialog's.
   sounds::WagonChoices choices;
+  std::string bogieName;
   // The templates the command's rows may need, read once before the walk.
   std::map<std::string, TemplateOnce> templates;
   mutable bool noTemplateTold = false;

@@ -48,8 +48,7 @@ std::string dlgBogie::Name(int index) { return index >= 0 && index < 4 ? kNames[
 void dlgBogie::OKButton_Click() {
   for (int i = 0; i < 4; ++i) {
     if (!Option1[static_cast<size_t>(i)]->isChecked()) continue;
-    BogieAudioName = Name(i);
-    result_->accepted = true;
+    *result_ = Result{.accepted = true, .name = Name(i)};
     break;
   }
   close();

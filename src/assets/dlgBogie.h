@@ -1,10 +1,9 @@
 #pragma once
 // "Bogie Audio Control Name": the bogie sound control that "Change BogieAudioControlName"
 // writes into every selected blueprint, one of four below the simulator's bogie sound
-// folder. It opens with "BG_Steam" chosen, whatever was chosen before. OK stores the
-// choice in BogieAudioName and answers `accepted`; closing the dialog by its frame
-// answers no and leaves BogieAudioName as it was. Shown modal:
-// `ui::ShowModalFor<dlgBogie>().accepted`.
+// folder. It opens with "BG_Steam" chosen, whatever was chosen before. OK answers
+// `accepted` with the choice in `name`; closing the dialog by its frame answers no.
+// Shown modal: `ui::ShowModalFor<dlgBogie>()`.
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -23,6 +22,7 @@ class dlgBogie : public QWidget {
 
   struct Result {
     bool accepted = false;
+    std::string name;  // the chosen control's name
   };
   std::shared_ptr<const Result> HandBack() const { return result_; }
 

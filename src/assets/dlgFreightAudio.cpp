@@ -44,8 +44,6 @@ void dlgFreightAudio::Form_Load() {
 }
 
 void dlgFreightAudio::OKButton_Click() {
-  AddBogieAudio = Check1->isChecked();
-  AddWagonSound = Check2->isChecked();
-  result_->accepted = true;
+  *result_ = Result{.accepted = true, .addBogie = Check1->isChecked(), .addEntry = Check2->isChecked()};
   close();
 }

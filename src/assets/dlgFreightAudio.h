@@ -1,9 +1,10 @@
 #pragma once
 // "Freight Wagon Sounds": which of their two optional edits the wagon-sound commands
-// make. Both boxes are ticked each time it opens. OK stores them in AddBogieAudio (an
-// empty BogieAudioControlName gets the command's bogie sound) and AddWagonSound (an
-// empty child list gets a "Wagon Sound" entry); closing it by its frame stores nothing,
-// so the command runs with the choices of the last OK (both off before the first).
+// make. Both boxes are ticked each time it opens. OK hands them back in its Result
+// (addBogie: an empty BogieAudioControlName gets the command's bogie sound; addEntry: an
+// empty child list gets a "Wagon Sound" entry); closing it by its frame answers nothing,
+// and the asset window runs the command with the choices of the last OK it kept (both off
+// before the first).
 // Shown modal: `ui::ShowModalFor<dlgFreightAudio>()`.
 #include <QWidget>
 #include <memory>
@@ -19,6 +20,7 @@ class dlgFreightAudio : public QWidget {
 
   struct Result {
     bool accepted = false;
+    bool addBogie = false, addEntry = false;  // the two boxes at OK
   };
   std::shared_ptr<const Result> HandBack() const { return result_; }
 

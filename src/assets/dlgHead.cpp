@@ -1,7 +1,6 @@
 #include "assets/AssetsShared.h"
 #include "assets/dlgHead.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,9 +45,7 @@ void dlgHead::Form_Load() {
   caption(451, [this](const QString& t) { Label2->setText(t); });
   caption(452, [this](const QString& t) { Label3->setText(t); });
   caption(103, [this](const QString& t) { CancelButton->setText(t); });
-  assets::lamps::FillTrainTypes();
-  for (size_t n = 0; n < assets::lamps::TrainTypes().size(); ++n)
-    List2->addItem(cp1252::ToQString(TrainTypeNames[n]));
+  for (const assets::lamps::TrainType& type : assets::lamps::TrainTypes()) List2->addItem(cp1252::ToQString(type.name));
 }
 
 void dlgHead::OKButton_Click() {
@@ -56,24 +53,9 @@ void dlgHead::OKButton_Click() {
     const QList<QListWidgetItem*> chosen = list->selectedItems();
     return static_cast<int16_t>(chosen.isEmpty() ? 0 : list->row(chosen.first()) + 1);
   };
-  HeadLightRow = place(List1);
-  LightDialogChoice = place(List2);
-  answered_ = true;
+  *result_ = Result{.lightRow = place(List1), .trainType = place(List2)};
   close();
 }
 
-void dlgHead::CancelButton_Click() {
-  HeadLightRow = 0;
-  LightDialogChoice = 0;
-  answered_ = true;
-  close();
-}
-
-void dlgHead::closeEvent(QCloseEvent* event) {
-  // Closing by the frame is a Cancel: no answer of an earlier run may count.
-  if (!answered_) {
-    HeadLightRow = 0;
-    LightDialogChoice = 0;
-  }
-  event->accept();
-}
+// Like closing by the frame, Cancel leaves the result without a choice.
+void dlgHead::CancelButton_Click() { close(); }

@@ -1,10 +1,13 @@
 #pragma once
 // "Head Light Templates Available": the head-light command's choice of a lamp (a
 // head-light row of the light table, listed by the command in List1) and of one of the
-// nine train types (List2). OK hands back HeadLightRow and LightDialogChoice, each the
-// place of the chosen entry counted from 1 (0 for none); Cancel, and closing the dialog
-// by its frame, set both to 0.
+// nine train types (List2). OK hands back the places of the chosen entries in its
+// Result, each counted from 1 (0 for none); Cancel, and closing the dialog by its frame,
+// answer 0 for both. The command fills the lists, then shows it modal and reads
+// `HandBack()`.
 #include <QWidget>
+#include <cstdint>
+#include <memory>
 
 class QLabel;
 class QListWidget;
@@ -15,6 +18,12 @@ class dlgHead : public QWidget {
 
  public:
   dlgHead();
+
+  struct Result {
+    int16_t lightRow = 0;   // the chosen head-light row of the light table
+    int16_t trainType = 0;  // the chosen train type
+  };
+  std::shared_ptr<const Result> HandBack() const { return result_; }
 
   QListWidget* List1 = nullptr;  // lamps
   QListWidget* List2 = nullptr;  // train types
@@ -28,9 +37,6 @@ class dlgHead : public QWidget {
   void OKButton_Click();
   void CancelButton_Click();
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  bool answered_ = false;
+  std::shared_ptr<Result> result_ = std::make_shared<Result>();
 };

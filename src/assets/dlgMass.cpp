@@ -1,4 +1,3 @@
-#include "assets/AssetsShared.h"
 #include "assets/dlgMass.h"
 
 #include <QGridLayout>
@@ -91,9 +90,8 @@ void dlgMass::OKButton_Click() {
     Text1[0]->setFocus();
     return;
   }
-  MassValue = value[0];
-  CapacityValue = value[1];
-  *result_ = Result{.massTyped = !typed[0].empty(), .capacityTyped = !typed[1].empty()};
+  *result_ = Result{.massTyped = !typed[0].empty(), .capacityTyped = !typed[1].empty(), .mass = value[0],
+                    .capacity = value[1]};
   close();
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // "Change Mass/Capacity": asks for the one mass and the one capacity that the mass
-// correction writes into every selected blueprint. OK hands both back in MassValue and
-// CapacityValue, and in its Result whether each box held a value (a box left empty keeps
-// that value of each blueprint); a box holding no number from 0 to the single-precision
+// correction writes into every selected blueprint. OK hands both back in its Result with
+// whether each box held a value (a box left empty keeps that value of each blueprint); a box holding no number from 0 to the single-precision
 // limit is refused, naming the box, and the dialog stays open. Cancel, and closing the
 // dialog by its frame, give no answer.
 #include <QWidget>
@@ -20,9 +19,11 @@ class dlgMass : public QWidget {
  public:
   dlgMass();
 
-  // Which boxes held a value at OK; the default (no answer) writes neither.
+  // The two values and which boxes held one at OK; the default (no answer) writes
+  // neither.
   struct Result {
     bool massTyped = false, capacityTyped = false;
+    float mass = 0, capacity = 0;
   };
   std::shared_ptr<const Result> HandBack() const { return result_; }
 

@@ -1,7 +1,5 @@
-#include "assets/AssetsShared.h"
 #include "assets/dlgTail.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -50,23 +48,13 @@ void dlgTail::Form_Load() {
 }
 
 void dlgTail::OKButton_Click() {
-  LightDialogChoice = 0;
   for (long r = 0; r < List1->Rows(); ++r) {
     if (!List1->IsSelected(r)) continue;
-    LightDialogChoice = vb::Clamped<int16_t>(vb::Val(List1->TextMatrix(r, 1)));
+    result_->lightRow = vb::Clamped<int16_t>(vb::Val(List1->TextMatrix(r, 1)));
     break;
   }
-  answered_ = true;
   close();
 }
 
-void dlgTail::CancelButton_Click() {
-  LightDialogChoice = 0;
-  answered_ = true;
-  close();
-}
-
-void dlgTail::closeEvent(QCloseEvent* event) {
-  if (!answered_) LightDialogChoice = 0;
-  event->accept();
-}
+// Like closing by the frame, Cancel leaves the result without a choice.
+void dlgTail::CancelButton_Click() { close(); }

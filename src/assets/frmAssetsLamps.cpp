@@ -109,14 +109,15 @@ void frmAssets::mnuHead_Click() {
     dlgHead* dialog = ui::LoadWindow<dlgHead>();
     for (const lamps::LightFields& r : rows) dialog->List1->addItem(cp1252::ToQString(r[0]));
     dialog->Label1->setText(cp1252::ToQString(row.name));
+    const std::shared_ptr<const dlgHead::Result> answer = dialog->HandBack();
     ui::RunModal(dialog);
     // A light without a train type has no lamps and no suffix: its copy would be
     // written over the selected blueprint, so it ends the command as Cancel does.
-    if (HeadLightRow < 1 || HeadLightRow > static_cast<int>(rows.size()) || LightDialogChoice < 1 ||
-        LightDialogChoice > static_cast<int>(lamps::TrainTypes().size()))
+    if (answer->lightRow < 1 || answer->lightRow > static_cast<int>(rows.size()) || answer->trainType < 1 ||
+        answer->trainType > static_cast<int>(lamps::TrainTypes().size()))
       return false;
-    light = LightTable[static_cast<size_t>(HeadLightRow)];
-    type = lamps::TrainTypes()[static_cast<size_t>(LightDialogChoice - 1)];
+    light = LightTable[static_cast<size_t>(answer->lightRow)];
+    type = lamps::TrainTypes()[static_cast<size_t>(answer->trainType - 1)];
     plan.outputSuffix = type.suffix;
     chosen = true;
     // The entry template is read once the choice is made; a failure to read it is told
@@ -160,9 +161,10 @@ void frmAssets::mnuTail_Click() {
     dlgTail* dialog = ui::LoadWindow<dlgTail>();
     for (size_t r = 0; r < rows.size(); ++r) dialog->List1->AddItem(rows[r][0] + "\t" + std::to_string(r + 1));
     dialog->Label1->setText(cp1252::ToQString(row.name));
+    const std::shared_ptr<const dlgTail::Result> answer = dialog->HandBack();
     ui::RunModal(dialog);
-    if (LightDialogChoice < 1 || LightDialogChoice > static_cast<int>(rows.size())) return false;
-    light = LightTable[static_cast<size_t>(LightDialogChoice)];
+    if (answer->lightRow < 1 || answer->lightRow > static_cast<int>(rows.size())) return false;
+    light = LightTable[static_cast<size_t>(answer->lightRow)];
     // The suffix names the copy: without one the copy would be written over the
     // selected blueprint, and one holding a folder or ".." would land elsewhere.
     const std::string suffix = light[10];

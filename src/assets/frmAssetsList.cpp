@@ -107,9 +107,7 @@ void frmAssets::Command2_Click() {
     return;
   }
   RunStep(kModule, "Command2_Click", [&] {
-    PrintOrientation = 1;
-    PrintSource = fEZPrint::kAssetGrid;
-    fEZPrint::Instance()->show();
+    fEZPrint::Show({.source = fEZPrint::kAssetGrid, .orientation = 1});
   });
 }
 

@@ -94,10 +94,10 @@ Edit Mk3(int unchangedNumber, const char* unchangedText) {
   };
 }
 
-bool BogieName(const SoundRun&, StockRow& row, std::string& xml, EditReports&) {
+bool BogieName(const SoundRun& run, StockRow& row, std::string& xml, EditReports&) {
   // Written back with its backup also when it holds the chosen value already; one without
   // the bogie element (the writer reports it) is left as it was.
-  sounds::SetBogieName(xml, BogieAudioName);
+  sounds::SetBogieName(xml, run.bogieName);
   return HasBogieElement(xml) || LeftWithoutBogie(row);
 }
 
@@ -449,21 +449,24 @@ void frmAssets::RunSoundCommand(const std::string& entry) {
   switch (c.dialog) {
     case SoundDialog::None:
       break;
-    case SoundDialog::BogieName:
+    case SoundDialog::BogieName: {
       // Closed by its frame, the dialog chose nothing: the command ends unchanged.
-      if (!ui::ShowModalFor<dlgBogie>().accepted) return;
+      const dlgBogie::Result bogie = ui::ShowModalFor<dlgBogie>();
+      if (!bogie.accepted) return;
+      run.bogieName = bogie.name;
       break;
+    }
     case SoundDialog::FreightAudio:
-      unsetCursor();
-      ui::ShowModalFor<dlgFreightAudio>();
-      setCursor(Qt::WaitCursor);
+    case SoundDialog::FreightAudioBusy: {
+      if (c.dialog == SoundDialog::FreightAudio) unsetCursor();
+      const dlgFreightAudio::Result freight = ui::ShowModalFor<dlgFreightAudio>();
+      if (c.dialog == SoundDialog::FreightAudio) setCursor(Qt::WaitCursor);
+      // Closed by its frame, the freight dialog leaves the choices of its last OK.
+      if (freight.accepted) State().freightChoices = {freight.addBogie, freight.addEntry};
       break;
-    case SoundDialog::FreightAudioBusy:
-      ui::ShowModalFor<dlgFreightAudio>();
-      break;
+    }
   }
-  // Closed by its frame, the freight dialog leaves the choices of its last OK.
-  run.choices = {.addBogie = AddBogieAudio, .addEntry = AddWagonSound};
+  run.choices = {.addBogie = State().freightChoices[0], .addEntry = State().freightChoices[1]};
   if (!frame.HasSelection()) return;
   frame.FillRowList();
 

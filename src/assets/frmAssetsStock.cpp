@@ -48,8 +48,8 @@ void frmAssets::mnuMass_Click() {
   const dlgMass::Result typed = ui::ShowModalFor<dlgMass>();
   // Cancelled, or no answer (the dialog was open already): nothing is written.
   if (!typed.massTyped && !typed.capacityTyped) return;
-  const std::string massText = dlgMass::ValueText(MassValue);
-  const std::string capacityText = dlgMass::ValueText(CapacityValue);
+  const std::string massText = dlgMass::ValueText(typed.mass);
+  const std::string capacityText = dlgMass::ValueText(typed.capacity);
   const bool massTyped = typed.massTyped, capacityTyped = typed.capacityTyped;
 
   // The cargo template is read once; a read that fails is reported for each row that

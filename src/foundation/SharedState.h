@@ -1,7 +1,7 @@
 #pragma once
 // The program-wide shared values: those two or more subsystems (folders of src/) use,
 // the settings among them (the settings only the main window reads are its own,
-// shell/ShellShared.h), the route lists of the route window and the finder. Every value
+// shell/ShellShared.h). Every value
 // lives for the whole run and has one name everywhere. All of it is used on the
 // user-interface thread only.
 //
@@ -59,8 +59,6 @@ VELDANE_SHARED(CurrentFileValues, std::string, CurrentFile);
 
 // ---- lists and their counts ----------------------------------------------------------
 VELDANE_SHARED_LIST(ListValues)
-VELDANE_SHARED(ListValues, VbArray<std::string>, RouteNames);  // 0..500, cut to the count
-VELDANE_SHARED(ListValues, VbArray<std::string>, RouteFolders);  // 0..500, cut to the count
 VELDANE_SHARED(ListValues, VbArray<std::string>, FoundArchives);  // 0..500, grown by 100
 VELDANE_SHARED(ListValues, VbArray<std::string>, FoundArchiveStates);  // 0..500, grown by 100
 VELDANE_SHARED(ListValues, int32_t, FoundArchiveCount);  // 32-bit: every archive found is kept
@@ -72,14 +70,6 @@ VELDANE_SHARED(ListValues, VbArray<VbValue>, ScenarioListValues);  // 0..50, gro
 // bound, both arrays grow by 100 at once, contents kept: storing entry 500 of 0..500
 // gives 0..600.
 void StoreFoundArchive(long index, const std::string& path, const std::string& state);
-
-// ---- print hand-over -----------------------------------------------------------------
-VELDANE_SHARED_LIST(PrintValues)
-VELDANE_SHARED(PrintValues, int16_t, PrintSource);  // 2 result grid, 5 asset grid, 6 scenario grid,
-                                 // 8 provider grid, 15 route list, 77 PrintText
-VELDANE_SHARED(PrintValues, std::string, PrintText);
-VELDANE_SHARED(PrintValues, std::string, PrintHeading);
-VELDANE_SHARED(PrintValues, int16_t, PrintOrientation);
 
 // Puts every value of every list, program-wide or a subsystem's, back to its start state
 // (empty, 0, False, no elements, a fresh state object); tests use it.

@@ -27,7 +27,7 @@ std::map<int, QPointer<FlexGrid>>& Grids() {
 }
 
 // How each grid source prints: page orientation, type size, and whether the page
-// footer carries PrintHeading at its left.
+// footer carries the request's heading at its left.
 struct GridSource {
   QPageLayout::Orientation orientation;
   double pointSize;
@@ -52,6 +52,13 @@ constexpr double kTextPoints = 12;
 }  // namespace
 
 fEZPrint* fEZPrint::Instance() { return ui::LoadWindow<fEZPrint>(); }
+
+fEZPrint* fEZPrint::Show(Request request) {
+  fEZPrint* window = Instance();
+  window->Take(std::move(request));
+  window->show();
+  return window;
+}
 
 bool fEZPrint::IsLoaded() { return ui::OpenWindow<fEZPrint>() != nullptr; }
 
@@ -99,19 +106,19 @@ void fEZPrint::Command1_Click() {
   const ProcedureScope procedure("Command1_Click");
   Command1->hide();  // one preview per opening of the window
   document_.Clear();
-  document_.SetOrientation(PrintOrientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  document_.SetOrientation(request_.orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
 
-  const auto grid = GridSources().find(PrintSource);
+  const auto grid = GridSources().find(request_.source);
   if (grid != GridSources().end()) {
     const GridSource& how = grid->second;
     document_.SetOrientation(how.orientation);
-    const auto registered = Grids().find(PrintSource);
+    const auto registered = Grids().find(request_.source);
     if (registered != Grids().end() && registered->second) {
-      const std::string footer = (how.heading ? PrintHeading : std::string()) + kPageFooter;
+      const std::string footer = (how.heading ? request_.heading : std::string()) + kPageFooter;
       document_.AddGrid(*registered->second, how.pointSize, footer);
     }
-  } else if (PrintSource == kText) {
-    document_.AddText(PrintText, kTextPoints, kPageFooter);
+  } else if (request_.source == kText) {
+    document_.AddText(request_.text, kTextPoints, kPageFooter);
   }
 
   // The preview shows the new document; it asks for its pages through PaintPages.

@@ -14,7 +14,6 @@
 #include "foundation/Language.h"
 #include "foundation/myfile.h"
 #include "physics/CurveFile.h"
-#include "physics/PhysicsShared.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/DefaultPrinter.h"
@@ -36,21 +35,20 @@ constexpr uint32_t kGreen = plotxy::Rgb(0, 255, 0);
 struct Curve {
   const char* button;    // the handler's name
   const char* name;      // in messages and titles
-  std::string* path;     // the shared path value the physics window's pass set
   const char* xName;
   const char* yName;
 };
 const Curve& CurveNumber(int n) {
   static const Curve curves[] = {
-      {"Command2_Click", "DynamicBrakeEffortVsSpeed", &DynamicBrakeEffortVsSpeedPath, "Speed", "Dynamic Brake Effort"},
-      {"Command4_Click", "TractiveEffortVFieldDivertProportion", &TractiveEffortVFieldDivertProportionPath, "Field Divert Proportion",
+      {"Command2_Click", "DynamicBrakeEffortVsSpeed", "Speed", "Dynamic Brake Effort"},
+      {"Command4_Click", "TractiveEffortVFieldDivertProportion", "Field Divert Proportion",
        "Tractive Effort"},
-      {"Command1_Click", "TractiveEffortVsThrottle", &TractiveEffortVsThrottlePath, "Throttle", "Tractive Effort"},
-      {"Command3_Click", "TractiveEffortVsSpeed", &TractiveEffortVsSpeedPath, "Speed", "Tractive Effort"},
-      {"Command9_Click", "BurnRateVsSteamUsageRate", &BurnRateVsSteamUsageRatePath, "Steam Usage", "Burn Rate"},
-      {"Command10_Click", "ConditionChangeVsTemp", &ConditionChangeVsTempPath, "Temp", "Condition Change"},
-      {"Command11_Click", "TractiveEffortLinearVsSpeed", &TractiveEffortLinearVsSpeedPath, "Speed", "Tractive Effort Linear"},
-      {"Command12_Click", "TractiveEffortVsCutoff", &TractiveEffortVsCutoffPath, "Cutoff", "Tractive Effort"}};
+      {"Command1_Click", "TractiveEffortVsThrottle", "Throttle", "Tractive Effort"},
+      {"Command3_Click", "TractiveEffortVsSpeed", "Speed", "Tractive Effort"},
+      {"Command9_Click", "BurnRateVsSteamUsageRate", "Steam Usage", "Burn Rate"},
+      {"Command10_Click", "ConditionChangeVsTemp", "Temp", "Condition Change"},
+      {"Command11_Click", "TractiveEffortLinearVsSpeed", "Speed", "Tractive Effort Linear"},
+      {"Command12_Click", "TractiveEffortVsCutoff", "Cutoff", "Tractive Effort"}};
   return curves[n - 1];
 }
 
@@ -72,7 +70,10 @@ double FindMax(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-frmGraphs::frmGraphs() : QWidget(nullptr, Qt::Window), pointX_(kSlots + 1, 0.0), pointY_(kSlots + 1, 0.0) {
+frmGraphs::frmGraphs() : frmGraphs(Request{}) {}
+
+frmGraphs::frmGraphs(Request request)
+    : QWidget(nullptr, Qt::Window), request_(std::move(request)), pointX_(kSlots + 1, 0.0), pointY_(kSlots + 1, 0.0) {
   setObjectName("frmGraphs");
   resize(ui::TwipsToPixels(19995), ui::TwipsToPixels(13965));  // the design size
   setMouseTracking(true);
@@ -137,8 +138,8 @@ frmGraphs::frmGraphs() : QWidget(nullptr, Qt::Window), pointX_(kSlots + 1, 0.0),
 void frmGraphs::Form_Load() {
   const ProcedureScope procedure("Form_Load");
   RunStep(kModule, [&] { SetCaptions({{Command5, 152}, {Command7, 153}, {Command8, 154}}); });
-  for (QPushButton* b : {Command1, Command2, Command3, Command4}) b->setVisible(!SteamPhysics);
-  for (QPushButton* b : {Command9, Command10, Command11, Command12}) b->setVisible(SteamPhysics);
+  for (QPushButton* b : {Command1, Command2, Command3, Command4}) b->setVisible(!request_.steam);
+  for (QPushButton* b : {Command9, Command10, Command11, Command12}) b->setVisible(request_.steam);
 }
 
 int frmGraphs::OuterWidth() const { return ui::PixelsToTwips(frameGeometry().width()); }
@@ -176,7 +177,10 @@ void frmGraphs::CurveButton(int curve) {
   const Curve& c = CurveNumber(curve);
   const ProcedureScope procedure(c.button);
   currentCurve_ = static_cast<int16_t>(curve);
-  const std::string path = *c.path;
+  // The file the physics window's passes found for this curve (the curve's name and
+  // "Path"), empty when none named one.
+  const auto found = request_.curves.find(std::string(c.name) + "Path");
+  const std::string path = found == request_.curves.end() ? "" : found->second;
   curvePath_ = path;
   if (path.empty()) {
     ui::MsgBox(std::string("No ") + c.name + ".dcsv file found for this loco", ui::vbExclamation + ui::vbOKOnly);
@@ -188,7 +192,7 @@ void frmGraphs::CurveButton(int curve) {
     Text1[i]->clear();
     Text2[i]->clear();
   }
-  Label2->setText(cp1252::ToQString(std::string(c.name) + " Data for " + PhysicsStockName));
+  Label2->setText(cp1252::ToQString(std::string(c.name) + " Data for " + request_.stockName));
   curveText_.clear();
   RunStep(kModule, [&] {
     if (FileExists(path)) ReadTextFile(path, curveText_);

@@ -1,8 +1,9 @@
 #pragma once
 // The curve graphs window: one curve of the engine simulation the physics window loaded
 // last, as a graph and as two columns of values (X and Y, one row per point, 21 rows).
-// A curve button reads its .dcsv file (the path the physics window's pass recorded) and
-// draws it in red; Redraw draws the rows in green; Save writes the rows back into the
+// The physics window hands it the locomotive and the curve files its passes found (a
+// Request; again, to the open window, after each pass). A curve button reads its .dcsv
+// file and draws it in red; Redraw draws the rows in green; Save writes the rows back into the
 // file the curve was read from, with a backup; Print prints the window as it shows;
 // the pointer's data coordinates show under the columns.
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "physics/PhysicsText.h"
 #include "physics/PlotXy.h"
 
 class QLabel;
@@ -22,7 +24,18 @@ class frmGraphs : public QWidget {
   Q_OBJECT
 
  public:
+  // The locomotive the physics window loaded and the curve files its passes found.
+  struct Request {
+    std::string stockName;       // in the graph titles
+    bool steam = false;          // the steam curves' buttons, else the diesel and electric ones
+    physics::CurvePaths curves;  // by name ("TractiveEffortVsSpeedPath" …): full .dcsv paths
+  };
   frmGraphs();
+  explicit frmGraphs(Request request);
+  // The physics window's newer request, for the open window: the next curve button reads
+  // its curves and name (the buttons shown stay as the window loaded them).
+  void Take(Request request) { request_ = std::move(request); }
+  const Request& Handed() const { return request_; }
 
   static constexpr int kRows = 21;
   static constexpr int kSlots = 100;
@@ -81,6 +94,7 @@ class frmGraphs : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  Request request_;
   // True when every box of the curve's rows holds a number; else the first that does not
   // is named to the user.
   bool RowsAreNumbers();

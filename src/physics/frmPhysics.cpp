@@ -13,7 +13,6 @@
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
-#include "physics/PhysicsShared.h"
 #include "physics/frmGraphs.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -133,8 +132,6 @@ void frmPhysics::Form_Load() {
     SSTab1->SetTabCaption(1, cp1252::ToQString(LangText(220)));
   });
   Label2->setText(paths::Display(request_.blueprintPath));
-  PhysicsStockName = request_.stockName;
-  SteamPhysics = request_.steam;
   Format(*VSFG1);
   Format(*VSFG2);
   Command3->setEnabled(false);
@@ -178,7 +175,13 @@ void frmPhysics::Command6_Click() { RunPass(true, "Command6_Click"); }
 
 void frmPhysics::Command3_Click() {
   const ProcedureScope procedure("Command3_Click");
-  ui::ShowModeless<frmGraphs>();
+  HandCurvesToOpenGraphs();
+  ui::ShowModeless<frmGraphs>(frmGraphs::Request{request_.stockName, request_.steam, curves_});
+}
+
+void frmPhysics::HandCurvesToOpenGraphs() const {
+  if (frmGraphs* graphs = ui::OpenWindow<frmGraphs>())
+    graphs->Take(frmGraphs::Request{request_.stockName, request_.steam, curves_});
 }
 
 void frmPhysics::RunPass(bool steam, const char* name) {
@@ -220,17 +223,9 @@ void frmPhysics::RunPass(bool steam, const char* name) {
     const physics::Fill fill =
         steam ? physics::SteamPass(engineSimXml_, SimulatorPath, curves) : physics::DieselPass(engineSimXml_, SimulatorPath, curves);
     AddRows(engineSimSheet_, fill.rows);
-    const std::pair<const char*, std::string*> shared[] = {
-        {"TractiveEffortVsSpeedPath", &TractiveEffortVsSpeedPath},
-        {"TractiveEffortVsThrottlePath", &TractiveEffortVsThrottlePath},
-        {"DynamicBrakeEffortVsSpeedPath", &DynamicBrakeEffortVsSpeedPath},
-        {"TractiveEffortVFieldDivertProportionPath", &TractiveEffortVFieldDivertProportionPath},
-        {"TractiveEffortVsCutoffPath", &TractiveEffortVsCutoffPath},
-        {"TractiveEffortLinearVsSpeedPath", &TractiveEffortLinearVsSpeedPath},
-        {"ConditionChangeVsTempPath", &ConditionChangeVsTempPath},
-        {"BurnRateVsSteamUsageRatePath", &BurnRateVsSteamUsageRatePath}};
-    for (const auto& [key, value] : shared)
-      if (const auto found = curves.find(key); found != curves.end()) *value = found->second;
+    // A curve this pass found replaces what an earlier pass of the window found.
+    for (const auto& [key, value] : curves) curves_[key] = value;
+    HandCurvesToOpenGraphs();
     ReportFill(fill, "The engine simulation");
   });
 }

@@ -11,8 +11,9 @@
 // electric pass or the steam pass (the steam pass at load when the steam command opened
 // the window). A number typed into a Data cell is written at once into the text the
 // grid was filled from; each tab's "Save Changes" converts its text and puts it in place
-// of the simulator's file with a numbered backup. The passes record the curve files for
-// the graphs window (PhysicsShared.h).
+// of the simulator's file with a numbered backup. The passes record the curve files
+// (Curves()), which "Show Graphs" hands the graphs window with the locomotive's name and
+// kind (frmGraphs::Request).
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -66,6 +67,9 @@ class frmPhysics : public QWidget {
   const std::string& EngineSimPath() const { return engineSimPath_; }
   bool BlueprintChanged() const { return blueprintChanged_; }
   bool EngineSimChanged() const { return engineSimChanged_; }
+  // The curve files this window's passes found, by name ("TractiveEffortVsSpeedPath" …):
+  // a later pass sets the curves it finds and leaves the others.
+  const physics::CurvePaths& Curves() const { return curves_; }
 
  private:
   // One grid and the text it was filled from.
@@ -79,6 +83,8 @@ class frmPhysics : public QWidget {
   static void AddRows(Sheet& sheet, const std::vector<physics::Row>& rows);
   void ReportFill(const physics::Fill& fill, const std::string& what);
   void RunPass(bool steam, const char* name);
+  // Hands the open graphs window (if any) the curves found so far.
+  void HandCurvesToOpenGraphs() const;
   void WriteBack(Sheet& sheet);
   bool Save(const std::string& text, const serz::Kept& kept, const std::string& workStem, const std::string& target);
 
@@ -91,4 +97,5 @@ class frmPhysics : public QWidget {
   bool blueprintChanged_ = false;
   bool engineSimChanged_ = false;
   Sheet blueprintSheet_, engineSimSheet_;
+  physics::CurvePaths curves_;
 };

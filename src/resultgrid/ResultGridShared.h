@@ -1,7 +1,6 @@
 #pragma once
-// The result grid's shared values: the report file it proposes and whether it lists
-// invalid scenarios. The window's own fields that live for the whole run are its class's
-// (frmListRS::Carried()), entered in this list.
+// The result grid's shared values: the window's own fields that live for the whole run
+// are its class's (frmListRS::Carried()), entered in this list.
 // Its mode, whether a used list is saved as a batch file and whatever else an opener
 // hands the window are its Request; the lists it hands back its Result
 // (resultgrid/frmListRS.h).
@@ -11,6 +10,3 @@
 #include "foundation/SharedList.h"
 
 VELDANE_SHARED_LIST(ResultGridValues)
-VELDANE_SHARED(ResultGridValues, bool, InvalidScenarioMode);
-VELDANE_SHARED(ResultGridValues, std::string, ReportFileStem);
-VELDANE_SHARED(ResultGridValues, std::string, ReportFileSuffix);

@@ -388,7 +388,7 @@ void frmListRS::LoadModeWork() {
 }
 
 void frmListRS::Form_Activate() {
-  Command12->setVisible(InvalidScenarioMode);
+  Command12->setVisible(invalidScenarioMode_);
   ActivateModeWork();
   // A list already in order is not sorted again each time the window comes to the front.
   if (List1->Changes() != sortedAt_) {

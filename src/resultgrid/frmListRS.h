@@ -104,6 +104,7 @@ class frmListRS : public QWidget {
     bool handedBack = false;  // set as the window hands the list back (ListGridReturned)
     VbArray<std::string> rows;
     int32_t lastRow = -1;
+    bool tilesEdited = false;  // a command of the window edited the route's tiles
   };
 
   // The single instance; the first call creates (loads) it.
@@ -247,6 +248,15 @@ class frmListRS : public QWidget {
 
   // The name the save dialog holds (kept while the window is loaded).
   const std::string& DialogFileName() const { return dialogFileName_; }
+  // The report file the save dialog proposes in modes 4 and 8 (the route check names it
+  // after the route and the list).
+  void ProposeReportFile(std::string name) { reportFile_ = std::move(name); }
+  const std::string& ProposedReportFile() const { return reportFile_; }
+  // Whether the window offers the deletion of invalid scenario folders (the scenario
+  // browser's list of them); taken at the window's next activation.
+  void SetInvalidScenarioMode(bool on) { invalidScenarioMode_ = on; }
+  // A command of the window edited the route's tiles: its opener's check ends.
+  void NoteTilesEdited() { result_->tilesEdited = true; }
 
   // What the window was handed when it was created; the load empties the scenario text
   // once it has listed it.
@@ -292,6 +302,8 @@ class frmListRS : public QWidget {
   int16_t mode_ = 0;
   std::shared_ptr<Result> result_ = std::make_shared<Result>();
   std::string dialogFileName_;
+  std::string reportFile_;
+  bool invalidScenarioMode_ = false;
   bool checkRunning_ = false;
   bool unloaded_ = false;
   bool laying_ = false;

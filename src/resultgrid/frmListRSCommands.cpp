@@ -107,7 +107,7 @@ void frmListRS::Command7_Click() {
 }
 
 void frmListRS::SaveGridFile() {
-  if (mode_ == 4 || mode_ == 8) dialogFileName_ = ReportFileStem + ReportFileSuffix;
+  if (mode_ == 4 || mode_ == 8) dialogFileName_ = reportFile_;
   const std::string file = ui::SaveFileDialog(
       "Save Grid as File",
       "Comma Separated (*.csv)|*.csv|Excel file (*.xls)|*.xls|Tabbed text file (*.txt)|*.txt",
@@ -198,8 +198,9 @@ void frmListRS::Command5_Click() {
 
 void frmListRS::Command4_Click() {
   const ProcedureScope procedure("Command4_Click");
-  PrintSource = fEZPrint::kResultGrid;
-  ui::RunModal(fEZPrint::Instance());
+  fEZPrint* preview = fEZPrint::Instance();
+  preview->Take({.source = fEZPrint::kResultGrid});
+  ui::RunModal(preview);
 }
 
 // ---- find, sort, read-out and clipboard -------------------------------------------------------

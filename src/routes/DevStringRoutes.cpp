@@ -24,26 +24,4 @@ std::vector<Route> List(const std::string& simulatorFolder, bool decoded) {
   return routes;
 }
 
-void StoreInSharedLists(const std::vector<Route>& routes) {
-  RouteNames.ReDim(0, 500);
-  RouteFolders.ReDim(0, 500);
-  long n = 0;
-  for (const Route& route : routes) {
-    RouteNames(n) = route.name;
-    RouteFolders(n) = route.identifier;
-    ++n;
-    if (n > RouteNames.UBound()) {
-      RouteNames.ReDimPreserve(RouteNames.UBound() + 50);
-      RouteFolders.ReDimPreserve(RouteFolders.UBound() + 50);
-    }
-  }
-  if (n > 0) {
-    RouteNames.ReDimPreserve(n - 1);
-    RouteFolders.ReDimPreserve(n - 1);
-  } else {
-    RouteNames.Erase();
-    RouteFolders.Erase();
-  }
-}
-
 }  // namespace devroutes

@@ -20,9 +20,4 @@ struct Route {
 // display names for showing.
 std::vector<Route> List(const std::string& simulatorFolder, bool decoded);
 
-// The shared route lists RouteNames and RouteFolders refilled from `routes`: room for
-// entries 0 to 500 at first, 50 more whenever they are full, cut to the routes found
-// (erased when there is none).
-void StoreInSharedLists(const std::vector<Route>& routes);
-
 }  // namespace devroutes

@@ -1,7 +1,5 @@
-#include "routes/RoutesShared.h"
 #include "routes/dlgMissShape.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,7 +27,10 @@ std::string XmlEnding(std::string path) {
 
 }  // namespace
 
-dlgMissShape::dlgMissShape() : QWidget(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint) {
+dlgMissShape::dlgMissShape() : dlgMissShape(Request{}) {}
+
+dlgMissShape::dlgMissShape(Request request)
+    : QWidget(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint), request_(std::move(request)) {
   setObjectName("dlgMissShape");
   setWindowTitle("Substitute for a missing Asset.");
   auto* grid = new QGridLayout(this);
@@ -67,7 +68,6 @@ dlgMissShape::dlgMissShape() : QWidget(nullptr, Qt::Dialog | Qt::WindowCloseButt
   for (int i = 0; i < 4; ++i) {
     Option1[static_cast<size_t>(i)] = new QRadioButton(captions[i], Frame1);
     options->addWidget(Option1[static_cast<size_t>(i)]);
-    connect(Option1[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
   }
   Option1[0]->setChecked(true);
   grid->addWidget(Frame1, 1, 4, 6, 1);
@@ -88,12 +88,11 @@ dlgMissShape::dlgMissShape() : QWidget(nullptr, Qt::Dialog | Qt::WindowCloseButt
 }
 
 void dlgMissShape::Form_Load() {
-  Text1->setText(Q(ListedProvider));
-  Text2->setText(Q(ListedProduct));
-  Text3->setText(Q(ListedBlueprintID));
-  const int kind = ListedItemKind >= 1 && ListedItemKind <= 4 ? ListedItemKind : 1;
+  Text1->setText(Q(request_.provider));
+  Text2->setText(Q(request_.product));
+  Text3->setText(Q(request_.blueprintId));
+  const int kind = request_.kind >= 1 && request_.kind <= 4 ? request_.kind : 1;
   Option1[static_cast<size_t>(kind - 1)]->setChecked(true);
-  if (kind != 1) Option1_Click(kind - 1);
   Text4->clear();
   for (QLineEdit* box : Text6) box->clear();
 }
@@ -131,38 +130,27 @@ void dlgMissShape::Command1_Click() {
   Text6[2]->setText(Q(blueprintPath));
 }
 
-void dlgMissShape::Option1_Click(int index) {
-  if (index >= 0 && index <= 2) TileFolder = index == 0 ? "\\Scenery" : index == 1 ? "\\Networks\\Loft Tiles"
-                                                                                   : "\\Networks\\Road Tiles";
-}
-
 void dlgMissShape::OKButton_Click() {
-  if (Option1[0]->isChecked()) TileFolder = "\\Scenery";
-  else if (Option1[1]->isChecked()) TileFolder = "\\Networks\\Loft Tiles";
-  else if (Option1[2]->isChecked()) TileFolder = "\\Networks\\Road Tiles";
+  Result r;
+  r.accepted = true;
+  if (Option1[0]->isChecked()) r.tileFolder = "\\Scenery";
+  else if (Option1[1]->isChecked()) r.tileFolder = "\\Networks\\Loft Tiles";
+  else if (Option1[2]->isChecked()) r.tileFolder = "\\Networks\\Road Tiles";
   else if (Option1[3]->isChecked()) {
-    TileFolder = "\\Networks\\Track Tiles";
-    TrackItemChosen = true;
+    r.tileFolder = "\\Networks\\Track Tiles";
+    r.trackItem = true;
   }
   Text6[2]->setText(Q(XmlEnding(S8(Text6[2]->text()))));
-  ItemProvider = S8(Text1->text());
-  ItemProduct = S8(Text2->text());
-  ItemBlueprintID = S8(Text3->text());
-  SubstituteProvider = S8(Text6[0]->text());
-  SubstituteProduct = S8(Text6[1]->text());
-  SubstituteBlueprintID = S8(Text6[2]->text());
-  answered_ = true;
+  r.itemProvider = S8(Text1->text());
+  r.itemProduct = S8(Text2->text());
+  r.itemBlueprintId = S8(Text3->text());
+  r.substituteProvider = S8(Text6[0]->text());
+  r.substituteProduct = S8(Text6[1]->text());
+  r.substituteBlueprintId = S8(Text6[2]->text());
+  *result_ = std::move(r);
   close();
 }
 
-void dlgMissShape::Command3_Click() {
-  SubstituteCancelled = true;
-  answered_ = true;
-  close();
-}
-
-void dlgMissShape::closeEvent(QCloseEvent* event) {
-  // Closing by the frame is a Cancel: the command must not go on with old values.
-  if (!answered_) SubstituteCancelled = true;
-  event->accept();
-}
+// Cancel, like closing by the frame, leaves the result not accepted: the command does
+// not go on.
+void dlgMissShape::Command3_Click() { close(); }

@@ -1,11 +1,13 @@
 #pragma once
 // "Substitute for a missing Asset.": confirms the route item the result grid's
 // substitution replaces, names the substitute (typed, or split from a chosen blueprint
-// file) and the kind of item, which picks the route's tile folder. Values pass in and
-// out through the shared values Listed*, Item*, Substitute*, TileFolder,
-// TrackItemChosen and SubstituteCancelled. Closing it by its frame is a Cancel.
+// file) and the kind of item, which picks the route's tile folder. The selected grid
+// row's item comes in its Request; OK hands the item, the substitute and the tile folder
+// back in its Result. Cancel, and closing it by its frame, answer nothing (not accepted).
+// Shown modal: `ui::ShowModalFor<dlgMissShape>(request)`.
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <string>
 
 class QGroupBox;
@@ -18,7 +20,22 @@ class dlgMissShape : public QWidget {
   Q_OBJECT
 
  public:
+  // The item of the selected grid row; kind: 1 scenery, 2 loft, 3 road, 4 track, 0 not
+  // known (scenery is chosen).
+  struct Request {
+    std::string provider, product, blueprintId;
+    int kind = 0;
+  };
+  struct Result {
+    bool accepted = false;  // OK ended the dialog
+    std::string itemProvider, itemProduct, itemBlueprintId;                    // as the boxes hold them
+    std::string substituteProvider, substituteProduct, substituteBlueprintId;  // the path ending ".xml"
+    std::string tileFolder;  // below the route: "\Scenery", "\Networks\Loft Tiles" …
+    bool trackItem = false;  // the track kind was chosen: nothing this program substitutes
+  };
   dlgMissShape();
+  explicit dlgMissShape(Request request);
+  std::shared_ptr<const Result> HandBack() const { return result_; }
 
   QLabel* Label8 = nullptr;
   QLineEdit* Text1 = nullptr;  // provider of the item to replace
@@ -34,7 +51,6 @@ class dlgMissShape : public QWidget {
 
   void Form_Load();
   void Command1_Click();
-  void Option1_Click(int index);
   void OKButton_Click();
   void Command3_Click();
 
@@ -44,9 +60,7 @@ class dlgMissShape : public QWidget {
   static bool SplitAssetPath(const std::string& path, std::string& provider, std::string& product,
                              std::string& blueprintPath);
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  bool answered_ = false;
+  const Request request_;
+  std::shared_ptr<Result> result_ = std::make_shared<Result>();
 };

@@ -420,6 +420,9 @@ void RouteListChecks::Command6_Click() {
     }
     w_.setCursor(Qt::WaitCursor);
     bool found = false;
+    // The last selected row gives the item; an unknown kind label keeps the kind of the
+    // last known one.
+    dlgMissShape::Request listed;
     for (long row = 1; row < w_.List1->Rows(); ++row) {
       if (!w_.List1->IsSelected(row)) continue;
       found = true;
@@ -427,15 +430,15 @@ void RouteListChecks::Command6_Click() {
       const std::string cell = w_.List1->TextMatrix(row, 0);
       w_.List1->SetIsSelected(row, false);
       if (const std::optional<tileedit::Item> item = tileedit::ParseItemCell(cell)) {
-        ListedProvider = item->provider;
-        ListedProduct = item->product;
-        ListedBlueprintID = item->blueprintId;
-        if (const int kind = tileedit::KindOfLabel(item->kindLabel)) ListedItemKind = static_cast<int16_t>(kind);
+        listed.provider = item->provider;
+        listed.product = item->product;
+        listed.blueprintId = item->blueprintId;
+        if (const int kind = tileedit::KindOfLabel(item->kindLabel)) listed.kind = kind;
       } else {
         // A row that names no item leaves no values of an earlier item behind.
-        ListedProvider.clear();
-        ListedProduct.clear();
-        ListedBlueprintID.clear();
+        listed.provider.clear();
+        listed.product.clear();
+        listed.blueprintId.clear();
       }
     }
     if (!found) {
@@ -444,21 +447,17 @@ void RouteListChecks::Command6_Click() {
       return;
     }
     w_.unsetCursor();
-    ui::ShowModal<dlgMissShape>();
-    if (SubstituteCancelled) {
-      SubstituteCancelled = false;
-      return;
-    }
-    if (TrackItemChosen) {
-      TrackItemChosen = false;
+    const dlgMissShape::Result answer = ui::ShowModalFor<dlgMissShape>(std::move(listed));
+    if (!answer.accepted) return;
+    if (answer.trackItem) {
       Message("The missing object is an interactive object or track section and\r\n"
               "can not be substituted by this program. Item should be deleted\r\n"
               "from the World Editor manually.",
               ui::vbExclamation);
       return;
     }
-    if (ItemProvider.empty() || ItemProduct.empty() || ItemBlueprintID.empty()) return;
-    if (SubstituteProvider.empty() || SubstituteProduct.empty() || SubstituteBlueprintID.empty()) {
+    if (answer.itemProvider.empty() || answer.itemProduct.empty() || answer.itemBlueprintId.empty()) return;
+    if (answer.substituteProvider.empty() || answer.substituteProduct.empty() || answer.substituteBlueprintId.empty()) {
       if (ui::MsgBox("As you have not included a new Provider, Product or Path, then is it\r\n"
                      "correct that you wish the items to be removed from your route?",
                      ui::vbExclamation + ui::vbYesNo) != ui::vbYes)
@@ -469,12 +468,13 @@ void RouteListChecks::Command6_Click() {
     // Made fresh at once: the thousands of work files of a run before are removed on a
     // job thread, not while the window waits.
     const std::string work = workfolder::FreshAtOnce("TileEdits");
-    const tileedit::Item item{vb::Trim(ItemProvider), vb::Trim(ItemProduct), vb::Trim(ItemBlueprintID), ""};
-    const tileedit::Item substitute{SubstituteProvider, SubstituteProduct, SubstituteBlueprintID, ""};
+    const tileedit::Item item{vb::Trim(answer.itemProvider), vb::Trim(answer.itemProduct),
+                              vb::Trim(answer.itemBlueprintId), ""};
+    const tileedit::Item substitute{answer.substituteProvider, answer.substituteProduct, answer.substituteBlueprintId, ""};
     w_.setCursor(Qt::WaitCursor);
 
     std::vector<std::string> folders;
-    if (FolderThere(route->path + TileFolder)) folders.push_back(route->path + TileFolder);
+    if (FolderThere(route->path + answer.tileFolder)) folders.push_back(route->path + answer.tileFolder);
     else return;  // the route has no tiles of this kind
     for (const std::string& scenario : ListedScenarioFolders()) {
       const std::string scenery = (paths::InternalPath(route->path) / "Scenarios" / scenario / "Scenery").Text();
@@ -510,14 +510,11 @@ void RouteListChecks::RemoveItems(bool scenery) {
       // A row that names no item is passed over, never searched with another row's values.
       if (const std::optional<tileedit::Item> item = tileedit::ParseItemCell(cell)) items.push_back(*item);
     }
-    TileFolder = scenery ? "\\Scenery" : "\\Networks\\Loft Tiles";
-    SubstituteProvider.clear();
-    SubstituteProduct.clear();
-    SubstituteBlueprintID.clear();
-    RouteTilesEdited = true;
+    const std::string tileFolder = scenery ? "\\Scenery" : "\\Networks\\Loft Tiles";
+    w_.NoteTilesEdited();
     const std::optional<RouteWindow::Route> route = RouteOfRouteWindow();
     if (!route) return;
-    const std::string folder = route->path + TileFolder;
+    const std::string folder = route->path + tileFolder;
     if (!FolderThere(folder)) return;
     const std::string work = workfolder::FreshAtOnce("TileEdits");
     const auto edit = [&](std::string& xml) {
@@ -526,14 +523,7 @@ void RouteListChecks::RemoveItems(bool scenery) {
         changed += scenery ? tileedit::RemoveEntities(xml, item) : tileedit::EmptyReferences(xml, item);
       return changed;
     };
-    // The item values name the last item searched for, as the search leaves them.
-    const auto searched = [&] {
-      if (items.empty()) return;
-      ItemProvider = items.back().provider;
-      ItemProduct = items.back().product;
-      ItemBlueprintID = items.back().blueprintId;
-    };
-    if (!RunTileEdits(w_, {folder}, work, edit, searched)) return;
+    if (!RunTileEdits(w_, {folder}, work, edit, {})) return;
     w_.unsetCursor();
     Message(kChangesMade, ui::vbInformation);
   });

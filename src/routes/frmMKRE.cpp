@@ -144,7 +144,6 @@ void frmMKRE::Form_Load() {
     item->setData(Qt::UserRole, cp1252::ToQString(row));
     List2->addItem(cp1252::ToQString(route.identifier));
   }
-  devroutes::StoreInSharedLists(routes);
 }
 
 // ---- choosing a route ---------------------------------------------------------------------

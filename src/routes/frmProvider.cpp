@@ -125,7 +125,6 @@ void frmProvider::Form_Load() {
   List1->SetCol(0);
   List1->SetColSel(0);
   List1->Sort(FlexGrid::SortStringNoCaseAscending);
-  devroutes::StoreInSharedLists(routes);
   Command3_Click();
 }
 
@@ -178,7 +177,7 @@ void frmProvider::Command1_Click() {
   const long row = List1->Row();
   if (row >= 1 && row < List1->Rows()) {
     identifier = List1->TextMatrix(row, 1);
-    PrintHeading = List1->TextMatrix(row, 0);
+    printHeading_ = List1->TextMatrix(row, 0);
     routeShown_ = true;
   }
   ShowProvidersOf((paths::InternalPath(SimulatorPath) / "Content\\Routes" / identifier / "RouteProperties.xml").Text());
@@ -292,8 +291,7 @@ void frmProvider::Command6_Click() {
 
 void frmProvider::Command7_Click() {
   const ProcedureScope procedure("Command7_Click");
-  PrintSource = fEZPrint::kProviderGrid;
-  fEZPrint::Instance()->show();
+  fEZPrint::Show({.source = fEZPrint::kProviderGrid, .heading = printHeading_});
 }
 
 void frmProvider::CancelButton_Click() { close(); }

@@ -69,6 +69,7 @@ class frmProvider : public QWidget {
   void SortByProvider();
   bool hiding_ = true;      // Command6 hides the unticked rows on its next click
   bool routeShown_ = false;  // a route was chosen since the window opened
+  std::string printHeading_;  // the chosen route's name: the printed grid's footer
   std::string routeFile_;    // the RouteProperties.xml of the route shown
   // Kept by the window class across closing and opening; the one reset empties it.
   static inline frmProviderKept kept_{};

@@ -158,9 +158,8 @@ RouteCheck::RouteCheck(RouteWindow& window) : window_(window), c_(window.Control
 bool RouteCheck::Begin() {
   if (running_ || window_.Busy() || ui::BusyScope::Active()) return false;
   running_ = true;
-  // A stray "&Abort" or a tile edit in an earlier check never ends this one.
+  // A stray "&Abort" in an earlier check never ends this one.
   ScanAborted = false;
-  RouteTilesEdited = false;
   buttons_.Begin(c_);
   if (c_.el) c_.el->show();
   return true;
@@ -247,7 +246,8 @@ void RouteCheck::Command4_Click() {
       return;
     }
     RoutePath = route;
-    ReportFileStem = SafeReportName(name);
+    // The lists the check shows propose report files named after the route.
+    const std::string reportStem = SafeReportName(name);
     // Its template.
     const std::string missing = MissingTemplate(w, route);
     if (!missing.empty())
@@ -298,7 +298,8 @@ void RouteCheck::Command4_Click() {
     const std::vector<std::string> distinct =
         all.size() < kFoldedInPlace ? DistinctPathsOf(all)
                                     : work::OffThread([&all](const work::StopFlag&) { return DistinctPathsOf(all); });
-    // Missing blueprints.
+    // Missing blueprints; the grid's tile edits end the check.
+    const std::shared_ptr<const frmListRS::Result> missingList = Result(1)->HandBack();
     if (Result(1)->List1->Rows() > 1) {
       ShowResult("Following Asset(s) were missing from this route:-", ShowResultWindow);
     } else {
@@ -311,13 +312,13 @@ void RouteCheck::Command4_Click() {
       g->SetRows(1);
       for (std::size_t k = 0; k < distinct.size(); ++k)
         g->AddItem(distinct[k] + "\t\t " + std::to_string(k + 1));
-      ReportFileSuffix = "_Assets.csv";
+      Result(1)->ProposeReportFile(reportStem + "_Assets.csv");
       Result(1)->Command5->setVisible(true);
       Result(1)->SetMode(4);  // shown as a list of what the route uses
       ShowResult("Following Asset(s) were used by this route:-", ShowResultWindow);
     }
     // Tiles edited in the missing list end the check.
-    if (RouteTilesEdited) {
+    if (missingList->tilesEdited) {
       return;
     }
     // The texture stage.
@@ -340,7 +341,7 @@ void RouteCheck::Command4_Click() {
     Result(8)->List1->SetRows(1);
     scans.FindGeopcdx();
     for (long k = 0; k <= GeometryFileCount; ++k) Result(8)->List1->AddItem(GeometryFiles(k) + "\t");
-    ReportFileSuffix = "_GeoShapes.csv";
+    Result(8)->ProposeReportFile(reportStem + "_GeoShapes.csv");
     const std::shared_ptr<const frmListRS::Result> edited = Result(8)->HandBack();
     ShowResult("Following geometric item(s) were used by this route:-", ShowResultWindow);
     // The window hands its rows back on closing; make sure it has.
@@ -367,7 +368,7 @@ void RouteCheck::Command4_Click() {
       g->SetRows(1);
       for (long k = 1; k <= t.UsedTextureCount; ++k)
         if (const auto* p = std::get_if<std::string>(&w.UsedTextures(k)); p && !p->empty()) g->AddItem(*p + "\t");
-      ReportFileSuffix = "_Textures.csv";
+      Result(4)->ProposeReportFile(reportStem + "_Textures.csv");
       ShowResult("Following Textures files were used by this route:-", ShowResultWindow);
     }
     if (s.UsedSoundCount > 0 &&
@@ -377,7 +378,7 @@ void RouteCheck::Command4_Click() {
       g->SetRows(1);
       for (long k = 1; k <= s.UsedSoundCount; ++k)
         if (!w.UsedSounds(k).empty()) g->AddItem(w.UsedSounds(k) + "\t");
-      ReportFileSuffix = "_Sounds.csv";
+      Result(4)->ProposeReportFile(reportStem + "_Sounds.csv");
       ShowResult("Following Audio files were used by this route:-", ShowResultWindow);
     }
   }, {errnum::kPathFileAccess, errnum::kInputPastEnd});

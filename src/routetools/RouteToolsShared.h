@@ -36,7 +36,6 @@ VELDANE_SHARED(RouteWindowValues, bool, ScanAborted);             // "&Abort" of
 VELDANE_SHARED_LIST(RouteToolsValues)
 VELDANE_SHARED(RouteToolsValues, bool, LightPackNeeded);
 VELDANE_SHARED(RouteToolsValues, std::string, RoutePath);
-VELDANE_SHARED(RouteToolsValues, bool, RouteTilesEdited);
 // The geometry finder's list (entry 0 is the result grid's heading once the grid has
 // handed the list back edited), which the texture finder walks.
 VELDANE_SHARED(RouteToolsValues, VbArray<std::string>, GeometryFiles);  // 0..500, grown

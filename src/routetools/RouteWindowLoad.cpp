@@ -372,12 +372,10 @@ void RouteWindow::Form_Load() {
       ReportError(kWindow, "Form_Load", e.Number(), e.Description());
     }
   };
-  long counter = 0;
   st.LoadStage = 0;
   st.strRoutexml.clear();
   step([&] {
-    RouteNames.ReDim(0, 500);
-    RouteFolders.ReDim(0, 500);
+    st.ListedRoutes.clear();
     st.AssetPaths.ReDim(0, 500);
     st.UsedTextures.ReDim(0, 500);
     st.UsedSounds.ReDim(1, 500);
@@ -461,15 +459,9 @@ void RouteWindow::Form_Load() {
         step([&] {
           const LocalisedName name = FindLocalisedName(st.WorkText, LanguageName, NameAnchor::DevStringEnd);
           if (name.name.empty()) return;
-          RouteFolders(counter) = route.folderName;
           AddRouteRow(routelisting::RouteRow(name.name, route.folderName));
-          RouteNames(counter) = name.name;
+          st.ListedRoutes.emplace_back(name.name, route.folderName);
           c_.Label[7]->setText(QString::number(c_.List1->count()));
-          ++counter;
-          if (counter > RouteNames.UBound()) {
-            RouteNames.ReDimPreserve(RouteNames.UBound() + 50);
-            RouteFolders.ReDimPreserve(RouteFolders.UBound() + 50);
-          }
         });
         // The window repaints between routes taken in one batch.
         ui::LetEventsRunWhileBusy();
@@ -487,13 +479,6 @@ void RouteWindow::Form_Load() {
   });
   step([&] {
     st.LoadStage = 8;
-    if (counter == 0) {
-      RouteNames.Erase();
-      RouteFolders.Erase();
-    } else {
-      RouteNames.ReDimPreserve(counter - 1);
-      RouteFolders.ReDimPreserve(counter - 1);
-    }
   });
   busy.reset();
   // The opener set the busy pointer; it goes back whatever the load met.

@@ -116,12 +116,13 @@ void RoutePacks::Command14_Click() {
   c_.Label[3]->setText("Provider");
   c_.Label[4]->setText("Product");
   bool listed = false;
-  if (row >= 0 && RouteNames.Dimensioned()) {
-    for (long i = RouteNames.LBound(); i <= RouteNames.UBound(); ++i) {
-      if (RouteNames(i) != name) continue;
+  // Every route the window's load listed under the selected row's name.
+  if (row >= 0) {
+    for (const auto& [listedName, listedFolder] : window_.State().ListedRoutes) {
+      if (listedName != name) continue;
       std::string text;
       try {
-        ReadTextFile((paths::InternalPath(SimulatorPath) / "content\\Routes" / RouteFolders(i) / "RouteProperties.xml").Text(), text);
+        ReadTextFile((paths::InternalPath(SimulatorPath) / "content\\Routes" / listedFolder / "RouteProperties.xml").Text(), text);
       } catch (const RuntimeError& e) {
         tell(e);
       }
@@ -166,9 +167,8 @@ void RoutePacks::Command22_Click() {
   const std::string product = grid->TextMatrix(picked, 1);
   SelectedProvider = provider;
   SelectedProduct = product;
-  // An earlier abort or tile edit never ends this run.
+  // An earlier abort never ends this run.
   ScanAborted = false;
-  RouteTilesEdited = false;
   hasUsed_ = false;
   used_ = packusage::UsedSet{};
 
@@ -207,7 +207,6 @@ void RoutePacks::Command22_Click() {
       return;
     }
     RoutePath = route->path;
-    ReportFileStem = routescan::SafeReportName(route->name);
     RouteScans scans(window_);
     scans.ReportTo = &check_.Report();  // the missing lines are kept there, not shown
     scans.FilePattern = "*.bin";

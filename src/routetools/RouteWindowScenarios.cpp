@@ -274,10 +274,9 @@ bool RouteWindow::WalkAllRoutes(const std::function<void(const std::string& text
 }
 
 void RouteWindow::ShowReport(const std::string& text) {
-  PrintText = text;
   frmReport* report = frmReport::Instance();
   report->RTB1->setVisible(true);
-  report->SetText(PrintText);
+  report->SetText(text);
   ui::ShowModeless<frmReport>();
 }
 

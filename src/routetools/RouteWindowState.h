@@ -8,6 +8,8 @@
 // packager, which reads the listed route.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/SharedState.h"
 #include "platform/VbArray.h"
@@ -23,6 +25,8 @@ struct frmDelRouteState {
   VbArray<VbValue> UsedTextures;    // 0..500 at load
   VbArray<std::string> UsedSounds;  // 1..500 at load
   int LoadStage = 0;                // the stage the load reached (its failure message names it)
+  // The routes the load listed, in the order it met them: display name and folder name.
+  std::vector<std::pair<std::string, std::string>> ListedRoutes;
 };
 
 // The route window's tile scans (RouteScans): what the current scan has found.

@@ -43,6 +43,13 @@ struct CorvistanCarried {
 };
 inline void ChangeValue(CorvistanCarried& s) { s.StockProduct += "changed"; }
 
+// The stock index row picked while "Use Index File" is in force (frmIndex hands it over):
+// its cells trimmed, the blueprint path as the index holds it.
+struct StockIndexPick {
+  std::string provider, product, name, blueprintPath, category;
+  bool operator==(const StockIndexPick&) const = default;
+};
+
 // The editor window's values: one opening's, and those carried from the last.
 struct frmCorvistanState : CorvistanCarried {
   scenarios::ScenarioTables tables;  // consists and vehicles of the scenario opened
@@ -59,6 +66,7 @@ struct frmCorvistanState : CorvistanCarried {
   // Whether the available-stock list was built: the opening then reads no scenario. The
   // request starts it (the browser hands false); a stock search with Check1 ticked sets it.
   bool StockListBuilt = false;
+  StockIndexPick IndexPick;  // the swaps take it while UseIndexPick holds
 
   bool operator==(const frmCorvistanState&) const = default;
 };

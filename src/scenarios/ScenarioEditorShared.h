@@ -13,8 +13,8 @@
 inline constexpr char kScenarioEditorWorkFolder[] = "ScenarioEditor";
 
 VELDANE_SHARED_LIST(ScenarioEditorValues)
-// True while the swaps take the stock-pick values (IndexProvider …) instead of the
-// available-stock list; "Use Index File" sets it and every search clears it.
+// True while the swaps take the row picked in the stock index (the editor's IndexPick,
+// which frmIndex hands it) instead of the available-stock list; "Use Index File" sets it and every search clears it.
 VELDANE_SHARED(ScenarioEditorValues, bool, UseIndexPick);
 // True while pinned rows of the available-stock list exist: a search then appends, and
 // each opening of the editor lists them again.

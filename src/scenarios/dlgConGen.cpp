@@ -1,6 +1,5 @@
 #include "scenarios/dlgConGen.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +11,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Ui.h"
 #include "scenarios/ConsistGrid.h"
-#include "scenarios/ConsistsShared.h"
 
 dlgConGen::dlgConGen() : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName("dlgConGen");
@@ -47,15 +45,9 @@ void dlgConGen::OKButton_Click() {
     ui::MsgBox("Please give numbers from -32768 to 32767.", ui::vbExclamation);
     return;
   }
-  GenRandomness = static_cast<int16_t>(*randomness);
-  GenWagonCount = static_cast<int16_t>(*wagons);
-  answered_ = true;
+  *result_ = Result{.wagons = static_cast<int16_t>(*wagons), .randomness = static_cast<int16_t>(*randomness)};
   close();
 }
 
+// Cancel, like the frame's close, answers no wagons.
 void dlgConGen::unl_Click() { close(); }
-
-void dlgConGen::closeEvent(QCloseEvent* event) {
-  if (!answered_) GenWagonCount = 0;  // Cancel, or the frame's close
-  event->accept();
-}

@@ -36,7 +36,6 @@
 #include "platform/widgets/ZoomPicture.h"
 #include "scenarios/ConsistGrid.h"
 #include "scenarios/ConsistWindow.h"
-#include "scenarios/ConsistsShared.h"
 #include "scenarios/RandomConsist.h"
 #include "scenarios/ScenariosShared.h"
 #include "scenarios/dlgConGen.h"
@@ -304,27 +303,27 @@ void frmConsistBuilder::Command2_Click() {
     ui::MsgBox("You do not appear to have selected any rolling stock", ui::vbExclamation);
     return;
   }
+  // The last selected row is the stock added.
+  std::string provider, product, blueprintPath;
   for (long i = 0; i < VSFG1->SelectedRows(); ++i) {
     const long row = VSFG1->SelectedRow(i);
     if (row < 0) continue;
-    IndexProvider = consistgrid::TrimmedCell(*VSFG1, row, stockindex::kProvider);
-    IndexProduct = consistgrid::TrimmedCell(*VSFG1, row, stockindex::kProduct);
-    IndexField3 = consistgrid::TrimmedCell(*VSFG1, row, stockindex::kName);
-    IndexField5 = consistgrid::TrimmedCell(*VSFG1, row, stockindex::kCategory);
+    provider = consistgrid::TrimmedCell(*VSFG1, row, stockindex::kProvider);
+    product = consistgrid::TrimmedCell(*VSFG1, row, stockindex::kProduct);
     std::string path = consistgrid::TrimmedCell(*VSFG1, row, stockindex::kPath);
     if (path.size() >= 3 && cp1252::EqualsNoCase(std::string_view(path).substr(path.size() - 3), "bin"))
       path.replace(path.size() - 3, 3, "xml");
-    IndexBlueprintPath = path;
+    blueprintPath = path;
   }
   const std::string entryId = savedconsists::NewIdentifier();
   consistKey_ = savedconsists::NewKey();
   consistId_ = savedconsists::NewIdentifier();
   if (newConsistMode_) {
-    AddRow({newConsistName_, consistKey_, consistId_, IndexProvider, IndexProduct, IndexBlueprintPath, "0", entryId});
+    AddRow({newConsistName_, consistKey_, consistId_, provider, product, blueprintPath, "0", entryId});
     modified_ = true;
     ScrollToEnd();
   }
-  pendingStockRow_ = IndexProvider + '\t' + IndexProduct + '\t' + IndexBlueprintPath + "\t0\t" +
+  pendingStockRow_ = provider + '\t' + product + '\t' + blueprintPath + "\t0\t" +
                      savedconsists::NewIdentifier();
 }
 
@@ -453,10 +452,10 @@ void frmConsistBuilder::mnuGenCon_Click() {
   ScrollToEnd();
   if (!StartNewConsist()) return;
   newConsistMode_ = true;
-  ui::ShowModal<dlgConGen>();
+  const dlgConGen::Result asked = ui::ShowModalFor<dlgConGen>();
   const std::vector<long> rows =
-      randomconsist::PickRows(VSFG1->Rows(), GenWagonCount, GenRandomness, [] { return RandomFraction(); });
-  if (rows.empty() && GenWagonCount > 0 && GenRandomness >= 0 && GenRandomness <= 10) {
+      randomconsist::PickRows(VSFG1->Rows(), asked.wagons, asked.randomness, [] { return RandomFraction(); });
+  if (rows.empty() && asked.wagons > 0 && asked.randomness >= 0 && asked.randomness <= 10) {
     ui::MsgBox("The stock list holds no rolling stock to pick from.", ui::vbExclamation);
     return;
   }

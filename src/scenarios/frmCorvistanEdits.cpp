@@ -90,14 +90,15 @@ std::optional<scenarios::SwapStock> frmCorvistan::ChosenStock() {
   const char* const kNoStock = "You have not selected any rolling-stock from the Available Stock list?";
   scenarios::SwapStock stock;
   if (UseIndexPick) {
-    if (IndexField3.empty()) {
+    const StockIndexPick& pick = S.IndexPick;
+    if (pick.name.empty()) {
       ui::MsgBox(kNoStock, ui::vbExclamation);
       return std::nullopt;
     }
-    S.StockTypeFilter = IndexField5;
-    stock = {IndexProvider, IndexProduct, IndexField3, scenarios::AsXmlBlueprintId(IndexBlueprintPath), IndexField5,
-             (paths::InternalPath(SimulatorPath) / "Assets" / IndexProvider / IndexProduct /
-              scenarios::AsBinFile(IndexBlueprintPath))
+    S.StockTypeFilter = pick.category;
+    stock = {pick.provider, pick.product, pick.name, scenarios::AsXmlBlueprintId(pick.blueprintPath), pick.category,
+             (paths::InternalPath(SimulatorPath) / "Assets" / pick.provider / pick.product /
+              scenarios::AsBinFile(pick.blueprintPath))
                  .Text()};
     return stock;
   }

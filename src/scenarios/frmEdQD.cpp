@@ -214,13 +214,7 @@ void frmEdQD::Form_Load() {
 void frmEdQD::ListInstalledRoutes() {
   std::vector<browser::RouteRow> routes;
   RunStep(kModule, [&] { routes = browser::ListRoutes((paths::InternalPath(SimulatorPath) / "content" / "Routes").Text(), LanguageName); });
-  long upper = 500;
-  while (static_cast<long>(routes.size()) > upper + 1) upper += 50;
-  RouteNames.ReDim(0, upper);
-  RouteFolders.ReDim(0, upper);
   for (size_t k = 0; k < routes.size(); ++k) {
-    RouteNames(static_cast<long>(k)) = routes[k].name;
-    RouteFolders(static_cast<long>(k)) = routes[k].folder;
     List1->AddItem(routes[k].name + "\t" + routes[k].folder + "\t" + std::to_string(k));
   }
   List1->SetGridSelectionMode(FlexGrid::SelectionListBox);

@@ -200,9 +200,6 @@ struct RouteChecked {
 
 void frmFindLoco::ListRoutes() {
   List1->clear();
-  RouteNames.ReDim(0, 500);
-  RouteFolders.ReDim(0, 500);
-  long count = 0;
   const std::string routes = paths::Join(SimulatorPath, "content\\Routes");
   std::vector<std::string> folders;
   try {
@@ -214,17 +211,10 @@ void frmFindLoco::ListRoutes() {
   const converter::Kind kind = converter::CurrentKind();
   QPointer<frmFindLoco> self(this);
   // The window's side of a route listed, in the folders' order.
-  auto add = [this, self, &count](const std::string& folder, const std::string& name) {
+  auto add = [this, self](const std::string& folder, const std::string& name) {
     if (!self) return false;
-    RouteFolders(count) = folder;
-    RouteNames(count) = name;
     List1->addItem(Q(name + "\t" + folder));
     Label7->setText(QString::number(List1->count()));
-    ++count;
-    if (count > RouteNames.UBound()) {
-      RouteNames.ReDimPreserve(RouteNames.UBound() + 50);
-      RouteFolders.ReDimPreserve(RouteFolders.UBound() + 50);
-    }
     return true;
   };
   // Each route's properties are read and format-checked on the pool (the built-in
@@ -297,14 +287,6 @@ void frmFindLoco::ListRoutes() {
     }
     while (going && ahead.Pending() > 0) going = take();
   });
-  if (!self) return;
-  if (count > 0) {
-    RouteNames.ReDimPreserve(count - 1);
-    RouteFolders.ReDimPreserve(count - 1);
-  } else {
-    RouteNames.Erase();
-    RouteFolders.Erase();
-  }
 }
 
 void frmFindLoco::Command2_Click() {

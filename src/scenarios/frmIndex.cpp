@@ -83,14 +83,13 @@ void frmIndex::Command1_Click() {
     return;
   }
   auto cell = [&](int col) { return vb::Trim(VSFG1->TextMatrix(picked, col)); };
-  IndexProvider = cell(stockindex::kProvider);
-  IndexProduct = cell(stockindex::kProduct);
-  IndexField3 = cell(stockindex::kName);
-  IndexField5 = cell(stockindex::kCategory);
-  IndexBlueprintPath = cell(stockindex::kPath);
+  const StockIndexPick pick{cell(stockindex::kProvider), cell(stockindex::kProduct), cell(stockindex::kName),
+                            cell(stockindex::kPath), cell(stockindex::kCategory)};
+  // The pick is the editor's: its swaps take it while "Use Index File" holds.
   if (frmCorvistan* editor = ui::OpenWindow<frmCorvistan>()) {
+    editor->State().IndexPick = pick;
     const paths::InternalPath file =
-        paths::InternalPath(SimulatorPath) / "Assets" / IndexProvider / IndexProduct / IndexBlueprintPath;
+        paths::InternalPath(SimulatorPath) / "Assets" / pick.provider / pick.product / pick.blueprintPath;
     editor->Label5->setText(cp1252::ToQString(file.Display()));
   }
 }

@@ -3,8 +3,8 @@
 // beside the program in a grid, its heading row as the grid's heading, sorted on the
 // provider. Opened from the main menu it is a plain view. While the scenario editor's
 // "Use Index File" is in force (UseIndexPick) a click on a row picks it: the row's
-// provider, product, path, name and category go into the stock-pick values
-// (IndexProvider …) and the editor shows the blueprint's file under "Path of selected
+// provider, product, path, name and category are handed to the open scenario editor
+// (its state's IndexPick), which shows the blueprint's file under "Path of selected
 // available stock"; the editor's swaps then take that row.
 #include <QWidget>
 

@@ -29,7 +29,6 @@
 #include "platform/widgets/ZoomPicture.h"
 #include "scenarios/ConsistGrid.h"
 #include "scenarios/ConsistWindow.h"
-#include "scenarios/ConsistsShared.h"
 #include "scenarios/QuickDriveBuild.h"
 #include "scenarios/ScenariosShared.h"
 #include "scenarios/frmQDSelect.h"
@@ -255,13 +254,11 @@ void frmQD::AddSelected(FlexGrid& source) {
   for (long i = 0; i < source.SelectedRows(); ++i) rows.push_back(source.SelectedRow(i));
   for (const long row : rows) {
     if (row < 0) continue;
-    IndexProvider = consistgrid::TrimmedCell(source, row, kProvider);
-    IndexProduct = consistgrid::TrimmedCell(source, row, kProduct);
     std::string path = consistgrid::TrimmedCell(source, row, kPath);
     if (path.size() >= 3 && cp1252::EqualsNoCase(std::string_view(path).substr(path.size() - 3), "bin"))
       path.replace(path.size() - 3, 3, "xml");
-    IndexField3 = path;
-    pendingStockRow_ = IndexProvider + '\t' + IndexProduct + '\t' + IndexField3 + "\teFalse";
+    pendingStockRow_ = consistgrid::TrimmedCell(source, row, kProvider) + '\t' +
+                       consistgrid::TrimmedCell(source, row, kProduct) + '\t' + path + "\teFalse";
     VSFG->AddItem(pendingStockRow_);
     ScrollToEnd();
   }
@@ -341,28 +338,19 @@ void frmQD::Command1_Click() { close(); }
 
 void frmQD::mnuBQD_Click() {
   const ProcedureScope procedure("mnuBQD_Click");
-  ui::ShowModal<frmQDSelect>();
-  if (QDSetupCancelled) return;
-  quickdrive::ConsistValues values;
-  values.locoName = TypedTextForXml(QDLocoName);  // the names as typed, encoded once
-  values.displayName = TypedTextForXml(QDDisplayName);
-  values.locoType = QDLocoType;
-  values.eraStart = QDEraStart;
-  values.eraEnd = QDEraEnd;
-  values.drivable = QDDrivable;
-  values.consistType = QDConsistType;
-  values.pantograph = QDPantograph;
-  values.thirdRail = QDThirdRail;
-  values.fourthRail = QDFourthRail;
-  values.routes.assign(QDRouteGUIDs.begin(), QDRouteGUIDs.begin() + std::min<long>(QDRouteCount, QDRouteGUIDs.size()));
+  const frmQDSelect::Result setUp = ui::ShowModalFor<frmQDSelect>();
+  if (!setUp.accepted) return;
+  quickdrive::ConsistValues values = setUp.values;
+  values.locoName = TypedTextForXml(setUp.values.locoName);  // the names as typed, encoded once
+  values.displayName = TypedTextForXml(setUp.values.displayName);
   quickdrive::Built built;
   {
     const ui::BusyScope busy;
     const std::string text = quickdrive::ConsistText(quickdrive::LoadTemplates(), Entries(), values);
-    built = quickdrive::BuildConsist(PreloadFolder, QDConsistName, text);
+    built = quickdrive::BuildConsist(PreloadFolder, setUp.consistName, text);
   }
   if (!built.ok) {
-    ui::MsgBox("The consist " + QDConsistName + " was not built; your PreLoad folder is as it was.\r\n" +
+    ui::MsgBox("The consist " + setUp.consistName + " was not built; your PreLoad folder is as it was.\r\n" +
                    built.problem,
                ui::vbExclamation);
     return;
@@ -387,7 +375,6 @@ void frmQD::mnuBQDF_Click() {
     }
     break;
   }
-  QDLocoName = name;
   quickdrive::Built built;
   {
     const ui::BusyScope busy;

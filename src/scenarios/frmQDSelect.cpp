@@ -18,7 +18,6 @@
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
-#include "scenarios/ConsistsShared.h"
 #include "scenarios/QuickDriveBuild.h"
 #include "scenarios/QuickDriveText.h"
 #include "scenarios/ScenarioBrowser.h"
@@ -127,10 +126,6 @@ void frmQDSelect::SetCaptions() {
 }
 
 void frmQDSelect::Form_Load() {
-  QDSetupCancelled = true;
-  QDRouteCount = 0;
-  RouteNames.ReDim(0, 500);
-  RouteFolders.ReDim(0, 500);
   SetCaptions();
   for (const char* type : quickdrive::kConsistTypes) Combo2->addItem(type);
   Combo2->setEditText("Consist type passenger regional");
@@ -144,13 +139,7 @@ void frmQDSelect::ListRoutes() {
   long k = 0;
   for (const browser::RouteRow& route : routes) {
     List1->AddItem(route.name + '\t' + route.folder + '\t' + std::to_string(k));
-    RouteNames(k) = route.name;
-    RouteFolders(k) = route.folder;
     ++k;
-    if (k > RouteNames.UBound()) {
-      RouteNames.ReDimPreserve(RouteNames.UBound() + 50);
-      RouteFolders.ReDimPreserve(RouteFolders.UBound() + 50);
-    }
   }
   List1->Select(0, 0);
   if (List1->Rows() > List1->FixedRows()) {
@@ -169,43 +158,41 @@ void frmQDSelect::Command1_Click() {
   // An empty era box takes its default, which it then shows.
   if (Text2[0]->text().isEmpty()) Text2[0]->setText("2000");
   if (Text2[1]->text().isEmpty()) Text2[1]->setText("2050");
-  QDConsistName = S8(Text3->text());
-  QDLocoName = S8(Text1[0]->text());
-  QDDisplayName = S8(Text1[1]->text());
-  QDLocoType = S8(Combo1->currentText());
-  QDDrivable = Flag(Check1);
-  QDPantograph = Flag(Check2[0]);
-  QDThirdRail = Flag(Check2[1]);
-  QDFourthRail = Flag(Check2[2]);
-  QDEraStart = S8(Text2[0]->text());
-  QDEraEnd = S8(Text2[1]->text());
-  QDConsistType = quickdrive::ConsistTypeValue(S8(Combo2->currentText()));
+  Result& r = *result_;
+  r.accepted = false;
+  r.consistName = S8(Text3->text());
+  r.values.locoName = S8(Text1[0]->text());
+  r.values.displayName = S8(Text1[1]->text());
+  r.values.locoType = S8(Combo1->currentText());
+  r.values.drivable = Flag(Check1);
+  r.values.pantograph = Flag(Check2[0]);
+  r.values.thirdRail = Flag(Check2[1]);
+  r.values.fourthRail = Flag(Check2[2]);
+  r.values.eraStart = S8(Text2[0]->text());
+  r.values.eraEnd = S8(Text2[1]->text());
+  r.values.consistType = quickdrive::ConsistTypeValue(S8(Combo2->currentText()));
   if (List1->SelectedRows() == 0 || List1->SelectedRow(0) < List1->FixedRows()) {
     ui::MsgBox("You do not appear to have selected a route", ui::vbExclamation);
     return;
   }
   // The name becomes the blueprint's file name.
-  if (const std::string problem = quickdrive::NameProblem(QDConsistName); !problem.empty()) {
+  if (const std::string problem = quickdrive::NameProblem(r.consistName); !problem.empty()) {
     ui::MsgBox(problem, ui::vbExclamation);
     Text3->setFocus();
     return;
   }
   std::vector<long> rows;
   for (long i = 0; i < List1->SelectedRows(); ++i) rows.push_back(List1->SelectedRow(i));
-  QDRouteGUIDs.clear();
-  QDRouteCount = 0;
+  r.values.routes.clear();
   for (const long row : rows) {
     if (row < 0) continue;
     const std::string folder = vb::Trim(List1->TextMatrix(row, kFolderName));
     if (folder.empty() || cp1252::EqualsNoCase(folder, "Folder Name")) continue;
-    QDRouteGUIDs.push_back(folder);
-    ++QDRouteCount;
+    r.values.routes.push_back(folder);
   }
-  QDSetupCancelled = false;
+  r.accepted = true;
   close();
 }
 
-void frmQDSelect::Command2_Click() {
-  QDSetupCancelled = true;
-  close();
-}
+// Cancel, like closing by the frame, leaves the Result not accepted.
+void frmQDSelect::Command2_Click() { close(); }

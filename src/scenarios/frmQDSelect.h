@@ -5,13 +5,17 @@
 // consist type and the routes it may be driven on (every installed route whose
 // RouteProperties.xml names it, listed under its folder name, which is its GUID).
 //
-// OK hands every value back in the shared Quick Drive values (scenarios/ConsistsShared.h)
-// and closes; without a chosen route, or with a consist name that cannot be a file name,
-// it says so and stays open. QDSetupCancelled is True unless the dialog ended with OK.
-// Shown modal, created anew each time: `ui::ShowModal<frmQDSelect>()`.
+// OK hands every value back in its Result and closes; without a chosen route, or with a
+// consist name that cannot be a file name, it says so and stays open (the values read so
+// far are in the Result, which is not yet accepted). The Result is accepted only when the
+// dialog ended with OK. Shown modal, created anew each time:
+// `ui::ShowModalFor<frmQDSelect>()`.
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <string>
+
+#include "scenarios/QuickDriveText.h"
 
 class FlexGrid;
 class QCheckBox;
@@ -25,6 +29,15 @@ class frmQDSelect : public QWidget {
 
  public:
   frmQDSelect();
+
+  struct Result {
+    bool accepted = false;    // OK ended the dialog
+    std::string consistName;  // the blueprint's file name
+    // The names as typed (not yet encoded for XML), the flags "eTrue"/"eFalse", the
+    // consist type as the blueprint holds it, the chosen routes' GUIDs in row order.
+    quickdrive::ConsistValues values;
+  };
+  std::shared_ptr<const Result> HandBack() const { return result_; }
 
   void Form_Load();
   void Combo1_Click();    // an engine type chosen from the list
@@ -43,6 +56,7 @@ class frmQDSelect : public QWidget {
   QPushButton *Command1 = nullptr, *Command2 = nullptr;
 
  private:
+  std::shared_ptr<Result> result_ = std::make_shared<Result>();
   void SetCaptions();
   void ListRoutes();
 };

@@ -269,10 +269,7 @@ void frmScenario::Command2_Click() {
 }
 
 void frmScenario::Command3_Click() {
-  PrintSource = fEZPrint::kScenarioGrid;
-  fEZPrint* preview = fEZPrint::Instance();
-  preview->show();
-  preview->raise();
+  fEZPrint::Show({.source = fEZPrint::kScenarioGrid})->raise();
 }
 
 void frmScenario::Option2_MouseDown(int index) {

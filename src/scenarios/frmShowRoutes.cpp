@@ -236,30 +236,10 @@ void frmShowRoutes::SetCaptions() {
 
 void frmShowRoutes::Form_Load() {
   ProcedureScope scope("Form_Load");
-  RouteNames.ReDim(0, 500);
-  RouteFolders.ReDim(0, 500);
   RunStep(kModule, [&] { SetCaptions(); });
-  const std::vector<browser::RouteRow> routes = scenariogrids::ListRoutes(List1, kModule);
-  routes_ = routes;
-  long n = 0;
-  for (const browser::RouteRow& route : routes) {
-    RouteFolders(n) = route.folder;
-    RouteNames(n) = route.name;
-    ++n;
-    if (n > RouteNames.UBound()) {
-      RouteNames.ReDimPreserve(RouteNames.UBound() + 50);
-      RouteFolders.ReDimPreserve(RouteFolders.UBound() + 50);
-    }
-  }
+  routes_ = scenariogrids::ListRoutes(List1, kModule);
   Label6->setText(QString::number(List1->Rows() - 1));
   List3->SetRows(1);
-  if (n > 0) {
-    RouteNames.ReDimPreserve(n - 1);
-    RouteFolders.ReDimPreserve(n - 1);
-  } else {
-    RouteNames.Erase();
-    RouteFolders.Erase();
-  }
 }
 
 // ---- the scenario listing -------------------------------------------------------------
@@ -637,13 +617,13 @@ void frmShowRoutes::Command13_Click() {
   ProcedureScope scope("Command13_Click");
   // The result grid shows these folders in its plain mode, whatever list it showed last.
   if (!CloseForGood<frmListRS>()) return;
-  InvalidScenarioMode = true;
   frmListRS* list = frmListRS::Instance();
+  list->SetInvalidScenarioMode(true);
   list->List1->SetRows(1);
   for (const std::string& folder : invalidFolders_) list->List1->AddItem(paths::DisplayText(folder));
   list->Label4->setText(QString::number(list->List1->Rows() - 1));
   frmListRS::ShowModal();
-  InvalidScenarioMode = false;
+  if (frmListRS::IsLoaded()) frmListRS::Instance()->SetInvalidScenarioMode(false);
 }
 
 void DeleteInvalidScenarioFolders(frmListRS& window) {

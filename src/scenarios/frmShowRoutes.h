@@ -141,7 +141,7 @@ class frmShowRoutes : public QWidget {
   std::string routeName_;        // its display name, handed on with its scenarios
   std::string scenariosFolder_;  // its Scenarios folder, once listed
   std::string scenarioFolder_;   // the scenario folder worked on last (LastScenarioFolder)
-  long listedRoute_ = -1;        // the RouteFolders index listed last
+  long listedRoute_ = -1;        // the routes_ index listed last
   std::vector<browser::RouteRow> routes_;   // the routes the "Index" column of List1 points at
   std::vector<std::string> listedFolders_;  // the folder names the "Index" column of List3 points at
   std::vector<std::string> invalidFolders_;  // see InvalidFolders()

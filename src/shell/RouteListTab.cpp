@@ -202,7 +202,6 @@ void RouteListTab::Command8_Click() {
 
 void RouteListTab::Command10_Click() {
   RunStep("frmEditor", [&] {
-    PrintSource = 15;
-    fEZPrint::Instance()->show();
+    fEZPrint::Show({.source = fEZPrint::kRouteGrid});
   });
 }

@@ -29,7 +29,6 @@ VELDANE_SHARED(ShellSettingsValues, bool, KeptPreference24);
 VELDANE_SHARED(ShellSettingsValues, bool, KeptPreference27);
 VELDANE_SHARED(ShellSettingsValues, std::string, KeptPreference9);
 VELDANE_SHARED(ShellSettingsValues, std::string, KeptPreference17);
-VELDANE_SHARED(ShellSettingsValues, bool, AboutFromMenu);
 
 // ---- the route index (shell/RouteIndexFile.h) --------------------------------------------
 VELDANE_SHARED_LIST(RouteIndexValues)

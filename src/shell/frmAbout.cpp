@@ -75,7 +75,7 @@ struct HeldSettings {
 
 frmAbout* frmAbout::Existing() { return Instance(); }
 
-frmAbout::frmAbout() {
+frmAbout::frmAbout(bool fromMenu) : fromMenu_(fromMenu) {
   setObjectName("frmAbout");
   setAttribute(Qt::WA_DeleteOnClose);
   Instance() = this;
@@ -123,14 +123,15 @@ frmAbout::~frmAbout() {
 }
 
 void frmAbout::ShowAtStart() {
-  auto* about = new frmAbout();
+  auto* about = new frmAbout(false);
   about->Form_Load();
   // The load may already have gone on to the main window and unloaded this one.
   if (Instance() == about) about->show();
 }
 
 void frmAbout::ShowAsAbout() {
-  auto* about = Instance() ? Instance() : new frmAbout();
+  auto* about = Instance() ? Instance() : new frmAbout(true);
+  about->fromMenu_ = true;
   about->Form_Load();
   if (Instance() == about) about->exec();
 }
@@ -139,11 +140,12 @@ void frmAbout::Form_Load() {
   try {
     if (FileExists(PreferencesFilePath())) {
       struct Keep {
+        bool fromMenu;
         HeldSettings held;
         ~Keep() {
-          if (AboutFromMenu) held.Restore();
+          if (fromMenu) held.Restore();
         }
-      } keep;
+      } keep{fromMenu_, {}};
       ReadPreferences(Preference14Holder::StartWindow);
     }
     if (SkipStartWindow) Check1->setChecked(true);
@@ -151,7 +153,7 @@ void frmAbout::Form_Load() {
     lblVersion->setText(cp1252::ToQString("Version " + ui::ProgramVersion()));
     lblTitle->setText(ui::kProgramTitle);
     if (Check1->isChecked()) SkipStartWindow = true;
-    if (!AboutFromMenu && SkipStartWindow && cmdRW->isEnabled()) cmdRW_Click();
+    if (!fromMenu_ && SkipStartWindow && cmdRW->isEnabled()) cmdRW_Click();
   } catch (const RuntimeError&) {
     // The window stays as far as it got and waits for OK.
   }
@@ -165,15 +167,12 @@ void frmAbout::Check1_Click() {
 
 void frmAbout::cmdRW_Click() {
   SkipStartWindow = Check1->isChecked();
-  if (!AboutFromMenu) {
+  if (!fromMenu_) {
     frmEditor& editor = frmEditor::Get();
     editor.Form_Load();
     editor.show();
-    UnloadMe();
-  } else {
-    AboutFromMenu = false;
-    UnloadMe();
   }
+  UnloadMe();
 }
 
 void frmAbout::keyPressEvent(QKeyEvent* event) {

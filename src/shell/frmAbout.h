@@ -38,6 +38,9 @@ class frmAbout : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  frmAbout();
+  // At program start (false) or from the Help menu (true): the About box keeps the
+  // settings in memory and never goes on to the main window.
+  explicit frmAbout(bool fromMenu);
   void UnloadMe();
+  bool fromMenu_ = false;
 };

@@ -783,7 +783,6 @@ void frmEditor::mnuExit_Click() {
 
 void frmEditor::mnuAbout_Click() {
   const ProcedureScope procedure("mnuAbout_Click");
-  AboutFromMenu = true;
   SkipStartWindow = false;
   frmAbout::ShowAsAbout();
 }

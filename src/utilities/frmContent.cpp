@@ -539,9 +539,7 @@ void frmContent::Command2_Click() {
     return;
   }
   RunStep(kModule, "Command2_Click", [&] {
-    PrintOrientation = 1;
-    PrintSource = fEZPrint::kContentGrid;
-    fEZPrint::Instance()->show();
+    fEZPrint::Show({.source = fEZPrint::kContentGrid, .orientation = 1});
   });
 }
 

@@ -116,7 +116,6 @@ TEST(LightTable, StoredRowsGrowPastFiftyAndLaterRowsKeepOlderContents) {
 // ---- train types and lamp positions --------------------------------------------------
 
 TEST(HeadLamps, TheNineTrainTypes) {
-  lamps::FillTrainTypes();
   const lamps::TrainTypeLampList TrainTypeLamps = lamps::TrainTypeLampTable();
   struct Type {
     const char* name;
@@ -131,12 +130,11 @@ TEST(HeadLamps, TheNineTrainTypes) {
   };
   for (int n = 1; n <= 9; ++n) {
     const Type& t = expected[n - 1];
-    EXPECT_EQ(TrainTypeNames[static_cast<size_t>(n - 1)], t.name);
+    EXPECT_STREQ(lamps::TrainTypes()[static_cast<size_t>(n - 1)].name, t.name);
     EXPECT_EQ(TrainTypeLamps[static_cast<size_t>(n)][1], t.first) << t.name;
     EXPECT_EQ(TrainTypeLamps[static_cast<size_t>(n)][2], t.second) << t.name;
     EXPECT_EQ(lamps::TrainTypeSuffix(n), t.suffix);
   }
-  EXPECT_EQ(TrainTypeNames[9], "");
   EXPECT_EQ(TrainTypeLamps[0][1], 0);
   EXPECT_EQ(lamps::TrainTypeSuffix(0), "") << "no train type, no suffix";
   EXPECT_EQ(lamps::TrainTypeSuffix(10), "");

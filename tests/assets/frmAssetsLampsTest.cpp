@@ -8,6 +8,7 @@
 
 #include "assets/AssetsShared.h"
 #include "assets/ChildEntries.h"
+#include "assets/LampEntries.h"
 #include "assets/ChildStockFixture.h"
 #include "assets/dlgHead.h"
 #include "assets/dlgTail.h"
@@ -108,7 +109,7 @@ TEST_F(Lamps, HeadLightsOfEveryTrainType) {
       EXPECT_EQ(cp1252::FromQString(d.windowTitle()), "text 450");
       EXPECT_EQ(cp1252::FromQString(d.Label1->text()), "Class 37");
       EXPECT_EQ(d.List2->count(), 9);
-      EXPECT_EQ(cp1252::FromQString(d.List2->item(n - 1)->text()), TrainTypeNames[static_cast<size_t>(n - 1)]);
+      EXPECT_EQ(cp1252::FromQString(d.List2->item(n - 1)->text()), assets::lamps::TrainTypes()[static_cast<size_t>(n - 1)].name);
       ASSERT_EQ(d.List1->count(), 2) << "the shipped table's two head lamps";
       EXPECT_EQ(cp1252::FromQString(d.List1->item(0)->text()), "Oil lamp white (DRB)");
     });
@@ -185,8 +186,6 @@ TEST_F(Lamps, CancelFrameCloseAndALightWithoutTrainTypeWriteNothing) {
       {"a train type but no light", [] { AnswerHead(0, 3); }},
   };
   for (const Case& c : cases) {
-    HeadLightRow = 1;  // an earlier run's answers must not count
-    LightDialogChoice = 1;
     c.answer();
     ui::Script script;  // no final message
     w.mnuHead_Click();

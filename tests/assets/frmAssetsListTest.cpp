@@ -398,13 +398,12 @@ TEST_F(AssetList, PrintListShowsThePreviewOfTheGridOrSaysThereIsNothing) {
     EXPECT_EQ(script.Shown().at(0).style, ui::vbExclamation + ui::vbOKOnly);
   }
   EXPECT_FALSE(fEZPrint::IsLoaded());
-  EXPECT_EQ(PrintSource, 0);
 
   for (const std::string& r : kList) w.VSFG1->AddItem(r);
   w.Command2->click();
-  EXPECT_EQ(PrintSource, 5);
-  EXPECT_EQ(PrintOrientation, 1);
   ASSERT_TRUE(fEZPrint::IsLoaded());
+  EXPECT_EQ(fEZPrint::Instance()->Handed().source, 5);
+  EXPECT_EQ(fEZPrint::Instance()->Handed().orientation, 1);
   fEZPrint* preview = fEZPrint::Instance();
   EXPECT_TRUE(preview->isVisible());
   preview->Command1->click();  // the user asks for the pages

@@ -267,8 +267,7 @@ TEST_F(SoundCommand, NewWagonSoundEntriesTakeTheShippedTemplateWithFreshIdentifi
     ids.push_back(m[1]);
   }
   EXPECT_NE(ids[0], ids[1]);
-  EXPECT_TRUE(AddBogieAudio);
-  EXPECT_TRUE(AddWagonSound);
+  EXPECT_EQ(w.State().freightChoices, (std::array<bool, 2>{true, true}));
 }
 
 // A close by the frame keeps the choices of the last OK; a second run over the same
@@ -280,8 +279,7 @@ TEST_F(SoundCommand, TheFreightDialogClosedByItsFrameKeepsTheLastChoicesAndASeco
   SelectAll(w);
   FreightOk(false, true);
   RunConfirmed(w, "mnuOldH", {}, "text 445");
-  EXPECT_FALSE(AddBogieAudio);
-  EXPECT_TRUE(AddWagonSound);
+  EXPECT_EQ(w.State().freightChoices, (std::array<bool, 2>{false, true}));
   EXPECT_EQ(ValueOf(Xml(Key("a.bin")), "BogieAudioControlName"), "");
   EXPECT_EQ(ChildSound(Xml(Key("a.bin")), "Wagon Sound"), Ap("AP_Old_1_Sound.xml"));
   EXPECT_EQ(ChildSound(Xml(Key("b.bin")), "Wagon Sound"), Ap("AP_Old_1_Sound.xml"));
@@ -333,9 +331,7 @@ TEST_F(SoundCommand, NothingSelectedTellsAfterTheDialog) {
     RunConfirmed(w, c.entry, {}, "text 444");
     EXPECT_FALSE(Busy(w));
   }
-  EXPECT_FALSE(AddBogieAudio);
-  EXPECT_TRUE(AddWagonSound);
-  EXPECT_EQ(BogieAudioName, "RA_BG_Mk1");
+  EXPECT_EQ(w.State().freightChoices, (std::array<bool, 2>{false, true}));
 }
 
 TEST_F(SoundCommand, TheBogieDialogClosedByItsFrameEndsTheCommandUnchanged) {
@@ -343,7 +339,6 @@ TEST_F(SoundCommand, TheBogieDialogClosedByItsFrameEndsTheCommandUnchanged) {
   const std::string before = Bytes(Key("a.bin"));
   frmAssets& w = Open({Row("Veld", "Stock", "a.bin")});
   SelectAll(w);
-  BogieAudioName = "RA_BG_Mk1";  // an earlier run's choice is not used either
   WhenShown<dlgBogie>([](dlgBogie& d) {
     EXPECT_EQ(d.Label1->text().toStdString(),
               "Change BogieAudioControlName to  'Kuju\\RailSimulator\\Audio\\RailNetwork\\Bogies\\........'");
@@ -353,7 +348,6 @@ TEST_F(SoundCommand, TheBogieDialogClosedByItsFrameEndsTheCommandUnchanged) {
   RunConfirmed(w, "mnuBacn", {}, "");
   EXPECT_EQ(Bytes(Key("a.bin")), before);
   EXPECT_EQ(Backups(Key("a.bin")), 0u);
-  EXPECT_EQ(BogieAudioName, "RA_BG_Mk1");
   EXPECT_FALSE(Busy(w));
 }
 

@@ -419,8 +419,6 @@ TEST_F(StockEdit, MassCargoTemplateAndCapacity) {
   EXPECT_FALSE(Has(empty, "<CargoDef/>"));
   EXPECT_TRUE(Has(full, ">40</Capacity>"));
   EXPECT_FALSE(Has(plain, "Capacity"));
-  EXPECT_FLOAT_EQ(MassValue, 85.5f);
-  EXPECT_FLOAT_EQ(CapacityValue, 40.f);
 }
 
 // A box holding no number of its range ("24,5" once read as 24, a negative mass) is

@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 # body). This check refuses a test that puts them back by hand:
 #   - a state object assigned a fresh value anywhere (`XWindow = frmXState{};`);
 #   - in a fixture's TearDown() or destructor, an assignment to, or clear() of, a listed
-#     value or a hook (`dlgLang::ShowLanguage = nullptr;`, `PrintText.clear();`),
+#     value or a hook (`dlgLang::ShowLanguage = nullptr;`, `RoutePath.clear();`),
 #     whatever a comment on the line says: a value a window needs to close plainly is set
 #     in the test body, before the close, not in the tear-down.
 set(src ${VELDANE_SOURCE_DIR}/src)

@@ -81,7 +81,7 @@ TEST(SharedState, TheResetBringsEveryListedValueBackToItsStartValue) {
       ++values;
     }
   }
-  EXPECT_GE(values, 130u);
+  EXPECT_GE(values, 70u);
   ResetSharedState();
   for (const shared::List* list : shared::List::All())
     for (const shared::List::Entry& e : list->Entries())
@@ -129,7 +129,7 @@ TEST(SharedState, EverySubsystemListReturnsToItsStartThroughTheOneReset) {
       if (std::regex_search(line, m, listLine)) declared.insert(m[1]);
     }
   }
-  for (const char* list : {"AssetsValues", "RollingStockValues", "ResultGridValues", "TileEditValues",
+  for (const char* list : {"AssetsValues", "RollingStockValues", "ResultGridValues", "RouteBuildValues",
                            "RouteWindowValues", "RouteToolsValues", "ScenariosValues", "ScenarioEditorValues", "ShellValues"})
     EXPECT_TRUE(declared.count(list)) << list << " is not declared in a subsystem's <Name>Shared.h";
 
@@ -152,10 +152,10 @@ TEST(SharedState, EverySubsystemListReturnsToItsStartThroughTheOneReset) {
   }
   // One value between the cases of one test body: its list's reset, for it alone.
   AssetsCarriedOver.strAssetFile = "x";
-  ReportFileStem = "kept";
+  RoutePath = "kept";
   EXPECT_TRUE(shared::ResetToStart(AssetsCarriedOver));
   EXPECT_EQ(AssetsCarriedOver.strAssetFile, "");
-  EXPECT_EQ(ReportFileStem, "kept");
+  EXPECT_EQ(RoutePath, "kept");
   int notListed = 1;
   EXPECT_FALSE(shared::ResetToStart(notListed));
   ResetSharedState();

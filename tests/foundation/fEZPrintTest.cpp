@@ -79,7 +79,7 @@ TEST_F(PrintPreview, LoadSetsCaptionsAndPreviewWorksOncePerLoad) {
   EXPECT_TRUE(w->Command1->isVisible());
   w->Command1_Click();
   EXPECT_FALSE(w->Command1->isVisible());
-  EXPECT_TRUE(w->Document().IsEmpty());  // PrintSource 0 has no routine
+  EXPECT_TRUE(w->Document().IsEmpty());  // source 0 has no routine
   CloseForGood(w);
   fEZPrint::Instance()->show();
   EXPECT_TRUE(fEZPrint::Instance()->Command1->isVisible());
@@ -93,14 +93,12 @@ TEST_F(PrintPreview, GridSourcesChooseTheirOwnOrientationAndHeading) {
     QPageLayout::Orientation expected;
     std::string footerLeft;
   };
-  PrintHeading = "Provider list";
   for (const Case& c : {Case{2, 0, QPageLayout::Landscape, ""}, Case{5, 0, QPageLayout::Landscape, ""},
                         Case{6, 0, QPageLayout::Landscape, ""},
                         Case{8, 1, QPageLayout::Portrait, "Provider list"},
                         Case{15, 1, QPageLayout::Portrait, "Provider list"}}) {
     fEZPrint::RegisterGrid(c.source, grid.get());
-    PrintSource = static_cast<int16_t>(c.source);
-    PrintOrientation = c.printOrientation;
+    fEZPrint::Instance()->Take({.source = c.source, .orientation = c.printOrientation, .heading = "Provider list"});
     fEZPrint::Instance()->Command1_Click();
     EXPECT_EQ(fEZPrint::Instance()->Document().Orientation(), c.expected) << c.source;
     QPrinter printer(QPrinter::HighResolution);
@@ -115,9 +113,8 @@ TEST_F(PrintPreview, GridSourcesChooseTheirOwnOrientationAndHeading) {
 TEST_F(PrintPreview, ALongGridFillsNumberedPagesAndTheirPdf) {
   auto grid = LongGrid(1200);
   fEZPrint::RegisterGrid(5, grid.get());
-  PrintSource = 5;
-  PrintOrientation = 1;
   fEZPrint* w = fEZPrint::Instance();
+  w->Take({.source = 5, .orientation = 1});
   w->Command1_Click();
   const QString progress = w->Label1->text();
   const int previewPages = w->VSPrinter->pageCount();
@@ -144,12 +141,10 @@ TEST_F(PrintPreview, ALongGridFillsNumberedPagesAndTheirPdf) {
   EXPECT_EQ(PdfPageCount(tmp.Root() / "grid.pdf"), static_cast<int>(pages.size()));
 }
 
-TEST_F(PrintPreview, ALongTextPrintsInTheOrientationOfPrintOrientation) {
+TEST_F(PrintPreview, ALongTextPrintsInTheOrientationItIsHanded) {
   std::string text;
   for (int i = 1; i <= 300; ++i) text += "Scenario number " + std::to_string(i) + " in route Caf\xE9\r\n";
-  PrintText = text;
-  PrintSource = 77;
-  PrintOrientation = 1;
+  fEZPrint::Instance()->Take({.source = 77, .orientation = 1, .text = text});
   fEZPrint::Instance()->Command1_Click();
   EXPECT_EQ(fEZPrint::Instance()->Document().Orientation(), QPageLayout::Landscape);
   QPrinter printer(QPrinter::HighResolution);
@@ -164,7 +159,7 @@ TEST_F(PrintPreview, ALongTextPrintsInTheOrientationOfPrintOrientation) {
   EXPECT_EQ(PdfPageCount(tmp.Root() / "text.pdf"), static_cast<int>(pages.size()));
 
   CloseForGood(fEZPrint::Instance());
-  PrintOrientation = 0;
+  fEZPrint::Instance()->Take({.source = 77, .orientation = 0, .text = text});
   fEZPrint::Instance()->Command1_Click();
   EXPECT_EQ(fEZPrint::Instance()->Document().Orientation(), QPageLayout::Portrait);
 }
@@ -172,8 +167,8 @@ TEST_F(PrintPreview, ALongTextPrintsInTheOrientationOfPrintOrientation) {
 TEST_F(PrintPreview, CancelStopsThePageRunAndHidesTheCancelButton) {
   auto grid = LongGrid(600);
   fEZPrint::RegisterGrid(6, grid.get());
-  PrintSource = 6;
   fEZPrint* w = fEZPrint::Instance();
+  w->Take({.source = 6});
   w->show();
   w->Command1_Click();
   EXPECT_TRUE(w->Command5->isVisible());
@@ -190,7 +185,7 @@ TEST_F(PrintPreview, AGridThatIsGoneOrNotRegisteredPrintsNothing) {
     auto grid = LongGrid(3);
     fEZPrint::RegisterGrid(2, grid.get());
   }
-  PrintSource = 2;
+  fEZPrint::Instance()->Take({.source = 2});
   fEZPrint::Instance()->Command1_Click();
   EXPECT_TRUE(fEZPrint::Instance()->Document().IsEmpty());
   QPrinter printer(QPrinter::HighResolution);
@@ -200,9 +195,8 @@ TEST_F(PrintPreview, AGridThatIsGoneOrNotRegisteredPrintsNothing) {
 TEST_F(PrintPreview, ThePrintButtonPrintsThePreviewedPages) {
   auto grid = LongGrid(400);
   fEZPrint::RegisterGrid(15, grid.get());
-  PrintSource = 15;
-  PrintHeading = "Routes";
   fEZPrint* w = fEZPrint::Instance();
+  w->Take({.source = 15, .heading = "Routes"});
   w->Command1_Click();
   QPrinter printer(QPrinter::HighResolution);
   const auto pages = LayoutFor(printer, "layout.pdf");

@@ -8,7 +8,6 @@
 
 #include "foundation/SharedState.h"
 #include "physics/CurveFile.h"
-#include "physics/PhysicsShared.h"
 #include "physics/PlotXy.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbStr.h"

@@ -11,7 +11,6 @@
 
 #include "assets/AssetWindowFixture.h"
 #include "physics/PhysicsDemo.h"
-#include "physics/PhysicsShared.h"
 #include "physics/PlotXy.h"
 #include "physics/frmGraphs.h"
 #include "physics/frmPhysics.h"
@@ -105,7 +104,9 @@ TEST_F(GraphsWindow, ACurveLoadsIntoTheRowsAndIsDrawnInRedRunningOnToTheOrigin) 
   EXPECT_EQ(s.LastPlotY, s.PlotBottom);
 
   // A curve the loco has none of: said, and the curve becomes current all the same.
-  TractiveEffortVsSpeedPath.clear();
+  frmGraphs::Request without = g.Handed();
+  without.curves.erase("TractiveEffortVsSpeedPath");
+  g.Take(without);
   {
     ui::Script script;
     script.Answer(ui::vbOK, "No TractiveEffortVsSpeed.dcsv file found for this loco");
@@ -133,7 +134,9 @@ TEST_F(GraphsWindow, RedrawTakesTheRowsInGreenAndSaveWritesTheRowsIntoTheFileItW
 
   // The physics window loads another loco meanwhile: Save still writes the curve's own file.
   const std::string steamCurve = "Veldane\\PhysicsDemo\\RailVehicles\\Steam\\Merlin\\Simulation\\TractiveEffortVsCutoff.dcsv";
-  TractiveEffortVsSpeedPath = Internal(At(steamCurve));
+  frmGraphs::Request other = g.Handed();
+  other.curves["TractiveEffortVsSpeedPath"] = Internal(At(steamCurve));
+  g.Take(other);
   const std::string steamBytes = Bytes(steamCurve);
   ASSERT_TRUE(g.Command8_Click());
   EXPECT_EQ(Bytes(steamCurve), steamBytes);

@@ -12,7 +12,6 @@
 #include "assets/AssetWindowFixture.h"
 #include "foundation/SharedState.h"
 #include "physics/PhysicsDemo.h"
-#include "physics/PhysicsShared.h"
 #include "physics/PhysicsText.h"
 #include "physics/frmPhysics.h"
 #include "demo/DemoFolder.h"
@@ -103,10 +102,10 @@ TEST_F(PhysicsWindow, TheDieselOpensWithBothGridsAndItsCurves) {
   EXPECT_TRUE(PositionsHold(*p.VSFG1, p.BlueprintXml()));
   physics::CurvePaths curves;
   EXPECT_EQ(p.VSFG2->Rows(), static_cast<long>(physics::DieselPass(demo::PhysicsDieselSimXml(), "", curves).rows.size()) + 1);
-  EXPECT_EQ(TractiveEffortVsSpeedPath,
+  EXPECT_EQ(p.Curves().at("TractiveEffortVsSpeedPath"),
             Internal(Sim()) + "\\Assets\\" + kProduct + "RailVehicles\\Diesel\\PD66\\Simulation\\TractiveEffortVsSpeed.dcsv");
-  EXPECT_FALSE(DynamicBrakeEffortVsSpeedPath.empty());
-  EXPECT_TRUE(TractiveEffortVsCutoffPath.empty());
+  EXPECT_FALSE(p.Curves().at("DynamicBrakeEffortVsSpeedPath").empty());
+  EXPECT_EQ(p.Curves().count("TractiveEffortVsCutoffPath"), 0u);
   EXPECT_TRUE(p.Command3->isEnabled());  // a pass found the engine simulation
 
   // A second run of the pass appends a second set of rows.
@@ -168,20 +167,22 @@ TEST_F(PhysicsWindow, EveryDemoLocomotiveOpensWithItsSimulationAndCurves) {
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->Command3->isEnabled()) << "Show Graphs";
   EXPECT_GT(p->VSFG2->Rows(), 10);
-  EXPECT_FALSE(TractiveEffortVsSpeedPath.empty());
+  EXPECT_FALSE(p->Curves().at("TractiveEffortVsSpeedPath").empty());
 }
 
 TEST_F(PhysicsWindow, TheSteamCommandRunsTheSteamPassAndOtherStockSaysWhatIsMissing) {
   frmPhysics& steam = OpenPhysics(demo::PhysicsStock::steam, true);
   EXPECT_NE(RowOf(*steam.VSFG2, "PressureForOpen", 1), -1);
   EXPECT_EQ(steam.VSFG2->TextMatrix(RowOf(*steam.VSFG2, "MaxForce", 1), 2), "HandBrake");
-  EXPECT_FALSE(BurnRateVsSteamUsageRatePath.empty());
+  EXPECT_FALSE(steam.Curves().at("BurnRateVsSteamUsageRatePath").empty());
   CloseForGood(&steam);
 
-  // The electric's empty tractive-effort curve empties the path an earlier loco set.
-  TractiveEffortVsSpeedPath = "earlier";
-  CloseForGood(&OpenPhysics(demo::PhysicsStock::electric, false));
-  EXPECT_EQ(TractiveEffortVsSpeedPath, "");
+  // The electric's empty tractive-effort curve is recorded empty; the steam set found by
+  // the window before is not its.
+  frmPhysics& electric = OpenPhysics(demo::PhysicsStock::electric, false);
+  EXPECT_EQ(electric.Curves().at("TractiveEffortVsSpeedPath"), "");
+  EXPECT_EQ(electric.Curves().count("BurnRateVsSteamUsageRatePath"), 0u);
+  CloseForGood(&electric);
 
   // A wagon: no values and no engine simulation, each said once.
   frmPhysics& wagon = OpenPhysics(demo::PhysicsStock::wagon, false,

@@ -9,7 +9,7 @@
 
 #include "foundation/Converter.h"
 #include "platform/codec/SerzCodec.h"
-#include "SerzLayoutBytes.h"
+#include "platform/SerzLayoutBytes.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;

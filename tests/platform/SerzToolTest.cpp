@@ -8,7 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/batch/Process.h"
 #include "platform/codec/SerzCodec.h"
-#include "SerzLayoutBytes.h"
+#include "platform/SerzLayoutBytes.h"
 #include "support/KeptBytes.h"
 #include "support/TempFolders.h"
 

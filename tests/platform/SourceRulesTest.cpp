@@ -1,7 +1,8 @@
 // Rules every source file keeps, checked by reading the sources:
 // - window events run only through the busy guard and the worker (src/platform): a
 //   bare event run elsewhere lets the user start a second command inside the first;
-// - includes name a file from an include root, never by climbing out of the folder;
+// - includes name a file from an include root, never by climbing out of the folder, and
+//   every quoted include starts from a root name (a name found beside the file is not);
 // - a procedure names itself through ProcedureScope (foundation/ErrorModule), never by
 //   assigning the name the error log records: an assigned name outlives its procedure
 //   and the next failure is logged under it.
@@ -18,13 +19,8 @@
 //   fills widgets from rows already made, at a bounded rate), or in a marked callback
 //   that fills a row too; the marked body is read, not trusted: one that only lets
 //   events run and asks whether to stop, or that makes a file or conversion step itself,
-//   is refused;
-// - a value in foundation/SharedState.h serves two subsystems (folders of src/) or more:
-//   one that a single subsystem uses belongs to that subsystem's own list.
-// - a shared value carries something from one function to another: one that every
-//   function reading it has written first is a local or a return value in disguise;
-// - a shared value is read somewhere in the program: one only written is state nothing
-//   uses, kept in memory and reset for no one.
+//   is refused; comments (// and /* */) and texts are not code to this rule;
+// - the shared values keep their own rules (SharedValueRulesTest.cpp);
 // - a text file for people or other programs (a list, an index, a report, a grid saved
 //   as text) is written through the people writers (foundation/PeopleFiles.h,
 //   FlexGrid::SaveGrid, peopletext::FileBytes), which write each letter as itself and
@@ -46,6 +42,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/SourceCode.h"
 
 namespace {
 
@@ -108,6 +106,69 @@ TEST(SourceRules, IncludesNeverClimbOutOfTheirFolder) {
   const std::vector<Finding> found =
       Scan({"src", "tests", "bench", "tools"}, std::regex(R"(#\s*include\s*"\.\./)"));
   EXPECT_TRUE(found.empty()) << "include from an include root instead:\n" << Describe(found);
+}
+
+// The quoted includes under `root`'s `folders` that do not start from a root name: a
+// folder of src/ (platform, foundation, shell, a subsystem, demo) or, outside src/, also a
+// folder of tests/ (support, fuzz). A name the compiler finds only beside the including
+// file steps around the include roots: "batch/Process.h" written in a file of the
+// platform core builds though the core's root holds no batch folder.
+std::vector<Finding> RootlessIncludes(const fs::path& root, const std::vector<std::string>& folders) {
+  std::set<std::string> sourceRoots, testRoots;
+  for (const auto& entry : fs::directory_iterator(root / "src"))
+    if (entry.is_directory()) sourceRoots.insert(entry.path().filename().string());
+  testRoots = sourceRoots;
+  if (fs::is_directory(root / "tests"))
+    for (const auto& entry : fs::directory_iterator(root / "tests"))
+      if (entry.is_directory()) testRoots.insert(entry.path().filename().string());
+  const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]*)")re");
+  std::vector<Finding> found;
+  for (const std::string& folder : folders) {
+    const std::set<std::string>& roots = folder == "src" ? sourceRoots : testRoots;
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+      std::ifstream in(entry.path());
+      std::string line;
+      std::smatch m;
+      for (int n = 1; std::getline(in, line); ++n) {
+        if (!std::regex_search(line, m, quoted)) continue;
+        const std::string name = m[1].str();
+        const size_t slash = name.find('/');
+        if (slash == std::string::npos || !roots.count(name.substr(0, slash)))
+          found.push_back({fs::relative(entry.path(), root).generic_string(), n, line});
+      }
+    }
+  }
+  return found;
+}
+
+// The check on a small tree: an include of a platform part from the core spelt from its
+// own folder, a name beside the file, a name of a folder that is no root, and a test's
+// include of a source folder's file spelt without its folder are found; includes from a
+// root are not.
+TEST(SourceRules, RootlessIncludesAreFoundInASmallTree) {
+  const fs::path root = fs::temp_directory_path() / ("include-rules-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  for (const char* folder : {"src/platform/batch", "src/a", "tests/support", "tests/a"})
+    fs::create_directories(root / folder);
+  std::ofstream(root / "src/platform/Core.cpp") << "#include \"batch/Process.h\"\n#include \"platform/Paths.h\"\n";
+  std::ofstream(root / "src/a/One.cpp") << "#include \"a/One.h\"\n#include \"One.h\"\n#include <vector>\n"
+                                          "#include \"tests/support/X.h\"\n";
+  std::ofstream(root / "tests/a/OneTest.cpp") << "#include \"support/X.h\"\n#include \"a/One.h\"\n"
+                                                "#include \"X.h\"\n";
+  std::vector<std::string> found;
+  for (const Finding& f : RootlessIncludes(root, {"src", "tests"})) found.push_back(f.file + ":" + std::to_string(f.line));
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{"src/a/One.cpp:2", "src/a/One.cpp:4", "src/platform/Core.cpp:1",
+                                             "tests/a/OneTest.cpp:3"}));
+  fs::remove_all(root);
+}
+
+TEST(SourceRules, IncludesStartFromARootName) {
+  const std::vector<Finding> found = RootlessIncludes(VELDANE_SOURCE_DIR, {"src", "tests", "tools"});
+  EXPECT_TRUE(found.empty()) << "name the included file from an include root (\"platform/batch/Process.h\", "
+                                "\"support/…\"): a name found beside the including file steps around the roots:\n"
+                             << Describe(found);
 }
 
 TEST(SourceRules, ProcedureNamesAreSetOnlyByTheirScope) {
@@ -231,10 +292,12 @@ std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<s
       bool pendingLoop = false;  // a marked loop header whose brace is still to come
       int loopLine = 0;          // that header's line
       bool openCall = false;     // the code line before ended inside a call's arguments
+      sourcecode::Reader reader;  // comments and texts are not code
       std::string line;
       for (int n = 1; std::getline(in, line); ++n) {
-        const size_t comment = line.find("//");
-        const std::string code = line.substr(0, comment);
+        const sourcecode::Reader::Line read = reader.Next(line);
+        const size_t comment = read.lineComment;
+        const std::string& code = read.code;
         lines.push_back(line);
         codes.push_back(code);
         const bool continuesCall = openCall;
@@ -352,6 +415,11 @@ TEST(SourceRules, UnmarkedEventRunsAreFoundInSmallFiles) {
       {"two marked callbacks on one line", "F([&] { Add(); busy.LetEventsRun(); }, [&] { busy.LetEventsRun(); });  // events: x\n",
        {}, {1}},
       {"an unmarked one", "options.step = [&] { busy.LetEventsRunEvery(); };\n", {1}, {}},
+      {"runs inside a block comment", "void F() {\n  /* busy.LetEventsRun();\n  busy.LetEventsRun(); */\n}\n", {}},
+      {"a run after a text holding //", "Show(\"http://host\"); busy.LetEventsRun();\n", {1}},
+      {"a marker inside a text", "for (long r : rows) {  Log(\"// events: rows\");\n  busy.LetEventsRun();\n}\n", {2}},
+      {"a marker inside a block comment", "for (long r : rows) {  /* // events: rows */\n  busy.LetEventsRun();\n}\n",
+       {2}},
   };
   const fs::path root = fs::temp_directory_path() / ("event-rules-" + std::to_string(::getpid()));
   for (const Case& c : cases) {
@@ -400,260 +468,6 @@ TEST(SourceRules, MarkedCallbacksDoMoreThanLetEventsRun) {
                                 "it: move those steps into a job (work::Run, work::RunJob):\n"
                              << Describe(found);
   EXPECT_TRUE(left.empty()) << left;
-}
-
-// The values foundation/SharedState.h declares (VELDANE_SHARED lines) that the sources
-// under src/ use in fewer than two subsystems (the folders of src/), each as
-// "name: folders using it". The header and its .cpp do not count as users, nor does a
-// name in a comment.
-std::vector<std::string> OneSubsystemValues(const fs::path& root) {
-  const fs::path header = root / "src/foundation/SharedState.h";
-  std::vector<std::string> names;
-  {
-    std::ifstream in(header);
-    // The list, the type (a template's arguments may hold commas) and the name.
-    const std::regex declared(R"(^\s*VELDANE_SHARED\s*\(\s*\w+\s*,\s*[^,<]*(<[^>]*>+)?[^,]*,\s*(\w+))");
-    std::string line;
-    std::smatch m;
-    while (std::getline(in, line))
-      if (std::regex_search(line, m, declared)) names.push_back(m[2].str());
-  }
-  std::map<std::string, std::set<std::string>> users;  // name -> folders of src/ using it
-  const std::set<std::string> wanted(names.begin(), names.end());
-  const std::regex word(R"([A-Za-z_]\w*)");
-  for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
-    if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
-    const fs::path relative = fs::relative(entry.path(), root / "src");
-    const std::string file = relative.generic_string();
-    if (file == "foundation/SharedState.h" || file == "foundation/SharedState.cpp") continue;
-    const std::string folder = relative.begin()->string();
-    std::ifstream in(entry.path());
-    std::string line;
-    while (std::getline(in, line)) {
-      const std::string code = line.substr(0, line.find("//"));
-      for (std::sregex_iterator w(code.begin(), code.end(), word), end; w != end; ++w)
-        if (wanted.count(w->str())) users[w->str()].insert(folder);
-    }
-  }
-  std::vector<std::string> found;
-  for (const std::string& name : names) {
-    const std::set<std::string>& folders = users[name];
-    if (folders.size() >= 2) continue;
-    std::string text = name + ":";
-    for (const std::string& f : folders) text += " " + f;
-    found.push_back(text + (folders.empty() ? " (none)" : ""));
-  }
-  return found;
-}
-
-// The check on a small tree: a value two folders use passes, one used by one folder
-// (however many of its files) or by none, or named by another folder only in a
-// comment, is found.
-TEST(SourceRules, OneSubsystemValuesAreFoundInASmallTree) {
-  const fs::path root = fs::temp_directory_path() / ("shared-rules-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  for (const char* folder : {"src/foundation", "src/a", "src/b"}) fs::create_directories(root / folder);
-  std::ofstream(root / "src/foundation/SharedState.h")
-      << "VELDANE_SHARED_LIST(L)\nVELDANE_SHARED(L, std::string, Both);\n"
-         "VELDANE_SHARED(L, int16_t, OnlyA, 1);\nVELDANE_SHARED(L, std::array<bool, 2>, Nobody);\n"
-         "VELDANE_SHARED(L, std::string, CommentedInB);\n";
-  std::ofstream(root / "src/foundation/SharedState.cpp") << "void F() { Both = OnlyA ? \"\" : \"\"; }\n";
-  std::ofstream(root / "src/a/One.cpp") << "void G() { Both += \"x\"; OnlyA = 2; CommentedInB = \"\"; }\n";
-  std::ofstream(root / "src/a/Two.cpp") << "int H() { return OnlyA; }\n";
-  std::ofstream(root / "src/b/Three.cpp") << "void K() { Both.clear(); }  // not CommentedInB nor OnlyA\n";
-  std::ofstream(root / "src/b/Four.cpp") << "bool Nobodys();  // Nobody\n";
-  EXPECT_EQ(OneSubsystemValues(root), (std::vector<std::string>{"OnlyA: a", "Nobody: (none)", "CommentedInB: a"}));
-  fs::remove_all(root);
-}
-
-// Whether `p` declares shared values: foundation/SharedState.h or a folder's <Name>Shared.h.
-bool DeclaresSharedValues(const fs::path& p) {
-  const std::string name = p.filename().string();
-  return name == "SharedState.h" || (name.size() > 8 && name.compare(name.size() - 8, 8, "Shared.h") == 0);
-}
-
-// The names of the shared values declared under `root`/src (VELDANE_SHARED lines).
-std::set<std::string> DeclaredSharedValues(const fs::path& root) {
-  const std::regex declared(R"(^\s*VELDANE_SHARED\s*\(\s*\w+\s*,\s*[^,<]*(<[^>]*>+)?[^,]*,\s*(\w+))");
-  std::set<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
-    if (!entry.is_regular_file() || !DeclaresSharedValues(entry.path())) continue;
-    std::ifstream in(entry.path());
-    std::string line;
-    std::smatch m;
-    while (std::getline(in, line))
-      if (std::regex_search(line, m, declared)) names.insert(m[2].str());
-  }
-  return names;
-}
-
-// How a source line names the shared values: the code without comments and with string
-// literals emptied, each name's position in it, and which of those are writes (an
-// assignment, +=, clear() or assign()).
-struct SharedValueUses {
-  explicit SharedValueUses(const std::set<std::string>& names) {
-    std::string any;
-    for (const std::string& n : names) any += (any.empty() ? "" : "|") + n;
-    word = std::regex(R"(\b()" + any + R"()\b)");
-    write = std::regex(R"(\b()" + any + R"()\s*(=[^=]|\+=|\.clear\(\)|\.assign\())");
-  }
-  static std::string Code(const std::string& line) {
-    static const std::regex literal(R"("(\\.|[^"\\])*")");
-    return std::regex_replace(line.substr(0, line.find("//")), literal, "\"\"");
-  }
-  std::regex word, write;
-};
-
-// The shared values (VELDANE_SHARED lines of foundation/SharedState.h and the folders'
-// <Name>Shared.h) under `root` that no function reads without having written them first
-// in its own body: scratch values that carry nothing between functions, each as
-// "name: file:line" of its first such read. A write is an assignment (=, +=), clear() or
-// assign(); a read on the line of a write but before it (Count = Count + 1) reads what
-// another function left. Comments and string literals do not count. A namespace's brace
-// opens no function: the functions inside it are told apart as at file level.
-std::vector<std::string> ScratchSharedValues(const fs::path& root) {
-  const std::set<std::string> names = DeclaredSharedValues(root);
-  if (names.empty()) return {};
-  const SharedValueUses uses(names);
-  const std::regex& word = uses.word;
-  const std::regex& write = uses.write;
-  const std::regex opensNamespace(R"(\bnamespace\b[^;{]*\{)");
-  std::map<std::string, std::string> scratch;  // name -> its first read after a write
-  std::set<std::string> carried;               // names some function reads as it finds them
-  for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
-    if (!entry.is_regular_file() || !IsSource(entry.path()) || DeclaresSharedValues(entry.path())) continue;
-    const std::string relative = fs::relative(entry.path(), root).generic_string();
-    std::ifstream in(entry.path());
-    std::string line;
-    int depth = 0;
-    std::set<std::string> written;  // in the function being read
-    for (int n = 1; std::getline(in, line); ++n) {
-      const std::string code = SharedValueUses::Code(line);
-      std::set<long> writes;
-      for (std::sregex_iterator w(code.begin(), code.end(), write), end; w != end; ++w) writes.insert(w->position());
-      for (std::sregex_iterator w(code.begin(), code.end(), word), end; w != end; ++w) {
-        if (writes.count(w->position())) continue;
-        if (written.count(w->str())) scratch.emplace(w->str(), relative + ":" + std::to_string(n));
-        else carried.insert(w->str());
-      }
-      if (depth > 0)
-        for (std::sregex_iterator w(code.begin(), code.end(), write), end; w != end; ++w) written.insert((*w)[1].str());
-      // The namespace's own brace is passed over; its closing one, met at file level,
-      // changes nothing.
-      bool namespaceBrace = std::regex_search(code, opensNamespace);
-      for (char c : code) {
-        if (c == '{' && namespaceBrace) {
-          namespaceBrace = false;
-          continue;
-        }
-        if (c == '{') ++depth;
-        if (c == '}' && depth > 0 && --depth == 0) written.clear();
-      }
-    }
-  }
-  std::vector<std::string> found;
-  for (const auto& [name, where] : scratch)
-    if (!carried.count(name)) found.push_back(name + ": " + where);
-  return found;
-}
-
-// The check on a small tree: a value written and then read in one function, and read
-// nowhere else, is found; one another function reads as it finds it, one read before the
-// write on the write's line, and one named only in a comment or a text are not.
-TEST(SourceRules, ScratchSharedValuesAreFoundInASmallTree) {
-  const fs::path root = fs::temp_directory_path() / ("scratch-rules-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  for (const char* folder : {"src/foundation", "src/a"}) fs::create_directories(root / folder);
-  std::ofstream(root / "src/foundation/SharedState.h")
-      << "VELDANE_SHARED_LIST(L)\nVELDANE_SHARED(L, std::string, Scratch);\nVELDANE_SHARED(L, long, Counter);\n";
-  std::ofstream(root / "src/a/AShared.h") << "VELDANE_SHARED(AValues, std::string, Carried);\n"
-                                             "VELDANE_SHARED(AValues, std::string, Cleared);\n";
-  std::ofstream(root / "src/a/One.cpp")
-      << "void F() {\n  Scratch = Read();\n  Show(Scratch);\n  Carried = \"x\";\n  Use(Carried);\n}\n"
-         "void G() {\n  Counter = Counter + 1;\n  Show(Carried);  // Cleared\n  Text(\"Cleared\");\n}\n"
-         "void H() {\n  if (x) {\n    Cleared.clear();\n  }\n  Cleared += \"y\";\n  Show(Cleared);\n}\n";
-  EXPECT_EQ(ScratchSharedValues(root), (std::vector<std::string>{"Cleared: src/a/One.cpp:17", "Scratch: src/a/One.cpp:3"}));
-  fs::remove_all(root);
-}
-
-// Functions inside a namespace are told apart as at file level: a value one of them
-// writes and the next reads as it finds it is carried, not scratch; one written and
-// read within one function there still is.
-TEST(SourceRules, ScratchSharedValuesAreFoundInsideANamespace) {
-  const fs::path root = fs::temp_directory_path() / ("scratch-namespace-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "src/a");
-  std::ofstream(root / "src/a/AShared.h") << "VELDANE_SHARED(AValues, long, Count);\n"
-                                             "VELDANE_SHARED(AValues, std::string, Scratch);\n";
-  std::ofstream(root / "src/a/One.cpp")
-      << "namespace a {\nnamespace {\nvoid Store(long n) { Count = n; }\n}  // namespace\n"
-         "long Read() {\n  return Count;\n}\nvoid F() {\n  Scratch = Text();\n  Show(Scratch);\n}\n}  // namespace a\n";
-  EXPECT_EQ(ScratchSharedValues(root), (std::vector<std::string>{"Scratch: src/a/One.cpp:10"}));
-  fs::remove_all(root);
-}
-
-// The shared values declared under `root` that no source under src/ reads: only written
-// (assigned, cleared), or not named at all outside their declaration. A test's reads do
-// not count: what the program never reads the user never sees.
-std::vector<std::string> UnreadSharedValues(const fs::path& root) {
-  const std::set<std::string> names = DeclaredSharedValues(root);
-  if (names.empty()) return {};
-  const SharedValueUses uses(names);
-  std::set<std::string> read;
-  for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
-    if (!entry.is_regular_file() || !IsSource(entry.path()) || DeclaresSharedValues(entry.path())) continue;
-    std::ifstream in(entry.path());
-    std::string line;
-    while (std::getline(in, line)) {
-      const std::string code = SharedValueUses::Code(line);
-      std::set<long> writes;
-      for (std::sregex_iterator w(code.begin(), code.end(), uses.write), end; w != end; ++w) writes.insert(w->position());
-      for (std::sregex_iterator w(code.begin(), code.end(), uses.word), end; w != end; ++w)
-        if (!writes.count(w->position())) read.insert(w->str());
-    }
-  }
-  std::vector<std::string> found;
-  for (const std::string& name : names)
-    if (!read.count(name)) found.push_back(name);
-  return found;
-}
-
-// The check on a small tree: a value read after its write, one read on the right of an
-// assignment, one read as an argument pass; one only assigned, one only cleared, one
-// named only in a comment or a text, and one declared and never named are found.
-TEST(SourceRules, UnreadSharedValuesAreFoundInASmallTree) {
-  const fs::path root = fs::temp_directory_path() / ("unread-rules-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  for (const char* folder : {"src/foundation", "src/a"}) fs::create_directories(root / folder);
-  std::ofstream(root / "src/foundation/SharedState.h")
-      << "VELDANE_SHARED_LIST(L)\nVELDANE_SHARED(L, std::string, Shown);\nVELDANE_SHARED(L, long, Counted);\n"
-         "VELDANE_SHARED(L, std::string, Passed);\nVELDANE_SHARED(L, std::string, OnlySet);\n";
-  std::ofstream(root / "src/a/AShared.h") << "VELDANE_SHARED(AValues, std::vector<int>, OnlyCleared);\n"
-                                             "VELDANE_SHARED(AValues, bool, Commented);\n"
-                                             "VELDANE_SHARED(AValues, std::string, Never);\n";
-  std::ofstream(root / "src/a/One.cpp")
-      << "void F() {\n  Shown = Read();\n  OnlySet = Shown;\n  Counted = Counted + 1;\n  Use(Passed);\n}\n"
-         "void G() {\n  OnlyCleared.clear();\n  Commented = true;  // if (Commented)\n  Text(\"Never\");\n}\n";
-  fs::create_directories(root / "tests/a");
-  std::ofstream(root / "tests/a/OneTest.cpp") << "TEST(A, B) { EXPECT_EQ(OnlySet, \"\"); }\n";
-  EXPECT_EQ(UnreadSharedValues(root), (std::vector<std::string>{"Commented", "Never", "OnlyCleared", "OnlySet"}));
-  fs::remove_all(root);
-}
-
-TEST(SourceRules, SharedValuesAreReadByTheProgram) {
-  std::string list;
-  for (const std::string& f : UnreadSharedValues(VELDANE_SOURCE_DIR)) list += f + "\n";
-  EXPECT_TRUE(list.empty()) << "a shared value nothing in the program reads is state for no one: remove it, and "
-                               "let a test assert what the user sees instead:\n"
-                            << list;
-}
-
-TEST(SourceRules, SharedValuesCarrySomethingBetweenFunctions) {
-  std::string list;
-  for (const std::string& f : ScratchSharedValues(VELDANE_SOURCE_DIR)) list += f + "\n";
-  EXPECT_TRUE(list.empty()) << "a shared value that every function reading it writes first carries nothing: make it "
-                               "a local, or hand it on as a return value or a request field:\n"
-                            << list;
 }
 
 // Every text write outside the platform layer that does not go through a people writer,
@@ -809,101 +623,6 @@ TEST(SourceRules, BypassingFillsAreFoundInSmallTexts) {
   std::vector<long> foundLines;
   for (const Finding& f : BypassingFills(lines)) foundLines.push_back(f.line);
   EXPECT_EQ(foundLines, (std::vector<long>{1, 2, 3, 4, 5}));
-}
-
-// The shared values that stay shared though one window's files alone name them: state the
-// window finds again at its next opening, which a member of the window would lose.
-struct OutlivesItsWindow {
-  const char* name;
-  const char* why;
-};
-constexpr OutlivesItsWindow kOutliveTheirWindow[] = {
-    {"AssetsCarriedOver", "the asset window's variables as its last opening left them"},
-    {"AssetPackageFolder", "the packager's folder and its batch lines survive closing until the program ends"},
-    {"ReskinPackageFolder", "the packager's folder and its batch lines survive closing until the program ends"},
-    {"StockPinned", "pinned available stock is listed again at each opening of the scenario editor"},
-    {"AvailableStockNames", "the pinned available stock, listed again at each opening of the scenario editor"},
-    {"AvailableStockBlueprintIDs", "the pinned available stock, listed again at each opening of the scenario editor"},
-    {"AvailableStockFiles", "the pinned available stock, listed again at each opening of the scenario editor"},
-    {"TimetableWarningAccepted", "the timetable warning is accepted once for the whole run"},
-};
-
-// The window a source file belongs to: the longest name of a window class of its folder
-// (a header frm*.h or dlg*.h there) that begins the file's name (frmAssetsFiles.cpp is
-// frmAssets's), or empty.
-std::string WindowOf(const fs::path& file) {
-  const std::string stem = file.stem().string();
-  std::string window;
-  for (const auto& entry : fs::directory_iterator(file.parent_path())) {
-    const std::string name = entry.path().stem().string();
-    if (entry.path().extension() != ".h" || !(name.rfind("frm", 0) == 0 || name.rfind("dlg", 0) == 0)) continue;
-    if (stem.rfind(name, 0) == 0 && name.size() > window.size()) window = name;
-  }
-  return window;
-}
-
-// The shared values under `root` that only the files of one window name (in code, not in
-// a comment or a text), each as "name: window", unless `outliving` holds it: one window's
-// state belongs in the window.
-std::vector<std::string> OneWindowValues(const fs::path& root, const std::set<std::string>& outliving) {
-  const std::set<std::string> names = DeclaredSharedValues(root);
-  if (names.empty()) return {};
-  const SharedValueUses uses(names);
-  std::map<std::string, std::set<std::string>> windows;  // name -> the windows of the files naming it
-  for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
-    if (!entry.is_regular_file() || !IsSource(entry.path()) || DeclaresSharedValues(entry.path())) continue;
-    std::ifstream in(entry.path());
-    std::string line;
-    const std::string window = WindowOf(entry.path());
-    while (std::getline(in, line)) {
-      const std::string code = SharedValueUses::Code(line);
-      for (std::sregex_iterator w(code.begin(), code.end(), uses.word), end; w != end; ++w)
-        windows[w->str()].insert(window);
-    }
-  }
-  std::vector<std::string> found;
-  for (const auto& [name, in] : windows)
-    if (in.size() == 1 && !in.begin()->empty() && !outliving.count(name)) found.push_back(name + ": " + *in.begin());
-  return found;
-}
-
-// The check on a small tree: a value named by a window's own file and by another file of
-// that window is found; one a second window or a file of no window names, one the table
-// lets outlive its window, and one named elsewhere only in a comment are not.
-TEST(SourceRules, OneWindowValuesAreFoundInASmallTree) {
-  const fs::path root = fs::temp_directory_path() / ("window-rules-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "src/a");
-  const std::pair<const char*, const char*> files[] = {
-      {"AShared.h", "VELDANE_SHARED(AValues, bool, Mode);\nVELDANE_SHARED(AValues, bool, Both);\n"
-                    "VELDANE_SHARED(AValues, bool, WithLogic);\nVELDANE_SHARED(AValues, bool, Carried);\n"},
-      {"frmA.h", "class frmA {};\n"},
-      {"frmB.h", "class frmB {};\n"},
-      {"frmA.cpp", "void F() { Mode = true; Both = true; WithLogic = Carried; }\n"},
-      {"frmAFiles.cpp", "bool G() { return Mode || Carried; }\n"},
-      {"frmB.cpp", "bool H() { return Both; }  // Mode\n"},
-      {"Logic.cpp", "bool K() { return WithLogic; }\n"},
-  };
-  for (const auto& [name, text] : files) std::ofstream(root / "src/a" / name) << text;
-  EXPECT_EQ(OneWindowValues(root, {"Carried"}), (std::vector<std::string>{"Mode: frmA"}));
-  fs::remove_all(root);
-}
-
-TEST(SourceRules, SharedValuesServeMoreThanOneSubsystemOrWindow) {
-  const std::vector<std::string> found = OneSubsystemValues(VELDANE_SOURCE_DIR);
-  std::string list;
-  for (const std::string& f : found) list += f + "\n";
-  EXPECT_TRUE(found.empty()) << "move each value one subsystem alone uses to that subsystem's list "
-                                "(<folder>/<Name>Shared.h), and delete one used by none:\n"
-                             << list;
-  std::set<std::string> outliving;
-  for (const OutlivesItsWindow& o : kOutliveTheirWindow) outliving.insert(o.name);
-  list.clear();
-  for (const std::string& f : OneWindowValues(VELDANE_SOURCE_DIR, outliving)) list += f + "\n";
-  EXPECT_TRUE(list.empty()) << "a shared value one window alone reads and writes is that window's: make it a member "
-                               "of the window (or a request or result field); what must outlive the window goes in "
-                               "kOutliveTheirWindow, saying why:\n"
-                            << list;
 }
 
 }  // namespace

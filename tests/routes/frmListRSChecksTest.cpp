@@ -284,8 +284,6 @@ TEST_F(ListChecks, SubstitutionRewritesTheItemInRouteAndScenarioTiles) {
   EXPECT_FALSE(fs::exists(none.string() + ".bak"));
   EXPECT_EQ(TempFolders::ReadFile(folders_.ProgramNative() / "TempFiles" / "+000001+000000.xml"), "stale");
   EXPECT_FALSE(w.List1->IsSelected(1));
-  EXPECT_EQ(ListedItemKind, 1);
-  EXPECT_EQ(ListedBlueprintID, "Scenery\\Tree.xml");
 }
 
 TEST_F(ListChecks, SubstitutionRefusalsChangeNothing) {
@@ -308,7 +306,6 @@ TEST_F(ListChecks, SubstitutionRefusalsChangeNothing) {
   w.List1->SetIsSelected(1, true);
   AnswerDialog("New", "NP", "Oak.xml", 0, false);
   run([](ui::Script&) {});
-  EXPECT_FALSE(SubstituteCancelled);
   w.List1->SetIsSelected(1, true);
   WhenOpen<dlgMissShape>([](dlgMissShape* d) { d->close(); });
   run([](ui::Script&) {});
@@ -316,7 +313,6 @@ TEST_F(ListChecks, SubstitutionRefusalsChangeNothing) {
   w.List1->SetIsSelected(1, true);
   AnswerDialog("New", "NP", "Oak.xml", 3);
   run([](ui::Script& s) { s.Answer(ui::vbOK, "can not be substituted by this program"); });
-  EXPECT_FALSE(TrackItemChosen);
   // An empty substitute product asks; No ends.
   w.List1->SetIsSelected(1, true);
   AnswerDialog("New", "", "Oak.xml");
@@ -408,7 +404,7 @@ TEST_F(ListChecks, RemovalCutsSceneryEntitiesAndEmptiesLoftReferences) {
   EXPECT_EQ(refs[0].blueprintId, "Scenery\\Bush.xml");
   EXPECT_EQ(fs::last_write_time(other), otherTime);
   EXPECT_EQ(TempFolders::ReadFile(scenarioTile), scenarioBefore);  // scenarios are not touched
-  EXPECT_TRUE(RouteTilesEdited);
+  EXPECT_TRUE(w.HandBack()->tilesEdited);
   {
     ui::Script script;
     script.Answer(ui::vbOK, "The requested changes have been made.");
@@ -554,14 +550,10 @@ TEST_F(ListChecks, PreloadListIsRebuiltWithBackup) {
 // ---- the dialog ----------------------------------------------------------------------------
 
 TEST_F(ListChecks, DialogShowsTheListedItemAndHandsBackTheSubstitute) {
-  ListedProvider = "Kuju";
-  ListedProduct = "RS";
-  ListedBlueprintID = "Loft\\Wall.xml";
-  ListedItemKind = 2;
-  dlgMissShape* d = ui::LoadWindow<dlgMissShape>();
+  dlgMissShape* d = ui::LoadWindow<dlgMissShape>(dlgMissShape::Request{"Kuju", "RS", "Loft\\Wall.xml", 2});
+  const std::shared_ptr<const dlgMissShape::Result> result = d->HandBack();
   EXPECT_EQ(d->Text3->text().toStdString(), "Loft\\Wall.xml");
   EXPECT_TRUE(d->Option1[1]->isChecked());
-  EXPECT_EQ(TileFolder, "\\Networks\\Loft Tiles");
   // A file below Assets fills the three boxes; one elsewhere leaves them.
   {
     ui::Script script;
@@ -582,10 +574,12 @@ TEST_F(ListChecks, DialogShowsTheListedItemAndHandsBackTheSubstitute) {
   d->Text6[2]->setText("Walls\\Brick.BIN");
   d->OKButton->click();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(SubstituteProvider, "Typed");
-  EXPECT_EQ(SubstituteBlueprintID, "Walls\\Brick.BIN");  // capitals are passed on unchanged
-  EXPECT_EQ(ItemBlueprintID, "Loft\\Wall.xml");
-  EXPECT_FALSE(SubstituteCancelled);
+  EXPECT_TRUE(result->accepted);
+  EXPECT_EQ(result->substituteProvider, "Typed");
+  EXPECT_EQ(result->substituteBlueprintId, "Walls\\Brick.BIN");  // capitals are passed on unchanged
+  EXPECT_EQ(result->itemBlueprintId, "Loft\\Wall.xml");
+  EXPECT_EQ(result->tileFolder, "\\Networks\\Loft Tiles");
+  EXPECT_FALSE(result->trackItem);
 }
 
 // Runs `during` once, at the first event pass while a check of `w` runs with its
@@ -732,12 +726,13 @@ TEST_F(ListChecks, TheChosenKindPicksTheTileFolder) {
     SCOPED_TRACE("kind " + std::to_string(kind));
     for (const fs::path& tile : kinds) WriteTile(tile, {kTree});
     WriteTile(scenarioTile, {kTree});
-    ListedItemKind = 3;
     frmListRS& w = List(1, {Cell("Kuju", "RS", "Scenery\\Bush", " (Loft Item)"), Cell("Kuju", "RS", "Scenery\\Tree", " (Other)")});
     w.List1->SetIsSelected(1, true);
     w.List1->SetIsSelected(2, true);
     int preselected = -1;
+    std::string listed;
     WhenOpen<dlgMissShape>([&, kind](dlgMissShape* d) {
+      listed = d->Text3->text().toStdString();
       for (int i = 0; i < 4; ++i)
         if (d->Option1[static_cast<size_t>(i)]->isChecked()) preselected = i;
       d->Text6[0]->setText("New");
@@ -751,7 +746,7 @@ TEST_F(ListChecks, TheChosenKindPicksTheTileFolder) {
     RouteListChecks::Of(w)->Command6_Click();
     EXPECT_EQ(preselected, 1);  // the loft label of row 1; row 2's label is unknown
     EXPECT_EQ(w.List1->SelectedRows(), 0);
-    EXPECT_EQ(ListedBlueprintID, "Scenery\\Tree.xml");
+    EXPECT_EQ(listed, "Scenery\\Tree.xml");
     for (int k = 0; k < 3; ++k) EXPECT_EQ(Read(kinds[k])[0].blueprintId, k == kind ? "Oak.xml" : "Scenery\\Tree.xml");
     EXPECT_EQ(Read(scenarioTile)[0].blueprintId, "Oak.xml");
     CloseForGood(&w);

@@ -142,10 +142,9 @@ TEST_F(ListWindow, EachModeSetsItsButtonsAtLoadAndActivation) {
                            w.Command15, w.Command16, w.Command17, w.Command18, w.Command19, w.Command20,
                            w.Command21, w.Command22, w.Command23, w.Command24})
       EXPECT_TRUE(b->isEnabled());
-    InvalidScenarioMode = true;
+    w.SetInvalidScenarioMode(true);
     w.Form_Activate();
-    EXPECT_EQ(w.Command12->isHidden(), c.mode == 11 || c.mode == 14) << "Command12 follows InvalidScenarioMode";
-    InvalidScenarioMode = false;
+    EXPECT_EQ(w.Command12->isHidden(), c.mode == 11 || c.mode == 14) << "Command12 follows the invalid-scenario mode";
     gridMode = 0;
     CloseForGood(&w);
     ASSERT_FALSE(frmListRS::IsLoaded());
@@ -625,12 +624,11 @@ TEST_F(ListWindow, SaveWritesTheFormatOfTheEndingAndLoadsBack) {
 }
 
 TEST_F(ListWindow, Modes4And8ProposeTheRouteFileName) {
-  ReportFileStem = "Westway";
-  ReportFileSuffix = "_GeoShapes.csv";
   for (int16_t mode : {4, 8, 1}) {
     gridMode = mode;
     ui::Script script;
     script.File("");
+    W().ProposeReportFile("Westway_GeoShapes.csv");
     W().Command7_Click();
     EXPECT_EQ(W().DialogFileName(), mode == 1 ? "" : "Westway_GeoShapes.csv") << mode;
     CloseForGood(&W());
@@ -693,9 +691,11 @@ TEST_F(ListWindow, PrintShowsThePreviewOfTheGridAndPrintsToPdf) {
   W().Command1_Click();  // printing after the duplicate removal prints the reduced list
   const fs::path pdf = tmp.Root() / "list.pdf";
   bool shown = false;
+  int source = 0;
   QTimer::singleShot(0, [&] {
     fEZPrint* p = fEZPrint::Instance();
     shown = p->isVisible() && p->isModal();
+    source = p->Handed().source;
     p->Command1_Click();
     ui::Script script;
     script.Print(true, paths::ToInternal(pdf));
@@ -704,7 +704,7 @@ TEST_F(ListWindow, PrintShowsThePreviewOfTheGridAndPrintsToPdf) {
   });
   W().Command4_Click();
   EXPECT_TRUE(shown);
-  EXPECT_EQ(PrintSource, 2);
+  EXPECT_EQ(source, 2);
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_GE(PdfPageCount(pdf), 2);
 }

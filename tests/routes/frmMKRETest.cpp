@@ -101,10 +101,8 @@ TEST_F(WorldEditorMarkersTest, TheRouteListKeepsNamesAsTheFileHoldsThem) {
   // The folders' order, not sorted by name.
   EXPECT_EQ(rows, (std::vector<std::string>{"No Own Blueprint\tRouteA", "Tom &amp; Jerry\tRouteB", "Bad Provider\tRouteC"}));
   EXPECT_EQ(ids, (std::vector<std::string>{"RouteA", "RouteB", "RouteC"}));
-  EXPECT_EQ(RouteNames(1), "Tom &amp; Jerry");
   // What the list shows is the name a person reads, decoded once.
   EXPECT_EQ(w->List1->item(1)->text().toStdString().substr(0, 12), "Tom & Jerry ");
-  EXPECT_EQ(RouteFolders.Count(), 3);
   Choose(w, 1);
   // Shown as a person reads the name: the label marks no shortcut, so "&" stands alone.
   EXPECT_EQ(w->Label6->text().toStdString(), "Adding Markers to Tom & Jerry");

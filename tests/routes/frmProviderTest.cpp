@@ -119,9 +119,6 @@ TEST_F(ProviderWindowTest, LoadingListsRoutesByIdentifierAndProductFoldersTwoLev
   TempFolders::WriteFile(sim_ / "Assets" / "Zeta" / "file.txt", "not a folder");
   frmProvider* w = Open();
   EXPECT_EQ(Rows(w->List1), (std::vector<std::string>{"Bravo & Co|Bravo-ID", "Nom|Alpha-ID"}));
-  ASSERT_EQ(RouteFolders.Count(), 2);
-  EXPECT_EQ(RouteFolders(0), "Alpha-ID");  // the folders' order, not the grid's
-  EXPECT_EQ(RouteNames(1), "Bravo & Co");
   // Exactly two levels below Assets, sorted by provider.
   auto products = Rows(w->List3);
   std::sort(products.begin(), products.end());
@@ -166,7 +163,9 @@ TEST_F(ProviderWindowTest, ShowProvidersTicksWhatIsThereAndReportsWhatIsNot) {
   Product("Spare", "Unused");
   frmProvider* w = Open();
   Choose(w, "RouteA");  // the copy's row comes first by name
-  EXPECT_EQ(PrintHeading, "Copy");
+  w->Command7_Click();  // the chosen route's name is the printed grid's footer
+  EXPECT_EQ(fEZPrint::Instance()->Handed().heading, "Copy");
+  CloseForGood(fEZPrint::Instance());
   EXPECT_EQ(Rows(w->List3), (std::vector<std::string>{"X|Kuju|RailSimulator", "|Other|Pack", "X|Smith & Sons|Lines",
                                                       "|Spare|Unused"}));
   ASSERT_TRUE(frmReport::IsLoaded());
@@ -278,7 +277,7 @@ TEST_F(ProviderWindowTest, TicksHideUnusedAndPrintTheRowsShown) {
   for (long r = 1; r < w->List3->Rows(); ++r) hidden.push_back(w->List3->RowHidden(r));
   EXPECT_EQ(hidden, (std::vector<bool>{false, true, false, true}));
   w->Command7_Click();
-  EXPECT_EQ(PrintSource, fEZPrint::kProviderGrid);
+  EXPECT_EQ(fEZPrint::Instance()->Handed().source, fEZPrint::kProviderGrid);
   fEZPrint* preview = fEZPrint::Instance();
   preview->Command1->click();
   QPrinter printer(QPrinter::HighResolution);

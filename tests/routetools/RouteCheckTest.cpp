@@ -41,6 +41,7 @@ class RouteCheckTest : public ScanRouteWindowTest {
       frmListRS* r = frmListRS::Instance();
       const Shown s = ReadResult(r);
       results_.push_back(s);
+      proposed_.push_back(r->ProposedReportFile());
       if (OnResult) OnResult(s);
       // Shown modal as the check shows it, then closed by the user.
       r->setWindowModality(Qt::ApplicationModal);
@@ -64,6 +65,7 @@ class RouteCheckTest : public ScanRouteWindowTest {
   }
 
   std::vector<Shown> results_;
+  std::vector<std::string> proposed_;  // the report file each shown list proposes
   std::vector<std::string> reports_;
   std::function<void(const Shown&)> OnResult;
 };
@@ -186,7 +188,8 @@ TEST_F(RouteCheckTest, WholeCheckShowsEveryListInTurnAndSavesThemForThePackager)
   ASSERT_NE(sounds, nullptr);
   EXPECT_NE(std::find(sounds->rows.begin(), sounds->rows.end(), Asset("Audio\\Scenery\\Birds1.wav")),
             sounds->rows.end());
-  EXPECT_EQ(ReportFileSuffix, "_Sounds.csv");
+  ASSERT_FALSE(proposed_.empty());
+  EXPECT_TRUE(proposed_.back().ends_with("_Sounds.csv")) << proposed_.back();
   EXPECT_TRUE(Usable());
 }
 
@@ -323,7 +326,7 @@ TEST_F(RouteCheckTest, DuringTheScanOnlyAbortTakesTheUsersClicks) {
 
 TEST_F(RouteCheckTest, AStrayAbortAndAnEarlierTileEditNeverEndALaterCheck) {
   ScanAborted = true;  // pressed while nothing ran
-  RouteTilesEdited = true;
+  frmListRS::Instance()->NoteTilesEdited();  // in the grid of an earlier check
   {
     ui::Script script;
     script.Answer(ui::vbOK, "Could not be found")
@@ -367,7 +370,6 @@ TEST_F(RouteCheckTest, AnEmptyRouteHasNothingMissingAndNoSoundQuestion) {
   EXPECT_EQ(Find("Following Asset(s) were missing"), nullptr);
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_EQ(reports_[0], "No missing textures detected");
-  EXPECT_EQ(ReportFileStem, "Bare Route");
   EXPECT_TRUE(Usable());
 }
 

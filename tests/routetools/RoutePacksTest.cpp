@@ -24,6 +24,8 @@
 #include "routetools/RouteToolsShared.h"
 #include "routetools/RouteWindowFixture.h"
 #include "routetools/RouteWindowPacks.h"
+#include "routes/frmProvider.h"
+#include "platform/SingleWindow.h"
 #include "platform/Paths.h"
 #include "support/TempFolders.h"
 #include "support/ReadOnlyFolder.h"
@@ -298,7 +300,6 @@ TEST_F(RoutePacksTest, WithoutAPickedPairTheUserIsToldAndNothingRuns) {
 
 TEST_F(RoutePacksTest, AbortEndsTheScanWithTheWindowUsableAndNoList) {
   ScanAborted = true;         // a stray press from before never ends this run at once
-  RouteTilesEdited = true;
   std::vector<std::string> kinds;
   w_->Packs().TileStarted = [&](const std::string& kind, const std::string&) {
     kinds.push_back(kind);
@@ -311,7 +312,6 @@ TEST_F(RoutePacksTest, AbortEndsTheScanWithTheWindowUsableAndNoList) {
   };
   UsedOfJunctionKit();
   EXPECT_TRUE(used_.empty());
-  EXPECT_FALSE(RouteTilesEdited);
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "(Road Item)"), 0);
   EXPECT_TRUE(Usable());
   EXPECT_FALSE(Button(23)->isEnabled());
@@ -404,6 +404,24 @@ TEST_F(RouteDeletionTest, TwoRoutesWithOneNameListThePairsOfBoth) {
   w->Controls().Command[14]->click();
   EXPECT_EQ(Grid(w), (std::vector<std::string>{"|", "Abe|First", "Zed|Last"}));
   EXPECT_TRUE(w->Controls().Command[22]->isEnabled());
+}
+
+// Show Provider reads the routes the route window's own load listed: another window
+// listing routes meanwhile (the provider list editor lists them by their DevString,
+// which names no folder) changes nothing of it.
+TEST_F(RouteDeletionTest, ShowProviderReadsTheRouteWindowsOwnRouteList) {
+  WriteRoute(Folder('c'), PropertiesXml("cRouteProperties", "dev-c", {{"English", "Own Line"}},
+                                        "\t<RBlueprintSetPreLoad>\r\n\t\t<iBlueprintLibrary-cBlueprintSetID>\r\n"
+                                        "\t\t\t<Provider d:type=\"cDeltaString\">Abe</Provider>\r\n"
+                                        "\t\t\t<Product d:type=\"cDeltaString\">First</Product>\r\n"
+                                        "\t\t</iBlueprintLibrary-cBlueprintSetID>\r\n\t</RBlueprintSetPreLoad>\r\n"));
+  frmDelRoute* w = Open();
+  CloseForGood(ui::LoadWindow<frmProvider>());
+  Click(w, RowOf(w, "Own Line"));
+  ui::Script script;  // no failure to read another folder's properties
+  w->Controls().Command[14]->click();
+  EXPECT_EQ(Grid(w), (std::vector<std::string>{"|", "Abe|First"}));
+  EXPECT_TRUE(script.Shown().empty());
 }
 
 TEST_F(RouteDeletionTest, YesDeletesOnlyTheSelectedRoutesFolderAndRowNoKeepsIt) {

@@ -188,7 +188,8 @@ TEST_F(RouteWalks, TheWindowRunsWhileAScenarioIsReadAndEveryScenarioComesInOrder
         const std::string name = "Run " + Id(n);
         list += "\t" + Id(n) + "\t" + name + std::string(70 - name.size(), ' ') + "Career\r\n";
       }
-      EXPECT_EQ(PrintText, list + "\r\n");
+      ASSERT_TRUE(frmReport::IsLoaded());
+      EXPECT_EQ(frmReport::Instance()->Text(), list + "\r\n");
     }
     CloseForGood(w);
     if (frmReport::IsLoaded()) CloseForGood(frmReport::Instance());
@@ -211,7 +212,7 @@ TEST_F(RouteWalks, ACloseDuringTheLoadEndsItAtTheRouteItWaitsFor) {
   const std::vector<std::string> rows = Rows(w);
   ASSERT_LE(rows.size(), 20u);
   for (size_t n = 0; n < rows.size(); ++n) EXPECT_EQ(rows[n], "Route " + Id(static_cast<int>(n)) + "\t" + Numbered(static_cast<int>(n)));
-  EXPECT_EQ(RouteFolders.Count(), static_cast<long>(rows.size()));
+  EXPECT_EQ(w->Logic().State().ListedRoutes.size(), rows.size());
 }
 
 // Forty routes checked ahead on the pool, every sixth not well-formed and every sixth

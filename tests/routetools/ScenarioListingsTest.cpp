@@ -142,7 +142,6 @@ TEST_F(ScenarioListings, PrintListOfAllRoutesAndScenarios) {
                                entry("id-5", "standard run", "Standard") + entry("id-7", "Quick", "Quick Drive") +
                                entry("id-8", "Odd one", "") + entry("id-9", "Career day", "Career") + "\r\n" +
                                "Empty\t" + Folder('c') + "\r\n\r\n";
-  EXPECT_EQ(PrintText, expected);
   ASSERT_TRUE(frmReport::IsLoaded());
   EXPECT_EQ(InternalPathsIn(frmReport::Instance()->Text()), expected);
   EXPECT_TRUE(frmReport::Instance()->isVisible());
@@ -165,7 +164,7 @@ TEST_F(ScenarioListings, TableOfScenarioTypes) {
                                "Classes" + std::string(43, ' ') + "   1\t\t   1\t\t   2\t\t   1\t\t   1\r\n" +
                                "Empty" + std::string(45, ' ') + "   0\t\t   0\t\t   0\t\t   0\t\t   0\r\n" +
                                std::string(50, 'L') + "   1\t\t   0\t\t   0\t\t   0\t\t   0\r\n";
-  EXPECT_EQ(PrintText, expected);
+  ASSERT_TRUE(frmReport::IsLoaded());
   EXPECT_EQ(InternalPathsIn(frmReport::Instance()->Text()), expected);
 }
 
@@ -178,8 +177,10 @@ TEST_F(ScenarioListings, PrintListTakesEveryScenarioOfARoute) {
   }
   frmDelRoute* w = Open();
   w->Logic().Command12_Click();
-  EXPECT_NE(PrintText.find("\t204\tN"), std::string::npos);
-  EXPECT_EQ(std::count(PrintText.begin(), PrintText.end(), '\n'), 1 + 205 + 1);
+  ASSERT_TRUE(frmReport::IsLoaded());
+  const std::string listed = frmReport::Instance()->Text();
+  EXPECT_NE(listed.find("\t204\tN"), std::string::npos);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 1 + 205 + 1);
 }
 
 TEST_F(ScenarioListings, ExitDuringAPrintListStopsItAndThenCloses) {
@@ -193,7 +194,6 @@ TEST_F(ScenarioListings, ExitDuringAPrintListStopsItAndThenCloses) {
   // Exit arrives at the command's first pause for events: no route is read (so no message
   // about the first route's missing Scenarios folder), no list, no report.
   w->Logic().Command12_Click();
-  EXPECT_TRUE(PrintText.empty());
   EXPECT_EQ(w->Controls().List4->count(), 0);
   EXPECT_FALSE(frmReport::IsLoaded());
   EXPECT_TRUE(frmDelRoute::IsLoaded());  // not destroyed under the running command
@@ -220,7 +220,6 @@ TEST_F(ScenarioListings, DuringAPrintListOnlyExitTakesTheUsersClicks) {
   w->Logic().Command12_Click();
   EXPECT_TRUE(waitCursor);
   EXPECT_EQ(typesClicks, 0);
-  EXPECT_TRUE(PrintText.empty());
   EXPECT_FALSE(frmReport::IsLoaded());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   Settle();

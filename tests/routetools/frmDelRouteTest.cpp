@@ -39,12 +39,12 @@ TEST_F(RouteWindowTest, ListsRoutesByNameAndSkipsWhatIsNoRoute) {
   // "Route Folder" stands over the rows' folder column.
   EXPECT_EQ(layoutcheck::ColumnProblems(w->Controls().List1, w->Controls().Label[2]), "");
   EXPECT_EQ(Text(w->Controls().Label[7]), "6");
-  // The tables keep the folder order.
-  ASSERT_EQ(RouteNames.Count(), 6);
-  EXPECT_EQ(RouteNames(0), "beta Line");
-  EXPECT_EQ(RouteFolders(0), Folder('a'));
-  EXPECT_EQ(RouteNames(4), "Vall\xe9" "e");
-  EXPECT_EQ(RouteFolders(5), Folder('f'));
+  // The window's route table keeps the folder order.
+  const auto& listed = w->Logic().State().ListedRoutes;
+  ASSERT_EQ(listed.size(), 6u);
+  EXPECT_EQ(listed[0], std::make_pair(std::string("beta Line"), Folder('a')));
+  EXPECT_EQ(listed[4].first, "Vall\xe9" "e");
+  EXPECT_EQ(listed[5].second, Folder('f'));
   EXPECT_EQ(w->windowTitle().toStdString(), "Select Route");
   EXPECT_EQ(w->Logic().State().LoadStage, 8);
   EXPECT_EQ(w->Logic().State().UsedSounds.LBound(), 1);
@@ -168,8 +168,7 @@ TEST_F(RouteWindowTest, CaptionsAndButtonSetsOfBothModes) {
     EXPECT_TRUE(k.OKButton->isEnabled());
     if (!c.withRoute) {
       EXPECT_EQ(Text(k.Label[7]), "");
-      EXPECT_FALSE(RouteNames.Dimensioned());
-      EXPECT_FALSE(RouteFolders.Dimensioned());
+      EXPECT_TRUE(w->Logic().State().ListedRoutes.empty());
     }
     CloseForGood(w);
     EXPECT_FALSE(frmDelRoute::IsLoaded());
@@ -201,8 +200,8 @@ TEST_F(RouteWindowTest, RouteTablesGrowByFiftyAfterFiveHundredAndOne) {
   }
   frmDelRoute* w = Open();
   EXPECT_EQ(w->Logic().RouteRowCount(), 502);
-  EXPECT_EQ(RouteNames.UBound(), 501);
-  EXPECT_EQ(RouteFolders(501), "00000501-0000-0000-0000-000000000000");
+  ASSERT_EQ(w->Logic().State().ListedRoutes.size(), 502u);
+  EXPECT_EQ(w->Logic().State().ListedRoutes[501].second, "00000501-0000-0000-0000-000000000000");
 }
 
 TEST_F(RouteWindowTest, ExitUnloadsTheWindow) {

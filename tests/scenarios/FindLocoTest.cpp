@@ -213,7 +213,6 @@ TEST_F(WhereIsItUsed, FoundInASavedConsistAndAScenarioWhateverTheLetterCase) {
                      "veld\\STOCK\\Wagon\\HTA.bin found in Consist Coal\r\n"
                      "veld\\STOCK\\Wagon\\HTA.bin found in Valley - Evening run\r\n"
                      "veld\\STOCK\\Wagon\\HTA.bin found in Valley - Morning run\r\n");
-  EXPECT_EQ(RouteNames(0), "Valley");
 
   // The finder still open: no new search, the new key is only handed over.
   frmReport::Instance()->hide();
@@ -486,10 +485,6 @@ TEST_F(WhereIsItUsedInMany, ManyRoutesAreListedInTheirFoldersOrder) {
   ASSERT_NE(finder, nullptr);
   ASSERT_EQ(finder->List1->count(), 40);
   EXPECT_EQ(finder->Label7->text(), "40");
-  for (int r = 10; r < 50; ++r) {
-    EXPECT_EQ(RouteFolders(r - 10), "00000000-0000-0000-0000-0000000000" + std::to_string(r));
-    EXPECT_EQ(RouteNames(r - 10), "Line " + std::to_string(99 - r));
-  }
   EXPECT_EQ(finder->List1->item(0)->text().toStdString(), "Line 50\t00000000-0000-0000-0000-000000000049");
 }
 

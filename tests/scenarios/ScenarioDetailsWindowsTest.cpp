@@ -202,8 +202,8 @@ TEST_F(ScenarioDetailsWindows, AScrollBoxEditIsSavedInEveryFormatAndPrinted) {
   EXPECT_FALSE(fs::exists(Program() / "grid.xlsx"));
 
   w->Command3->click();
-  EXPECT_EQ(PrintSource, fEZPrint::kScenarioGrid);
   ASSERT_TRUE(fEZPrint::IsLoaded());
+  EXPECT_EQ(fEZPrint::Instance()->Handed().source, fEZPrint::kScenarioGrid);
   fEZPrint* preview = fEZPrint::Instance();
   preview->Command1->click();
   QPrinter printer(QPrinter::HighResolution);

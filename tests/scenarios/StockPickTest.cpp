@@ -163,9 +163,9 @@ TEST_F(StockPick, TheMenuOpensThePickerAsAViewSortedOnTheProviderWithTheFilesHea
       << "upper and lower case told apart";
   EXPECT_EQ(w->VSFG1->TextMatrix(0, 5), "Category");
   EXPECT_FALSE(UseIndexPick);
-  ClickRow(w, 2);  // a plain view: the click picks nothing
-  EXPECT_EQ(IndexProvider, "");
-  EXPECT_EQ(IndexField3, "");
+  ui::Script script;  // a plain view: the click picks nothing, and says nothing
+  ClickRow(w, 2);
+  EXPECT_TRUE(script.Shown().empty());
 }
 
 TEST_F(StockPick, UseIndexFilePicksTheClickedRowTrimmedAndShowsItsFileInTheEditor) {
@@ -181,11 +181,8 @@ TEST_F(StockPick, UseIndexFilePicksTheClickedRowTrimmedAndShowsItsFileInTheEdito
   ASSERT_NE(w, nullptr);
   ClickRow(w, 2);
   ClickRow(w, 1);  // each click replaces the pick
-  EXPECT_EQ(IndexProvider, "Veld");
-  EXPECT_EQ(IndexProduct, "Stock");
-  EXPECT_EQ(IndexField3, "HTA hopper");
-  EXPECT_EQ(IndexField5, "Freight Wagon");
-  EXPECT_EQ(IndexBlueprintPath, "RailVehicles\\Wagons\\HTA.bin");
+  EXPECT_EQ(editor->State().IndexPick,
+            (StockIndexPick{"Veld", "Stock", "HTA hopper", "RailVehicles\\Wagons\\HTA.bin", "Freight Wagon"}));
   EXPECT_EQ(S8(editor->Label5->text()),
             paths::DisplayText(SimulatorPath + "\\Assets\\Veld\\Stock\\RailVehicles\\Wagons\\HTA.bin"));
   {
@@ -194,7 +191,7 @@ TEST_F(StockPick, UseIndexFilePicksTheClickedRowTrimmedAndShowsItsFileInTheEdito
     for (long r = 0; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, false);
     w->Command1_Click();
   }
-  EXPECT_EQ(IndexField3, "HTA hopper") << "a refused pick keeps the last one";
+  EXPECT_EQ(editor->State().IndexPick.name, "HTA hopper") << "a refused pick keeps the last one";
   // A search turns the index pick off again.
   editor->Command6->click();
   EXPECT_FALSE(UseIndexPick);

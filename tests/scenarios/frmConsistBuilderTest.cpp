@@ -19,7 +19,6 @@
 #include "platform/SingleWindow.h"
 #include "platform/widgets/ZoomPicture.h"
 #include "scenarios/ConsistGrid.h"
-#include "scenarios/ConsistsShared.h"
 #include "scenarios/RandomConsist.h"
 #include "scenarios/SavedConsists.h"
 #include "scenarios/SavedConsistsDemo.h"
@@ -196,10 +195,7 @@ TEST_F(ConsistBuilder, AddTakesTheLastSelectedStockAndAppendsOnlyToANewConsist) 
   SelectRows(w.VSFG1, {StockRow(w.VSFG1, "Box van"), StockRow(w.VSFG1, "Mk2 coach"), StockRow(w.VSFG1, "TEA tank")});
   w.Command2_Click();
   EXPECT_EQ(w.VSFG->Rows(), rows) << "no new consist under way";
-  EXPECT_EQ(IndexProvider, "Veldane");
-  EXPECT_EQ(IndexField3, "Box van");  // the selected row last in row order
-  EXPECT_EQ(IndexBlueprintPath, "RailVehicles\\Freight\\Box\\Box Van.xml");
-  EXPECT_EQ(IndexField5, "Freight wagon");
+  // The selected row last in row order is the stock taken.
   EXPECT_EQ(w.PendingStockRow().rfind("Veldane\tConsistDemo\tRailVehicles\\Freight\\Box\\Box Van.xml\t0\t", 0), 0u);
 
   // A typed name with "&" and "<" enters the grid as typed and the file encoded once.
@@ -567,8 +563,6 @@ TEST_F(ConsistBuilder, GenerateConsistAddsTheWagonsTheDialogAsksFor) {
   EXPECT_EQ(generate("Too random", typed("3", "11")), 0);
   EXPECT_TRUE(w.NewConsistMode()) << "the consist is started even so";
   EXPECT_EQ(generate("Cancelled", [](dlgConGen& d) { d.unl->click(); }), 0);
-  EXPECT_EQ(GenWagonCount, 0);
-  GenWagonCount = 4;
   EXPECT_EQ(generate("Closed", [](dlgConGen& d) { d.close(); }), 0) << "the frame's close is Cancel";
   {
     // A count beyond the 16-bit range is refused; the dialog stays open until Cancel.

@@ -214,11 +214,7 @@ TEST_F(EditorSwap, RefusalsChangeNothingAndRecordNoProduct) {
   }
   // An index row whose category is "Freight Wagon" is compared whole: never refused.
   UseIndexPick = true;
-  IndexProvider = "Veldane";
-  IndexProduct = "StockDemo";
-  IndexField3 = "HTA hopper";
-  IndexField5 = "Freight Wagon";
-  IndexBlueprintPath = "RailVehicles\\Freight\\HTA\\HTA.bin";
+  w->State().IndexPick = {"Veldane", "StockDemo", "HTA hopper", "RailVehicles\\Freight\\HTA\\HTA.bin", "Freight Wagon"};
   SelectVehicle(w, 1, 1);
   Swap(w->Command10, kConsistMessage);
   const std::string engine = Block(1, 0);

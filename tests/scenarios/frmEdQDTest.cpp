@@ -164,7 +164,6 @@ TEST_F(QuickDriveEditor, TheEditorShowsTheConsistItConvertedAndTheInstalledRoute
     EXPECT_EQ(Column(e.List1, 0), (std::vector<std::string>{demo::kQdRouteAName, demo::kQdRouteBName}));
     EXPECT_EQ(Column(e.List1, 1), (std::vector<std::string>{demo::kQdRouteA, demo::kQdRouteB}));
     EXPECT_EQ(Column(e.List1, 2), (std::vector<std::string>{"0", "1"}));
-    EXPECT_EQ(RouteFolders(0), demo::kQdRouteA);
     EXPECT_FALSE(e.ConsistChanged());
     for (QSize size : {QSize(800, 560), QSize(1400, 900)}) {
       e.resize(size);

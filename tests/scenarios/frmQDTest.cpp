@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,6 @@
 #include "platform/Paths.h"
 #include "platform/codec/SerzCodec.h"
 #include "platform/SingleWindow.h"
-#include "scenarios/ConsistsShared.h"
 #include "scenarios/QuickDriveBuild.h"
 #include "scenarios/QuickDriveCheckDemo.h"
 #include "scenarios/QuickDriveDemo.h"
@@ -224,8 +224,6 @@ TEST_F(QuickDriveBuilder, AddsStockAndFragmentsAndSharesTheGridCommands) {
   for (const auto& row : rows) EXPECT_EQ(row[3], "eFalse");
   const std::string last = w.VSFG->TextMatrix(3, 2);
   EXPECT_EQ(last.substr(last.size() - 4), ".xml");
-  EXPECT_EQ(IndexField3, last);
-  EXPECT_EQ(IndexProvider, "Veldane");
   EXPECT_EQ(w.PendingStockRow(), "Veldane\tConsistDemo\t" + last + "\teFalse");
   // A double-click on the heading adds nothing.
   w.VSFG1->SetRow(0);
@@ -292,18 +290,16 @@ TEST_F(QuickDriveBuilder, TheSetUpDialogHandsBackItsValues) {
   // The routes sorted by name, each under its folder; a German name where there is one.
   Rows routes = GridRows(d.List1);
   ASSERT_EQ(routes.size(), 3u);
+  std::set<std::string> indexes;  // the hidden index: the route's place in the listing
   for (auto& row : routes) {
-    // The hidden index names the route's entry in the shared route lists.
-    const long k = std::stol(row[2]);
-    EXPECT_EQ(RouteNames(k), row[0]);
-    EXPECT_EQ(RouteFolders(k), row[1]);
+    indexes.insert(row[2]);
     row.pop_back();
   }
+  EXPECT_EQ(indexes, (std::set<std::string>{"0", "1", "2"}));
   EXPECT_EQ(routes, (Rows{{"Nebenbahn", demo::QuickDriveBranchRouteFolder()},
                           {demo::kQuickDriveMainRoute, demo::QuickDriveMainRouteFolder()},
                           {demo::kQuickDriveSpurRoute, demo::QuickDriveSpurRouteFolder()}}));
   EXPECT_TRUE(d.List1->ColHidden(2));
-  EXPECT_EQ(RouteNames.UBound(), 500);
 
   // Electric offers the supply boxes; Diesel withdraws them and keeps their ticks.
   for (QCheckBox* box : d.Check2) EXPECT_FALSE(box->isEnabled());
@@ -323,27 +319,27 @@ TEST_F(QuickDriveBuilder, TheSetUpDialogHandsBackItsValues) {
     script.Answer(ui::vbOK, "You do not appear to have selected a route");
     d.Command1_Click();
   }
-  EXPECT_TRUE(QDSetupCancelled);
-  EXPECT_EQ(QDConsistName, "Coal run");
-  EXPECT_EQ(QDPantograph, "eTrue");
-  EXPECT_EQ(QDDrivable, "eTrue");
-  EXPECT_EQ(QDThirdRail, "eFalse");
-  EXPECT_EQ(QDEraStart, "2000");
-  EXPECT_EQ(QDEraEnd, "2050");
+  const std::shared_ptr<const frmQDSelect::Result> result = d.HandBack();
+  EXPECT_FALSE(result->accepted);
+  EXPECT_EQ(result->consistName, "Coal run");
+  EXPECT_EQ(result->values.pantograph, "eTrue");
+  EXPECT_EQ(result->values.drivable, "eTrue");
+  EXPECT_EQ(result->values.thirdRail, "eFalse");
+  EXPECT_EQ(result->values.eraStart, "2000");
+  EXPECT_EQ(result->values.eraEnd, "2050");
   EXPECT_EQ(d.Text2[0]->text().toStdString(), "2000") << "the box shows the default handed back";
-  EXPECT_EQ(QDConsistType, "eConsisttypepassengerregional");
-  EXPECT_EQ(QDLocoType, "Diesel");
+  EXPECT_EQ(result->values.consistType, "eConsisttypepassengerregional");
+  EXPECT_EQ(result->values.locoType, "Diesel");
 
   // Three routes, in the order of their rows.
   d.Combo2->setCurrentIndex(0);
   SelectRows(d.List1, {1, 2, 3});
   d.Command1_Click();
-  EXPECT_FALSE(QDSetupCancelled);
-  EXPECT_EQ(QDRouteCount, 3);
-  EXPECT_EQ(QDRouteGUIDs, (std::vector<std::string>{demo::QuickDriveBranchRouteFolder(),
-                                                    demo::QuickDriveMainRouteFolder(),
-                                                    demo::QuickDriveSpurRouteFolder()}));
-  EXPECT_EQ(QDConsistType, "eConsistTypePassengerRegional");
+  EXPECT_TRUE(result->accepted);
+  EXPECT_EQ(result->values.routes, (std::vector<std::string>{demo::QuickDriveBranchRouteFolder(),
+                                                             demo::QuickDriveMainRouteFolder(),
+                                                             demo::QuickDriveSpurRouteFolder()}));
+  EXPECT_EQ(result->values.consistType, "eConsistTypePassengerRegional");
 }
 
 TEST_F(QuickDriveBuilder, TheSetUpDialogRefusesANameThatCannotBeAFile) {
@@ -354,11 +350,11 @@ TEST_F(QuickDriveBuilder, TheSetUpDialogRefusesANameThatCannotBeAFile) {
     ui::Script script;
     script.Answer(ui::vbOK, "cannot be a file name");
     d.Command1_Click();
-    EXPECT_TRUE(QDSetupCancelled) << name;
+    EXPECT_FALSE(d.HandBack()->accepted) << name;
   }
   d.Text3->setText("Coal run");
   d.Command1_Click();
-  EXPECT_FALSE(QDSetupCancelled);
+  EXPECT_TRUE(d.HandBack()->accepted);
 }
 
 TEST_F(QuickDriveBuilder, AConsistBuiltThreeTimesKeepsEachEarlierBlueprint) {
@@ -490,7 +486,6 @@ TEST_F(QuickDriveBuilder, AFragmentNameIsAskedAgainUntilItFits) {
     w.mnuBQDF_Click();
     EXPECT_EQ(script.Remaining(), 0u);
   }
-  EXPECT_EQ(QDLocoName, "Express Fragment");
   const std::string xml = Converted(Preload() / "Express Fragment.bin");
   EXPECT_NE(xml.find("<cConsistFragmentBlueprint>"), std::string::npos);
   EXPECT_EQ(Count(xml, "<cConsistEntry"), 2u);

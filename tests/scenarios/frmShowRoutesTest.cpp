@@ -173,8 +173,7 @@ TEST_F(ScenarioBrowserWindow, EditScenariosListsTheRoutesByNameAndAPressListsOne
   // Beta was found before Alpha: the hidden index keeps the folder order.
   const long alpha = std::stol(w.List1->TextMatrix(1, 2)), beta = std::stol(w.List1->TextMatrix(2, 2));
   EXPECT_EQ(beta + 1, alpha);
-  EXPECT_EQ(RouteFolders(alpha), "b-folder-alpha");
-  EXPECT_EQ(RouteNames(alpha), "Alpha");
+  EXPECT_EQ(w.List1->TextMatrix(1, 1), "b-folder-alpha");
   EXPECT_FALSE(w.Command10->isEnabled());
   EXPECT_FALSE(w.Command3->isEnabled());
 
@@ -597,7 +596,6 @@ TEST_F(ScenarioBrowserWindow, RevertDeleteAndInvalidScenarios) {
   QTimer::singleShot(0, [&] {
     frmListRS* list = frmListRS::Instance();
     checked = true;
-    EXPECT_TRUE(InvalidScenarioMode);
     list->Form_Activate();  // as the window does when it becomes active
     EXPECT_FALSE(list->Command12->isHidden());
     ASSERT_EQ(list->List1->Rows(), 2);
@@ -620,7 +618,6 @@ TEST_F(ScenarioBrowserWindow, RevertDeleteAndInvalidScenarios) {
   });
   w.Command13->click();
   EXPECT_TRUE(checked);
-  EXPECT_FALSE(InvalidScenarioMode);
   EXPECT_FALSE(fs::exists(invalid));
   EXPECT_TRUE(fs::exists(FolderOf(w, "Sidings shunt")));
 }

@@ -180,8 +180,8 @@ TEST(RouteListTab, PrintListShowsThePreviewOfThisGrid) {
   f.WriteIndex("Folder1,One\r\n");
   f.tab->ShowRoutePage();
   f.tab->Command10_Click();
-  EXPECT_EQ(PrintSource, 15);
   ASSERT_TRUE(fEZPrint::IsLoaded());
+  EXPECT_EQ(fEZPrint::Instance()->Handed().source, 15);
   EXPECT_TRUE(fEZPrint::Instance()->isVisible());
   fEZPrint::Instance()->Command1_Click();  // Preview
   EXPECT_FALSE(fEZPrint::Instance()->Document().IsEmpty());

@@ -157,7 +157,6 @@ TEST_F(EditorTest, StoredPreferencesSkipTheStartWindowAndTheRegistryGivesTheSimu
   e->Entry("mnuAbout")->trigger();
   EXPECT_TRUE(ticked);
   EXPECT_FALSE(SkipStartWindow);
-  EXPECT_FALSE(AboutFromMenu);
   EXPECT_EQ(PdfReaderPath, "Z:\\usr\\bin\\reader");
   EXPECT_EQ(frmEditor::Existing(), e);  // no second main window
 }
@@ -381,7 +380,6 @@ TEST_F(EditorTest, EscapeOnTheStartWindowActsAsItsOk) {
   e->Entry("mnuAbout")->trigger();
   EXPECT_TRUE(escaped);
   EXPECT_EQ(frmAbout::Existing(), nullptr);
-  EXPECT_FALSE(AboutFromMenu);
   EXPECT_FALSE(SkipStartWindow);
   EXPECT_EQ(frmEditor::Existing(), e);
   EXPECT_TRUE(e->isVisible());

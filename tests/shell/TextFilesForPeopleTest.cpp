@@ -239,9 +239,8 @@ TEST_F(TextFilesForPeople, EveryCommandWritesEachLetterAsItselfAndReadsItBack) {
        }},
       {"route check: the saved assets list",
        [&] {
-         ReportFileStem = lodz;
-         ReportFileSuffix = "_Assets.csv";
          frmListRS* grid = frmListRS::Open(frmListRS::Request{.mode = 4});
+         grid->ProposeReportFile(lodz + "_Assets.csv");
          Fill(*grid->List1, PathRows(), 1);
          ui::Script script;
          script.File(ReportFile(checkList));

@@ -396,8 +396,8 @@ TEST_F(ContentLister, PrintListPrintsTheGridOrSaysThereIsNothing) {
   EXPECT_FALSE(fEZPrint::IsLoaded());
   Add(w, "*.*");
   w.Command2->click();
-  EXPECT_EQ(PrintSource, fEZPrint::kContentGrid);
   ASSERT_TRUE(fEZPrint::IsLoaded());
+  EXPECT_EQ(fEZPrint::Instance()->Handed().source, fEZPrint::kContentGrid);
   fEZPrint* preview = fEZPrint::Instance();
   preview->Command1->click();
   EXPECT_EQ(preview->Document().Orientation(), QPageLayout::Landscape);
