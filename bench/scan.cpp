@@ -62,7 +62,6 @@ int main(int argc, char** argv) {
   const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-scan");
   MakeTree(root);
   const std::string internal = paths::ToInternal(root);
-  LimitScan = false;
 
   long findCount = 0;
   const double tFind = Seconds([&] {

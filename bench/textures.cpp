@@ -124,14 +124,16 @@ int main(int argc, char** argv) {
   const double tGrep = bench::Best(3, [&] { grepCount = Shell("grep -c '<e d:type' '" + geoXml.string() + "'"); });
   const double tCheck = bench::Best(3, [&] {
     std::string report;
-    assets::CheckTexture(paths::ToInternal(geoXml), f, f + "\\engine.GeoPcDx", report);
+    assets::ListTextures(assets::TextureLines::Check, paths::ToInternal(geoXml), f, f + "\\engine.GeoPcDx", "",
+                         report, assets::ReportStepFailuresAtOnce());
     listed = 0;
     for (char c : report) listed += c == '\n';
   });
   long shown = 0;
   const double tShow = bench::Best(3, [&] {
     std::string listing;
-    assets::ShowTexture(paths::ToInternal(geoXml), f, f + "\\engine.GeoPcDx", listing);
+    assets::ListTextures(assets::TextureLines::Show, paths::ToInternal(geoXml), f, f + "\\engine.GeoPcDx", "",
+                         listing, assets::ReportStepFailuresAtOnce());
     shown = 0;
     for (char c : listing) shown += c == '\n';
   });

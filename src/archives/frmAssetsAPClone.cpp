@@ -77,7 +77,6 @@ struct SelectedRow {
 
 // One row's result, handed from the walk's job to the window in row order.
 struct RowDone {
-  bool named = false;  // the cells named a blueprint: the window's current file follows it
   std::string blueprint;
   RowOutcome outcome;
   struct Failure {
@@ -395,7 +394,6 @@ void frmAssetsAP::WalkSelectedRows(const RowCommand& command) {
             out.Report(std::move(done));
             continue;
           }
-          done.named = true;
           RowWork rowWork(out, kind, editsFolder);
           std::string xml;
           // With the built-in codec the blueprint is opened once for the link test and its
@@ -423,7 +421,6 @@ void frmAssetsAP::WalkSelectedRows(const RowCommand& command) {
       },
       [&](std::vector<RowDone>& handed) {
         for (RowDone& done : handed) {
-          if (done.named) CurrentFile = done.blueprint;
           for (const RowDone::Failure& f : done.failures)
             ReportError(kWindow, f.procedure.empty() ? command.procedure : f.procedure, f.error.Number(),
                         f.error.Description());

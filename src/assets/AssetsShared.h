@@ -25,8 +25,7 @@ inline constexpr char kAssetPreviewWorkFolder[] = "AssetPreview";
 namespace assets {
 
 // The blueprint the child listing showed last. The removal and the smoke-stack commands
-// work on it, whatever other commands of the window did to CurrentFile and
-// ProductFolder in between.
+// work on it, whatever other commands of the window worked on in between.
 struct ChildListRecord {
   std::string ChildListStem;  // the blueprint's file name up to and including its "."
   std::string blueprintPath;  // internal path of the listed blueprint
@@ -93,7 +92,6 @@ VELDANE_SHARED_LIST(AssetsValues)
 // The window variables as the last opening of the asset window left them.
 VELDANE_SHARED(AssetsValues, AssetsCarried, AssetsCarriedOver);
 VELDANE_SHARED(AssetsValues, std::string, AssetItemName);
-VELDANE_SHARED(AssetsValues, std::string, ChosenFolder);
 VELDANE_SHARED(AssetsValues, std::string, NewInternalName);
 VELDANE_SHARED(AssetsValues, std::string, CategoryFilter);
 VELDANE_SHARED(AssetsValues, std::string, ThumbnailFolder);  // "<program>\Thumbnails", empty when missing

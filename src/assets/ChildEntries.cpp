@@ -1,9 +1,9 @@
 #include "assets/ChildEntries.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "assets/AssetText.h"
+#include "platform/Cp1252.h"
 #include "platform/VbHelpers.h"
 
 namespace assets {
@@ -12,12 +12,6 @@ namespace {
 constexpr vb::Compare kAnyCase = vb::Compare::Text;
 const std::string kBlockStart = "<cEntityContainerBlueprint-sChild";
 const std::string kBlockEnd = "</cEntityContainerBlueprint-sChild>";
-
-bool SameText(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 }  // namespace
 
@@ -63,7 +57,7 @@ int RenameChildren(std::string& xml, const std::vector<std::string>& names, cons
       continue;
     }
     const std::string value = xml.substr(static_cast<size_t>(open), static_cast<size_t>(close - open - 1));
-    if (std::any_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, value); })) {
+    if (std::any_of(names.begin(), names.end(), [&](const std::string& n) { return cp1252::EqualsNoCase(n, value); })) {
       xml.replace(static_cast<size_t>(open), value.size(), newName);
       ++changed;
     }

@@ -312,7 +312,6 @@ RollingStockEdit::RowKey RollingStockEdit::MakeRow(long entry, StockRow& row) {
   if (s.strAssetFile == "\\\\\\") return g.key;
   if (g.key == RowKey::Refused || g.key == RowKey::Unsafe) return g.key;
   s.strAssetFile = row.blueprintPath;
-  CurrentFile = row.blueprintPath;
   s.strBlueprintFolder = row.blueprintFolder;
   s.strFileStem = row.stem;
   return g.key;

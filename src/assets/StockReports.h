@@ -87,7 +87,7 @@ std::string FinishedStockReport(StockReport member, const std::string& report);
 
 // ---- lofts -------------------------------------------------------------------------
 // fromMenu: the lines of "Show files used by Lofts"; otherwise those of the missing-
-// assets path (blueprint path first, textures through CheckTexture, work files removed).
+// assets path (blueprint path first, textures as ListTextures checks them, work files removed).
 // The lines are appended to `report`. False when the blueprint names neither a geometry
 // nor a cross-section file.
 bool LoftFiles(bool fromMenu, const std::string& blueprintPath, const ReportWork& work, std::string& report);

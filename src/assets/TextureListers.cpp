@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "foundation/ErrorModule.h"
-#include "foundation/SharedState.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/InternalPath.h"
@@ -192,27 +191,6 @@ void ListTextures(TextureLines kind, const std::string& xmlPath, const std::stri
         write(EntryValue(line));
     }
   });
-}
-
-void CheckTexture(const std::string& xmlPath, const std::string& geometryFolder,
-                  const std::string& geometryPath, std::string& report) {
-  const ProcedureScope procedure("CheckTexture");
-  ListTextures(TextureLines::Check, xmlPath, geometryFolder, geometryPath, CurrentFile, report,
-               ReportStepFailuresAtOnce());
-}
-
-void CheckMissingTexture(const std::string& xmlPath, const std::string& geometryFolder,
-                         const std::string& geometryPath, std::string& report) {
-  const ProcedureScope procedure("CheckTexture");
-  ListTextures(TextureLines::CheckMissing, xmlPath, geometryFolder, geometryPath, CurrentFile, report,
-               ReportStepFailuresAtOnce());
-}
-
-void ShowTexture(const std::string& xmlPath, const std::string& geometryFolder,
-                 const std::string& geometryPath, std::string& listing) {
-  const ProcedureScope procedure("ShowTexture");
-  ListTextures(TextureLines::Show, xmlPath, geometryFolder, geometryPath, CurrentFile, listing,
-               ReportStepFailuresAtOnce());
 }
 
 }  // namespace assets

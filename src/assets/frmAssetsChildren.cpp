@@ -143,7 +143,6 @@ bool WriteBeside(const assets::ChildListRecord& listed, const std::string& name,
          placed.problem);
     return false;
   }
-  CurrentFile = target;
   const std::string cache = paths::Join(listed.productFolder, "BluePrints.pak");
   if (FileExists(cache)) fileops::DeleteFile(cache);
   return true;
@@ -205,12 +204,12 @@ void frmAssets::Command9_Click() {
     }
     const std::string productFolder =
         (paths::InternalPath(SimulatorPath) / "Assets" / provider / product).Text();
-    CurrentFile = paths::Join(productFolder, path);
-    const std::string fileName = paths::NameOf(CurrentFile);
+    const std::string blueprint = paths::Join(productFolder, path);
+    const std::string fileName = paths::NameOf(blueprint);
     const size_t point = fileName.rfind('.');
     assets::ChildListRecord listed;
     listed.ChildListStem = (point == std::string::npos ? fileName : fileName.substr(0, point)) + ".";
-    listed.blueprintPath = CurrentFile;
+    listed.blueprintPath = blueprint;
     listed.productFolder = productFolder;
     listed.itemName = name;
 

@@ -102,7 +102,6 @@ void frmAssets::AssetFilesWalk(bool missingList, std::string& report) {
         VSFG1->SetTopRow(selected.row);
         if (EqualsNoCase(vb::Trim(selected.name), "Name")) return true;
         const std::string blueprint = root + key;
-        CurrentFile = blueprint;
         const std::string fileName = blueprint.substr(blueprint.rfind('\\') + 1);
         S.strFileStem = fileName.rfind('.') == std::string::npos ? std::string()
                                                                   : fileName.substr(0, fileName.rfind('.') + 1);

@@ -139,7 +139,6 @@ void frmAssets::mnuLoft_Click() {
           Label3->setText(Q(AssetItemName));
           VSFG1->SetTopRow(row);
           S.strAssetFile = root + key;
-          CurrentFile = S.strAssetFile;
           const std::string fileName = S.strAssetFile.substr(S.strAssetFile.rfind('\\') + 1);
           S.strFileStem = fileName.substr(0, fileName.rfind('.') + 1);
           if (!done.named) {
@@ -175,7 +174,6 @@ void frmAssets::GetLoftBits(long row) {
     const std::string root = AssetsRoot();
     const std::string productFolder = (paths::InternalPath(root) / provider / product).Text();
     S.strAssetFile = (paths::InternalPath(productFolder) / vb::Trim(VSFG1->TextMatrix(row, 2))).Text();
-    CurrentFile = S.strAssetFile;
     const std::string fileName = S.strAssetFile.substr(S.strAssetFile.rfind('\\') + 1);
     S.strFileStem = fileName.substr(0, fileName.rfind('.') + 1);
     assets::LoftFiles(false, S.strAssetFile, assets::WorkOnWindowThread(root, WorkFolder()), sharedReport_);

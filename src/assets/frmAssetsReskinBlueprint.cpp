@@ -154,7 +154,6 @@ bool MakeReskin(StockRow& row, std::string& xml, Run& run) {
                          .newTexture = reskinbp::NewTextureReference(folder, assetsFolder, textureStem)});
   const std::string workXml = paths::Join(work, answer.fileName + ".xml");
   const std::string workBin = paths::Join(work, answer.fileName + ".bin");
-  CurrentFile = workXml;
   const auto encode = [&](const work::StopFlag&) {
     return converter::ToBinFromText(kind, filled, workXml, workBin);
   };

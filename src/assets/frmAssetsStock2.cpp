@@ -128,7 +128,7 @@ void frmAssets::mnuAdd_Click() {
     return true;
   };
   plan.afterReplace = [&](StockRow& row) {
-    CurrentFile = row.blueprintFolder + row.stem + "_MT.bin";
+    const std::string twinFile = row.blueprintFolder + row.stem + "_MT.bin";
     std::string twin;
     {
       const std::lock_guard<std::mutex> hold(twinsLock);
@@ -140,12 +140,12 @@ void frmAssets::mnuAdd_Click() {
       // Written into TempFiles as a converter program's twin is, and put in place from there.
       emptyBin = WorkFile(row.stem + "_MT.bin");
       if (const converter::Result staged = converter::StageBinary(twin, emptyBin); !staged) {
-        frame.NoteFailure(CurrentFile, "The edited text could not be converted back.\r\n" + staged.Details());
+        frame.NoteFailure(twinFile, "The edited text could not be converted back.\r\n" + staged.Details());
         return;
       }
       emptyBin = converter::StagingName(emptyBin);
     }
-    frame.ReplaceOther(CurrentFile, emptyBin);
+    frame.ReplaceOther(twinFile, emptyBin);
   };
   frame.Run(plan);
 }
@@ -369,7 +369,6 @@ void frmAssets::HandOverPhysics(bool steam, const std::string& procedure) {
            ui::vbExclamation);
       return;
     }
-    CurrentFile = blueprint;
     const std::string fileName = paths::NameOf(blueprint);
     const size_t point = fileName.rfind('.');
     const std::string stem = point == std::string::npos ? fileName : fileName.substr(0, point);

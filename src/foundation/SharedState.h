@@ -8,8 +8,8 @@
 // Each group is a list (see foundation/SharedList.h): a value is one VELDANE_SHARED
 // line that gives its list, type, name and start value, and the reset follows from it.
 // A value one subsystem alone uses is in that folder's <Name>Shared.h
-// (assets/AssetsShared.h, routetools/RouteToolsShared.h …) or beside the class that
-// reads it (LimitScan in foundation/cScanPath.h); the source rules refuse one here.
+// (assets/AssetsShared.h, routetools/RouteToolsShared.h …); the source rules refuse
+// one here.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -50,12 +50,6 @@ VELDANE_SHARED(SettingsValues, int16_t, ListWindowLeft);  // [28-31]
 // Windows program) or "Proton" (serz.exe through the Proton Steam uses for the simulator).
 VELDANE_SHARED(SettingsValues, std::string, ConverterChoice);
 VELDANE_SHARED(SettingsValues, std::string, TempBitmapPath);
-
-// ---- current file and item -----------------------------------------------------------
-VELDANE_SHARED_LIST(CurrentFileValues)
-// The file a command of the asset and route tools works on now. The editor's open file,
-// and a file handed to its next open, are its document's (shell/EditorDocument.h).
-VELDANE_SHARED(CurrentFileValues, std::string, CurrentFile);
 
 // ---- lists and their counts ----------------------------------------------------------
 VELDANE_SHARED_LIST(ListValues)

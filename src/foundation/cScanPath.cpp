@@ -26,8 +26,6 @@ constexpr std::chrono::milliseconds kEventsEvery{15};
 constexpr size_t kBatch = 64;
 // Empty batches a walker keeps to hold folders' entries again.
 constexpr size_t kSpareBatches = 64;
-// Visits (folders and files, "." and ".." counted) after which a limited scan ends.
-constexpr long kVisitLimit = 60000;
 
 }  // namespace
 
@@ -162,8 +160,6 @@ void cScanPath::StartScan(std::string& folder, bool& subFolders, bool& sorted,
   dateMode_ = fromDate_ > 0 && toDate_ > 0 ? 3 : toDate_ > 0 ? 2 : fromDate_ > 0 ? 1 : 0;
 
   stop_ = false;
-  visits_ = 0;
-  limitScan_ = LimitScan;
   record_ = FindRecord();
 
   Feed feed;
@@ -408,9 +404,9 @@ void cScanPath::RaiseFile(const std::string& path, std::unique_ptr<Prepared>& pr
 // Breadth first from the start folder. Folders wait in a queue, numbered in the order
 // they were found; a walker lists and examines the next one waiting (ListFolder), and
 // what it found is taken in strictly by number (TakeIn): the folder's entries handed
-// over as one batch, its subfolders queued after all the folders before them, its visits
-// counted towards the limit, a linked folder checked against the folders entered before
-// it, so a loop of links is walked once. With several walkers the file system is asked
+// over as one batch, its subfolders queued after all the folders before them, a linked
+// folder checked against the folders entered before it, so a loop of links is walked
+// once. With several walkers the file system is asked
 // on several threads at once and the events come out the same, entry for entry.
 
 struct cScanPath::FolderJob {
@@ -428,21 +424,17 @@ struct cScanPath::ListedFolder {
   };
   bool open = false;
   std::optional<fileops::FolderId> self;
-  std::vector<Found> entries;   // the passing entries, as listed
-  std::vector<uint32_t> visit;  // each one's place among all the names listed (from 1)
-  std::vector<int32_t> sub;     // each one's subfolder in `subs`, or -1
+  std::vector<Found> entries;  // the passing entries, as listed
+  std::vector<int32_t> sub;    // each one's subfolder in `subs`, or -1
   std::vector<Sub> subs;
-  uint32_t visits = 0;  // names listed ("." and ".." too)
 
   // Emptied for the next folder, the room of its lists kept.
   void Reset() {
     open = false;
     self.reset();
     entries.clear();
-    visit.clear();
     sub.clear();
     subs.clear();
-    visits = 0;
   }
 };
 
@@ -610,7 +602,6 @@ void cScanPath::ListFolder(std::size_t walker, const FolderJob& job, bool subFol
   // folder's lists grow no block at a time, each freed on a thread that did not make it.
   const std::size_t capacity = std::max<std::size_t>(out.entries.capacity(), kBatch);
   out.entries.reserve(capacity);
-  out.visit.reserve(capacity);
   out.sub.reserve(capacity);
   // Entries given back are looked for once a folder when the walker has none left:
   // a folder listed while the events have given none back takes new ones.
@@ -626,7 +617,6 @@ void cScanPath::ListFolder(std::size_t walker, const FolderJob& job, bool subFol
   const auto path = std::make_shared<const std::string>(job.folder);
   fileops::EntryKind kind;
   while (const char* n = listing.Next(kind)) {
-    ++out.visits;
     if (stop_) break;
     bool isDir = false;
     bool linkedFolder = false;
@@ -676,7 +666,6 @@ void cScanPath::ListFolder(std::size_t walker, const FolderJob& job, bool subFol
       Prepare(walker, entry.record, job.folder, entry.prepared);
     }
     out.entries.push_back(std::move(entry));
-    out.visit.push_back(out.visits);
     out.sub.push_back(sub);
   }
 }
@@ -686,37 +675,16 @@ void cScanPath::ListFolder(std::size_t walker, const FolderJob& job, bool subFol
 bool cScanPath::TakeIn(WalkState& walk, ListedFolder& item) {
   if (!item.open) return true;
   if (item.self) walk.entered.insert(*item.self);
-  // The visits counted over the whole scan, "." and ".." too: with the limit on, the walk
-  // ends at the first tenth visit past it.
-  uint32_t counted = item.visits;
-  bool endsHere = false;
-  if (limitScan_) {
-    for (uint32_t j = 1; j <= item.visits; ++j) {
-      const long v = visits_ + static_cast<long>(j);
-      if (v > kVisitLimit && v % 10 == 0) {
-        counted = j;
-        endsHere = true;
-        break;
-      }
-    }
-  }
   std::vector<FolderJob> queued;
-  std::size_t keep = item.entries.size();
   for (std::size_t i = 0; i < item.entries.size(); ++i) {
-    if (item.visit[i] > counted) {
-      keep = i;
-      break;
-    }
     if (item.sub[i] < 0) continue;
     ListedFolder::Sub& s = item.subs[static_cast<std::size_t>(item.sub[i])];
     // A link to a folder: entered unless that folder was entered already.
     if (s.linked && s.target && walk.entered.count(*s.target) != 0) continue;
     queued.push_back({0, std::move(s.folder), std::move(s.native)});
   }
-  item.entries.erase(item.entries.begin() + static_cast<std::ptrdiff_t>(keep), item.entries.end());
-  visits_ += static_cast<long>(counted);
   feed_->Hand(std::move(item.entries));
-  if (endsHere || stop_ || (limitScan_ && visits_ > kVisitLimit)) return false;
+  if (stop_) return false;
   if (!queued.empty()) {
     {
       const std::lock_guard<std::mutex> hold(walk.lock);

@@ -27,13 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/SharedList.h"
 #include "platform/FolderListing.h"
-
-// Whether a scan ends after some 60000 visits (folders and files, "." and ".." counted);
-// each scan reads it as it starts.
-VELDANE_SHARED_LIST(ScanPathValues)
-VELDANE_SHARED(ScanPathValues, bool, LimitScan);
 
 class cScanPath {
  public:
@@ -142,7 +136,7 @@ class cScanPath {
   // their entries examined (a query to the file system each once the name passed) on
   // that many threads at once, and their entries handed over in exactly the order of a
   // single walk (breadth first, each folder's entries as listed), so the events, the
-  // counts, the limit of visits and a folder linked twice come out the same. Only a
+  // counts and a folder linked twice come out the same. Only a
   // scan that walks ahead (SetWalksAhead) with no file test uses them; any other walks
   // on one thread.
   std::size_t WalkThreads() const { return walkThreads_; }
@@ -219,8 +213,6 @@ class cScanPath {
   std::atomic<bool> stop_{false};
   bool extended_ = false, wildcard_ = false;
   std::vector<std::string> masks_;
-  long visits_ = 0;
-  bool limitScan_ = false;  // LimitScan, read as the scan starts
   Feed* feed_ = nullptr;    // while a scan runs
   FileTest fileTest_;
   FilePrepare filePrepare_;

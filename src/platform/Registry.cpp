@@ -19,8 +19,6 @@ namespace {
 // The simulator's application number in Steam.
 constexpr const char* kSimulatorAppId = "24010";
 
-std::string Lower(std::string_view s) { return cp1252::Lower(s); }
-
 // Appends a code point as 1252 text (a letter the code page lacks as its escape).
 void PutChar(std::string& out, char32_t cp) { cp1252::AppendCodePoint(out, cp); }
 
@@ -208,7 +206,7 @@ const Hive* LoadHive(const fs::path& file) {
     ss << in.rdbuf();
     c.hive.keys = ParseRegFile(ss.str());
     c.hive.index.clear();
-    for (size_t k = 0; k < c.hive.keys.size(); ++k) c.hive.index[Lower(c.hive.keys[k].path)] = k;
+    for (size_t k = 0; k < c.hive.keys.size(); ++k) c.hive.index[cp1252::Lower(c.hive.keys[k].path)] = k;
     c.size = st.st_size;
     c.mtime = st.st_mtim;
   }
@@ -220,7 +218,7 @@ const Key* FindKey(const Hive* hive, const std::string& path) {
   std::string p = path;
   while (!p.empty() && p.back() == '\\') p.pop_back();
   while (!p.empty() && p.front() == '\\') p.erase(p.begin());
-  const auto it = hive->index.find(Lower(p));
+  const auto it = hive->index.find(cp1252::Lower(p));
   return it == hive->index.end() ? nullptr : &hive->keys[it->second];
 }
 
@@ -339,7 +337,8 @@ std::optional<std::vector<Value>> ReadKey(int32_t root, const std::string& path)
       if (!key) {
         std::string p = path;
         while (!p.empty() && p.front() == '\\') p.erase(p.begin());
-        if (Lower(p).starts_with("software\\") && !Lower(p).starts_with("software\\wow6432node"))
+        const std::string lower = cp1252::Lower(p);
+        if (lower.starts_with("software\\") && !lower.starts_with("software\\wow6432node"))
           key = FindKey(machine, "Software\\Wow6432Node\\" + p.substr(9));
       }
       break;

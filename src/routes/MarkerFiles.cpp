@@ -35,6 +35,9 @@ std::string TrimSpaces(const std::string& s) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
+// The bytes the readers' searches ran over on this thread (BytesSearched).
+thread_local std::size_t gBytesSearched = 0;
+
 // Lower case of each 1252 byte, read inline by the searches below (one table look-up a
 // character instead of a call).
 const std::array<unsigned char, 256> kFold = [] {
@@ -68,6 +71,7 @@ struct Folded {
     last.searched = true;
     last.from = from;
     last.at = Search(last, from);
+    gBytesSearched += (last.at == npos ? text.size() : last.at) - from;
     return last.at;
   }
   std::string_view Cut(std::string::size_type from, std::string::size_type to) const {
@@ -490,6 +494,8 @@ std::vector<Rows> ReadKmlLines(std::string_view text, Run run) {
   }
   return lines;
 }
+
+std::size_t BytesSearched() { return gBytesSearched; }
 
 Rows ReadGpx(std::string_view text, bool& ok, size_t piece) {
   if (piece == 0) {

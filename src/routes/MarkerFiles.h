@@ -7,6 +7,7 @@
 // Marker rows are one text, one row per marker, each row ending with CR LF: "x,y" for
 // the points of a marker line or "x,y,name" for named markers, x the longitude and y the
 // latitude exactly as the file wrote them (never parsed, never reformatted).
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,10 @@ Rows ReadGpx(std::string_view text, bool& ok, size_t piece = 0);
 Rows ReadWpt(const std::string& text);
 Rows ReadMkr(const std::string& text);
 Rows ReadMarkerCsv(const std::string& text);
+// Tests: the bytes of text the readers' searches have run over on this thread so far (a
+// search answered from the one kept for its tag runs over none): a reader that reads
+// its text once runs over it a few times in all, one per tag it looks for.
+std::size_t BytesSearched();
 
 // A whole marker file read by the rules of `run`: one entry per line it gives (several
 // for a KML file with several lines; none when it gives nothing at all). `endsRun` is

@@ -120,13 +120,13 @@ class CloneJob {
   const std::string simulator_;
 };
 
-// Runs `body(job)` as a job under `busy`, tells its closing message and then runs
-// `after`. Exit, the one button the guard lets through, stops the job (and the copy) at
-// once, and the command ends there: the window closes while the job, on its own, removes
-// the incomplete copy; its closing message and `after` come once it has ended. `body`
+// Runs `body(job)` as a job under `busy` and tells its closing message. Exit, the one
+// button the guard lets through, stops the job (and the copy) at once, and the command
+// ends there: the window closes while the job, on its own, removes the incomplete copy;
+// its closing message comes once it has ended. `body`
 // keeps its own copies of what it uses, for it may outlive the command.
 void RunClone(ui::BusyScope& busy, QPushButton* exitButton, const char* procedure,
-              std::function<Closing(CloneJob&)> body, std::function<void()> after = [] {}) {
+              std::function<Closing(CloneJob&)> body) {
   QObject stopOnExit;
   QObject::connect(exitButton, &QPushButton::clicked, &stopOnExit, [&busy] { busy.RequestAbort(); });
   const std::optional<Closing> closing = work::RunJobOrLetGo<Closing>(
@@ -136,17 +136,15 @@ void RunClone(ui::BusyScope& busy, QPushButton* exitButton, const char* procedur
         return body(job);
       },
       [](std::vector<Closing>&) {},
-      [procedure, after](const auto& result) {
+      [procedure](const auto& result) {
         const ProcedureScope scope(procedure);
         RunStep(kWindow, [&] {
           const Closing told = result();
           Tell(told.text, told.style);
         });
-        after();
       });
   if (!closing) return;  // let go of after Exit: it tells its end itself
   Tell(closing->text, closing->style);
-  after();
 }
 
 // Runs a command's body; an unexpected run-time failure is reported under the name the
@@ -357,11 +355,6 @@ void RouteWindow::Command9_Click() {
     // The answers are in: from here the copy is made with the user's input held back.
     ui::BusyScope busy = HoldInput();
     const std::string source = route->path;
-    // The scenario folder the walk took last.
-    const auto lastScenario = std::make_shared<std::string>();
-    const auto keepLastScenario = [lastScenario] {
-      if (!lastScenario->empty()) CurrentFile = *lastScenario;
-    };
     RunClone(busy, c_.CancelButton, "Command9_Click", [=](CloneJob& job) -> Closing {
       if (std::optional<Closing> refused = job.MakeFolder(target)) return *refused;
       std::string problem;
@@ -381,7 +374,6 @@ void RouteWindow::Command9_Click() {
       for (size_t k = 0; k < folders.size(); ++k) {
         if (job.Stopped()) return job.Failed(foldercopy::NotCompleted(source, target), target);
         const std::string& folder = folders[k];
-        *lastScenario = folder;
         const Identity sid = NewIdentity();
         const std::string renamed = paths::Join(scenarios, sid.Lower());
         const bool moved = RunQuietly([&] { paths::InternalPath(folder).MoveTo(renamed); });
@@ -401,6 +393,6 @@ void RouteWindow::Command9_Click() {
         for (const std::string& f : leftOver) closing += "\r\n" + paths::DisplayText(f);
       }
       return Closing{closing, ui::vbInformation};
-    }, keepLastScenario);
+    });
   }); });
 }

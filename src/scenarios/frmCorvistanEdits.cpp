@@ -543,6 +543,7 @@ void frmCorvistan::cmdConsist_Click() {
   std::string text, refusal;
   serz::Kept kept;  // what the conversion of the saved-consist file kept of it
   int icon = ui::vbCritical;
+  const std::string file = paths::Join(SimulatorPath, savedconsists::kFileName);
   {
     ui::BusyScope busy;
     refusal = [&]() -> std::string {
@@ -556,8 +557,6 @@ void frmCorvistan::cmdConsist_Click() {
         if (v.name.empty() || static_cast<long>(vehicles.size()) >= scenarios::kListedSlots) break;
         vehicles.push_back({v.provider, v.product, v.blueprintId, v.flipped});
       }
-      const std::string file = paths::Join(SimulatorPath, savedconsists::kFileName);
-      CurrentFile = file;
       // A file that is there but gives no text is refused, never started anew.
       std::string existing;
       if (FileExists(file)) {
@@ -576,7 +575,7 @@ void frmCorvistan::cmdConsist_Click() {
     ui::MsgBox(refusal, icon);
     return;
   }
-  savedconsists::Save(CurrentFile, text, kept);
+  savedconsists::Save(file, text, kept);
 }
 
 namespace {

@@ -76,10 +76,8 @@ void mnuOpenTex_Click() {
       chosen = ui::OpenFileDialog("Open RS Texture files", "RS Files (*.TgPcDx)|*.TgPcDx", SimulatorPath);
     });
     mainEditor::ShowImageButton();
-    CurrentFile = chosen;
     if (chosen.empty()) return;
   }
-  CurrentFile = chosen;
   const std::string texture = chosen;
   const std::string stem = StemOf(texture);
   const std::string work = paths::Join(TempDdsFolder(), stem);

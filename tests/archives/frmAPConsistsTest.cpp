@@ -172,7 +172,6 @@ TEST_F(Catalogue, PropertiesThenArchivesWorksAndTheOtherOrderIsRefused) {
   EXPECT_EQ(Column(w->VSFG3, 0, 0), (std::vector<std::string>{"0", "1", "2"}));
   EXPECT_EQ(Count(w), "3");
   EXPECT_EQ(w->Text1->currentText(), "*.xml");  // the pattern shown before the search
-  EXPECT_FALSE(LimitScan);
   EXPECT_TRUE(w->ArchiveSearchDone);
 
   Click(w->Command1, "You have already run 'Find .ap files'");

@@ -503,7 +503,6 @@ TEST_F(ArchiveManager, FindApFilesListsEveryArchiveWithItsStateInTheGrid) {
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, (std::vector<std::string>{Internal(Sim() / "Assets/P/Q/Q.ap"),
                                             Internal(Sim() / "Content/Routes/R/MainContent.ap")}));
-  EXPECT_FALSE(LimitScan);
 }
 
 }  // namespace

@@ -250,7 +250,6 @@ TEST_F(AssetFiles, ShowFilesUsedByAssetFromTheMenu) {
   EXPECT_EQ(shown.find(":/"), std::string::npos) << shown;
   EXPECT_TRUE(w.SharedReport().empty());
   EXPECT_EQ(AssetItemName, "Hedge");
-  EXPECT_EQ(CurrentFile, R_ + "Loft\\hedge.bin");
   EXPECT_EQ(w.State().strFileStem, "hedge.");
   EXPECT_FALSE(w.Scanning());
 

@@ -253,6 +253,11 @@ TEST(ChildEntries, ListingRemovalAndRename) {
   EXPECT_TRUE(renamed.find("<Other>Lamp</Other>") != std::string::npos);
   EXPECT_TRUE(renamed.find("<Name>Lamp</Name>") != std::string::npos);
   EXPECT_TRUE(renamed.find("<ChildName>before</ChildName>") != std::string::npos);
+
+  // A chosen name matches in any case of the 1252 letters, whatever the system's locale.
+  std::string accented = Container(Block("Caf\xC9") + Block("caf\xE9") + Block("Cafe"));
+  EXPECT_EQ(assets::RenameChildren(accented, {"CAF\xC9"}, "Buffet"), 2);
+  EXPECT_EQ(assets::ChildNames(accented), (std::vector<std::string>{"Buffet", "Buffet", "Cafe"}));
 }
 
 // ---- the save-as dialog ------------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "assets/TextureListers.h"
-#include "foundation/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
@@ -32,23 +31,25 @@ std::string Geometry(const std::string& body) {
          body + "\t\t</cMaterial>\r\n\t</Materials>\r\n</cHcRGeometry>\r\n";
 }
 
-// The report the checkers write to.
-std::string ReportText;
+// The blueprint a report names after each missing texture.
+const std::string kCalledBy = "C:\\RW\\Assets\\Kuju\\RailSimulator\\modela.bin";
 
-// A program folder whose TempFiles holds the geometry's XML; ReportText starts empty.
+// The scan of `kind` appended to `lines`, a failure reported at once under the asset
+// editor's name, as the window's own reports do.
+void List(assets::TextureLines kind, const std::string& xmlPath, const std::string& f, const std::string& g,
+          std::string& lines) {
+  assets::ListTextures(kind, xmlPath, f, g, kCalledBy, lines, assets::ReportStepFailuresAtOnce());
+}
+
+// A program folder whose TempFiles holds the geometry's XML.
 struct ListerFixture : TempFolders {
-  ListerFixture() {
-    ReportText.clear();
-    CurrentFile = "C:\\RW\\Assets\\Kuju\\RailSimulator\\modela.bin";
-  }
-  ~ListerFixture() { ReportText.clear(); }
   std::string Xml(const std::string& text) {
     WriteFile(ProgramNative() / "TempFiles" / "modela.xml", text);
     return Program() + "\\TempFiles\\modela.xml";
   }
   std::string Show(const std::string& xmlPath, const std::string& f = kF, const std::string& g = kG) {
     std::string listing = "before\r\n";
-    assets::ShowTexture(xmlPath, f, g, listing);
+    List(assets::TextureLines::Show, xmlPath, f, g, listing);
     return listing.substr(8);
   }
 };
@@ -121,19 +122,18 @@ TEST(TextureListers, ListEveryBlockInFileOrderUpToTheirStops) {
 
   EXPECT_EQ(t.Show(xml), Lines(beforeBlob));
   EXPECT_EQ(t.Show(xml, f), Lines(beforeBlob));
-  assets::CheckTexture(xml, kF, kG, ReportText);
-  EXPECT_EQ(ReportText, Lines(beforeOwner));
-  EXPECT_EQ(CurrentProcedureName, "CheckTexture");
-  ReportText.clear();
-  assets::CheckMissingTexture(xml, kF, kG, ReportText);
+  std::string report;
+  List(assets::TextureLines::Check, xml, kF, kG, report);
+  EXPECT_EQ(report, Lines(beforeOwner));
+  report.clear();
+  List(assets::TextureLines::CheckMissing, xml, kF, kG, report);
   std::vector<std::string> missing;
-  for (const std::string& p : beforeOwner) missing.push_back(p + " Called by " + CurrentFile);
-  EXPECT_EQ(ReportText, Lines(missing));
+  for (const std::string& p : beforeOwner) missing.push_back(p + " Called by " + kCalledBy);
+  EXPECT_EQ(report, Lines(missing));
 
   // Lines end in CR LF or LF alone; an Owner line first ends the scan before any block.
   const std::string lf = t.Xml("<a>\n<TextureByName>\n<e>x</e>\n</TextureByName>\n");
   EXPECT_EQ(t.Show(lf), Lines({f + "x.TgPcDx"}));
-  EXPECT_EQ(CurrentProcedureName, "ShowTexture");
   const std::string ownerFirst = t.Xml("<a>\r\n<Owner d:type=\"x\">o</Owner>\r\n" + Block({"x"}));
   EXPECT_EQ(t.Show(ownerFirst), "");
   // A file that ends inside a block lists what it holds.
@@ -153,14 +153,15 @@ TEST(TextureListers, CheckersTestEachTextureAndDecodeMissingOnes) {
   const std::string xml =
       t.Xml(Geometry(Block({"Textures\\body", "Textures\\R&amp;D", "Textures\\L&amp;M", "Textures\\gone"})));
 
-  assets::CheckTexture(xml, f, g, ReportText);
-  EXPECT_EQ(ReportText, Lines({f + "\\Textures\\body.TgPcDx", f + "\\Textures\\R&D.TgPcDx",
-                               f + "\\Textures\\L&M.TgPcDx", f + "\\Textures\\gone.TgPcDx"}));
-  ReportText = "kept\r\n";
-  assets::CheckMissingTexture(xml, f, g, ReportText);
-  EXPECT_EQ(ReportText, Lines({"kept", f + "\\Textures\\L&M.TgPcDx Called by " + CurrentFile,
-                               f + "\\Textures\\gone.TgPcDx Called by " + CurrentFile}));
-  // ShowTexture neither tests nor decodes.
+  std::string report;
+  List(assets::TextureLines::Check, xml, f, g, report);
+  EXPECT_EQ(report, Lines({f + "\\Textures\\body.TgPcDx", f + "\\Textures\\R&D.TgPcDx",
+                           f + "\\Textures\\L&M.TgPcDx", f + "\\Textures\\gone.TgPcDx"}));
+  report = "kept\r\n";
+  List(assets::TextureLines::CheckMissing, xml, f, g, report);
+  EXPECT_EQ(report, Lines({"kept", f + "\\Textures\\L&M.TgPcDx Called by " + kCalledBy,
+                           f + "\\Textures\\gone.TgPcDx Called by " + kCalledBy}));
+  // Show neither tests nor decodes.
   EXPECT_EQ(t.Show(xml, f, g), Lines({f + "\\Textures\\body.TgPcDx", f + "\\Textures\\R&amp;D.TgPcDx",
                                       f + "\\Textures\\L&amp;M.TgPcDx", f + "\\Textures\\gone.TgPcDx"}));
 }
@@ -174,19 +175,14 @@ TEST(TextureListers, AnXmlFileThatCannotBeOpenedIsReportedOnce) {
     bool show;
   } cases[] = {{missing, false}, {missing, true}, {t.Program() + "\\TempFiles\\folder.xml", false}};
   for (const auto& c : cases) {
-    ReportText = "kept\r\n";
-    std::string listing = "kept\r\n";
+    std::string lines = "kept\r\n";
     {
       ui::Script script;
       script.Answer(ui::vbOK, "File not found");
-      if (c.show)
-        assets::ShowTexture(c.path, kF, kG, listing);
-      else
-        assets::CheckTexture(c.path, kF, kG, ReportText);
+      List(c.show ? assets::TextureLines::Show : assets::TextureLines::Check, c.path, kF, kG, lines);
       EXPECT_EQ(script.Remaining(), 0u);
     }
-    EXPECT_EQ(ReportText, "kept\r\n");
-    EXPECT_EQ(listing, "kept\r\n");
+    EXPECT_EQ(lines, "kept\r\n");
     const std::string log = TempFolders::ReadFile(t.ProgramNative() / "Errors.txt");
     EXPECT_NE(log.find(c.show ? "ShowTexture" : "CheckTexture"), std::string::npos);
     EXPECT_NE(log.find("frmAssets"), std::string::npos);
@@ -218,12 +214,13 @@ TEST(TextureListers, TexturesNamedInAnyScriptAreFoundByTheirOwnNames) {
     std::string shown = cp1252::FromUtf8(c.file + ".TgPcDx");
     std::replace(shown.begin(), shown.end(), '/', '\\');
     listed.push_back(f + "\\" + shown);
-    if (!c.onDisk) missing.push_back(listed.back() + " Called by " + CurrentFile);
+    if (!c.onDisk) missing.push_back(listed.back() + " Called by " + kCalledBy);
   }
   const std::string xml = t.Xml(Geometry(Block(entries)));
-  assets::CheckMissingTexture(xml, f, f + "\\engine.GeoPcDx", ReportText);
-  EXPECT_EQ(ReportText, Lines(missing));
-  ReportText.clear();
-  assets::CheckTexture(xml, f, f + "\\engine.GeoPcDx", ReportText);
-  EXPECT_EQ(ReportText, Lines(listed));
+  std::string report;
+  List(assets::TextureLines::CheckMissing, xml, f, f + "\\engine.GeoPcDx", report);
+  EXPECT_EQ(report, Lines(missing));
+  report.clear();
+  List(assets::TextureLines::Check, xml, f, f + "\\engine.GeoPcDx", report);
+  EXPECT_EQ(report, Lines(listed));
 }

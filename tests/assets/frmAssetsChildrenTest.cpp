@@ -83,7 +83,6 @@ TEST_F(Children, TheListingShowsEveryChildNameInOrder) {
   EXPECT_FALSE(w.Picture1->isVisible());
   EXPECT_EQ(cp1252::FromQString(w.Label3->text()), "Class 37");
   EXPECT_EQ(AssetItemName, "Class 37");
-  EXPECT_EQ(CurrentFile, Internal(At(kLoco)));
   const std::string& listedPath = w.State().childList.blueprintPath;
   EXPECT_EQ(listedPath.substr(listedPath.rfind('.') + 1), "bin");
   EXPECT_EQ(w.State().childList.productFolder, Internal(Assets() / "Veld" / "Locos"));
@@ -204,8 +203,7 @@ TEST_F(Children, RemovalSavesANewItemWithTheChosenNames) {
   frmAssets& w = Listed({ChildBlock("Exhaust"), ChildBlock("Driver"), ChildBlock("Exhaust"), ChildBlock("Cab")});
   TempFolders::WriteFile(Assets() / "Veld/Locos/BluePrints.pak", "cache");
   const std::string original = Bytes(kLoco);
-  // Other commands change the shared path; the removal keeps to the blueprint it listed.
-  CurrentFile = "Z:\\elsewhere\\x.bin";
+  // Other commands change the shared item name; the removal keeps to the blueprint it listed.
   AssetItemName = "something else";
   Choose(w, {0, 2, 3});  // both Exhausts and the cab
   AnswerSaveAs(0, "", true, [](dlgCoachName& d) {
@@ -220,7 +218,6 @@ TEST_F(Children, RemovalSavesANewItemWithTheChosenNames) {
     EXPECT_TRUE(Has(xml, ">Class 37_MT</" + std::string(tag) + ">")) << tag;
   EXPECT_EQ(Bytes(kLoco), original);
   EXPECT_FALSE(Exists("Veld\\Locos\\BluePrints.pak"));
-  EXPECT_EQ(CurrentFile, Internal(At("Veld\\Locos\\class37_MT.bin")));
   EXPECT_EQ(Entries(w).size(), 4u) << "the list is left as it was";
   EXPECT_FALSE(Busy(w));
 

@@ -383,7 +383,6 @@ TEST_F(SoundCommand, UnchangedRowsAreReportedAndOnlyTheLastProductsCacheGoes) {
   EXPECT_FALSE(fs::exists(At("Acme\\Coaches\\BluePrints.pak")));
   for (const char* f : {"Veld\\Coaches\\A.bin", "Veld\\Coaches\\B.bin", "Acme\\Coaches\\C.bin"})
     EXPECT_EQ(Backups(f), 0u) << f;
-  EXPECT_EQ(CurrentFile, Internal(At("Acme\\Coaches\\C.bin")));
 }
 
 // A report left by an earlier operation: the commands that write to the window's shared

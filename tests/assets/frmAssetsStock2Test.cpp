@@ -136,7 +136,6 @@ TEST_F(StockEdit2, PassengersGoInAndTheEmptyTwinKeepsTheOldChildren) {
   EXPECT_FALSE(Has(open, ">Guard<"));
   EXPECT_FALSE(Has(Xml("Veld\\Coaches\\Mk2_TSO_MT.bin"), "sChild"));
   EXPECT_FALSE(fs::exists(Assets() / "Veld/Coaches/BluePrints.pak"));
-  EXPECT_EQ(CurrentFile, Internal(At("Veld\\Coaches\\Mk2_TSO_MT.bin")));
   EXPECT_FALSE(Busy(w));
 
   // A second run: the template once more, a second backup, and the old twin kept.
@@ -491,7 +490,6 @@ TEST_F(StockEdit2, OnlyTheFirstSelectedRowIsHandedOver) {
   ASSERT_NE(physics, nullptr);
   EXPECT_EQ(physics->Handed().stockName, "Class 66");
   EXPECT_EQ(physics->Handed().blueprintPath, blueprint);
-  EXPECT_EQ(CurrentFile, blueprint);
   EXPECT_EQ(physics->Handed().xmlStem, Internal(Program() / "TempFiles" / "Assets") + "\\class66.");
   EXPECT_TRUE(Has(physics->Handed().blueprintXml, "<cEngineBlueprint>"));
   EXPECT_TRUE(physics->Handed().steam);
@@ -510,8 +508,7 @@ TEST_F(StockEdit2, OnlyTheFirstSelectedRowIsHandedOver) {
   EXPECT_EQ(physics->Handed().blueprintPath, blueprint);
   EXPECT_TRUE(physics->Handed().steam);
 
-  // Another command moves CurrentFile on; the window still saves its own blueprint.
-  CurrentFile = Internal(At("Veld\\Locos\\class47.bin"));
+  // The window saves its own blueprint, not another one's.
   const std::string other = Bytes("Veld\\Locos\\class47.bin");
   EXPECT_TRUE(physics->Command4_Click());
   EXPECT_EQ(Backups("Veld\\Locos\\class66.bin"), 1u);

@@ -148,7 +148,6 @@ TEST_F(StockEdit, TwoProductsAreChangedAndOnlyTheLastProductsCacheGoes) {
   }
   EXPECT_TRUE(fs::exists(Assets() / "Veld/Wagons/BluePrints.pak"));
   EXPECT_FALSE(fs::exists(Assets() / "Acme/Freight/BluePrints.pak"));
-  EXPECT_EQ(CurrentFile, Internal(At("Acme\\Freight\\c.bin")));
 }
 
 TEST_F(StockEdit, BackupChainTakesTheFirstFreeNumberAndAfterFiftyAsksFirst) {

@@ -92,10 +92,10 @@ TEST(SharedState, TheResetBringsEveryListedValueBackToItsStartValue) {
 TEST(SharedState, EachGroupIsOneList) {
   std::vector<std::string> names;
   for (const shared::List* list : shared::List::All()) names.emplace_back(list->Name());
-  for (const char* expected : {"LanguageValues", "SettingsValues", "CurrentFileValues", "ListValues", "PrintValues"})
+  for (const char* expected : {"LanguageValues", "SettingsValues", "ListValues", "PrintValues"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   bool found = false;
-  for (const shared::List::Entry& e : CurrentFileValues().Entries()) found |= std::string(e.name) == "CurrentFile";
+  for (const shared::List::Entry& e : SettingsValues().Entries()) found |= std::string(e.name) == "SimulatorPath";
   EXPECT_TRUE(found);
 }
 

@@ -220,7 +220,9 @@ TEST_F(ScanTree, AFolderThatCannotBeListedIsSkipped) {
   }
 }
 
-TEST(ScanLimit, LimitScanEndsTheQueueScanAfterSixtyThousandEntries) {
+// A scan has no limit of entries: a tree of more than 60,000 files (a whole simulator
+// folder holds many more) is walked to its end.
+TEST(ScanPath, ALargeTreeIsScannedToItsEnd) {
   TempFolders t;
   ResetSharedState();
   const fs::path r = t.Root() / "big";
@@ -229,14 +231,7 @@ TEST(ScanLimit, LimitScanEndsTheQueueScanAfterSixtyThousandEntries) {
   Scan all;
   all.Run(t.Internal("big"));
   EXPECT_EQ(all.sp.FileCount(), 63000);
-
-  LimitScan = true;
-  Scan limited;
-  limited.Run(t.Internal("big"));
-  LimitScan = false;
-  // 60000 visits plus at most the next ten; "." and ".." of each listed folder count too.
-  EXPECT_GE(limited.sp.FileCount() + limited.sp.DirCount(), 59980);
-  EXPECT_LE(limited.sp.FileCount() + limited.sp.DirCount(), 60010);
+  EXPECT_EQ(all.sp.DirCount(), 7);
 }
 
 TEST(ScanAbort, AnAbortStopsTheScanAndKeepsWhatItFound) {
@@ -438,26 +433,6 @@ TEST(ScanWalkers, SeveralWalkersReportWhatTheSingleWalkReportsInItsOrder) {
       }
     }
   }
-}
-
-// With the limit of visits on, several walkers end where the single walk ends.
-TEST(ScanWalkers, TheLimitOfVisitsEndsSeveralWalkersWhereItEndsTheSingleWalk) {
-  TempFolders t;
-  ResetSharedState();
-  WriteManyFiles(t.Root() / "big", 7, 9000, [](int d) { return "d" + std::to_string(d); },
-                 [](int f) { return "f" + std::to_string(f); });
-  LimitScan = true;
-  Scan single, several;
-  single.sp.SetWalksAhead(true);
-  several.sp.SetWalksAhead(true);
-  several.sp.SetWalkThreads(3);
-  single.Run(t.Internal("big"));
-  several.Run(t.Internal("big"));
-  LimitScan = false;
-  EXPECT_LT(single.sp.FileCount(), 60000);
-  EXPECT_EQ(several.sp.FileCount(), single.sp.FileCount());
-  EXPECT_EQ(several.sp.DirCount(), single.sp.DirCount());
-  EXPECT_EQ(several.events, single.events);
 }
 
 // A scan that prepares its files has each one's work made off the calling thread, by one

@@ -3,12 +3,12 @@
 // quickly removed again on a disk that discards each file's blocks) at three moments: while the
 // entries are planned, while the files are written (7-Zip running, or libzip writing),
 // and once the files are being placed (the 1,000th one heard). Each back-end answers
-// at once (the time from the stop to the return is asserted loosely; the benchmark
-// measures it), and the target then holds exactly the files the result names.
+// at once: after the stop it asks the question at most a few times more and places no
+// further entry (the benchmark measures the time), and the target then holds exactly the
+// files the result names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr long kEntries = 100000;
+// Questions a back-end may still ask once the stop is answered (each level of its work
+// asks once on its way out).
+constexpr long kQuestionsAfterStop = 3;
 
 class ArchiveStopTimes : public ::testing::TestWithParam<archive::Backend> {
  protected:
@@ -46,7 +49,6 @@ class ArchiveStopTimes : public ::testing::TestWithParam<archive::Backend> {
 std::unique_ptr<TempFolders> ArchiveStopTimes::folders_;
 
 TEST_P(ArchiveStopTimes, AStopIsAnsweredAtOnceAndLeavesOnlyTheFilesItNames) {
-  using Clock = std::chrono::steady_clock;
   auto a = archive::Archive::Create(GetParam());
   std::string reason;
   ASSERT_TRUE(a->Open(paths::ToInternal(folders_->Root() / "many.ap"), reason)) << reason;
@@ -67,10 +69,10 @@ TEST_P(ArchiveStopTimes, AStopIsAnsweredAtOnceAndLeavesOnlyTheFilesItNames) {
     const fs::path out = folders_->Root() / "out";
     fs::remove_all(out);
     long questions = 0, heard = 0;
+    long questionsAtStop = 0, heardAtStop = 0;
     bool stop = false;
-    Clock::time_point asked{};
     auto ask = [&] {
-      if (!stop) asked = Clock::now();
+      if (!stop) questionsAtStop = questions, heardAtStop = heard;
       stop = true;
     };
     archive::ExtractOptions o;
@@ -83,11 +85,12 @@ TEST_P(ArchiveStopTimes, AStopIsAnsweredAtOnceAndLeavesOnlyTheFilesItNames) {
       return stop;
     };
     const archive::ExtractResult r = a->Extract(all, paths::ToInternal(out), o);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
     ASSERT_TRUE(stop);
     EXPECT_TRUE(r.cancelled);
-    // Answered within a tenth of a second on a quiet machine; loosely here.
-    EXPECT_LT(ms, 1000.0);
+    // Answered at once: the stop is heard at the next question, and no entry is placed
+    // after it.
+    EXPECT_LE(questions - questionsAtStop, kQuestionsAfterStop) << "questions asked after the stop";
+    EXPECT_EQ(heard, heardAtStop) << "entries placed after the stop";
     // What a stopped run left in its staging folder is gone once the reader is closed.
     a->Close();
     std::vector<std::string> named;

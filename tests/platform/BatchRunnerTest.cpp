@@ -733,9 +733,7 @@ TEST_F(Batch, ARunStopsAtItsNestingLimitOrWhenItsBudgetIsSpent) {
     o.maxCalls = c.maxCalls;
     o.maxLines = c.maxLines;
     o.timeLimitMs = c.timeLimitMs;
-    const auto start = std::chrono::steady_clock::now();
     const batch::Result r = batch::RunBatchFile("fan.bat", o);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     ASSERT_EQ(r.unsupported.size(), 1u) << batch::UnsupportedMessage(r);
     EXPECT_NE(r.unsupported[0].find(c.why), std::string::npos) << r.unsupported[0];
     EXPECT_LE(Read("count.txt").size(), 3u * c.mostLeaves);

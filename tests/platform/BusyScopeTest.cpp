@@ -134,8 +134,11 @@ TEST(BusyScope, ScopesNestAndPutTheCursorBack) {
 }
 
 // A loop over many small steps lets events run at each step; the scope passes them on
-// to the event loop at a bounded rate, the first at once.
+// to the event loop at a bounded rate, the first at once: asks within the gap since the
+// last run let none run (a gap of an hour, so however slowly the asks come), the first
+// ask once the gap has passed lets them run.
 TEST(BusyScope, EventsRunAtABoundedRateWhenTheLoopAsksAtEveryStep) {
+  using std::chrono::milliseconds;
   ui::BusyScope busy;
   int posted = 0, ran = 0;
   auto post = [&] {
@@ -143,15 +146,19 @@ TEST(BusyScope, EventsRunAtABoundedRateWhenTheLoopAsksAtEveryStep) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ++ran; }, Qt::QueuedConnection);
   };
   post();
-  busy.LetEventsRunEvery(std::chrono::milliseconds(200));
+  busy.LetEventsRunEvery(std::chrono::hours(1));
   EXPECT_EQ(ran, 1);  // the first call lets them run
   post();
-  for (int i = 0; i < 100; ++i) busy.LetEventsRunEvery(std::chrono::milliseconds(200));
-  EXPECT_EQ(ran, 1);  // too soon after the last time
-  std::this_thread::sleep_for(std::chrono::milliseconds(220));
-  busy.LetEventsRunEvery(std::chrono::milliseconds(200));
+  for (int i = 0; i < 100; ++i) busy.LetEventsRunEvery(std::chrono::hours(1));
+  EXPECT_EQ(ran, 1);  // within the gap since the last time
+  std::this_thread::sleep_for(milliseconds(2));  // at least that long
+  busy.LetEventsRunEvery(milliseconds(1));
   EXPECT_EQ(ran, 2);
-  EXPECT_EQ(posted, 2);
+  for (int i = 0; i < 100; ++i) busy.LetEventsRunEvery(std::chrono::hours(1));
+  post();
+  busy.LetEventsRunEvery(std::chrono::hours(1));
+  EXPECT_EQ(ran, 2) << "the run at the end of a short gap starts the next long one";
+  EXPECT_EQ(posted, 3);
 }
 
 // A shared step that asks for events while it runs on a worker asks for nothing: the

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -102,12 +101,15 @@ TEST(Process, NothingStartsForMissingOrUnsupportedPrograms) {
   // A Windows program needs Wine; without it nothing starts.
   if (QStandardPaths::findExecutable("wine").isEmpty()) lines.push_back("tool.exe");
   for (const std::string& line : lines) {
-    QElapsedTimer timer;
-    timer.start();
+    // No wait begins: an event posted before the call has not run when it returns.
+    bool waited = false;
+    QTimer::singleShot(0, [&waited] { waited = true; });
     const process::RunResult r = process::Run(line, {.workingFolder = t.Program(), .letEventsRun = true});
     EXPECT_FALSE(r.started) << line;
     EXPECT_EQ(r.processId, 0) << line;
-    EXPECT_LT(timer.elapsed(), 2000) << line;
+    EXPECT_FALSE(waited) << line << ": the call waited, letting events run";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(waited);
   }
 }
 
@@ -183,32 +185,34 @@ TEST(Process, KillProcessByNameLeavesOtherProgramsAlone) {
 // ---- cancel, time limit and kept output ------------------------------------------------
 
 // A wait ends early at the caller's Cancel, the wait window's Cancel button, or the time
-// limit: only that program is ended, soon, and the result says which; its exit code is
-// not taken for the program's own.
+// limit: only that program is ended, before its own end (a wait that saw the program end
+// by itself says neither), and the result says which; its exit code is not taken for the
+// program's own.
 TEST(Process, CancelAndTimeLimitEndTheProgramSoonAndSaySo) {
-  const std::string line = "sleep 3";
+  const std::string line = "sleep 30";
   struct Case {
     const char* what;
     process::Options options;
     bool cancelled, timedOut;
   };
-  QElapsedTimer asked;
+  // The caller's cancel answers yes at its third question: the wait asks it as it goes.
+  int asked = 0;
   std::vector<Case> cases;
-  cases.push_back({"the caller's cancel", {.letEventsRun = false, .cancelled = [&] { return asked.elapsed() > 150; }},
+  cases.push_back({"the caller's cancel",
+                   {.letEventsRun = false, .cancelled = [&] { return ++asked >= 3; }},
                    true, false});
   cases.push_back({"the time limit", {.letEventsRun = false, .timeLimitMs = 150}, false, true});
-  cases.push_back({"the time limit, events running", {.letEventsRun = true, .timeLimitMs = 150}, false, true});
+  cases.push_back({"the time limit, events running",
+                   {.letEventsRun = true, .timeLimitMs = 150}, false, true});
   for (const Case& c : cases) {
-    asked.start();
     const process::RunResult r = process::Run(line, c.options);
-    const qint64 took = asked.elapsed();
     EXPECT_TRUE(r.started) << c.what;
     EXPECT_EQ(r.cancelled, c.cancelled) << c.what;
     EXPECT_EQ(r.timedOut, c.timedOut) << c.what;
     EXPECT_EQ(r.exitCode, -1) << c.what;
-    EXPECT_LT(took, 1500) << c.what << ": the program was not ended at once";
     EXPECT_FALSE(fs::exists("/proc/" + std::to_string(r.processId))) << c.what << ": the program still runs";
   }
+  EXPECT_EQ(asked, 3) << "the wait ended at the cancel's first yes";
   // The wait window's Cancel button, pressed once the window shows.
   QTimer press;
   QObject::connect(&press, &QTimer::timeout, [&] {
@@ -217,12 +221,10 @@ TEST(Process, CancelAndTimeLimitEndTheProgramSoonAndSaySo) {
         if (auto* b = w->findChild<QPushButton*>("cancelWait")) b->click();
   });
   press.start(20);
-  asked.start();
   const process::RunResult byButton =
       process::Run(line, {.letEventsRun = true, .waitingFor = "the converter"});
   EXPECT_TRUE(byButton.cancelled);
   EXPECT_FALSE(byButton.timedOut);
-  EXPECT_LT(asked.elapsed(), 2500) << "the wait window shows after 0.7 s; Cancel ends the wait at once";
   EXPECT_FALSE(fs::exists("/proc/" + std::to_string(byButton.processId)));
 }
 
@@ -239,7 +241,7 @@ TEST(Process, CancelEndsABatchRunDuringItsCopy) {
     int asked = 0;
     // Asked before the line and then every few files: the second time the caller cancels.
     const process::RunResult r = process::Run(
-        "copy.bat", {.workingFolder = t.Program(), .letEventsRun = false, .cancelled = [&] { return cancel && ++asked > 1; }});
+        "copy.bat", {.letEventsRun = false, .cancelled = [&] { return cancel && ++asked > 1; }});
     EXPECT_TRUE(r.started) << cancel;
     EXPECT_EQ(r.cancelled, cancel) << cancel;
     int copied = 0;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <clocale>
 #include <functional>
 #include <filesystem>
@@ -247,10 +246,12 @@ TEST(MarkerReaders, GpxReadInPiecesAsAWhole) {
 
 // Large files whose every point sends a reader looking for a tag the file no longer
 // holds (waypoints after no track, placemarks without names, points without their
-// attributes): each is read in one pass. Read afresh at every point, 40,000 waypoints
-// took about a minute; in one pass they take milliseconds, so the bound is generous.
+// attributes): each is read in one pass. Its searches run over the text a few times in
+// all, once for each tag they look for; read afresh at every point, they would run over
+// it once a point.
 TEST(MarkerReaders, ReadLargeFilesInOnePass) {
-  constexpr int kPoints = 40000;
+  constexpr int kPoints = 5000;
+  constexpr std::size_t kPasses = 8;
   auto repeat = [](const std::string& piece) {
     std::string text;
     text.reserve(piece.size() * kPoints);
@@ -259,36 +260,35 @@ TEST(MarkerReaders, ReadLargeFilesInOnePass) {
   };
   struct Case {
     const char* what;
-    std::function<Rows()> read;
+    std::string text;
+    std::function<Rows(const std::string&)> read;
     size_t rows;
     int skipped;
   };
+  const auto gpx = [](const std::string& text) {
+    bool ok = false;
+    return markers::ReadGpx(text, ok);
+  };
   const Case cases[] = {
-      {"GPX waypoints without a track",
-       [&] {
-         bool ok = false;
-         return markers::ReadGpx("<gpx>" + repeat("<wpt lat=\"53.1\" lon=\"-1.2\"><name>P</name></wpt>\r\n"), ok);
-       },
+      {"GPX waypoints without a track", "<gpx>" + repeat("<wpt lat=\"53.1\" lon=\"-1.2\"><name>P</name></wpt>\r\n"), gpx,
        kPoints, 0},
-      {"GPX track points without attributes",
-       [&] {
-         bool ok = false;
-         return markers::ReadGpx("<gpx><trkseg>" + repeat("<trkpt><ele>1</ele></trkpt>\r\n"), ok);
-       },
-       0, kPoints},
+      {"GPX track points without attributes", "<gpx><trkseg>" + repeat("<trkpt><ele>1</ele></trkpt>\r\n"), gpx, 0,
+       kPoints},
       {"KML placemarks without names",
-       [&] { return markers::ReadKmlPlacemarks(Kml(repeat("<Placemark><Point><coordinates>1,2,0</coordinates></Point></Placemark>"))); },
+       Kml(repeat("<Placemark><Point><coordinates>1,2,0</coordinates></Point></Placemark>")),
+       [](const std::string& text) { return markers::ReadKmlPlacemarks(text); }, kPoints, 0},
+      {"MKR records", repeat("Marker ( 1 2 Name 1 )\r\n"), [](const std::string& text) { return markers::ReadMkr(text); },
        kPoints, 0},
-      {"MKR records", [&] { return markers::ReadMkr(repeat("Marker ( 1 2 Name 1 )\r\n")); }, kPoints, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto start = std::chrono::steady_clock::now();
-    const Rows rows = c.read();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::size_t before = markers::BytesSearched();
+    const Rows rows = c.read(c.text);
+    const std::size_t searched = markers::BytesSearched() - before;
     EXPECT_EQ(static_cast<size_t>(std::count(rows.text.begin(), rows.text.end(), '\n')), c.rows);
     EXPECT_EQ(rows.skipped, c.skipped);
-    EXPECT_LT(seconds, 3.0);
+    EXPECT_GT(searched, c.text.size() / 2) << "the searches read the text";
+    EXPECT_LE(searched, kPasses * c.text.size()) << "searched " << searched << " bytes of " << c.text.size();
   }
 }
 

@@ -469,7 +469,6 @@ TEST_F(EditorEdits, SaveAsNamedConsistAddsTheConsistToTheSavedConsistsWithABacku
   std::vector<std::string> flips;
   for (const savedconsists::Row& row : c.rows) flips.push_back(row.flip);
   EXPECT_EQ(flips, (std::vector<std::string>{"0", "1", "0", "0"}));
-  EXPECT_EQ(CurrentFile, paths::ToInternal(file));
   EXPECT_TRUE(CorvistanState().ScenarioChanged);
   EXPECT_FALSE(CorvistanState().ScenarioSaved) << "the scenario's own changes still ask on closing";
 

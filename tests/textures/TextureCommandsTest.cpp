@@ -89,7 +89,6 @@ TEST_F(TextureCommandsTest, CtrlTShowsATexturesXmlAsAViewNoSaveWrites) {
   EXPECT_TRUE(fs::exists(TempDds() / "Main.Summer.bin"));
   EXPECT_EQ(TempFolders::ReadFile(TempDds() / "Main.Summer.bin"), TempFolders::ReadFile(texture));
   EXPECT_EQ(TempFolders::ReadFile(TempDds() / "Main.Summer.xml"), xml);
-  EXPECT_EQ(CurrentFile, Internal(texture));
   EXPECT_EQ(mainEditor::PathBoxPath(), Internal(texture));
   EXPECT_EQ(S(e.Label2->text()), S(paths::Display(Internal(texture))));
   EXPECT_EQ(e.PanelText(3).rfind("File last Modified: ", 0), 0u);
@@ -120,7 +119,6 @@ TEST_F(TextureCommandsTest, CancelKeepsTheEditorButNotTheMenus) {
   ASSERT_FALSE(e.Command7->isVisibleTo(&e));
 
   OpenWithDialog("");
-  EXPECT_EQ(CurrentFile, "");
   EXPECT_EQ(e.EditorText(), text);
   EXPECT_EQ(e.Text1->text(), path);
   EXPECT_EQ(e.Document().Stem(), stem);

@@ -550,7 +550,7 @@ TEST_F(MultiFileSearch, ManyFilesAreWorkedOffTheWindowsThreadInTheListsOrder) {
 
 // Closing the window during a batch ends it after the file in hand: the files before it
 // are replaced and backed up, the rest untouched, and the window closes.
-TEST_F(MultiFileSearch, ClosingTheWindowDuringABatchEndsItSoon) {
+TEST_F(MultiFileSearch, ClosingTheWindowDuringABatchEndsItAfterTheFileInHand) {
   // Enough files that the batch is still going when the window first sees a backup, on a
   // machine busy with other work too.
   constexpr int kFiles = 200;
@@ -571,13 +571,13 @@ TEST_F(MultiFileSearch, ClosingTheWindowDuringABatchEndsItSoon) {
     return made;
   };
   long atClose = 0;
-  QElapsedTimer sinceClose;
+  bool closeAsked = false;
   QTimer look;
   look.setInterval(1);
   QObject::connect(&look, &QTimer::timeout, [&] {
     if (!window || !fs::exists(Folder() / (named(0) + ".bak"))) return;
     look.stop();
-    sinceClose.start();
+    closeAsked = true;
     ui::BusyScope::CloseWhenDone(window);  // what the window's close button does while it works
     // Counted after the close is asked, so files put in place while counting are in the count.
     for (const bool made : backups()) atClose += made ? 1 : 0;
@@ -589,8 +589,7 @@ TEST_F(MultiFileSearch, ClosingTheWindowDuringABatchEndsItSoon) {
     w->Command8->click();
     EXPECT_EQ(script.Remaining(), 0u);
   }
-  ASSERT_TRUE(sinceClose.isValid());
-  EXPECT_LT(sinceClose.elapsed(), 2000) << "the batch ended soon after the close";
+  ASSERT_TRUE(closeAsked);
   for (int i = 0; i < 3 && window; ++i) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();

@@ -44,7 +44,7 @@ void Interpreter::Echo(const std::string& rest, Streams& s) {
     return;
   }
   const std::string text = rest.substr(1);  // the one separator after "echo"
-  const std::string t = Lower(TrimBlanks(text));
+  const std::string t = cp1252::Lower(TrimBlanks(text));
   if (t == "off") {
     echoOn_ = false;
     return;
@@ -83,7 +83,7 @@ void Interpreter::Chcp(const std::string& line, const std::string& rest, Streams
 void Interpreter::Cd(const std::string& line, const std::string& rest, Streams& s) {
   std::string arg = TrimBlanks(rest);
   bool changeDrive = false;
-  if (Lower(arg).starts_with("/d") && (arg.size() == 2 || IsBlank(arg[2]) || arg[2] == '"')) {
+  if (cp1252::Lower(arg).starts_with("/d") && (arg.size() == 2 || IsBlank(arg[2]) || arg[2] == '"')) {
     changeDrive = true;
     arg = TrimBlanks(arg.substr(2));
   } else if (!arg.empty() && arg[0] == '/') {
@@ -257,7 +257,7 @@ void Interpreter::Attrib(const std::string& line, const std::string& rest, Strea
   const std::string refusal =
       SortArgs("attrib", rest, {{"s", &sub}, {"d", &dirs}}, names, [&](const Arg& a, bool& taken) {
         if (a.quoted || (a.text[0] != '+' && a.text[0] != '-')) return std::string();
-        const std::string at = Lower(a.text);
+        const std::string at = cp1252::Lower(a.text);
         taken = true;
         if (at == "+r") readOnly = 1;
         else if (at == "-r") readOnly = -1;

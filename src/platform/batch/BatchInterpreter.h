@@ -58,8 +58,6 @@ inline thread_local Budget gBudget;
 
 // ---- text helpers ---------------------------------------------------------------------
 
-inline std::string Lower(std::string_view s) { return cp1252::Lower(s); }
-
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Whether a text is empty or blanks only.
@@ -183,7 +181,7 @@ class Interpreter {
     for (char** e = environ; e && *e; ++e) {
       const std::string kv = cp1252::FromUtf8(*e);
       const size_t eq = kv.find('=');
-      if (eq != std::string::npos && eq > 0) env_[Lower(kv.substr(0, eq))] = kv.substr(eq + 1);
+      if (eq != std::string::npos && eq > 0) env_[cp1252::Lower(kv.substr(0, eq))] = kv.substr(eq + 1);
     }
     std::string start = options.workingFolder;
     if (start.empty()) {
@@ -413,10 +411,7 @@ class Interpreter {
   // Whether the folder `inner` is `outer` or lies below it, both as Normalize gives them,
   // without regard to case.
   static bool InFolderNoCase(std::string_view inner, std::string_view outer) {
-    if (inner.size() < outer.size()) return false;
-    for (size_t i = 0; i < outer.size(); ++i)
-      if (cp1252::ToLower(static_cast<unsigned char>(inner[i])) != cp1252::ToLower(static_cast<unsigned char>(outer[i])))
-        return false;
+    if (inner.size() < outer.size() || !cp1252::EqualsNoCase(inner.substr(0, outer.size()), outer)) return false;
     return inner.size() == outer.size() || outer.ends_with('\\') || inner[outer.size()] == '\\';
   }
   // Whether an absolute path names a folder (links followed), its names in any case: as
@@ -555,7 +550,7 @@ class Interpreter {
     }
     auto k = std::make_shared<KeptListing>();
     k->all = Read(folder);
-    for (size_t i = 0; i < k->all.size(); ++i) k->byName[Lower(k->all[i].name)].push_back(i);
+    for (size_t i = 0; i < k->all.size(); ++i) k->byName[cp1252::Lower(k->all[i].name)].push_back(i);
     k->subFolders = SubFolders(folder, k->all);
     if (known) {
       k->mtime = st.st_mtim;
@@ -590,7 +585,7 @@ class Interpreter {
   // What Matching gives for a name without wildcards, from a kept listing: the entry of
   // exactly that name, else the first in order of those differing only in case.
   static std::vector<Entry> Named(const fs::path& folder, const KeptListing& listing, const std::string& name) {
-    const auto it = listing.byName.find(Lower(name));
+    const auto it = listing.byName.find(cp1252::Lower(name));
     if (it == listing.byName.end()) return {};
     const Listed* best = nullptr;
     for (const size_t i : it->second) {
@@ -717,7 +712,7 @@ class Interpreter {
   bool Expand(const std::string& line, const Frame& frame, std::string& out, std::string& reason);
 
   std::string Variable(const std::string& name) const {
-    const std::string key = Lower(name);
+    const std::string key = cp1252::Lower(name);
     if (auto it = env_.find(key); it != env_.end()) return it->second;
     if (key == "errorlevel") return std::to_string(errorLevel_);
     if (key == "cd") return cwd_;
@@ -731,7 +726,7 @@ class Interpreter {
                                 std::string& reason);
 
   static bool IsNul(const std::string& target) {
-    std::string t = Lower(TrimBlanks(target));
+    std::string t = cp1252::Lower(TrimBlanks(target));
     while (!t.empty() && t.back() == ':') t.pop_back();
     return t == "nul";
   }
@@ -779,7 +774,7 @@ class Interpreter {
     while (i < command.size() && !IsBlank(command[i]) && command[i] != '/' && command[i] != '"') {
       const char c = command[i];
       if (c == '.' || c == ',' || c == '\\') {
-        const std::string so_far = Lower(command.substr(0, i));
+        const std::string so_far = cp1252::Lower(command.substr(0, i));
         if ((so_far == "echo" && (c == '.' || c == ',')) || ((so_far == "cd" || so_far == "chdir") && (c == '.' || c == '\\')))
           break;
       }
@@ -802,7 +797,7 @@ class Interpreter {
   }
 
   static bool IsBatchName(const std::string& word) {
-    const std::string l = Lower(word);
+    const std::string l = cp1252::Lower(word);
     return l.ends_with(".bat") || l.ends_with(".cmd");
   }
 
@@ -847,7 +842,7 @@ class Interpreter {
                               const OtherArg& other = {}) {
     for (Arg& a : SplitArgs(rest)) {
       if (a.isSwitch) {
-        const std::string sw = Lower(a.text);
+        const std::string sw = cp1252::Lower(a.text);
         bool found = false;
         for (const Switch& k : known) {
           if (sw != k.name) continue;

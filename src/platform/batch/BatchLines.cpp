@@ -187,7 +187,7 @@ void Interpreter::RunLine(const std::string& rawLine, Frame& frame, int depth) {
   if (AllBlank(line) || line[0] == ':') return;  // labels and "::" remarks
   {
     // (The tests below look at the first four characters only.)
-    const std::string lower = Lower(std::string_view(line).substr(0, 4));
+    const std::string lower = cp1252::Lower(std::string_view(line).substr(0, 4));
     if (lower == "rem" || lower.starts_with("rem ") || lower.starts_with("rem\t")) return;
     if (lower.starts_with("for ") || lower.starts_with("for\t")) return ForLoop(line, frame, depth);
   }
@@ -243,7 +243,7 @@ void Interpreter::Execute(const std::string& line, const std::string& command, F
              Streams& s, const std::optional<Redirect>& out) {
   size_t restAt = 0;
   const std::string word = CommandWord(command, restAt);
-  const std::string verb = Lower(word);
+  const std::string verb = cp1252::Lower(word);
   std::string rest = command.substr(restAt);
   const bool quotedWord = !command.empty() && command[0] == '"';
 
@@ -274,7 +274,7 @@ void Interpreter::Execute(const std::string& line, const std::string& command, F
     if (IsInterpreterCommand(verb))
       return Unsupported(line, "the command \"" + word + "\" is not supported");
   }
-  const std::string program = Lower(paths::NameOf(word));
+  const std::string program = cp1252::Lower(paths::NameOf(word));
   for (const char* tool : {"regsvr32", "regsvr32.exe", "regedit", "regedit.exe", "regedt32",
                            "regedt32.exe", "reg", "reg.exe", "rundll32", "rundll32.exe",
                            "msiexec", "msiexec.exe"})
@@ -286,7 +286,7 @@ void Interpreter::Execute(const std::string& line, const std::string& command, F
 
 std::optional<std::string> Interpreter::FindBatch(const std::string& word) const {
   if (word.empty() || HasWildcard(word) || word.find('.') != std::string::npos) return std::nullopt;
-  const std::string key = Lower(Absolute(word));
+  const std::string key = cp1252::Lower(Absolute(word));
   struct stat st {};
   const auto same = [&](const BatchName& b) {
     return ::stat(b.folder.c_str(), &st) == 0 && b.device == st.st_dev && b.node == st.st_ino &&
@@ -361,7 +361,7 @@ void Interpreter::RunProgram(const std::string& command, const std::string& word
   call.commandLine = TrimBlanks(command);
   // The batch files call 7-Zip as "7za" or "<program folder>\7za.exe"; where no such
   // file exists the installed 7-Zip takes its place.
-  const std::string program = Lower(paths::NameOf(word));
+  const std::string program = cp1252::Lower(paths::NameOf(word));
   if ((program == "7za" || program == "7za.exe") && !IsFile(Native(Absolute(word))) &&
       !IsFile(Native(Absolute(word + ".exe")))) {
     const std::string installed = Installed7za();

@@ -23,7 +23,7 @@ void Interpreter::ForLoop(const std::string& line, Frame& frame, int depth) {
   std::string root, reason;
   skipBlanks();
   while (i < line.size() && line[i] == '/') {
-    const std::string sw = Lower(word());
+    const std::string sw = cp1252::Lower(word());
     if (sw == "/r") {
       recursive = true;
       skipBlanks();
@@ -45,7 +45,7 @@ void Interpreter::ForLoop(const std::string& line, Frame& frame, int depth) {
   const char letter = line[i + 2];
   i += 3;
   skipBlanks();
-  if (Lower(word()) != "in") return Unsupported(line, "a for loop needs \"in (set)\"");
+  if (cp1252::Lower(word()) != "in") return Unsupported(line, "a for loop needs \"in (set)\"");
   skipBlanks();
   if (i >= line.size() || line[i] != '(') return Unsupported(line, "a for loop needs \"in (set)\"");
   size_t close = i + 1;
@@ -56,7 +56,7 @@ void Interpreter::ForLoop(const std::string& line, Frame& frame, int depth) {
   if (!Expand(line.substr(i + 1, close - i - 1), frame, set, reason)) return Unsupported(line, reason);
   i = close + 1;
   skipBlanks();
-  if (Lower(word()) != "do") return Unsupported(line, "a for loop needs \"do\" before its command");
+  if (cp1252::Lower(word()) != "do") return Unsupported(line, "a for loop needs \"do\" before its command");
   skipBlanks();
   const std::string body = line.substr(i);
   if (TrimBlanks(body).empty()) return Unsupported(line, "a for loop needs a command after \"do\"");

@@ -46,7 +46,7 @@ bool IsBatchCommandLine(const std::string& commandLine) {
   } else {
     word = line.substr(0, line.find_first_of(" \t"));
   }
-  const std::string l = Lower(word);
+  const std::string l = cp1252::Lower(word);
   return l.ends_with(".bat") || l.ends_with(".cmd");
 }
 
