@@ -261,6 +261,22 @@ TEST_F(StockReports, RowsHeadersAndProgress) {
   }
 }
 
+// A blueprint the converter cannot read lists nothing, and its row says why under its
+// header in each member's report.
+TEST_F(StockReports, AnUnreadableBlueprintSaysWhy) {
+  File("Veld\\Stock\\Bad\\bad.bin");  // no SERZ binary
+  const std::string header = "\r\nFiles of " + root_ + "Veld\\Stock\\Bad\\bad.bin\r\n";
+  const std::string why = "The blueprint could not be read:\r\nThe file could not be converted: ";
+  frmAssets& w = OpenWith({"Veld\tStock\tBad\\bad.bin\tBad"});
+  for (const auto& [entry, start] : {std::pair<const char*, std::string>{"mnuWag", header + "\r\nFiles used:-\r\n" + why},
+                                     {"mnuShowFiles", header + "\r\n" + why},
+                                     {"mnuCheckLoco", header + "Missing:\r\n" + why}}) {
+    if (frmReport::IsLoaded()) frmReport::Instance()->hide();
+    w.Entry(entry)->trigger();
+    EXPECT_EQ(Shown().rfind(start, 0), 0u) << entry << ": " << Shown();
+  }
+}
+
 TEST_F(StockReports, EmptyReportsAndNoSelection) {
   Bin("Veld\\Stock\\B\\b.bin", Blueprint("cWagonBlueprint", Named("B")));
   frmAssets& w = OpenWith({"Veld\t\tB\\b.bin\tBlank product"});
