@@ -337,7 +337,7 @@ TEST_F(StockReports, StopEndsTheRunAfterTheCurrentRow) {
 
 // The file work runs as a job; a converter program (which shows its wait window) is run
 // by the window's thread when the job asks, and gives the report the built-in codec
-// gives. A conversion that fails leaves that row its header, and the run goes on.
+// gives. A conversion that fails leaves that row its header and why, and the run goes on.
 TEST_F(StockReports, AConverterProgramGivesTheSameReport) {
   EngineFiles();
   Bin("Veld\\Stock\\Engine\\loco.bin", Blueprint("cEngineBlueprint", EngineBody()));
@@ -354,7 +354,11 @@ TEST_F(StockReports, AConverterProgramGivesTheSameReport) {
     int failingCall;
     std::string report;
     int calls;  // the blueprint and its geometry, then the wagon
-  } cases[] = {{0, builtIn, 3}, {1, header + second, 2}};
+  } cases[] = {{0, builtIn, 3},
+               {1,
+                header + "The blueprint could not be read:\r\nThe converter's output is not a complete XML document.\r\n" +
+                    "The converter's exit code: 0\r\nThe converter: " + Internal(Program() / "serz.exe") + "\r\n" + second,
+                2}};
   for (const auto& c : cases) {
     frmReport::Instance()->hide();
     FaultyConverter program(Program(), FaultyConverter::Fault::Garbage, c.failingCall);
