@@ -49,8 +49,13 @@ void RunReportJob(const std::vector<SelectedRow>& rows, const ReportWork& base, 
           done.failures.push_back({procedure, e});
         };
         work.toXml = [&out, kind](const std::string& in, const std::string& xml) {
-          if (kind == converter::Kind::Native) return converter::ToXmlWith(kind, in, xml).ok;
-          return out.Ask([&] { return converter::ToXml(in, xml).ok ? 1 : 0; }) == 1;
+          if (kind == converter::Kind::Native) return converter::ToXmlWith(kind, in, xml);
+          converter::Result converted;  // not ok when stopped before it ran
+          out.Ask([&] {
+            converted = converter::ToXml(in, xml);
+            return 0;
+          });
+          return converted;
         };
         for (std::size_t i = 0; i < rows.size() && !out.Stopped(); ++i) {
           done = RowDone{};

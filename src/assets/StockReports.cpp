@@ -24,8 +24,10 @@ long Find(const std::string& text, const std::string& what, long start = 1) {
 }
 
 // The converted text of `input`, written to `xmlPath`; empty when the conversion fails
-// or writes nothing, so that no older work file of the same name is ever read.
-std::string Converted(const ReportWork& work, const std::string& input, const std::string& xmlPath) {
+// or writes nothing, so that no older work file of the same name is ever read. A
+// conversion that failed says why in `problem`, when given.
+std::string Converted(const ReportWork& work, const std::string& input, const std::string& xmlPath,
+                      std::string* problem = nullptr) {
   std::string text;
   RunStepWith(
       [&](const RuntimeError& e) {
@@ -33,7 +35,9 @@ std::string Converted(const ReportWork& work, const std::string& input, const st
         work.failed(work.procedure, e);
       },
       [&] {
-        if (work.toXml(input, xmlPath)) ReadTextFile(xmlPath, text);
+        const converter::Result converted = work.toXml(input, xmlPath);
+        if (converted) ReadTextFile(xmlPath, text);
+        else if (problem) *problem = converted.Details();
       });
   return text;
 }
@@ -175,7 +179,7 @@ ReportWork WorkOnWindowThread(const std::string& assetsRoot, const std::string& 
   work.missing = Text(496);
   work.loft = Text(498);
   work.texturesOf = Text(499);
-  work.toXml = [](const std::string& in, const std::string& xml) { return converter::ToXml(in, xml).ok; };
+  work.toXml = [](const std::string& in, const std::string& xml) { return converter::ToXml(in, xml); };
   work.failed = ReportStepFailuresAtOnce();
   return work;
 }
@@ -244,8 +248,11 @@ std::string StockReportRow(StockReport member, const std::string& blueprintPath,
   const std::string fileName = FileNameOf(blueprintPath);
   const std::string stem = fileName.substr(0, fileName.rfind('.') == std::string::npos ? fileName.size()
                                                                                        : fileName.rfind('.') + 1);
+  std::string unread;
   const std::string xml =
-      Converted(work, blueprintPath, work.workFolder + paths::PlainWorkName(stem + "xml", "Blueprint.xml"));
+      Converted(work, blueprintPath, work.workFolder + paths::PlainWorkName(stem + "xml", "Blueprint.xml"), &unread);
+  // A blueprint that cannot be read lists nothing: the row says why.
+  if (!unread.empty()) return report + "The blueprint could not be read:" + kCrLf + unread + kCrLf;
   const long geometryTag = Find(xml, "<GeometryID");
   if (geometryTag == 0) return report;
 

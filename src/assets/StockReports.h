@@ -15,6 +15,7 @@
 #include <string>
 
 #include "assets/TextureListers.h"
+#include "foundation/Converter.h"
 
 namespace assets {
 
@@ -24,8 +25,8 @@ struct ReportWork {
   std::string workFolder;  // ends with "\"; receives the working files
   std::string procedure;   // the command's name, under which its own steps' failures are logged
   std::string filesOf, missing, loft, texturesOf;  // the language's texts 495, 496, 498 and 499
-  // Converts a simulator file to XML at `xml`; true when the XML is there.
-  std::function<bool(const std::string& in, const std::string& xml)> toXml;
+  // Converts a simulator file to XML at `xml`; true when the XML is there, else it says why.
+  std::function<converter::Result(const std::string& in, const std::string& xml)> toXml;
   // Takes the failure of a step (a value lookup, a conversion, a read); the run goes on.
   StepFailures failed;
 };

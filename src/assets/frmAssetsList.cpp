@@ -267,6 +267,9 @@ void frmAssets::Command5_Click() {
   VSFG1->Clear(FlexGrid::ClearScrollable);
   VSFG1->SetRows(1);
   Label5->setText("0");
+  // The selected rows went with the others: the count says so, or the next list would
+  // show the old one.
+  Label11->setText(QString::number(VSFG1->SelectedRows()));
 }
 
 void frmAssets::DeleteSelected(bool fromMenu) {

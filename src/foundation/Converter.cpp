@@ -14,6 +14,7 @@
 
 #include "foundation/SharedState.h"
 #include "platform/Cp1252.h"
+#include "platform/Letters.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/InternalPath.h"
@@ -417,7 +418,9 @@ Result Refused(std::string_view text, const serz::FormatError& e) {
     }
     while (!value.empty() && std::string_view(" \t\r\n").find(value.back()) != std::string_view::npos) value.pop_back();
     value.erase(0, std::min(value.size(), value.find_first_not_of(" \t\r\n")));
-    if (value.size() > 80) value = value.substr(0, 77) + "...";
+    // Cut in letters: a letter the code page lacks is one escape of eight bytes, never
+    // split.
+    if (cp1252::Letters(value) > 80) value = cp1252::LeftLetters(value, 77) + "...";
   }
   std::string reason = e.reason();
   if (!reason.empty() && reason.back() != '.') reason += '.';

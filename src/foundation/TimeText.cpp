@@ -39,5 +39,10 @@ std::optional<std::string> ConvertSimulatorTime(const std::string& secondsText) 
   const float rest = seconds - static_cast<float>(hours * 3600);
   const double restSeconds = vb::BankersRound(rest);
   const auto minutes = static_cast<int64_t>(vb::BankersRound(restSeconds / 60.0));
-  return HoursMinutesText(hours * 60 + minutes);
+  int64_t total = hours * 60 + minutes;
+  // A negative time gives a negative hour text: one whose minutes round up to the full
+  // hour at zero (-30 to -1 seconds) stays in the hour before it, at 59 minutes, and is
+  // not shown as the midnight it is not.
+  if (seconds < 0 && total >= 0) total = -1;
+  return HoursMinutesText(total);
 }

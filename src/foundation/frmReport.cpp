@@ -113,7 +113,11 @@ void frmReport::Command1_Click() { close(); }
 
 void frmReport::Command2_Click() {
   const std::string file = ui::SaveFileDialog("Save Report", kTextFilter, ReportsFolder(), "Report.txt");
-  if (file.empty() || RTB1->document()->isEmpty()) return;
+  if (file.empty()) return;
+  if (RTB1->document()->isEmpty()) {  // a file chosen for nothing is told, not left unmade in silence
+    ui::MsgBox("The report is empty: nothing was written to " + paths::DisplayText(file) + ".", ui::vbInformation);
+    return;
+  }
   WritePeopleFile(file, Text());  // a bare name takes the filter's extension; an existing file is replaced
 }
 

@@ -281,13 +281,22 @@ void RouteWindow::ApplyButtonSet() {
 
 namespace {
 
+// What the format check of a route's properties found: output missing (the file is not
+// in the simulator's format) or shorter than 1000 bytes (too small to be a route's
+// properties).
+enum class Refusal { None, Format, TooSmall };
+
+// The message of a properties file whose check made fewer than 1000 bytes of it.
+std::string TooSmallText(const std::string& file) {
+  return paths::DisplayText(file) + "\r\nis too small to be a route's properties.";
+}
+
 // The format check of a route's properties file, made in the load's walk: the converter
-// reads a copy of it (`RouteProperties.xml` in the window's work folder); output that is
-// missing or shorter than 1000 bytes means the file is not in the simulator's format
-// (true). The old output is deleted by the conversion first, so an earlier route's
-// output never passes for this one. A converter program runs on the window's thread; a
-// walk stopped first finds nothing.
-bool FormatRefused(scanjob::Link& link, const std::string& propertiesFile) {
+// reads a copy of it (`RouteProperties.xml` in the window's work folder) and its output
+// says what the check found. The old output is deleted by the conversion first, so an
+// earlier route's output never passes for this one. A converter program runs on the
+// window's thread; a walk stopped first finds nothing.
+Refusal FormatRefused(scanjob::Link& link, const std::string& propertiesFile) {
   const std::string work = workfolder::Ensure(kRouteWorkFolder);
   const std::string copy = paths::Join(work, "RouteProperties.xml");
   const std::string output = paths::Join(work, "RouteProperties.bin");
@@ -295,8 +304,9 @@ bool FormatRefused(scanjob::Link& link, const std::string& propertiesFile) {
   std::error_code failed;
   if (!paths::InternalPath(propertiesFile).CopyTo(paths::InternalPath(copy), failed))
     throw RuntimeError(errnum::kPathFileAccess);
-  if (!link.ToXml(copy, output)) return false;
-  return paths::InternalPath(output).Size() < 1000;  // -1: no file
+  if (!link.ToXml(copy, output)) return Refusal::None;
+  const auto size = paths::InternalPath(output).Size();  // -1: no file
+  return size < 0 ? Refusal::Format : size < 1000 ? Refusal::TooSmall : Refusal::None;
 }
 
 // What the load's walk found of one route folder, taken by the window in its turn.
@@ -304,7 +314,7 @@ struct RouteFound {
   std::string folderName;
   std::string file;      // its RouteProperties.xml
   bool listed = false;   // false: no properties, or an empty file (passed over quietly)
-  bool refused = false;  // the format check's output was missing or too short
+  Refusal refused = Refusal::None;  // the format check's output was missing or too short
   std::optional<RuntimeError> formatFailure, readFailure;
   std::string text;
 };
@@ -339,9 +349,10 @@ RouteFound FindRoute(scanjob::Link& link, const std::string& routeFolder, const 
   }
   if (inMemory) {
     std::string laidOut;
-    if (found.readFailure && found.readFailure->Number() == errnum::kInputPastEnd) found.refused = true;
+    if (found.readFailure && found.readFailure->Number() == errnum::kInputPastEnd) found.refused = Refusal::Format;
     else if (found.readFailure || found.text.empty()) found.formatFailure = RuntimeError(errnum::kPathFileAccess);
-    else found.refused = !converter::LayOutInMemory(found.text, laidOut) || laidOut.size() < 1000;
+    else if (!converter::LayOutInMemory(found.text, laidOut)) found.refused = Refusal::Format;
+    else if (laidOut.size() < 1000) found.refused = Refusal::TooSmall;
   }
   return found;
 }
@@ -435,9 +446,10 @@ void RouteWindow::Form_Load() {
         if (formatFailure) step([&] { throw *formatFailure; });
         return !ended;
       });
-      if (route->refused)
-        link.Ask([file = route->file] {
-          return ui::MsgBox(converter::FormatErrorText(file), ui::vbExclamation, ui::kProgramTitle);
+      if (route->refused != Refusal::None)
+        link.Ask([file = route->file, tooSmall = route->refused == Refusal::TooSmall] {
+          return ui::MsgBox(tooSmall ? TooSmallText(file) : converter::FormatErrorText(file), ui::vbExclamation,
+                            ui::kProgramTitle);
         });
       link.Window([&, route = std::move(*route)] {  // events: each route's row shown as it is taken
         if (!route.formatFailure) step([&] { st.LoadStage = 6; });

@@ -137,6 +137,13 @@ void frmDelRoute::LayOut() {
   lists->addLayout(scenarioCount, 5, 0, 1, 4);
   lists->addWidget(c_.Label[5], 6, 0, 1, 4);
   lists->addWidget(c_.el, 7, 0, 1, 4);
+  // The status panel and "&Abort" show only while a scan runs: their room is kept while
+  // they are hidden, so a window at its smallest neither grows nor moves when they show.
+  for (QWidget* shownByScans : {static_cast<QWidget*>(c_.el), static_cast<QWidget*>(c_.Command[10])}) {
+    QSizePolicy policy = shownByScans->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    shownByScans->setSizePolicy(policy);
+  }
   lists->setRowStretch(1, 1);
   lists->setRowStretch(4, 1);
   main->addLayout(lists, 3);

@@ -24,6 +24,7 @@
 #include "platform/Cp1252.h"
 #include "platform/DocumentText.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "platform/Worker.h"
@@ -248,7 +249,11 @@ void frmWorkOrder::Command3_Click() {
   unsetCursor();
   RunStep(kModule, [&] {
     const std::string file = ui::SaveFileDialog("Save Object File", "Text Files (*.txt)|*.txt", gridlist::ReportsFolder());
-    if (file.empty() || RTB1->document()->isEmpty()) return;
+    if (file.empty()) return;
+    if (RTB1->document()->isEmpty()) {  // a file chosen for nothing is told, not left unmade in silence
+      ui::MsgBox("The work order is empty: nothing was written to " + paths::DisplayText(file) + ".", ui::vbInformation);
+      return;
+    }
     WritePeopleFile(file, ReportText());
   });
 }

@@ -261,6 +261,22 @@ TEST_F(StockReports, RowsHeadersAndProgress) {
   }
 }
 
+// A blueprint the converter cannot read lists nothing, and its row says why under its
+// header in each member's report.
+TEST_F(StockReports, AnUnreadableBlueprintSaysWhy) {
+  File("Veld\\Stock\\Bad\\bad.bin");  // no SERZ binary
+  const std::string header = "\r\nFiles of " + root_ + "Veld\\Stock\\Bad\\bad.bin\r\n";
+  const std::string why = "The blueprint could not be read:\r\nThe file could not be converted: ";
+  frmAssets& w = OpenWith({"Veld\tStock\tBad\\bad.bin\tBad"});
+  for (const auto& [entry, start] : {std::pair<const char*, std::string>{"mnuWag", header + "\r\nFiles used:-\r\n" + why},
+                                     {"mnuShowFiles", header + "\r\n" + why},
+                                     {"mnuCheckLoco", header + "Missing:\r\n" + why}}) {
+    if (frmReport::IsLoaded()) frmReport::Instance()->hide();
+    w.Entry(entry)->trigger();
+    EXPECT_EQ(Shown().rfind(start, 0), 0u) << entry << ": " << Shown();
+  }
+}
+
 TEST_F(StockReports, EmptyReportsAndNoSelection) {
   Bin("Veld\\Stock\\B\\b.bin", Blueprint("cWagonBlueprint", Named("B")));
   frmAssets& w = OpenWith({"Veld\t\tB\\b.bin\tBlank product"});
@@ -321,7 +337,7 @@ TEST_F(StockReports, StopEndsTheRunAfterTheCurrentRow) {
 
 // The file work runs as a job; a converter program (which shows its wait window) is run
 // by the window's thread when the job asks, and gives the report the built-in codec
-// gives. A conversion that fails leaves that row its header, and the run goes on.
+// gives. A conversion that fails leaves that row its header and why, and the run goes on.
 TEST_F(StockReports, AConverterProgramGivesTheSameReport) {
   EngineFiles();
   Bin("Veld\\Stock\\Engine\\loco.bin", Blueprint("cEngineBlueprint", EngineBody()));
@@ -338,7 +354,11 @@ TEST_F(StockReports, AConverterProgramGivesTheSameReport) {
     int failingCall;
     std::string report;
     int calls;  // the blueprint and its geometry, then the wagon
-  } cases[] = {{0, builtIn, 3}, {1, header + second, 2}};
+  } cases[] = {{0, builtIn, 3},
+               {1,
+                header + "The blueprint could not be read:\r\nThe converter's output is not a complete XML document.\r\n" +
+                    "The converter's exit code: 0\r\nThe converter: " + Internal(Program() / "serz.exe") + "\r\n" + second,
+                2}};
   for (const auto& c : cases) {
     frmReport::Instance()->hide();
     FaultyConverter program(Program(), FaultyConverter::Fault::Garbage, c.failingCall);

@@ -252,14 +252,19 @@ TEST_F(AssetList, TheWalkYieldsTrimmedKeysOfMarkedRowsBeyondSixteenBits) {
   EXPECT_TRUE(fs::exists(Program() / "Errors.txt"));
 }
 
+// Clear List leaves the heading alone; the selected rows go with the others, and the
+// selected-items count says so (a list added after it does not show the old count).
 TEST_F(AssetList, ClearListLeavesTheHeadingAlone) {
   frmAssets& w = OpenWithList();
-  w.Label11->setText("2");
+  w.VSFG1->SetIsSelected(2, true);
+  w.VSFG1->SetIsSelected(4, true);
+  w.VSFG1_SelChange();
+  ASSERT_EQ(S(w.Label11->text()), "2");
   w.Command5->click();
   EXPECT_EQ(w.VSFG1->Rows(), 1);
   EXPECT_EQ(w.VSFG1->TextMatrix(0, 7), "Index");
   EXPECT_EQ(S(w.Label5->text()), "0");
-  EXPECT_EQ(S(w.Label11->text()), "2");
+  EXPECT_EQ(S(w.Label11->text()), "0");
 }
 
 // ---- save, load, restore ----------------------------------------------------------------------

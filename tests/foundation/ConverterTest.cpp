@@ -1120,6 +1120,15 @@ TEST(ConverterRefusal, NamesTheRefusedValueInOneSentence) {
     EXPECT_EQ(r.problem, c.problem) << c.xml;
     EXPECT_EQ(r.Details(), c.problem) << c.xml;
   }
+  // A long value is cut to 77 letters: a letter the code page lacks (its escape of
+  // eight bytes) stays whole at the cut.
+  const std::string lodz = "\x81" "0000321" "\xF3" "d\x81" "0000378";  // Łódź as the program holds it
+  const std::string name = std::string(76, 'a') + lodz + std::string(10, 'b');
+  std::string binary;
+  const converter::Result cut = converter::ToBinary("<a d:id=\"1\"><Name d:type=\"cDeltaString\">" + name + "</Name></a>", binary);
+  EXPECT_FALSE(cut.ok);
+  EXPECT_EQ(cut.problem.rfind("The converter refused the value \"" + std::string(76, 'a') + "\x81" "0000321" "...\" of <Name>: ", 0), 0u)
+      << cut.problem;
   // A binary the codec cannot read says where and why, in one sentence too.
   std::string xml;
   TempFolders t;

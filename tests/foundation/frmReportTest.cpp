@@ -70,8 +70,10 @@ TEST_F(ReportWindow, SaveWithAnEmptyReportOrACancelWritesNothing) {
   frmReport* w = frmReport::Instance();
   {
     ui::Script script;
-    script.File(Reports("empty.txt"));
+    script.File(Reports("empty.txt"))
+        .Answer(ui::vbOK, "The report is empty: nothing was written to " + paths::DisplayText(Reports("empty.txt")) + ".");
     w->Command2_Click();
+    EXPECT_EQ(script.Remaining(), 0u) << "an empty report is told";
   }
   EXPECT_FALSE(std::filesystem::exists(ReportsNative("empty.txt")));
   w->SetText("something");

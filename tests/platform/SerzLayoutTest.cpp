@@ -190,3 +190,79 @@ TEST(SerzLayout, EveryRouteThroughTheConverterGivesAnInitialSaveBack) {
   ASSERT_TRUE(converter::DecodeInMemory(bin, text, &inMemory));
   EXPECT_EQ(inMemory, toText.kept);
 }
+
+// Real save games give a definition in full again while a cache slot still holds it (the
+// State and FromState of each pattern class). Each such file decodes to the text of its
+// records alone and comes back byte for byte from that text with what its decode kept,
+// checked or not, and through the converter's files; from the text alone it comes back
+// shorter, each definition by its slot.
+TEST(SerzLayout, DefinitionsGivenAgainComeBackWhereTheyStood) {
+  const std::string smallest = layoutbytes::StateGivenAgain();
+  EXPECT_EQ(smallest.size(), 120u);
+  EXPECT_EQ(serz::Encode(serz::Decode(smallest)).size(), 120u - 5u) << "the text alone gives its slot";
+  TempFolders t;
+  const fs::path sim = t.SimulatorNative();
+  const std::string s = t.Simulator();
+  for (const auto& c : layoutbytes::SaveGameLayouts()) {
+    SCOPED_TRACE(c.what);
+    serz::Kept kept;
+    std::string xml;
+    ASSERT_NO_THROW(xml = serz::Decode(c.bin, &kept));
+    EXPECT_EQ(xml, serz::Decode(c.bin)) << "the text is the same whether kept or not";
+    EXPECT_EQ(xml, serz::Decode(serz::Encode(xml)));
+    EXPECT_LT(serz::Encode(xml).size(), c.bin.size()) << "the text alone cannot say it";
+    EXPECT_EQ(serz::Encode(xml, kept), c.bin);
+    EXPECT_EQ(serz::EncodeChecked(xml, kept), c.bin);
+    serz::Kept again;
+    serz::Decode(serz::Encode(xml, kept), &again);
+    EXPECT_EQ(again, kept);
+
+    TempFolders::WriteFile(sim / "InitialSave.bin", c.bin);
+    const converter::Result toXml = converter::ToXml(s + "\\InitialSave.bin", s + "\\InitialSave.xml");
+    ASSERT_TRUE(toXml) << toXml.Details();
+    ASSERT_TRUE(converter::ToBin(s + "\\InitialSave.xml", s + "\\Out.bin", toXml.kept)) << converter::LastError();
+    EXPECT_EQ(TempFolders::ReadFile(sim / "Out.bin"), c.bin);
+  }
+}
+
+// An edited save stays a file a reader decodes to the edited text, whatever the edit
+// does around a definition given again: a value changed keeps every definition where it
+// stood; children added before it or removed leave each one given again at its place
+// among its element's children.
+TEST(SerzLayout, AnEditedSaveWithDefinitionsGivenAgainStaysValid) {
+  const auto file = [](std::string_view second, bool added) {
+    layoutbytes::Records r;
+    r.Control(56).Open("Scenario_1", added ? 3 : 0).Control(4);
+    layoutbytes::PatternClass(r, "DoubleSlip", "slippingState", false);
+    if (added) r.Int("Added", 3);
+    layoutbytes::PatternClass(r, "SingleSlip", second, true);
+    return r.Close("Scenario_1").Binary();
+  };
+  const std::string bin = file("left", false);
+  serz::Kept kept;
+  const std::string xml = serz::Decode(bin, &kept);
+  ASSERT_EQ(serz::EncodeChecked(xml, kept), bin);
+
+  const struct {
+    const char* what;
+    std::string xml;
+    std::string bin;  // empty: any valid file of the text
+  } cases[] = {
+      {"a value changed", Edited(xml, ">left<", ">right<"), file("right", false)},
+      {"a child added before the class",
+       Edited(xml, "\t<SingleSlip>", "\t<Added d:type=\"sInt32\">3</Added>\r\n\t<SingleSlip>"), file("left", true)},
+      {"the first class removed", Edited(xml, xml.substr(xml.find("\t<DoubleSlip>"), xml.find("\t<SingleSlip>") - xml.find("\t<DoubleSlip>")), ""), ""},
+      {"a value added before the one given again",
+       Edited(xml, "\t\t<State d:type=\"cDeltaString\">left", "\t\t<New d:type=\"sInt32\">1</New>\r\n\t\t<State d:type=\"cDeltaString\">left"), ""},
+      {"the class's first value removed",
+       Edited(xml, "\t\t<Index d:type=\"sInt32\">1</Index>\r\n\t\t<State d:type=\"cDeltaString\">left", "\t\t<State d:type=\"cDeltaString\">left"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string edited;
+    ASSERT_NO_THROW(edited = serz::EncodeChecked(c.xml, kept));
+    if (!c.bin.empty()) EXPECT_EQ(edited, c.bin);
+    EXPECT_EQ(serz::Encode(c.xml, kept), edited);
+    EXPECT_EQ(serz::Decode(edited), serz::Decode(serz::Encode(c.xml)));
+  }
+}

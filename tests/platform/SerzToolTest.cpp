@@ -154,12 +154,13 @@ TEST(SerzTool, BinaryToBinaryKeepsTheControlRecord) {
 
 // A binary holding what its text cannot say (a name with '-', a bool byte 0x2D, singles
 // seven decimals do not pin down; an initial save's record inside its root and its
-// root's count of 0) comes out of binary to binary byte for byte.
+// root's count of 0; a save game's definitions given again while cached) comes out of
+// binary to binary byte for byte.
 TEST(SerzTool, BinaryToBinaryGivesBackWhatTheTextCannotSay) {
   TempFolders t;
   const fs::path root = t.SimulatorNative();
   for (const std::string& bin : {keptbytes::Binary("<cRecordSet>" + keptbytes::BlockXml() + "</cRecordSet>"),
-                                 layoutbytes::InitialSaveLike()}) {
+                                 layoutbytes::InitialSaveLike(), layoutbytes::SaveGameLayouts()[1].bin}) {
     TempFolders::WriteFile(root / "InitialSave.bin", bin);
     EXPECT_EQ(RunSerz("\"" + (root / "InitialSave.bin").string() + "\" bin:\"" + (root / "Again.bin").string() + "\"").exitCode,
               0);

@@ -373,6 +373,30 @@ TEST_F(RouteCheckTest, AnEmptyRouteHasNothingMissingAndNoSoundQuestion) {
   EXPECT_TRUE(Usable());
 }
 
+// The check shows its status panel and "&Abort" in room the window kept for them: a
+// window at its smallest neither grows nor moves when they show, and stays so after.
+TEST_F(RouteCheckTest, TheWindowKeepsItsSizeAndPlaceThroughTheCheck) {
+  w_->show();
+  w_->resize(w_->minimumSizeHint());
+  Settle();
+  const QRect before = w_->geometry();
+  std::vector<QRect> during;
+  OnResult = [&](const Shown&) { during.push_back(w_->geometry()); };
+  {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Could not be found")
+        .Answer(ui::vbNo, "list of Shapes")
+        .Answer(ui::vbNo, "check for missing Texture");
+    w_->Controls().Command[4]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  Settle();
+  ASSERT_FALSE(during.empty());
+  for (const QRect& at : during) EXPECT_EQ(at, before) << "while the check runs";
+  EXPECT_EQ(w_->geometry(), before) << "after the check";
+  EXPECT_TRUE(Usable());
+}
+
 TEST_F(RouteCheckTest, LocationsListEveryPlacementWithItsTileAndTheMissingReport) {
   {
     ui::Script script;

@@ -224,10 +224,11 @@ TEST_F(RouteWalks, TheFormatMessagesOfALoadOverManyRoutesComeInFolderOrder) {
     std::string text = PropertiesXml("cRouteProperties", "dev", {{"English", "Route " + Id(n)}}, "",
                                      n % 6 == 4 ? "tiny" : "");
     if (n % 6 == 1) text.erase(text.rfind("</cRouteProperties>"));  // its root never closed
-    if (n % 6 == 1 || n % 6 == 4)
-      messages.push_back("There is a format error in\r\n" +
-                         paths::DisplayText(folders_.Simulator() + "\\content\\Routes\\" + Numbered(n) + "\\RouteProperties.xml") +
-                         "\r\nIt cannot be converted to the simulator's binary form.");
+    const std::string file =
+        paths::DisplayText(folders_.Simulator() + "\\content\\Routes\\" + Numbered(n) + "\\RouteProperties.xml");
+    if (n % 6 == 1)
+      messages.push_back("There is a format error in\r\n" + file + "\r\nIt cannot be converted to the simulator's binary form.");
+    if (n % 6 == 4) messages.push_back(file + "\r\nis too small to be a route's properties.");
     WriteRoute(Numbered(n), text);
   }
   ui::Script script;

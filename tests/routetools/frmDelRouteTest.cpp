@@ -69,12 +69,16 @@ TEST_F(RouteWindowTest, FormatMessageForEachFileTheConverterRefuses) {
   WriteNamedRoute(Folder('d'), {{"English", "Also good"}});
 
   ui::Script script;
-  const std::string lead = "There is a format error in\r\n";
-  script.Answer(ui::vbOK, lead + paths::DisplayText(folders_.Simulator() + "\\content\\Routes\\" + Folder('b') + "\\RouteProperties.xml"));
-  script.Answer(ui::vbOK, lead + paths::DisplayText(folders_.Simulator() + "\\content\\Routes\\" + Folder('c') + "\\RouteProperties.xml"));
+  // The small one is told what the check found of it, not that it cannot be converted.
+  const auto file = [&](char folder) {
+    return paths::DisplayText(folders_.Simulator() + "\\content\\Routes\\" + Folder(folder) + "\\RouteProperties.xml");
+  };
+  script.Answer(ui::vbOK, "There is a format error in\r\n" + file('b') + "\r\nIt cannot be converted to the simulator's binary form.");
+  script.Answer(ui::vbOK, file('c') + "\r\nis too small to be a route's properties.");
   frmDelRoute* w = Open();
   EXPECT_EQ(script.Remaining(), 0u);
-  EXPECT_EQ(script.Shown().size(), 2u);
+  ASSERT_EQ(script.Shown().size(), 2u);
+  EXPECT_EQ(script.Shown()[1].text, file('c') + "\r\nis too small to be a route's properties.");
   for (const ui::ShownPrompt& shown : script.Shown()) {
     EXPECT_EQ(shown.style, ui::vbExclamation);
     EXPECT_EQ(shown.title, "Veldane");
@@ -101,9 +105,11 @@ TEST_F(RouteWindowTest, EitherConverterRefusesTheSameRoutesAndTheBuiltInOneLeave
     ConverterChoice = choice;
     fs::remove_all(folders_.ProgramNative() / "TempFiles" / "Routes");
     ui::Script script;
-    for (const char refused : {'b', 'c', 'd'})
-      script.Answer(ui::vbOK, lead + paths::DisplayText(folders_.Simulator() + "\\content\\Routes\\" + Folder(refused) +
-                                                        "\\RouteProperties.xml"));
+    for (const char refused : {'b', 'c', 'd'}) {
+      const std::string file = paths::DisplayText(folders_.Simulator() + "\\content\\Routes\\" + Folder(refused) +
+                                                  "\\RouteProperties.xml");
+      script.Answer(ui::vbOK, refused == 'c' ? file + "\r\nis too small to be a route's properties." : lead + file);
+    }
     frmDelRoute* w = Open();
     EXPECT_EQ(script.Remaining(), 0u);
     EXPECT_EQ(script.Shown().size(), 3u);

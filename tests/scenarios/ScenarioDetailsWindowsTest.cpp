@@ -303,8 +303,11 @@ TEST_F(WorkOrderWindow, ShowsThePlayersServiceWithNetworkNames) {
     EXPECT_TRUE(w->RTB1->document()->isEmpty()) << name;
     {
       ui::Script script;
-      script.File(Internal(Program() / "empty.txt"));
+      script.File(Internal(Program() / "empty.txt"))
+          .Answer(ui::vbOK, "The work order is empty: nothing was written to " +
+                                paths::DisplayText(Internal(Program() / "empty.txt")) + ".");
       w->Command3->click();
+      EXPECT_EQ(script.Remaining(), 0u) << "an empty work order is told";
     }
     EXPECT_FALSE(fs::exists(Program() / "empty.txt")) << "an empty report saves nothing";
     w->Command2->click();

@@ -4,6 +4,7 @@
 
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
+#include "platform/SerzLayoutBytes.h"
 #include "shell/EditorDocument.h"
 #include "shell/EditorFixture.h"
 
@@ -116,6 +117,23 @@ TEST_F(EditorDocumentTest, SaveBackReplacesTheOpenFileThroughABackup) {
   EXPECT_FALSE(doc.IsModified());
   EXPECT_EQ(stages, (std::vector<std::string>{"Making Backup of strBin", "Copying new .bin file"}));
   EXPECT_EQ(heard.Take(), (Signals{"unmodified"}));  // the same file: no file change
+}
+
+// A save game saved unchanged is the file the simulator wrote, byte for byte: its
+// definitions given again while cached, its control records and its counts included.
+TEST_F(EditorDocumentTest, AnUnchangedSaveGivesASaveGameBackByteForByte) {
+  const fs::path file = Sim() / "InitialSave.bin";
+  for (const auto& c : layoutbytes::SaveGameLayouts()) {
+    SCOPED_TRACE(c.what);
+    TempFolders::WriteFile(file, c.bin);
+    fs::remove(Sim() / "InitialSave.bin.bak");
+    EditorDocument doc;
+    std::string text;
+    ASSERT_TRUE(doc.OpenConverted(Internal(file), text));
+    doc.SetModified(true);
+    ASSERT_TRUE(doc.SaveBack(text));
+    EXPECT_EQ(TempFolders::ReadFile(file), c.bin);
+  }
 }
 
 // Text the converter cannot read back is refused and the open file stays as it was.

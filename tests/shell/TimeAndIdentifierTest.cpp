@@ -14,7 +14,8 @@ struct TimeCase {
   const char* shown;
 };
 
-// The time window's conversion, with a full 60 minutes carried into the hours.
+// The time window's conversion, with a full 60 minutes carried into the hours, but never
+// from a negative time to a time that is not negative.
 const TimeCase kTimeCases[] = {
     {"", "0000"},           {"19800", "0530"},     {"43200", "1200"},
     {"43200.0000", "1200"}, {"150", "0002"},       {"90", "0002"},
@@ -22,7 +23,8 @@ const TimeCase kTimeCases[] = {
     {"360000", "10000"},    {"-100", "-0158"},     {"abc", "0000"},
     {" 5 400", "0130"},     {"3569", "0059"},      {"3570", "0100"},
     {"3599", "0100"},       {"7199", "0200"},      {"86370", "2400"},
-    {"-30", "0000"},        {"-31", "-0159"},      {"89.6", "0002"},
+    {"-30", "-0159"},       {"-31", "-0159"},      {"89.6", "0002"},
+    {"-1", "-0159"},        {"-3570", "-0100"},    {"-3629", "-0100"},
 };
 
 TEST(SimulatorTime, ConvertsSecondsToHoursAndMinutes) {

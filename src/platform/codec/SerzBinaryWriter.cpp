@@ -37,13 +37,19 @@ class BinaryWriter {
     }
     const int key = KeyOf(r.kind, r.type);
     std::int16_t& slot = slots_[nameId][static_cast<std::size_t>(key)];
-    if (slot >= 0) {
+    if (slot >= 0 && !r.defineAgain) {
       out_ += static_cast<char>(slot);
     } else {
+      // A definition given again while another slot holds it takes the next slot like any
+      // other; the later records of its key use the newer slot, and the older one holds
+      // it until it is given to another definition.
       const auto free = static_cast<std::size_t>(defined_ % 255);
       ++defined_;
       Owner& owner = slotOwner_[free];
-      if (owner.key >= 0) slots_[owner.nameId][static_cast<std::size_t>(owner.key)] = -1;
+      if (owner.key >= 0) {
+        std::int16_t& mapped = slots_[owner.nameId][static_cast<std::size_t>(owner.key)];
+        if (mapped == static_cast<std::int16_t>(free)) mapped = -1;
+      }
       owner = Owner{nameId, key};
       slots_[nameId][static_cast<std::size_t>(key)] = static_cast<std::int16_t>(free);
       char head[2] = {'\xFF', r.kind};

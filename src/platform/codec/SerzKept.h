@@ -48,7 +48,8 @@ class KeptValues {
 
 // Where the binary's layout is not what its XML alone gives: control records inside an
 // element or after the root (the one inside an initial save's root, before its first
-// child), and child counts other than the number of children (that root's 0). Each is
+// child), child counts other than the number of children (that root's 0), and
+// definitions given in full again while cached (a save's pattern classes). Each is
 // kept with its element, told by its place (as a value's) and by how many elements of
 // that place came before it (a name and d:id given twice share a place).
 class KeptLayout {
@@ -64,6 +65,10 @@ class KeptLayout {
     // The control records inside it: how many of its children stood before each (kAtEnd:
     // after the last), and its payload (5 bytes), in the order of the binary.
     std::vector<std::pair<std::uint32_t, std::string>> controls;
+    // The records whose definition the binary gives in full again while a cache slot still
+    // holds it (as real save games do): its children told by how many children stood
+    // before each, kAtEnd its close record; in the order of the binary.
+    std::vector<std::uint32_t> again;
     bool operator==(const Element&) const = default;
   };
 

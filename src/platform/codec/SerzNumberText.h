@@ -175,9 +175,12 @@ void AppendShortFloat(auto& out, double v) {
       return;
     }
   }
-  char buf[40];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
-  out.append(buf, r.ptr);
+  // Written where it goes: six significant digits take at most 13 bytes ("-1.23457e+308",
+  // "-nan"); to_chars stops at the room's end whatever it is given.
+  constexpr std::size_t kRoom = 32;
+  char* const start = Room(out, kRoom);
+  const auto r = std::to_chars(start, start + kRoom, v, std::chars_format::general, 6);
+  End(out, r.ec == std::errc{} ? r.ptr : start);
 }
 
 inline bool ParseDouble(std::string_view s, double& v);

@@ -68,6 +68,8 @@ struct Record {
                                // A: element count
   std::string_view bytes;      // V/A numbers: raw little-endian payload; B: blob; C: payload
   std::vector<std::string_view> strings;  // V/A of cDeltaString
+  bool defineAgain = false;    // its definition written in full although a cache slot
+                               // still holds it, as the file read did (encode only)
 };
 
 template <typename T>

@@ -119,7 +119,7 @@ class XmlToRecords : public XmlHandler {
     f.declaredSize = 0;
     f.hasDeclaredSize = false;
     f.layout = -1;
-    f.controlsPut = 0;
+    f.controlsPut = f.againPut = 0;
     const ElementName& name = names_.Of(xmlName);
     f.name = &name;
     if (!name.keeps)
@@ -186,6 +186,7 @@ class XmlToRecords : public XmlHandler {
       r.name = name.binary;
       r.nameId = name.id;
       r.id = id;
+      if (depth_ > 1) r.defineAgain = DefinesAgain(frames_[depth_ - 2], frames_[depth_ - 2].children - 1);
       sink_.Put(r, at);
       if (values_ || layout_) f.place = places_.Open(name.nameHash, id);
       if (layout_ && layout_->Holds(f.place)) f.layout = std::max<std::int64_t>(layout_->Find(f.place, seen_[f.place]++), -1);
@@ -227,6 +228,8 @@ class XmlToRecords : public XmlHandler {
       r.nameId = f.name->id;
     }
     r.type = f.type;
+    if (f.kind == 'P') r.defineAgain = DefinesAgain(f, KeptLayout::kAtEnd);
+    else if (depth_ > 1) r.defineAgain = DefinesAgain(frames_[depth_ - 2], frames_[depth_ - 2].children - 1);
     const std::uint64_t at = f.at;
     switch (f.kind) {
       case 'P':
@@ -330,7 +333,17 @@ class XmlToRecords : public XmlHandler {
     std::uint64_t place = 0;  // where an element, or a value a decode may have kept, stands
     std::int64_t layout = -1;       // an open element's entry in the kept layout, -1 none
     std::size_t controlsPut = 0;    // how many of that entry's control records are written
+    std::size_t againPut = 0;       // how many of its definitions given again are passed
   };
+
+  // Whether the kept layout gives the definition of an open element's child number
+  // `child` (kAtEnd: its close record) in full again, as the file read did.
+  bool DefinesAgain(Frame& f, std::uint32_t child) {
+    if (f.layout < 0) return false;
+    const std::vector<std::uint32_t>& again = layout_->At(static_cast<std::size_t>(f.layout)).again;
+    while (f.againPut < again.size() && again[f.againPut] < child) ++f.againPut;
+    return f.againPut < again.size() && again[f.againPut] == child;
+  }
 
   // The kept control records of an open element that stood before its child number
   // `before` or earlier (all that are left at its end), each written once.
@@ -364,6 +377,7 @@ class XmlToRecords : public XmlHandler {
     r.count = 0;
     r.bytes = {};
     r.strings.clear();
+    r.defineAgain = false;
   }
 
   template <typename T>

@@ -247,6 +247,7 @@ class XmlWriter {
 
   void Put(const Record& r, std::uint64_t offset) {
     using namespace std::string_view_literals;
+    if (layout_ && DefinedAgain(r)) KeepAgain(r);
     if (r.kind == 'C') {  // no line: kept where it stands
       if (layout_) KeepControl(r);
       return;
@@ -354,6 +355,12 @@ class XmlWriter {
         break;
     }
     if (out_.size() >= flushAt_) Flush();
+  }
+
+  // A control record before the root (kept by the decode, no line): its definition is
+  // followed like any other's.
+  void BeforeRoot(const Record& r) {
+    if (layout_) DefinedAgain(r);
   }
 
   void Finish() {
@@ -503,6 +510,36 @@ class XmlWriter {
     LayoutOf(opens_.back()).controls.emplace_back(before, std::string(r.bytes));
   }
 
+  // Whether `r` is a full definition that a cache slot still held: the slots followed as
+  // the binary fills them (a definition takes the next slot round the 255; its key's
+  // later records use the newest slot that holds it).
+  bool DefinedAgain(const Record& r) {
+    if (r.definition != defined_) return false;  // a cached record
+    ++defined_;
+    std::string key(1, r.kind);
+    if (r.kind == 'V' || r.kind == 'A') key += static_cast<char>('a' + static_cast<int>(r.type));
+    if (r.kind != 'N' && r.kind != 'B' && r.kind != 'C') key += r.name;
+    const bool held = slotOf_.contains(key);  // also by the slot it now takes
+    const auto slot = static_cast<std::int16_t>(r.definition % 255);
+    std::string& old = slotKeys_[static_cast<std::size_t>(slot)];
+    if (!old.empty()) {
+      const auto owner = slotOf_.find(old);
+      if (owner != slotOf_.end() && owner->second == slot) slotOf_.erase(owner);
+    }
+    slotOf_.insert_or_assign(key, slot);
+    old = std::move(key);
+    return held;
+  }
+
+  // A definition given again, kept with its element: a child by how many children came
+  // before it, a close record at the end. (One of a control record is not kept: the
+  // encode gives it by its slot.)
+  void KeepAgain(const Record& r) {
+    if (r.kind == 'C' || opens_.empty()) return;
+    Open& o = opens_.back();
+    LayoutOf(o).again.push_back(r.kind == 'p' ? KeptLayout::kAtEnd : o.children);
+  }
+
   // The layout entry of an open element, made when it first needs one.
   KeptLayout::Element& LayoutOf(Open& o) {
     if (o.entry < 0) {
@@ -626,6 +663,11 @@ class XmlWriter {
   std::unordered_map<std::uint64_t, std::size_t> entryOf_;     // layout entry by element number
   Places places_;
   std::uint64_t place_ = 0;  // the place of the value being written
+  // The definition cache as the binary fills it (with `keep`): the definitions read, the
+  // key each slot holds (kind, type, name; empty: none) and the newest slot of each key.
+  std::uint64_t defined_ = 0;
+  std::array<std::string, 255> slotKeys_{};
+  std::unordered_map<std::string, std::int16_t> slotOf_;
   std::int64_t pendingId_ = 0;
   std::uint64_t pendingOffset_ = 0;
 };
@@ -650,6 +692,7 @@ void DecodeInto(std::string_view binary, std::string& text, Sink* sink, Kept* ke
       writer.Put(r, reader.offset());
       break;
     }
+    writer.BeforeRoot(r);
     control.append(r.bytes);
   }
   while (reader.Next(r)) writer.Put(r, reader.offset());
