@@ -25,6 +25,7 @@
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/VbStr.h"
+#include "platform/WindowExit.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ frmGraphs::frmGraphs() : QWidget(nullptr, Qt::Window), pointX_(kSlots + 1, 0.0),
                                                  {Command9, 5}, {Command10, 6}, {Command11, 7}, {Command12, 8}};
   for (const auto& [b, n] : curves) connect(b, &QPushButton::clicked, this, [this, n = n] { CurveButton(n); });
   connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-  connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+  ui::ClosesItsWindow(Command6);
   connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
   connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
   connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
