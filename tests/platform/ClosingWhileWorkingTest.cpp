@@ -89,12 +89,15 @@ class RealBoxes {
 };
 
 // Lets events and deferred deletions run until `done` holds, for at most `rounds` runs of
-// the event loop (each waits a little for events to come): a close carried out once its
-// command has ended takes a few rounds, never hundreds.
-bool RunUntil(const std::function<bool()>& done, int rounds = 300) {
+// the event loop, each until the next event comes (a tick of its own comes at least every
+// few milliseconds): a close carried out once its command has ended takes a few rounds
+// and the timers it waits for, never hundreds.
+bool RunUntil(const std::function<bool()>& done, int rounds = 400) {
+  QTimer tick;
+  tick.start(5);
   for (int round = 0; round < rounds && !done(); ++round) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return done();
 }

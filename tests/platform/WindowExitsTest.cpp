@@ -53,13 +53,13 @@ std::vector<std::string> HandWiredExits(const fs::path& root) {
     for (auto it = std::sregex_iterator(text.begin(), text.end(), closer); it != std::sregex_iterator(); ++it)
       closers[(*it)[1]].insert((*it)[2]);
   static const std::regex wiring(
-      R"(connect\(([^;]*?), &Q\w+::(?:clicked|triggered|pressed|released), [^;]*?\[[^\]]*\]\s*\{\s*(?:(\w+)\(\)|close\(\));\s*\}\);)");
+      R"(connect\(([^;]*?), &Q\w+::(?:clicked|triggered|pressed|released), [^;]*?\[[^\]]*\]\s*\{\s*(\w+)\(\);\s*\}\);)");
   std::vector<std::string> found;
   for (const auto& [file, text] : files) {
     for (auto it = std::sregex_iterator(text.begin(), text.end(), wiring); it != std::sregex_iterator(); ++it) {
       const std::string handler = (*it)[2];
-      const bool closes =
-          handler.empty() || closers[ClassAt(text, static_cast<std::size_t>(it->position()))].count(handler) > 0;
+      const bool closes = handler == "close" ||
+                          closers[ClassAt(text, static_cast<std::size_t>(it->position()))].count(handler) > 0;
       if (closes) found.push_back(fs::relative(file, root).generic_string() + ": " + it->str());
     }
   }
