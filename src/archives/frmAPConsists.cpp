@@ -39,6 +39,7 @@
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
+#include "platform/WindowExit.h"
 #include "shell/RouteIndexFile.h"
 
 
@@ -149,7 +150,7 @@ void frmAPConsists::BuildControls() {
   mnuExit = files->addAction("Exit");
   mnuExit->setObjectName("mnuExit");
   connect(mnuRInd, &QAction::triggered, this, [this] { mnuRInd_Click(); });
-  connect(mnuExit, &QAction::triggered, this, [this] { mnuExit_Click(); });
+  ui::ClosesItsWindow(mnuExit, this);
 
   auto* top = new QHBoxLayout;
   auto* folders = new QVBoxLayout;
@@ -259,7 +260,7 @@ void frmAPConsists::BuildControls() {
   connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
   connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
-  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+  ui::ClosesItsWindow(Command4);
   connect(cmdStop, &QPushButton::clicked, this, [] {
     if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->RequestAbort();
   });

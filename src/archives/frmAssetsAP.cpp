@@ -45,6 +45,7 @@
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
 #include "platform/widgets/ZoomPicture.h"
+#include "platform/WindowExit.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ void frmAssetsAP::BuildControls() {
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
   connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
-  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+  ui::ClosesItsWindow(Command4);
   // Queued: the grid first makes the pressed cell current, then the window sees the press.
   connect(VSFG3, &FlexGrid::Click, this, [this] { VSFG3_Click(); }, Qt::QueuedConnection);
   connect(VSFG2, &FlexGrid::MouseDown, this, [this](int button, int, int, int) { VSFG2_MouseDown(button); },
@@ -231,7 +232,7 @@ void frmAssetsAP::BuildMenus() {
   files->setObjectName("mnuFiles");
   mnuExit = files->addAction("Exit");
   mnuExit->setObjectName("mnuExit");
-  connect(mnuExit, &QAction::triggered, this, [this] { mnuExit_Click(); });
+  ui::ClosesItsWindow(mnuExit, this);
   // The asset clone is made hidden, as the asset editor's: the menu offers the
   // rolling-stock clone and the provider correction.
   QMenu* stock = menuBar()->addMenu("Edit Rolling Stock");

@@ -110,7 +110,6 @@ void frmNewAP::BuildControls() {
   row->addWidget(cmdCancel);
   Command1 = new QPushButton("Refresh", this);
   Command3 = new QPushButton("&Exit", this);
-  ui::ExitOfWindow(Command3);  // pressed during an extraction or search, it stops it and closes
   row->addWidget(Command1);
   row->addWidget(Command3);
   layout->addLayout(row);
@@ -118,7 +117,7 @@ void frmNewAP::BuildControls() {
     if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->RequestAbort();
   });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  ui::ClosesItsWindow(Command3);
 
   SB1 = new QStatusBar(this);
   SB1->setSizeGripEnabled(false);

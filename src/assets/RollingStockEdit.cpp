@@ -678,6 +678,7 @@ bool RollingStockEdit::Placed(StockRow& row, const EditPlan& plan, const std::st
     return false;
   }
   if (placed_ >= 0) ++placed_;
+  ++changed_;
   if (!plan.outputSuffix.empty() && std::find(written_.begin(), written_.end(), target) == written_.end())
     written_.push_back(target);
   RewriteOthers();
@@ -694,6 +695,14 @@ bool RollingStockEdit::ReplaceOther(const std::string& file, const std::string& 
                                                      : converter::ReplaceOneOfMany(file, newFile, false);
   if (!result.replaced) failed_.Add(file, result.problem);
   return result.replaced;
+}
+
+std::string RollingStockEdit::StoppedText(long handled, long total, long changed, const std::string& lastHandled) {
+  std::string text = "The command was stopped after " + std::to_string(handled) + " of " + std::to_string(total) +
+                     " row(s); " + std::to_string(changed) + " of them were changed.";
+  if (handled > 0 && !lastHandled.empty())
+    text += "\r\nThe last row handled was " + paths::DisplayText(lastHandled) + ".";
+  return text + "\r\nThe rows after the last one handled were left as they were.";
 }
 
 std::string RollingStockEdit::FailureText() const {
@@ -735,6 +744,8 @@ void RollingStockEdit::Run(const EditPlan& plan) {
   failed_ = FailedFiles{};
   written_.clear();
   placed_ = plan.rewriteBlueprint && plan.outputSuffix.empty() ? 0 : -1;
+  handled_ = total_ = changed_ = 0;
+  lastHandled_.clear();
   std::string lastProductFolder;
   RowWalk walk = RowWalk::Whole;
   auto rows = [&] {
@@ -776,8 +787,7 @@ void RollingStockEdit::Run(const EditPlan& plan) {
   }
   if (!whole) {
     TellFailures();
-    Tell(WithWhatWasWritten("The command was stopped; the rows after the last one handled were left as they were.",
-                            written_, plan.closingNote),
+    Tell(WithWhatWasWritten(StoppedText(), written_, plan.closingNote),
          ui::vbInformation);
     return;
   }
@@ -794,6 +804,7 @@ void RollingStockEdit::Run(const EditPlan& plan) {
 RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::string& lastProductFolder) {
   GatherRows(plan);
   const long total = static_cast<long>(gathered_.size());
+  total_ = total;
   // An edit that may run off this thread, with the built-in codec: the rows ahead are
   // read, decoded, edited and converted back on the worker pool while this walk goes on.
   const bool ahead = plan.editAhead && !plan.edit && converter::CurrentKind() == converter::Kind::Native;
@@ -956,6 +967,8 @@ RollingStockEdit::RowWalk RollingStockEdit::RunRows(const EditPlan& plan, std::s
       if (!handling.empty()) failed_.Add(handling, "Error " + std::to_string(e.Number()) + ": " + e.Description());
     }
     if (plan.afterEntry) plan.afterEntry();
+    handled_ = i + 1;
+    if (!handling.empty()) lastHandled_ = handling;
     if (end) {
       TellFailures();
       return RowWalk::Ended;

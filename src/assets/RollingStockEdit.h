@@ -302,6 +302,13 @@ class RollingStockEdit {
   // The text of that message.
   std::string FailureText() const;
 
+  // The message of a walk over the row list that Stop (or a close of the window) ended:
+  // how many of the `total` rows had their turn, how many of them were changed and the
+  // last row handled (none: no row had its turn), as a person checks the grid against it.
+  static std::string StoppedText(long handled, long total, long changed, const std::string& lastHandled);
+  // That message for the walk this frame ran last.
+  std::string StoppedText() const { return StoppedText(handled_, total_, changed_, lastHandled_); }
+
   // For an edit that leaves its row as it was: notes why ("has no name element" reads
   // "It has no name element." in the closing message) and answers false.
   static bool LeaveAsItWas(StockRow& row, const std::string& why);
@@ -406,6 +413,11 @@ class RollingStockEdit {
   // How many selected blueprints the command replaced, told beside its failures; -1 where
   // the plan writes other files (a copy beside, its own files) and does not count them.
   long placed_ = -1;
+  // How far the last walk got: the rows whose turn came, of how many; the files put in
+  // place (a row's blueprint or its new file beside: the row changed); the last row's
+  // blueprint handled.
+  long handled_ = 0, total_ = 0, changed_ = 0;
+  std::string lastHandled_;
   std::vector<Gathered> gathered_;  // the row list's entries, in order, for the walk under way
   // The other files the row in its turn rewrites once its file is in place, and what is
   // still to be done or told of those rewritten ahead (none: all are rewritten in the turn).

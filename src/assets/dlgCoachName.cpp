@@ -15,6 +15,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/PlainName.h"
+#include "platform/WindowExit.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ dlgCoachName::dlgCoachName() : QWidget(nullptr, Qt::Dialog) {
   QHBoxLayout* buttons = assets::OkCancelRow(this, OKButton, Command1);
   grid->addLayout(buttons, 3, 0, 1, 2);
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  ui::ClosesItsWindow(Command1);
   Form_Load();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
+#include "platform/WindowExit.h"
 
 dlgMass::dlgMass() : QWidget(nullptr, Qt::Dialog) {
   setObjectName("dlgMass");
@@ -38,7 +39,7 @@ dlgMass::dlgMass() : QWidget(nullptr, Qt::Dialog) {
   QHBoxLayout* buttons = assets::OkCancelRow(this, OKButton, CancelButton);
   grid->addLayout(buttons, 3, 0, 1, 2);
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+  ui::ClosesItsWindow(CancelButton);
   Form_Load();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/WindowExit.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ dlgNewName::dlgNewName(const Request& request, bool withCategory)
   setTabOrder(Text2, Text3);
   if (Combo1) setTabOrder(Text3, Combo1);
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+  ui::ClosesItsWindow(CancelButton);
   Form_Load();
   // The boxes start at 1320 twips unless a caption needs more room in this font; their
   // right edge stays where it is.

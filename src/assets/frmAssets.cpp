@@ -41,6 +41,7 @@
 #include "platform/widgets/ZoomPicture.h"
 #include "platform/BusyScope.h"
 #include "platform/Worker.h"
+#include "platform/WindowExit.h"
 
 namespace {
 
@@ -451,7 +452,7 @@ void frmAssets::BuildControls() {
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
   connect(Command22, &QPushButton::clicked, this, [this] { Command22_Click(); });
-  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+  ui::ClosesItsWindow(Command4);
   connect(cmdStop, &QPushButton::clicked, this, [this] { cmdStop_Click(); });
   ConnectPreviewEvents();
 }
@@ -470,7 +471,7 @@ void frmAssets::BuildMenus() {
     action->setEnabled(r.built);
     entries_[r.name] = action;
   }
-  connect(Entry("mnuExit"), &QAction::triggered, this, [this] { mnuExit_Click(); });
+  ui::ClosesItsWindow(Entry("mnuExit"), this);
 }
 
 void frmAssets::ApplyLanguage() {

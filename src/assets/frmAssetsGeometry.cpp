@@ -428,7 +428,7 @@ void RunGeometryEdit(RollingStockEdit& frame, const GeometryEdit& edit, const st
   plan.finish = [&](const FailedFiles& failed, bool stopped) {
     if (!failed.Empty())
       report += "\r\n" + failed.Text("These " + std::to_string(failed.Count()) + " file(s) were left as they were:");
-    if (stopped) report += "\r\nThe command was stopped; the rows after the last one handled were left as they were.";
+    if (stopped) report += "\r\n" + frame.StoppedText();
     if (!report.empty()) ShowReport(report);
     else if (!doneText.empty()) ui::MsgBox(doneText, ui::vbOKOnly + ui::vbInformation);
   };

@@ -464,6 +464,7 @@ void frmAssets::Command20_Click() {
   };
   bool ended = false;  // a row without a thumbnail ended the command
   std::size_t taken = 0;
+  long changed = 0;  // rows whose picture was put in place
   RunStoppable([&] {
     // Stop ends the walk after the row under way: the job sees it at once.
     const QMetaObject::Connection stop = connect(cmdStop, &QPushButton::clicked, this, [] {
@@ -493,6 +494,7 @@ void frmAssets::Command20_Click() {
         locos.size(), [&](std::size_t i, const work::StopFlag&) { return make(locos[i]); },
         [&](std::size_t, Picture& picture, const RuntimeError* failure) {
           if (failure) ReportError(kModule, CurrentProcedureName, failure->Number(), failure->Description());
+          if (!failure && picture.kind == Picture::Made && picture.left.empty()) ++changed;
           for (const auto& [file, why] : picture.left) frame.NoteFailure(file, why);
           if (picture.kind != Picture::NoThumbnail) return true;
           ended = true;
@@ -509,7 +511,9 @@ void frmAssets::Command20_Click() {
   }
   if (stopped) {
     frame.TellFailures();
-    Tell("The command was stopped; the rows after the last one handled were left as they were.", ui::vbInformation);
+    Tell(RollingStockEdit::StoppedText(static_cast<long>(taken), static_cast<long>(locos.size()), changed,
+                                       taken > 0 ? (assets / locos[taken - 1].key).Text() : std::string()),
+         ui::vbInformation);
     return;
   }
   if (refused) {

@@ -18,6 +18,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/BusyScope.h"
 #include "platform/Ui.h"
+#include "platform/WindowExit.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ fEZPrint::fEZPrint() : QWidget(nullptr) {
 
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  ui::ClosesItsWindow(Command2);
   connect(PrintButton, &QToolButton::clicked, this, [this] { PrintPages(); });
   connect(VSPrinter, &QPrintPreviewWidget::paintRequested, this,
           [this](QPrinter* printer) { PaintPages(printer); });

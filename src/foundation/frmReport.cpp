@@ -23,6 +23,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "platform/Worker.h"
+#include "platform/WindowExit.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ frmReport::frmReport(const Request& request) : QWidget(nullptr) {
   Command2 = new QPushButton("Save", this);
   Command3 = new QPushButton("Print", this);
   Command4 = new QPushButton("Change Font", this);
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  ui::ClosesItsWindow(Command1);
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });

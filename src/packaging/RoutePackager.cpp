@@ -271,12 +271,28 @@ void RoutePackager::OKButton_Click() {
       }
       c_.el->SetPercent(100);
     }
+    // A Stop during the template copies leaves the package as unfinished as one during
+    // the route's.
+    aborted = aborted || busy.AbortRequested() || ScanAborted;
     buttons.End(c_);
     ScanAborted = false;
   }
   if (!links.empty()) Warn(paths::LinksLeftOut(links, "packed"));
   if (aborted) {
-    Warn("Stopped: the route's package " + paths::DisplayText(root.Text()) + " holds what was copied so far.");
+    // The installer would make the half-made package look whole and ready to install:
+    // it is taken out again (the program keeps its own copy).
+    std::string installer;
+    if (const paths::InternalPath copied = root / "Quarnel.exe"; copied.Exists()) {
+      try {
+        fileops::DeleteFile(copied.Text());
+        installer = "\r\nThe route installer Quarnel.exe was taken out of it again: the package is not whole.";
+      } catch (const RuntimeError& e) {
+        installer = "\r\nThe route installer " + paths::DisplayText(copied.Text()) +
+                    " could not be taken out of it (" + e.Description() + "): the package is not whole.";
+      }
+    }
+    Warn("Stopped: the route's package " + paths::DisplayText(root.Text()) + " holds what was copied so far." +
+         installer);
     return;
   }
   // A package with a step missing is no route saved for distribution: it says what is

@@ -88,8 +88,7 @@ frmFolder3::frmFolder3(const Request& request) : QWidget(nullptr), request_(requ
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  ui::ExitOfWindow(Command2);  // pressed during Process, it stops the copies and closes
+  ui::ClosesItsWindow(Command2);
   resize(ui::TwipsToPixels(10500), ui::TwipsToPixels(8400));
   Form_Load();
 }

@@ -101,8 +101,7 @@ frmFolder4::frmFolder4(const Request& request) : QWidget(nullptr), request_(requ
   Dir1->OnOpened = [this] { Dir1_Click(Dir1->Path()); };
   Dir2->OnOpened = [this] { ShowInText2(Dir2->Path()); };
   connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  ui::ExitOfWindow(Command2);  // pressed during Process, it stops the copies and closes
+  ui::ClosesItsWindow(Command2);
   Form_Load();
 }
 

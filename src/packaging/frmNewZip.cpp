@@ -142,7 +142,6 @@ void frmNewZip::BuildControls() {
   buttons->addWidget(cmdAbort);
   Command1 = new QPushButton("Refresh", this);
   Command3 = new QPushButton("&Exit", this);
-  ui::ExitOfWindow(Command3);  // pressed during a zip or extraction, it stops it and closes
   buttons->addWidget(Command1);
   buttons->addWidget(Command3);
   layout->addLayout(buttons);
@@ -162,7 +161,7 @@ void frmNewZip::BuildControls() {
     if (ui::BusyScope* busy = ui::BusyScope::Current()) busy->RequestAbort();
   });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  ui::ClosesItsWindow(Command3);
   connect(Check1[0], &QCheckBox::stateChanged, this, [this](int state) {
     if (state == Qt::Checked) {
       FullPath = true;

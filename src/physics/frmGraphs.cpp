@@ -24,6 +24,7 @@
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/VbStr.h"
+#include "platform/WindowExit.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ frmGraphs::frmGraphs(Request request)
                                                  {Command9, 5}, {Command10, 6}, {Command11, 7}, {Command12, 8}};
   for (const auto& [b, n] : curves) connect(b, &QPushButton::clicked, this, [this, n = n] { CurveButton(n); });
   connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-  connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+  ui::ClosesItsWindow(Command6);
   connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
   connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
   connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });

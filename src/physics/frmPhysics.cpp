@@ -27,6 +27,7 @@
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
+#include "platform/WindowExit.h"
 
 namespace {
 constexpr const char* kModule = "frmPhysics";
@@ -96,7 +97,7 @@ frmPhysics::frmPhysics(const Request& request)
 
   blueprintSheet_ = {VSFG1, &blueprintXml_, &blueprintChanged_, {}};
   engineSimSheet_ = {VSFG2, &engineSimXml_, &engineSimChanged_, {}};
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  ui::ClosesItsWindow(Command1);
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });

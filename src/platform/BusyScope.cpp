@@ -2,6 +2,7 @@
 #include "platform/WindowExit.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -30,7 +31,8 @@ std::vector<QPointer<QWidget>> g_closing;
 // asked for meanwhile (deleted when the last scope has ended).
 std::vector<QPointer<QWidget>> g_keptWindows;
 std::vector<QPointer<QWidget>> g_deletionsHeld;
-// The property naming a button its window's Exit (ExitOfWindow).
+// The property naming a control its window's Exit (ClosesItsWindow, ExitOfWindow): for a
+// menu entry, the window it closes.
 constexpr char kExitOfWindow[] = "veldaneExitOfWindow";
 
 // The user asks to close a window: the window manager's close button, or Escape in a
@@ -85,24 +87,29 @@ bool HoldsDeletion(QObject* watched, const QEvent* event, bool& first) {
   return true;
 }
 
-// The Exit button (ExitOfWindow) the held `event` presses, or nullptr: a left click let
-// go over it, Space or Enter while it has the focus, or its shortcut.
+// The window whose Exit (ClosesItsWindow, ExitOfWindow) the held `event` presses, or
+// nullptr: a left click let go over the button, Space or Enter while it has the focus,
+// its shortcut, or the shortcut of a menu entry.
 QWidget* ExitPressed(QObject* watched, const QEvent* event) {
+  if (auto* entry = qobject_cast<QAction*>(watched)) {
+    QWidget* window = WindowItCloses(entry);
+    return event->type() == QEvent::Shortcut && window && entry->isEnabled() ? window : nullptr;
+  }
   auto* button = qobject_cast<QAbstractButton*>(watched);
-  if (!button || !button->property(kExitOfWindow).toBool() || !button->isEnabled() || !button->isVisible())
-    return nullptr;
+  if (!button || !WindowItCloses(button) || !button->isEnabled() || !button->isVisible()) return nullptr;
   switch (event->type()) {
     case QEvent::MouseButtonRelease: {
       const auto* mouse = static_cast<const QMouseEvent*>(event);
-      return mouse->button() == Qt::LeftButton && button->rect().contains(mouse->position().toPoint()) ? button
-                                                                                                        : nullptr;
+      return mouse->button() == Qt::LeftButton && button->rect().contains(mouse->position().toPoint())
+                 ? button->window()
+                 : nullptr;
     }
     case QEvent::KeyPress: {
       const int key = static_cast<const QKeyEvent*>(event)->key();
-      return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter ? button : nullptr;
+      return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter ? button->window() : nullptr;
     }
     case QEvent::Shortcut:
-      return button;
+      return button->window();
     default:
       return nullptr;
   }
@@ -175,7 +182,7 @@ class BusyScope::InputFilter : public QObject {
     }
     if (!BusyScope::IsHeldInput(watched, event)) return false;
     if (IsCloseRequest(watched, event)) BusyScope::CloseWhenDone(static_cast<QWidget*>(watched)->window());
-    else if (QWidget* exit = ExitPressed(watched, event)) BusyScope::CloseWhenDone(exit->window());
+    else if (QWidget* window = ExitPressed(watched, event)) BusyScope::CloseWhenDone(window);
     event->ignore();
     return true;
   }
@@ -272,7 +279,28 @@ void BusyScope::CloseWhenDone(QWidget* window) {
 }
 
 void ExitOfWindow(QWidget* button) {
-  if (button) button->setProperty(kExitOfWindow, true);
+  if (button) button->setProperty(kExitOfWindow, QVariant::fromValue(QPointer<QObject>()));
+}
+
+void ClosesItsWindow(QAbstractButton* button) {
+  if (!button) return;
+  ExitOfWindow(button);
+  QObject::connect(button, &QAbstractButton::clicked, button, [button] { button->window()->close(); });
+}
+
+void ClosesItsWindow(QAction* entry, QWidget* window) {
+  if (!entry || !window) return;
+  entry->setProperty(kExitOfWindow, QVariant::fromValue(QPointer<QObject>(window)));
+  QObject::connect(entry, &QAction::triggered, window, [window] { window->close(); });
+}
+
+QWidget* WindowItCloses(const QObject* control) {
+  if (!control) return nullptr;
+  const QVariant mark = control->property(kExitOfWindow);
+  if (!mark.isValid()) return nullptr;
+  // A button closes the window it lies in; an entry the window it was made for.
+  if (const auto* widget = qobject_cast<const QWidget*>(control)) return widget->window();
+  return qobject_cast<QWidget*>(mark.value<QPointer<QObject>>().data());
 }
 
 void BusyScope::RequestAbort() {

@@ -90,7 +90,13 @@ class OpenedFrom : public QObject {
  public:
   OpenedFrom(QWidget* window, QWidget* opener) : QObject(window), opener(opener) {}
   QPointer<QWidget> opener;
+  unsigned long long shown = 0;  // when it was last shown, in the order of all shows
 };
+
+unsigned long long& ShowCount() {
+  static unsigned long long count = 0;
+  return count;
+}
 
 OpenedFrom* NoteOf(const QWidget* w) {
   for (QObject* child : w->children())
@@ -159,6 +165,7 @@ class ShownWindowWatch : public QObject {
     auto* note = NoteOf(w);
     if (!note) note = new OpenedFrom(w, active);
     note->opener = active;
+    note->shown = ++ShowCount();
   }
   static void HandBackToOpener(QWidget* w) {
     auto* note = NoteOf(w);
@@ -169,11 +176,17 @@ class ShownWindowWatch : public QObject {
     // window is hidden: the one last activated tells.)
     QWidget* active = LastActive().data();
     if (!opener || !active || !BelongsTo(active, w)) return;
-    // A window it showed that is not yet active (a report shown as its command ended, the
-    // window closed just after) is in front of it: that one keeps the front, which the
-    // closing window's own opener would otherwise cover.
-    if (QWidget* shown = ShownNotYetActive().data(); shown && shown != w && shown->isVisible())
-      if (const OpenedFrom* its = NoteOf(shown); its && its->opener == w) opener = shown;
+    // A window it showed that is still open (a report shown as its command ended, the
+    // window closed just after or later) takes the front, the one shown last: the closing
+    // window's own opener would otherwise cover it.
+    unsigned long long last = 0;
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+      if (other == w || !other->isVisible() || !IsOwnWindow(other)) continue;
+      if (const OpenedFrom* its = NoteOf(other); its && its->opener == w && its->shown > last) {
+        opener = other;
+        last = its->shown;
+      }
+    }
     // Its opener closed meanwhile: the one that window was opened from, and so on.
     for (int step = 0; opener && !opener->isVisible() && step < 16; ++step) {
       auto* before = NoteOf(opener);

@@ -191,12 +191,15 @@ class ScreenFitter : public QObject {
     } else if (event->type() == QEvent::Move) {
       // A fitted window whose frame comes to lie above the area, however it got there (a
       // window manager's placement after the window was first drawn), has its title bar
-      // out of reach and cannot be moved: it goes down onto the area at once.
+      // out of reach and cannot be moved: it goes down onto the area at once, and onto it
+      // from the left too where it reaches past that side (a box whose inside was put in
+      // the screen's corner, its frame drawn around it, lay at (-1, 0)).
       auto* widget = qobject_cast<QWidget*>(watched);
       if (widget && widget->isWindow() && widget->isVisible() && widget->property("veldaneFitted").toBool()) {
         const QRect area = AreaFor(widget);
         const int above = area.isNull() ? 0 : area.top() - widget->frameGeometry().top();
-        if (above > 0) widget->move(widget->pos() + QPoint(0, above));
+        const int left = area.isNull() ? 0 : std::max(0, area.left() - widget->frameGeometry().left());
+        if (above > 0) widget->move(widget->pos() + QPoint(left, above));
       }
     }
     return QObject::eventFilter(watched, event);

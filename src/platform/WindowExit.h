@@ -6,13 +6,28 @@
 // once the command has ended. So nothing the command or its job's callbacks still do
 // reaches a window that has gone. A window shown modal whose command runs has its input
 // held like any other window's.
+//
+// A window's Exit is found by what it is: a button or menu entry made with
+// ClosesItsWindow closes its window and nothing else, so pressed while a guard holds the
+// input (a click, its key, its shortcut) it is a close of that window as its title bar's
+// is (BusyScope::CloseWhenDone). A control a guard lets through is pressed as usual.
+class QAbstractButton;
+class QAction;
 class QWidget;
 
 namespace ui {
 
-// Names `button` its window's Exit: pressed while a guard holds the input (a click, its
-// key or its shortcut), it is a close of that window as its title bar's is
-// (BusyScope::CloseWhenDone). A button a guard lets through is pressed as usual.
+// `button` closes the window it lies in when pressed: that window's Exit.
+void ClosesItsWindow(QAbstractButton* button);
+// The menu entry `entry` closes `window` when chosen (its menu, or its shortcut).
+void ClosesItsWindow(QAction* entry, QWidget* window);
+// The control with this mark closes its window, or nullptr: the button's window, the
+// entry's window.
+QWidget* WindowItCloses(const QObject* control);
+
+// Names `button` its window's Exit where its own handler closes the window after steps
+// of its own (a question, a Stop of the window's own): pressed while a guard holds the
+// input it is a close of the window, as above.
 void ExitOfWindow(QWidget* button);
 
 }  // namespace ui

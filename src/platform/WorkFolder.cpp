@@ -1,9 +1,14 @@
 #include "platform/WorkFolder.h"
+#include "platform/RunWorkFolders.h"
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,13 +29,92 @@ std::string Path(std::string_view owner) {
   return paths::Join(paths::ProgramFile("TempFiles"), owner);
 }
 
+namespace {
+
+// The work folders this run made or used, each held open with a shared lock for the run:
+// a copy of the program that ends takes the folder's lock alone before it removes it, so
+// it never removes one another running copy holds. Only the folders below the TempFiles
+// in use now are kept (a test that changes the program folder leaves its old ones).
+struct HeldWorkFolder {
+  int fd = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+std::mutex g_heldLock;
+std::map<std::string, HeldWorkFolder> g_held;  // by internal path
+std::string g_heldBelow;                       // the TempFiles they lie in
+
+void Release(HeldWorkFolder& held) {
+  if (held.fd >= 0) ::close(held.fd);
+  held.fd = -1;
+}
+
+// Holds `folder` (just made or found) for this run; again when it was removed and made
+// anew meanwhile (Clear Temp Files removes TempFiles as a whole). False when the folder
+// went while it was taken (another copy that ended removed it): it is to be made again.
+bool Hold(const std::string& folder, const fs::path& native) {
+  const std::lock_guard<std::mutex> hold(g_heldLock);
+  const std::string below = paths::ProgramFile("TempFiles");
+  if (below != g_heldBelow) {
+    for (auto& [path, held] : g_held) Release(held);
+    g_held.clear();
+    g_heldBelow = below;
+  }
+  struct stat now {};
+  if (::stat(native.c_str(), &now) != 0) return false;
+  HeldWorkFolder& held = g_held[folder];
+  if (held.fd >= 0 && held.device == now.st_dev && held.inode == now.st_ino) return true;
+  Release(held);
+  const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;  // not to be held: used as it is
+  // Waits only while another copy that ends removes it; then it is looked at again.
+  ::flock(fd, LOCK_SH);
+  struct stat taken {};
+  if (::fstat(fd, &taken) != 0 || ::stat(native.c_str(), &now) != 0 || taken.st_dev != now.st_dev ||
+      taken.st_ino != now.st_ino) {
+    ::close(fd);
+    return false;
+  }
+  held = {fd, now.st_dev, now.st_ino};
+  return true;
+}
+
+}  // namespace
+
 std::string Ensure(std::string_view owner) {
   const std::string folder = Path(owner);
   const fs::path native = paths::ToNative(folder);
-  std::error_code ec;
-  fs::create_directories(native, ec);
-  if (!fs::is_directory(native, ec)) throw RuntimeError(errnum::kPathFileAccess);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::error_code ec;
+    fs::create_directories(native, ec);
+    if (!fs::is_directory(native, ec)) throw RuntimeError(errnum::kPathFileAccess);
+    if (Hold(folder, native)) break;
+  }
   return folder;
+}
+
+void RemoveThisRunsFolders() {
+  std::map<std::string, HeldWorkFolder> held;
+  {
+    const std::lock_guard<std::mutex> hold(g_heldLock);
+    held.swap(g_held);
+    g_heldBelow.clear();
+  }
+  std::error_code ec;
+  const bool linked = fs::is_symlink(paths::ToNative(paths::ProgramFile("TempFiles")), ec);
+  for (auto& [folder, h] : held) {
+    Release(h);
+    if (linked) continue;
+    const fs::path native = paths::ToNative(folder);
+    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;  // gone already, or no folder
+    // Taken alone: no other running copy holds it, and none takes it while it goes.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      paths::InternalPath(folder).OpenFoldersBelow();
+      fs::remove_all(native, ec);
+    }
+    ::close(fd);
+  }
 }
 
 std::string Fresh(std::string_view owner) {

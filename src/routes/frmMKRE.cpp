@@ -30,6 +30,7 @@
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
+#include "platform/WindowExit.h"
 #include "routes/DevStringRoutes.h"
 #include "routes/MarkerFiles.h"
 #include "routes/RoutesShared.h"
@@ -122,7 +123,7 @@ frmMKRE::frmMKRE() : QWidget(nullptr) {
   connect(Text3, &QLineEdit::returnPressed, this, [this] { Command3_Click(); });
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+  ui::ClosesItsWindow(CancelButton);
   resize(720, 560);
   Form_Load();
 }

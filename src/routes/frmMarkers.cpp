@@ -25,6 +25,7 @@
 #include "platform/VbHelpers.h"
 #include "platform/WalkJob.h"
 #include "platform/WorkFolder.h"
+#include "platform/WindowExit.h"
 #include "routes/MarkerFiles.h"
 #include "routetools/RouteToolsShared.h"
 
@@ -125,6 +126,7 @@ frmMarkers::frmMarkers(const Request& request) : QWidget(nullptr), request_(requ
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
   connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  ui::ExitOfWindow(Command2);  // it closes the window (during a run, once the run has stopped)
   resize(640, 520);
   Form_Load();
 }

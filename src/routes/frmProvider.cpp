@@ -26,6 +26,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/Worker.h"
+#include "platform/WindowExit.h"
 #include "routes/DevStringRoutes.h"
 #include "routes/ProviderList.h"
 #include "routes/RoutesShared.h"
@@ -100,7 +101,7 @@ frmProvider::frmProvider() : QWidget(nullptr) {
   connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
   connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
   connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+  ui::ClosesItsWindow(CancelButton);
   resize(760, 640);
   Form_Load();
 }

@@ -9,6 +9,7 @@
 
 #include "foundation/myfile.h"
 #include "platform/Paths.h"
+#include "platform/WindowExit.h"
 
 frmBrowse::frmBrowse() : QWidget(nullptr) {
   setWindowTitle("Select Route details");
@@ -49,7 +50,7 @@ frmBrowse::frmBrowse() : QWidget(nullptr) {
   buttons->addWidget(CancelButton);
   outer->addLayout(buttons);
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+  ui::ClosesItsWindow(CancelButton);
 }
 
 routetrack::BrowseChoice frmBrowse::Choice() const {

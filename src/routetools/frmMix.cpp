@@ -20,6 +20,7 @@
 #include "platform/JobAhead.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
+#include "platform/WindowExit.h"
 #include "routetools/ScanJob.h"
 
 
@@ -155,7 +156,7 @@ frmMix::frmMix(const Request& request) : QWidget(nullptr), request_(request) {
   outer->addLayout(buttons);
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  ui::ClosesItsWindow(Command3);
   resize(420, 480);
   Form_Load();
 }

@@ -10,6 +10,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Ui.h"
+#include "platform/WindowExit.h"
 #include "scenarios/ConsistGrid.h"
 
 dlgConGen::dlgConGen() : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
@@ -34,7 +35,7 @@ dlgConGen::dlgConGen() : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDia
   grid->addLayout(buttons, 2, 0, 1, 2);
   resize(ui::TwipsToPixels(4800), ui::TwipsToPixels(1800));
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-  connect(unl, &QPushButton::clicked, this, [this] { unl_Click(); });
+  ui::ClosesItsWindow(unl);
 }
 
 void dlgConGen::OKButton_Click() {

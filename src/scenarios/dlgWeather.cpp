@@ -14,6 +14,7 @@
 #include "platform/widgets/DirListBox.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "platform/WindowExit.h"
 #include "scenarios/ScenarioSave.h"
 
 dlgWeather::dlgWeather(const Request& request)
@@ -42,7 +43,7 @@ dlgWeather::dlgWeather(const Request& request)
     QTimer::singleShot(0, this, [this, folder] { Dir1_Click(folder); });
   });
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+  ui::ClosesItsWindow(CancelButton);
   Form_Load();
 }
 

@@ -139,8 +139,7 @@ void frmCheckQD::BuildControls() {
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
   connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
   connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-  connect(Command3, &QPushButton::clicked, this, [this] { close(); });
-  ui::ExitOfWindow(Command3);  // pressed during a check, it stops it and closes
+  ui::ClosesItsWindow(Command3);
   connect(cmdAbort, &QPushButton::clicked, this, [this] {
     if (scanner_) scanner_->StopScan();
   });
@@ -277,7 +276,10 @@ void frmCheckQD::RunScan(Scan scan, std::string folder) {
     frmReport* window = frmReport::Instance();
     window->RTB1->setVisible(true);
     window->SetText(report);
-    window->show();
+    // Brought to the front: a box the check showed hands the front back to this window
+    // as it closes, which would otherwise come over the report, and closing this window
+    // would then hand the front to the main window, over it again.
+    ui::ShowModeless<frmReport>();
   }
 }
 

@@ -34,6 +34,7 @@
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
 #include "platform/widgets/ZoomPicture.h"
+#include "platform/WindowExit.h"
 #include "scenarios/ConsistGrid.h"
 #include "scenarios/ConsistWindow.h"
 #include "scenarios/RandomConsist.h"
@@ -131,7 +132,7 @@ void frmConsistBuilder::BuildControls() {
   Command2->setVisible(false);
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
   connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  ui::ClosesItsWindow(Command1);
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   SuperPicCtl1 = new ui::ZoomPicture(this);
   SuperPicCtl1->setMinimumSize(ui::TwipsToPixels(3000), ui::TwipsToPixels(2000));

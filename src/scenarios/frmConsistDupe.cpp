@@ -24,6 +24,7 @@
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
+#include "platform/WindowExit.h"
 #include "scenarios/ScenarioListGrids.h"
 #include "scenarios/ScenarioRepair.h"
 
@@ -118,7 +119,7 @@ void frmConsistDupe::BuildControls() {
   connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
   connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
   connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-  connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+  ui::ClosesItsWindow(Command9);
   resize(ui::TwipsToPixels(15000), ui::TwipsToPixels(10500));
 }
 

@@ -25,6 +25,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
+#include "platform/WindowExit.h"
 #include "scenarios/QuickDriveCheck.h"
 #include "scenarios/QuickDriveEdit.h"
 #include "scenarios/QuickDriveText.h"
@@ -171,7 +172,7 @@ void frmEdQD::BuildControls() {
   layout->addLayout(routes, 1);
   layout->addLayout(commands);
 
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  ui::ClosesItsWindow(Command1);
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });

@@ -27,6 +27,7 @@
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
 #include "platform/widgets/ZoomPicture.h"
+#include "platform/WindowExit.h"
 #include "scenarios/ConsistGrid.h"
 #include "scenarios/ConsistWindow.h"
 #include "scenarios/QuickDriveBuild.h"
@@ -124,7 +125,7 @@ void frmQD::BuildControls() {
   Command2 = new QPushButton("Add", this);
   Command2->setVisible(false);
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  ui::ClosesItsWindow(Command1);
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   SuperPicCtl1 = new ui::ZoomPicture(this);
   SuperPicCtl1->setMinimumSize(ui::TwipsToPixels(3000), ui::TwipsToPixels(2000));

@@ -29,6 +29,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/Ui.h"
 #include "platform/Worker.h"
+#include "platform/WindowExit.h"
 #include "scenarios/ScenarioDetails.h"
 #include "scenarios/ScenarioEditorShared.h"
 #include "scenarios/ScenariosShared.h"
@@ -144,7 +145,7 @@ void frmScenario::BuildControls() {
   top->addLayout(buttons);
   resize(ui::TwipsToPixels(16500), ui::TwipsToPixels(11000));
 
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  ui::ClosesItsWindow(Command1);
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
   connect(Option2[1], &QRadioButton::clicked, this, [this] { Option2_MouseDown(1); });

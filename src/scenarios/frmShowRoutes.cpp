@@ -158,7 +158,6 @@ void frmShowRoutes::BuildControls() {
   Command8 = button("Delete Selected Scenario(s)");
   Command13 = button("Show Invalid Scenarios");
   Command9 = button("Exit");
-  ui::ExitOfWindow(Command9);  // pressed during a listing or a delete walk, it stops it and closes
   // The listing runs on a press in the route list; its own button is never shown.
   Command1 = button("List Scenarios in Selected Route");
   Command1->setVisible(false);
@@ -196,7 +195,7 @@ void frmShowRoutes::BuildControls() {
   connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
   connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
   connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-  connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+  ui::ClosesItsWindow(Command9);
   connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
   connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
   connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });

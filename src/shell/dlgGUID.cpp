@@ -13,6 +13,7 @@
 #include "platform/Fonts.h"
 #include "platform/Cp1252.h"
 #include "platform/Ui.h"
+#include "platform/WindowExit.h"
 
 dlgGUID::dlgGUID(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Generate GUID");
@@ -23,7 +24,7 @@ dlgGUID::dlgGUID(QWidget* parent) : QDialog(parent) {
   ui::PlaceTwips(Text1, 120, 360, 5775, 1815);
   OKButton = new QPushButton("&Close", this);
   ui::PlaceTwips(OKButton, 2400, 2280, 1215, 375);
-  connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+  ui::ClosesItsWindow(OKButton);
   Form_Load();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "platform/WindowExit.h"
 #include "shell/ShellShared.h"
 
 namespace {
@@ -33,7 +34,7 @@ dlgOptions::dlgOptions(QWidget* parent) : QDialog(parent) {
   Label1[4]->setVisible(false);
   OKButton = new QPushButton("&Exit", this);
   ui::PlaceTwips(OKButton, 4200, top + 120, 1215, 375);
-  connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+  ui::ClosesItsWindow(OKButton);
   Form_Load();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Cp1252.h"
 #include "platform/Ui.h"
+#include "platform/WindowExit.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ dlgTime::dlgTime(QWidget* parent) : QDialog(parent) {
   CancelButton = new QPushButton("Exit", this);
   ui::PlaceTwips(CancelButton, 3120, 1320, 1215, 375);
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+  ui::ClosesItsWindow(CancelButton);
   Form_Load();
 }
 

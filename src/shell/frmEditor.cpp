@@ -20,6 +20,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string_view>
@@ -35,6 +36,7 @@
 #include "platform/FileOps.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
+#include "platform/RunWorkFolders.h"
 #include "platform/WorkFolder.h"
 #include "platform/RuntimeError.h"
 #include "platform/widgets/TabPages.h"
@@ -580,11 +582,20 @@ void frmEditor::DisableFileEntries() {
 }
 
 // The simulator folder: the registry, then (for the demo and tests) the environment.
+// A folder stored at an earlier start wins over VELDANE_SIMULATOR; whoever set that to
+// another folder is told so where they started the program, and how to change it.
 void frmEditor::FindSimulatorFolder() {
   if (SimulatorPath.empty()) LoadStep([] { SimulatorPath = SimulatorFolderFromRegistry(); });
+  const char* demo = std::getenv("VELDANE_SIMULATOR");
+  if (!demo || !*demo) return;
+  const std::string asked = paths::ToInternal(QString::fromLocal8Bit(demo));
   if (SimulatorPath.empty()) {
-    if (const char* demo = std::getenv("VELDANE_SIMULATOR"); demo && *demo)
-      SimulatorPath = paths::ToInternal(QString::fromLocal8Bit(demo));
+    SimulatorPath = asked;
+  } else if (asked != SimulatorPath) {
+    std::fprintf(stderr,
+                 "Veldane: VELDANE_SIMULATOR (%s) is not used: the simulator folder stored at an earlier start is %s.\n"
+                 "         Change it in the program with Options > Railworks.exe Path.\n",
+                 demo, paths::ToNative(SimulatorPath).c_str());
   }
 }
 
@@ -767,7 +778,9 @@ void frmEditor::Form_Unload(int& Cancel) {
         return;
       }
     }
-    workfolder::Fresh(kEditorWorkFolder);
+    // The work folders this run made go with it (the editor's and every window's), but
+    // not one another running copy holds.
+    workfolder::RemoveThisRunsFolders();
   } catch (const RuntimeError&) {
     // Any other failure ends the program at once, without the remaining steps (the
     // window closes and the program, only this one, ends).

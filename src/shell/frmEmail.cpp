@@ -8,6 +8,7 @@
 #include "platform/Fonts.h"
 #include "platform/Cp1252.h"
 #include "platform/Ui.h"
+#include "platform/WindowExit.h"
 
 namespace {
 constexpr int kDesignWidth = 11790, kDesignHeight = 6735;  // client area, twips
@@ -29,7 +30,7 @@ frmEmail::frmEmail(QWidget* parent) : QWidget(parent, Qt::Window) {
   txtEmail = new QPlainTextEdit(C1Elastic1);
   txtEmail->setFont(ui::fonts::Caption(11.25));
   Command1 = new QPushButton("Close", C1Elastic1);
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  ui::ClosesItsWindow(Command1);
   Layout();
   Form_Load();
 }

@@ -25,6 +25,7 @@
 #include "platform/VbHelpers.h"
 #include "platform/WorkFolder.h"
 #include "platform/Worker.h"
+#include "platform/WindowExit.h"
 #include "textures/TextureCommands.h"
 #include "textures/TextureDds.h"
 
@@ -106,7 +107,7 @@ frmThumbnail::frmThumbnail() : QWidget(nullptr) {
   connect(Command1, &QPushButton::clicked, this, [this] {
     if (Command1_Click()) close();
   });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  ui::ClosesItsWindow(Command2);
   resize(620, 480);
   Form_Load();
 }

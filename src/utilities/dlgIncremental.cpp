@@ -6,6 +6,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/SingleWindow.h"
+#include "platform/WindowExit.h"
 
 dlgIncremental::dlgIncremental() : QWidget(nullptr) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -20,7 +21,7 @@ dlgIncremental::dlgIncremental() : QWidget(nullptr) {
   OKButton = new QPushButton("OK", this);
   OKButton->setObjectName("OKButton");
   layout->addWidget(OKButton, 0, Qt::AlignHCenter);
-  connect(OKButton, &QPushButton::clicked, this, [this] { close(); });
+  ui::ClosesItsWindow(OKButton);
 }
 
 const char* dlgIncremental::Notice() {

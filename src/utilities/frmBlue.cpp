@@ -18,6 +18,7 @@
 #include "platform/PlainName.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
+#include "platform/WindowExit.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ frmBlue::frmBlue(const Request& request) : QWidget(nullptr), request_(request) {
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(5, 1);
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  ui::ClosesItsWindow(Command2);
   resize(460, 260);
   Form_Load();
 }

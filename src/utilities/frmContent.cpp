@@ -39,6 +39,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
 #include "platform/WalkJob.h"
+#include "platform/WindowExit.h"
 #include "shell/MainEditor.h"
 #include "utilities/frmEdCont.h"
 
@@ -231,8 +232,8 @@ void frmContent::BuildControls() {
   connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-  connect(Command4, &QPushButton::clicked, this, [this] { close(); });
-  connect(mnuExit, &QAction::triggered, this, [this] { close(); });
+  ui::ClosesItsWindow(Command4);
+  ui::ClosesItsWindow(mnuExit, this);
   resize(1100, 700);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
+#include "platform/WindowExit.h"
 
 frmCount::frmCount() : QWidget(nullptr) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -40,7 +41,7 @@ frmCount::frmCount() : QWidget(nullptr) {
   grid->setRowStretch(0, 3);
   grid->setRowStretch(1, 1);
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  ui::ClosesItsWindow(Command2);
   resize(640, 420);
 }
 

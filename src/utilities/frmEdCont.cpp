@@ -19,6 +19,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/widgets/TextBox.h"
 #include "platform/WorkFolder.h"
+#include "platform/WindowExit.h"
 #include "shell/EditorDocument.h"
 #include "shell/Launchers.h"
 #include "shell/MainEditor.h"
@@ -101,9 +102,9 @@ frmEdCont::frmEdCont(const Request& request) : QMainWindow(nullptr) {
   mnuExit = mnuFiles->addAction("Exit");
   connect(mnuSave, &QAction::triggered, this, [this] { mnuSave_Click(); });
   connect(mnuTG, &QAction::triggered, this, [this] { mnuTG_Click(); });
-  connect(mnuExit, &QAction::triggered, this, [this] { close(); });
+  ui::ClosesItsWindow(mnuExit, this);
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { close(); });
+  ui::ClosesItsWindow(Command2);
   resize(800, 600);
   Form_Load(request.path);
 }

@@ -101,7 +101,6 @@ frmFolder5::frmFolder5() : QWidget(nullptr) {
   Command8 = Button(this, "Command8", "Replace in all selected files");
   Command9 = Button(this, "Command9", "Save Selected as XML");
   OKButton = Button(this, "OKButton", "Close");
-  ui::ExitOfWindow(OKButton);  // pressed during a batch, it ends the batch and closes
   Command4->setToolTip("Find the word in the top box, keep clicking to cycle through all instances");
   Command5->setToolTip("Replace selected word with the one in replace box");
   Command6->setToolTip("Replaces all instances of top string with the one in the bottom box.");
@@ -151,7 +150,7 @@ frmFolder5::frmFolder5() : QWidget(nullptr) {
   connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
   connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
   connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
-  connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+  ui::ClosesItsWindow(OKButton);
   resize(900, 680);
   Form_Load();
 }

@@ -20,6 +20,7 @@
 #include "platform/SingleWindow.h"
 #include "platform/TreeRemoval.h"
 #include "platform/Worker.h"
+#include "platform/WindowExit.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ frmFolder6::frmFolder6() : QWidget(nullptr) {
   connect(Drive1, &QComboBox::currentIndexChanged, this, [this](int) { Drive1_Change(); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  ui::ClosesItsWindow(Command3);
   resize(560, 420);
   Form_Load();
 }

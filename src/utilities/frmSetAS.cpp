@@ -14,6 +14,7 @@
 #include "platform/InternalPath.h"
 #include "platform/PlainName.h"
 #include "platform/SingleWindow.h"
+#include "platform/WindowExit.h"
 #include "utilities/DeveloperFolders.h"
 
 namespace {
@@ -53,7 +54,7 @@ frmSetAS::frmSetAS() : QWidget(nullptr) {
   buttons->addWidget(Command2);
   grid->addLayout(buttons, 3, 0, 1, 2);
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  ui::ClosesItsWindow(Command2);
   Label1->setText(
       "Enter your Provider and Product names below (preferably without spaces or accented letters) and "
       "a complete set of sub-folders will be set up "

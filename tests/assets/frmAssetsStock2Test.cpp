@@ -669,11 +669,15 @@ TEST_F(LocoPicture, ThePicturesAreMadeOffTheWindowsThreadAndStopEndsTheWalkAfter
     HoldFirstFile hold(way.stop);
     w.PictureDone = hold.Hook();
     ui::Script script;
-    script.Answer(ui::vbOK, "Thumbnails folder, this option")
-        .Answer(ui::vbOK, "The command was stopped; the rows after the last one handled were left as they were.");
+    script.Answer(ui::vbOK, "Thumbnails folder, this option").Answer(ui::vbOK, "The command was stopped after 1 of 3");
     w.Command20_Click();
     w.PictureDone = nullptr;
     EXPECT_EQ(script.Remaining(), 0u);
+    // How far it got: the rows handled and changed, the last one named as the grid shows it.
+    EXPECT_EQ(script.Shown().back().text,
+              "The command was stopped after 1 of 3 row(s); 1 of them were changed.\r\nThe last row handled was " +
+                  paths::DisplayText(Internal(Sim() / "Assets") + "\\Veld\\Locos\\A\\a.bin") +
+                  ".\r\nThe rows after the last one handled were left as they were.");
     EXPECT_TRUE(hold.Aborted());
     EXPECT_NE(hold.Worker(), std::thread::id());
     EXPECT_NE(hold.Worker(), std::this_thread::get_id()) << "the picture program runs off the window's thread";

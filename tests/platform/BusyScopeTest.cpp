@@ -196,12 +196,13 @@ TEST(BusyScope, ACloseDuringTheWorkStopsItAndClosesTheWindowAfterwards) {
 }
 
 // A window shown modal runs a job whose batches write to it, and is closed while the job
-// runs: by the window system (its title bar, Alt+F4), by its own Exit, or by a deletion
-// asked for some other way. The job stops, every batch still finds the window, and the
-// window goes once the command has ended.
+// runs: by the window system (its title bar, Alt+F4), by its own Exit button or Exit menu
+// entry (its shortcut), or by a deletion asked for some other way. The job stops, every
+// batch still finds the window, and the window goes once the command has ended. Its Exit
+// is known by what it does (it closes its window), named nowhere else.
 TEST(BusyScope, AModalWindowClosedDuringItsJobGoesOnlyOnceTheJobHasStopped) {
-  enum class Close { kWindowSystem, kExit, kDeletion };
-  for (const Close how : {Close::kWindowSystem, Close::kExit, Close::kDeletion}) {
+  enum class Close { kWindowSystem, kExit, kExitEntry, kDeletion };
+  for (const Close how : {Close::kWindowSystem, Close::kExit, Close::kExitEntry, Close::kDeletion}) {
     SCOPED_TRACE(static_cast<int>(how));
     auto* top = new QWidget;
     top->setAttribute(Qt::WA_DeleteOnClose);
@@ -211,8 +212,11 @@ TEST(BusyScope, AModalWindowClosedDuringItsJobGoesOnlyOnceTheJobHasStopped) {
     auto* layout = new QVBoxLayout(top);
     layout->addWidget(exit);
     layout->addWidget(shown);
-    QObject::connect(exit, &QPushButton::clicked, top, &QWidget::close);
-    ui::ExitOfWindow(exit);
+    ui::ClosesItsWindow(exit);
+    auto* exitEntry = new QAction("E&xit", top);
+    exitEntry->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    top->addAction(exitEntry);
+    ui::ClosesItsWindow(exitEntry, top);
     top->show();
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::activeModalWidget(), top);
@@ -237,6 +241,11 @@ TEST(BusyScope, AModalWindowClosedDuringItsJobGoesOnlyOnceTheJobHasStopped) {
             if (taken == 0) {
               if (how == Close::kWindowSystem) PostWindowSystemClose(top);
               else if (how == Close::kExit) PostClick(exit);
+              else if (how == Close::kExitEntry) {
+                // What the shortcut map hands the entry when its keys are pressed.
+                QShortcutEvent shortcut(exitEntry->shortcut(), 0);
+                QCoreApplication::sendEvent(exitEntry, &shortcut);
+              }
               else QTimer::singleShot(0, top, [top] { top->deleteLater(); });  // asked from an event
             }
             taken += static_cast<int>(items.size());

@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -20,6 +19,9 @@
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
+#include "platform/WindowExit.h"
 #include "routes/frmMarkers.h"
 #include "routetools/RouteStock.h"
 #include "routetools/RouteWindowState.h"
@@ -52,6 +55,7 @@
 #include "utilities/frmFolder5.h"
 #include "support/TempFolders.h"
 #include "support/WhenShown.h"
+#include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
 #include "support/ZipFixtures.h"
 
@@ -84,15 +88,48 @@ class RealBoxes {
   std::vector<std::string> texts_;
 };
 
-// Lets events and deferred deletions run until `done` holds or two seconds have passed.
-bool RunUntil(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < 2000) {
+// Lets events and deferred deletions run until `done` holds, for at most `rounds` runs of
+// the event loop, each until the next event comes (a tick of its own comes at least every
+// few milliseconds): a close carried out once its command has ended takes a few rounds
+// and the timers it waits for, never hundreds.
+bool RunUntil(const std::function<bool()>& done, int rounds = 400) {
+  QTimer tick;
+  tick.start(5);
+  for (int round = 0; round < rounds && !done(); ++round) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return done();
+}
+
+// The window's Exit, found by what it is: a button in it that closes it
+// (ui::ClosesItsWindow, ui::ExitOfWindow), shown and enabled; none: nullptr.
+QAbstractButton* ExitOf(QWidget& window) {
+  for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+    if (ui::WindowItCloses(button) == &window && button->isVisibleTo(&window) && button->isEnabled()) return button;
+  return nullptr;
+}
+
+// The windows whose commands run long work the user can stop, read from the program's
+// sources: a window class (or the route window's logic) whose functions are defined in a
+// file that starts stoppable work (asks for or tests an Abort, gives a guard a Stop, runs
+// a job or a walk).
+std::set<std::string> WindowsWithLongWork() {
+  const std::regex work(R"(AbortRequested\(\)|RequestAbort\(\)|\.stop = |StopRequested\(\)|work::RunJob|walkjob::Run|RunStoppable\()");
+  const std::regex owner(R"((?:^|\n)(?:[\w:<>&*]+[ \t]+)*((?:frm|dlg|f)[A-Z]\w*|RouteWindow)::~?\w+\()");
+  std::set<std::string> windows;
+  const fs::path src = fs::path(VELDANE_SOURCE_DIR) / "src";
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    const std::string relative = fs::relative(entry.path(), src).generic_string();
+    if (!entry.is_regular_file() || entry.path().extension() != ".cpp" || relative.rfind("platform/", 0) == 0 ||
+        relative.rfind("demo/", 0) == 0)
+      continue;
+    const std::string text = TempFolders::ReadFile(entry.path());
+    if (!std::regex_search(text, work)) continue;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), owner); it != std::sregex_iterator(); ++it)
+      windows.insert((*it)[1] == "RouteWindow" ? std::string("frmDelRoute") : std::string((*it)[1]));
+  }
+  return windows;
 }
 
 class ClosingWhileWorking : public EditorTest {
@@ -114,18 +151,31 @@ const char* Named(CloseBy by) { return by == CloseBy::kTitleBar ? "title bar" : 
 // One window with long work: how it is opened (as its menu entry opens it: modal or not),
 // the work (run to its end or its stop; answers how many items it did, or -1 when the
 // window had gone under it), how many items there were, whether the work is under way
-// (the close comes then), its Exit button (none: it has only a menu entry, held while
-// the work runs), whether it is still open, and what its last message says ("{done}":
-// the number of items done).
+// (the close comes then), whether it is still open, what its last message says
+// ("{done}": the number of items done), and what else a stopped run must leave (nothing
+// half-made that looks whole). Its Exit is found in it (ExitOf).
 struct LongWork {
   const char* window;
   std::function<QWidget*()> open;
   std::function<long(QWidget&)> run;
   long items;
   std::function<bool()> underWay;  // none: the work's first row
-  std::function<QWidget*(QWidget&)> exit;
   std::function<bool()> isOpen;
   const char* lastMessage;
+  std::function<void()> leftAfterStop = nullptr;
+};
+
+// Windows with long work that have no row yet, each with why: the table fails on any
+// other window with long work and no row.
+const std::map<std::string, std::string> kNoRowYet = {
+    {"frmAPConsists", "its archive consist search: a row is still to be written"},
+    {"frmAssetsAP", "its archive listing and clone: a row is still to be written"},
+    {"frmContent", "its content listing: a row is still to be written"},
+    {"frmCorvistan", "its scenario loading and edits: a row is still to be written"},
+    {"frmFindLoco", "its scenario search: a row is still to be written"},
+    {"frmMKRE", "its marker setting: a row is still to be written"},
+    {"frmMain", "its folder scan: a row is still to be written"},
+    {"frmProvider", "its provider listing: a row is still to be written"},
 };
 
 // `w` shown modal, as a menu entry that waits for it shows it.
@@ -307,7 +357,8 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
       fromMenu("mnuAE");
       frmAssets* w = ui::OpenWindow<frmAssets>();
       if (w) {
-        w->VSFG1->SetRows(1);  // the list an earlier opening left
+        // A new opening: the pass before closed the window, and its rows went with it.
+        EXPECT_EQ(w->VSFG1->Rows(), 1) << "the window of an earlier pass was still open";
         for (long i = 0; i < count; ++i) w->VSFG1->AddItem(row(i));
         for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, true);
       }
@@ -336,7 +387,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
           w.Controls().Command[static_cast<std::size_t>(button)]->click();
           return window ? steps : -1;
         },
-        kRoutes, nullptr, [](QWidget& w) { return static_cast<frmDelRoute&>(w).Controls().CancelButton; },
+        kRoutes, nullptr,
         [] { return ui::OpenWindow<frmDelRoute>() != nullptr; }, nullptr};
   };
   const LongWork table[] = {
@@ -357,7 +408,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
          w.Command8->click();  // Replace in all selected files
          return backups();
        },
-       kFiles, [] { return true; }, [](QWidget& w) { return static_cast<frmFolder5&>(w).OKButton; },
+       kFiles, [] { return true; },
        [] { return ui::OpenWindow<frmFolder5>() != nullptr; }, "selected files; stopped before B"},
       {"frmAssets",
        [&] {
@@ -374,7 +425,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
          a.Command1_Click();  // Add to List; ends with a box telling how far it got
          return window ? a.VSFG1->Rows() - before : -1;
        },
-       LONG_MAX, nullptr, [](QWidget&) { return nullptr; },
+       LONG_MAX, nullptr,
        [] { return ui::OpenWindow<frmAssets>() != nullptr; }, "had been added to the list"},
       {"frmAssets (Make Better Snow)",
        assetEditorWith(kTextures, [](long i) {
@@ -384,7 +435,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
          static_cast<frmAssets&>(q).Entry("mnuSnow")->trigger();
          return snowy();
        },
-       kTextures, [&] { return TempFolders::ReadFile(texture(0)) == snowBytes; }, [](QWidget&) { return nullptr; },
+       kTextures, [&] { return TempFolders::ReadFile(texture(0)) == snowBytes; },
        [] { return ui::OpenWindow<frmAssets>() != nullptr; }, "{done} texture(s) now show deep snow."},
       {"frmAssets (Update Sounds: Mk1 coaches)",
        assetEditorWith(kCoaches, [](long i) {
@@ -394,9 +445,10 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
          static_cast<frmAssets&>(q).Entry("mnuMK1")->trigger();
          return coachBackups();
        },
-       kCoaches, [&] { return fs::exists(coach(0).string() + ".bak"); }, [](QWidget&) { return nullptr; },
+       kCoaches, [&] { return fs::exists(coach(0).string() + ".bak"); },
        [] { return ui::OpenWindow<frmAssets>() != nullptr; },
-       "The command was stopped; the rows after the last one handled were left as they were."},
+       // How far it got: the rows changed (each with its backup) and the last one named.
+       "of 400 row(s); {done} of them were changed.\r\nThe last row handled was "},
       {"frmCheckQD",
        [&] {
          fromMenu("mnuCheckQD");
@@ -410,7 +462,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
          w.Command7_Click();  // List All QD Consists; asks first
          return window ? w.Grid2->Rows() - 1 : -1;
        },
-       LONG_MAX, nullptr, [](QWidget& w) { return static_cast<frmCheckQD&>(w).Command3; },
+       LONG_MAX, nullptr,
        [] { return ui::OpenWindow<frmCheckQD>() != nullptr; }, "which stopped it: {done} QD consist(s) had been listed."},
       {"frmMarkers",
        [&] {
@@ -432,7 +484,6 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
          return static_cast<long>(std::distance(fs::directory_iterator(markersOut), fs::directory_iterator()));
        },
        kMarkerFiles, [&] { return fs::exists(markersOut / "m000.csv"); },
-       [](QWidget& w) { return static_cast<frmMarkers&>(w).Command2; },
        [] { return ui::OpenWindow<frmMarkers>() != nullptr; }, "The run was stopped before this file was reached."},
       {"frmNewAP",
        [&] {
@@ -447,7 +498,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
          w.mnuSelAP_Click();  // Extract Selected to the archive's folder
          return extracted();
        },
-       kEntries, [&] { return extracted() > 0; }, [](QWidget& w) { return static_cast<frmNewAP&>(w).Command3; },
+       kEntries, [&] { return extracted() > 0; },
        [] { return ui::OpenWindow<frmNewAP>() != nullptr; }, "The extraction was cancelled after"},
       {"frmNewZip",
        [&] {
@@ -465,7 +516,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
          static_cast<frmNewZip&>(q).mnuNew_Click();
          return fs::exists(Program() / "Pkg.zip") ? kPackageFiles : 0L;
        },
-       kPackageFiles, [] { return true; }, [](QWidget& w) { return static_cast<frmNewZip&>(w).Command3; },
+       kPackageFiles, [] { return true; },
        [] { return ui::OpenWindow<frmNewZip>() != nullptr; }, "The zip was stopped: the archive is as it was before."},
       {"frmFolder3 (Package Assets)",
        [&] {
@@ -488,7 +539,6 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
          return filesIn(packMeCopy);
        },
        kPackMeFiles, [&] { return filesIn(packMeCopy) > 0; },
-       [](QWidget& w) { return static_cast<frmFolder3&>(w).Command2; },
        [] { return ui::OpenWindow<frmFolder3>() != nullptr; }, "Stopped: the package"},
       {"frmFolder4 (Package Reskins)",
        [&] {
@@ -510,7 +560,6 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
          return filesIn(packMeCopy);
        },
        kPackMeFiles, [&] { return filesIn(packMeCopy) > 0; },
-       [](QWidget& w) { return static_cast<frmFolder4&>(w).Command2; },
        [] { return ui::OpenWindow<frmFolder4>() != nullptr; }, "Stopped: the package"},
       {"frmDelRoute (Package Route)",
        [&] {
@@ -526,8 +575,13 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
          return filesIn(routeCopied());
        },
        kRouteFiles, [&] { return !routeCopied().empty() && filesIn(routeCopied()) > 0; },
-       [](QWidget& w) { return static_cast<frmDelRoute&>(w).Controls().CancelButton; },
-       [] { return ui::OpenWindow<frmDelRoute>() != nullptr; }, "Stopped: the route's package"},
+       [] { return ui::OpenWindow<frmDelRoute>() != nullptr; }, "Stopped: the route's package",
+       [&] {
+         // The half-made package holds no installer: it does not look ready to install.
+         const fs::path package = routeCopied().parent_path().parent_path().parent_path().parent_path();
+         EXPECT_FALSE(package.empty());
+         EXPECT_FALSE(fs::exists(package / "Quarnel.exe")) << package;
+       }},
       // The route window's walks of all routes, a step a route: closed as the first
       // route's step starts, after the window's thread was held there a while as on a
       // loaded machine, so the walk's job has gone ahead and handed later routes' steps.
@@ -562,9 +616,16 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
          return window ? w.List3->Rows() - w.List3->FixedRows() : -1;
        },
        kScenarios, [&] { return scenarioListed.load(); },
-       [](QWidget& w) { return static_cast<frmShowRoutes&>(w).Command9; },
        [] { return ui::OpenWindow<frmShowRoutes>() != nullptr; }, "which stopped it: {done} scenario"},
   };
+  // The table holds every window with long work, as the program's sources show them.
+  for (const std::string& window : WindowsWithLongWork()) {
+    bool row = false;
+    for (const LongWork& work : table)
+      row = row || work.window == window || std::string(work.window).rfind(window + " ", 0) == 0;
+    EXPECT_TRUE(row || kNoRowYet.count(window) > 0) << window << " runs long work and has no row in the table";
+    EXPECT_FALSE(row && kNoRowYet.count(window) > 0) << window << " has a row now: take it out of kNoRowYet";
+  }
   for (const LongWork& work : table) {
     for (const CloseBy by : {CloseBy::kTitleBar, CloseBy::kAltF4, CloseBy::kExit}) {
       SCOPED_TRACE(std::string(work.window) + ", closed by " + Named(by));
@@ -599,9 +660,13 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
       }
       QWidget* w = work.open();
       ASSERT_NE(w, nullptr);
-      QWidget* exit = work.exit(*w);
-      if (by == CloseBy::kExit && !exit) continue;  // its Exit is a menu entry: held while the work runs
       QPointer<QWidget> window(w);
+      QAbstractButton* exit = ExitOf(*w);
+      if (by == CloseBy::kExit && !exit) {
+        ADD_FAILURE() << "no Exit found in the window";
+        CloseForGood(w);
+        continue;
+      }
       bool closed = false;
       closeNow = [&] {
         closed = true;
@@ -630,6 +695,8 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
         said = boxes.Texts();
       }
       EXPECT_FALSE(work.isOpen());
+      if (window) CloseForGood(window);  // nothing is left open for the passes and tests after
+      if (work.leftAfterStop) work.leftAfterStop();
       EXPECT_GE(done, 0) << "the window had gone under its command";
       EXPECT_LT(done, work.items) << "the close stopped the work";
       if (work.lastMessage) {

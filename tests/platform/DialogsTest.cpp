@@ -182,6 +182,25 @@ TEST(Dialogs, AReportShownAsItsWindowClosesKeepsTheFront) {
   EXPECT_EQ(QApplication::activeWindow(), &main) << "closed, the report hands the front on to the main window";
 }
 
+// A report its window showed is still open when the user goes back to that window and
+// closes it (the checker closed after its report was read): the report comes to the
+// front, not the main window over it.
+TEST(Dialogs, AReportStillOpenComesToTheFrontWhenTheWindowThatShowedItCloses) {
+  QWidget main, checker, report;
+  for (QWidget* w : {&main, &checker, &report}) {
+    w->show();
+    w->activateWindow();
+    Settle();
+  }
+  ASSERT_EQ(QApplication::activeWindow(), &report);
+  checker.activateWindow();  // the user clicks the checker to close it
+  Settle();
+  ASSERT_EQ(QApplication::activeWindow(), &checker);
+  checker.close();
+  Settle();
+  EXPECT_EQ(QApplication::activeWindow(), &report);
+}
+
 // The window a box belongs to is deleted while the box waits (a command's close carried
 // out meanwhile): the box goes with the window's other children and is never deleted a
 // second time; the call answers as a cancelled box does.

@@ -168,6 +168,11 @@ TEST(ScreenFit, AFrameThatComesToLieAboveTheScreenIsMovedDownOntoIt) {
   window.move(QPoint(5, 7));
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(5, 7));
+  // A frame placed above and a pixel left of the screen (a box's client put in the
+  // corner, its frame drawn around it) goes whole onto it, not to (-1, 0).
+  window.move(QPoint(-1, -20));
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(0, 0));
   ui::FitWindowsToScreen(false);
   ui::SetFittingArea(QRect());
 }

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/RuntimeError.h"
 #include "platform/WorkFolder.h"
+#include "platform/RunWorkFolders.h"
 #include "platform/Worker.h"
 #include "support/TempFolders.h"
 
@@ -111,4 +116,34 @@ TEST_F(WorkFolderTest, FreshAtOnceLeavesAnEmptyFolderAndRemovesTheOldOneOnAJob) 
     EXPECT_EQ(TempFolders::ReadFile(held / "RoutesOld" / "kept.xml"), "another owner");
     EXPECT_EQ(TempFolders::ReadFile(held / "loose.bin"), "someone's");
   }
+}
+
+// As the program ends, every work folder this run made or used goes with all it holds,
+// read-only folders too; TempFiles stays, and so do a folder this run never used and one
+// another running copy of the program holds (as each copy holds the folders it uses).
+TEST_F(WorkFolderTest, TheRunsFoldersGoAsItEndsButNotOneAnotherRunningCopyHolds) {
+  workfolder::Ensure("ReadWrite");
+  TempFolders::WriteFile(Temp() / "ReadWrite" / "do_read.bat", "ATTRIB -R");
+  workfolder::Fresh("Assets");
+  TempFolders::WriteFile(Temp() / "Assets" / "Sub" / "deep.xml", "asset window");
+  fs::permissions(Temp() / "Assets" / "Sub", fs::perms::owner_write, fs::perm_options::remove);
+  workfolder::Ensure("Shared");
+  TempFolders::WriteFile(Temp() / "Shared" / "theirs.xml", "both copies'");
+  TempFolders::WriteFile(Temp() / "Other" / "theirs.xml", "another copy's");
+  const int other = ::open((Temp() / "Shared").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_SH), 0) << "the other copy holds it";
+
+  workfolder::RemoveThisRunsFolders();
+  EXPECT_TRUE(fs::is_directory(Temp()));
+  EXPECT_FALSE(fs::exists(Temp() / "ReadWrite"));
+  EXPECT_FALSE(fs::exists(Temp() / "Assets"));
+  EXPECT_EQ(TempFolders::ReadFile(Temp() / "Shared" / "theirs.xml"), "both copies'");
+  EXPECT_EQ(TempFolders::ReadFile(Temp() / "Other" / "theirs.xml"), "another copy's");
+  ::close(other);
+
+  // The other copy ended: the next run that used the folder removes it as it ends.
+  workfolder::Ensure("Shared");
+  workfolder::RemoveThisRunsFolders();
+  EXPECT_FALSE(fs::exists(Temp() / "Shared"));
 }

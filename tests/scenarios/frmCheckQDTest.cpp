@@ -88,6 +88,26 @@ TEST_F(QuickDriveChecker, TheConsistCheckListsConsistsAndReportsEveryMissingVehi
   EXPECT_EQ(report, w.MissingText().empty() ? "" : qdcheck::MissingReport(w.MissingText()));
 }
 
+// The report of a check comes to the front as it is shown, and stays in front when the
+// user goes back to the checker and closes it: never under the main window.
+TEST_F(QuickDriveChecker, TheReportComesToTheFrontAndStaysThereWhenTheCheckerCloses) {
+  frmCheckQD& w = Open();
+  w.show();
+  w.activateWindow();
+  Settle();
+  w.Text2->setText(Provider());
+  Check(w, true);
+  Settle();
+  ASSERT_TRUE(frmReport::IsLoaded());
+  EXPECT_EQ(QApplication::activeWindow(), frmReport::Instance());
+  w.activateWindow();
+  Settle();
+  w.Command3->click();  // Exit
+  Settle();
+  ASSERT_TRUE(frmReport::IsLoaded());
+  EXPECT_EQ(QApplication::activeWindow(), frmReport::Instance());
+}
+
 TEST_F(QuickDriveChecker, TheFragmentCheckAddsItsRowsBelowTheConsistsAndCountsThemAll) {
   frmCheckQD& w = Open();
   w.Text2->setText(Provider());

@@ -13,6 +13,9 @@
 #include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "platform/Ui.h"
+#include "platform/WorkFolder.h"
+#include "platform/RunWorkFolders.h"
+#include "platform/Paths.h"
 #include "shell/EditorFixture.h"
 #include "shell/ShellShared.h"
 
@@ -279,6 +282,9 @@ TEST_F(EditorTest, ShutdownAsksWritesThePreferencesAndRecreatesTempFiles) {
   e.RichTextBox1->ReplaceSelectionBytes(" ");
   ASSERT_TRUE(e.Document().IsModified());
   TempFolders::WriteFile(Program() / "TempFiles" / "Editor" / "left.txt", "x");
+  // A work folder this run made (Make all RW files Read/Write's batch file) and one it
+  // never used (another running copy's).
+  TempFolders::WriteFile(fs::path(paths::ToNative(workfolder::Ensure("ReadWrite"))) / "do_read.bat", "ATTRIB -R");
   TempFolders::WriteFile(Program() / "TempFiles" / "RouteCheck" / "Track.xml", "route window");
 
   {  // unsaved edit: No keeps the window and leaves the preferences file untouched
@@ -309,8 +315,11 @@ TEST_F(EditorTest, ShutdownAsksWritesThePreferencesAndRecreatesTempFiles) {
     e.Entry("mnuExit")->trigger();
   }
   EXPECT_FALSE(e.isVisible());
-  EXPECT_TRUE(fs::is_directory(Program() / "TempFiles" / "Editor"));
-  EXPECT_TRUE(fs::is_empty(Program() / "TempFiles" / "Editor"));
+  // The work folders this run made went with it; TempFiles stays, and so does a folder
+  // this run never used.
+  EXPECT_TRUE(fs::is_directory(Program() / "TempFiles"));
+  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Editor"));
+  EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "ReadWrite"));
   EXPECT_EQ(TempFolders::ReadFile(Program() / "TempFiles" / "RouteCheck" / "Track.xml"), "route window");
 }
 
@@ -435,4 +444,23 @@ TEST_F(EditorTest, MissingConverterFilesAreNamedOnceAndOnlyForAConverterProgram)
       EXPECT_EQ(TempFolders::ReadFile(Program() / name), "from the simulator " + name);
     frmEditor::Unload();
   }
+}
+
+// A simulator folder stored at an earlier start wins over VELDANE_SIMULATOR set later:
+// the start says so where the program was started, with how to change it, instead of
+// passing it over without a word.
+TEST_F(EditorTest, AnotherSimulatorFolderInTheEnvironmentIsToldAsNotUsed) {
+  StandardProgram();
+  SimulatorPath = Internal(Sim());
+  StorePreferences();
+  const fs::path elsewhere = folders_.Root() / "Elsewhere" / "RailWorks";
+  fs::create_directories(elsewhere);
+  setenv("VELDANE_SIMULATOR", elsewhere.c_str(), 1);
+  testing::internal::CaptureStderr();
+  StartEditor();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(SimulatorPath, Internal(Sim())) << "the stored folder is used";
+  EXPECT_NE(said.find("VELDANE_SIMULATOR (" + elsewhere.string() + ") is not used"), std::string::npos) << said;
+  EXPECT_NE(said.find(Sim().string()), std::string::npos) << said;
+  EXPECT_NE(said.find("Options > Railworks.exe Path"), std::string::npos) << said;
 }
