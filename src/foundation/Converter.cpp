@@ -613,8 +613,11 @@ bool LayOutInMemory(std::string_view bytes, std::string& xml) {
   xml.clear();
   if (!NotASimulatorHead(bytes).empty()) return false;
   try {
-    // A binary decoded; XML text read and laid out again, as the converter does.
-    xml = serz::IsBinary(bytes) ? serz::Decode(bytes) : serz::Decode(serz::Encode(bytes));
+    // A binary decoded; XML text read and laid out again, as the converter does. The
+    // text is backed with large pages as the converter's own decode is: a scenario's
+    // text of many megabytes otherwise takes a fault per small page as it is written.
+    xml = serz::IsBinary(bytes) ? serz::Decode(bytes, nullptr, platform::AdviseLargePagesWithin)
+                                : serz::Decode(serz::Encode(bytes), nullptr, platform::AdviseLargePagesWithin);
     return true;
   } catch (const serz::FormatError&) {
   } catch (const std::bad_alloc&) {
