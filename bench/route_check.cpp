@@ -48,11 +48,13 @@ struct Figures {
   double anchor = 0, check = 0, abortMs = -1;
   long long freeze = 0;
   long shown = 0;
+  size_t unasked = 0;  // scripted answers a timed check never asked for: it did not run whole
 };
 
 // Selects the generated route in the route window and presses "Check Selected Route";
-// `during` runs every millisecond meanwhile.
-void RunCheck(frmDelRoute* window, long& shown, const std::function<void()>& during) {
+// `during` runs every millisecond meanwhile. The answers scripted that the check never
+// asked for (0 when it ran whole).
+size_t RunCheck(frmDelRoute* window, long& shown, const std::function<void()>& during) {
   for (int i = 0; i < window->Logic().RouteRowCount(); ++i)
     if (window->Logic().RouteRow(i).rfind("Asset Scan Junction", 0) == 0) window->Controls().List1->setCurrentRow(i);
   QApplication::processEvents();
@@ -65,9 +67,13 @@ void RunCheck(frmDelRoute* window, long& shown, const std::function<void()>& dur
   QObject::connect(&tick, &QTimer::timeout, during);
   tick.start(1);
   ui::Script script;
-  script.Answer(ui::vbOK);  // the demo route's missing template
-  for (int i = 0; i < 4; ++i) script.Answer(ui::vbYes);
+  script.Answer(ui::vbOK, "Could not be found")  // the demo route's missing template
+      .Answer(ui::vbYes, "list of Shapes")
+      .Answer(ui::vbYes, "check for missing Texture")
+      .Answer(ui::vbYes, "list of Textures")
+      .Answer(ui::vbYes, "list of Audio");
   window->Controls().Command[4]->click();
+  return script.Remaining();
 }
 
 Figures Measure(std::size_t tiles) {
@@ -100,7 +106,7 @@ Figures Measure(std::size_t tiles) {
     FreezeMeter freeze;
     freeze.Reset();
     long shown = 0;
-    const double check = Seconds([&] { RunCheck(window, shown, [] {}); });
+    const double check = Seconds([&] { f.unasked += RunCheck(window, shown, [] {}); });
     f.check = run == 0 ? check : std::min(f.check, check);
     f.shown = shown;
     f.freeze = std::max(f.freeze, freeze.WorstMs());
@@ -129,8 +135,16 @@ Figures Measure(std::size_t tiles) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  int status = 0;
   for (const std::size_t tiles : bench::WindowBenchSizes(argc, argv, {1250, 5000})) {
     const Figures f = Measure(tiles);
+    if (f.unasked > 0) {
+      // A check that asked less than it was scripted for ended early: its time is not
+      // the whole check's.
+      std::printf("route of %zu scenery tiles: the check did not run whole (%zu scripted answer(s) never asked)\n",
+                  f.tiles, f.unasked);
+      status = 1;
+    }
     std::printf("route of %zu scenery tiles\n", f.tiles);
     std::printf("  anchor: tiles and shapes as XML, pugixml parse   %8.3f s  (%ld files)\n", f.anchor, f.decoded);
     std::printf("  Check Selected Route, all Yes                     %8.3f s  (%.2fx anchor, %ld windows)\n", f.check,
@@ -139,5 +153,5 @@ int main(int argc, char** argv) {
     std::printf("  &Abort pressed part way: check ended after        %8.1f ms\n", f.abortMs);
   }
   bench::PrintLoad("machine ");
-  return 0;
+  return status;
 }
