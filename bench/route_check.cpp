@@ -52,9 +52,10 @@ struct Figures {
 };
 
 // Selects the generated route in the route window and presses "Check Selected Route";
-// `during` runs every millisecond meanwhile. The answers scripted that the check never
-// asked for (0 when it ran whole).
-size_t RunCheck(frmDelRoute* window, long& shown, const std::function<void()>& during) {
+// `during` runs every millisecond meanwhile. A `whole` check answers every question;
+// one to be ended by "&Abort" while it reads the tiles only the template's message. The
+// answers scripted that the check never asked for (0 when it ran whole).
+size_t RunCheck(frmDelRoute* window, long& shown, const std::function<void()>& during, bool whole = true) {
   for (int i = 0; i < window->Logic().RouteRowCount(); ++i)
     if (window->Logic().RouteRow(i).rfind("Asset Scan Junction", 0) == 0) window->Controls().List1->setCurrentRow(i);
   QApplication::processEvents();
@@ -67,11 +68,12 @@ size_t RunCheck(frmDelRoute* window, long& shown, const std::function<void()>& d
   QObject::connect(&tick, &QTimer::timeout, during);
   tick.start(1);
   ui::Script script;
-  script.Answer(ui::vbOK, "Could not be found")  // the demo route's missing template
-      .Answer(ui::vbYes, "list of Shapes")
-      .Answer(ui::vbYes, "check for missing Texture")
-      .Answer(ui::vbYes, "list of Textures")
-      .Answer(ui::vbYes, "list of Audio");
+  script.Answer(ui::vbOK, "Could not be found");  // the demo route's missing template
+  if (whole)
+    script.Answer(ui::vbYes, "list of Shapes")
+        .Answer(ui::vbYes, "check for missing Texture")
+        .Answer(ui::vbYes, "list of Textures")
+        .Answer(ui::vbYes, "list of Audio");
   window->Controls().Command[4]->click();
   return script.Remaining();
 }
@@ -116,12 +118,15 @@ Figures Measure(std::size_t tiles) {
   std::chrono::steady_clock::time_point pressed{};
   const auto start = std::chrono::steady_clock::now();
   long shown = 0;
-  RunCheck(window, shown, [&] {
-    if (pressed == std::chrono::steady_clock::time_point{} && bench::SecondsSince(start) > f.check / 3) {
-      pressed = std::chrono::steady_clock::now();
-      window->Controls().Command[10]->click();
-    }
-  });
+  RunCheck(
+      window, shown,
+      [&] {
+        if (pressed == std::chrono::steady_clock::time_point{} && bench::SecondsSince(start) > f.check / 3) {
+          pressed = std::chrono::steady_clock::now();
+          window->Controls().Command[10]->click();
+        }
+      },
+      false);
   if (pressed != std::chrono::steady_clock::time_point{})
     f.abortMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
   RouteScans::CloseResultWindow();
