@@ -17,6 +17,7 @@
 //   its place (two renames): a command that edits each file and keeps the old one; given
 //   an edit, the text is changed by it before the parse (a command that replaces text).
 #include <pugixml.hpp>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -137,6 +138,55 @@ class Twins {
         ++written;
     }
     return written;
+  }
+  // Each twin read and parsed, and every file it names looked at as a command that
+  // checks references does: each element whose own text is a path ("Kuju\\Loco\\body",
+  // a leading "[00]" tag cut), or a BlueprintID beside its Provider and Product, stat'ed
+  // below `assets` under `extension(tag)` (a ".xml" blueprint as its ".bin"); `stats`
+  // counts the looks. The number parsed.
+  long ParseAndStatReferences(const std::filesystem::path& assets,
+                              const std::function<std::string(std::string_view tag)>& extension,
+                              long& stats) const {
+    long parsed = 0;
+    for (const std::filesystem::path& t : twins_) {
+      const std::string bytes = PlainRead(t);
+      pugi::xml_document doc;
+      if (!doc.load_buffer(bytes.data(), bytes.size())) continue;
+      ++parsed;
+      struct Walker : pugi::xml_tree_walker {
+        const std::filesystem::path* assets;
+        const std::function<std::string(std::string_view)>* extension;
+        long* stats;
+        std::string provider, product;
+        void Look(std::string path) {
+          for (char& c : path)
+            if (c == '\\') c = '/';
+          struct stat st {};
+          ::stat((*assets / path).c_str(), &st);
+          ++*stats;
+        }
+        bool for_each(pugi::xml_node& node) override {
+          if (node.type() != pugi::node_element) return true;
+          const std::string_view tag = node.name();
+          std::string text = node.child_value();
+          if (tag == "Provider") provider = text;
+          else if (tag == "Product") product = text;
+          else if (tag == "BlueprintID" && !text.empty()) {
+            if (text.size() > 3 && text.ends_with("xml")) text.replace(text.size() - 3, 3, "bin");
+            Look(provider + "\\" + product + "\\" + text);
+          } else if (text.find('\\') != std::string::npos) {
+            if (text.starts_with("[") && text.size() > 4) text.erase(0, 4);
+            Look(text + (*extension)(tag));
+          }
+          return true;
+        }
+      } walker;
+      walker.assets = &assets;
+      walker.extension = &extension;
+      walker.stats = &stats;
+      doc.traverse(walker);
+    }
+    return parsed;
   }
   // (a backup left from a run before is replaced)
   long Rewrite(const std::function<void(std::string&)>& edit = nullptr) const { return RewriteTwins(twins_, edit); }

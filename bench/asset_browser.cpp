@@ -94,16 +94,23 @@ int main(int argc, char** argv) {
     blueprints.push_back(extracted / ("wagon" + std::to_string(i) + ".bin"));
     bench::WriteFile(blueprints.back(), serz::Encode(Blueprint(i)));
   }
-  double parse = 0;
+  double parse = 0, parseWrite = 0;
   {
     const bench::Twins twins(blueprints, work / "anchor-twins");
     parse = bench::TimeMs("anchor: each blueprint as XML, pugixml parse", [&] { twins.Parse(); }, 48);
+    // GetStock leaves each blueprint's XML beside it for the user: the fair anchor writes
+    // each parsed document too.
+    parseWrite = bench::TimeMs("anchor: the same, each written as a new file", [&] {
+      twins.WriteTo(work / "anchor-written");
+    }, 48);
+    fs::remove_all(work / "anchor-written");
   }
   w->Text1->setEditText("*.bin");
   w->ExtractFolder = paths::ToInternal(extracted);
   w->Command2_Click();
   ms = bench::TimeMs("classify the extracted blueprints (GetStock)", [&] { w->GetStock(); }, 48);
-  std::printf("  %ld rows, %.2f x the parse\n", w->VSFG1->Rows() - 1, ms / parse);
+  std::printf("  %ld rows, %.2f x the parse, %.2f x parse and write\n", w->VSFG1->Rows() - 1, ms / parse,
+              parseWrite > 0 ? ms / parseWrite : 0.0);
   w->close();
   fs::remove_all(extracted);
   return 0;

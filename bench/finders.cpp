@@ -2,8 +2,9 @@
 // command-line anchor in the same run:
 //  - "Find all .AP files - full detail" (the walk, the keep-and-state rule, and the
 //    result grid's rows with size, date and folder size) over a tree of 200,000 files,
-//    20,000 of them archives, beside `find -iname '*.ap' -printf '%s %T@ %h'` (what its
-//    rows show of each archive), and the walk alone beside `find -iname '*.ap'`;
+//    20,000 of them archives, beside `find -iname '*.ap' -printf '%s %T@ %h'` and `du -sb`
+//    of each folder holding one (what its rows show of each archive), and the walk alone
+//    beside `find -iname '*.ap'`;
 //  - "Delete All" of the Temp window over a Temp folder of 50,000 files beside `rm -rf`
 //    of an identical folder.
 // The tree is made once in /tmp and reused by later runs (shared with bench_archives);
@@ -69,11 +70,16 @@ int main(int argc, char** argv) {
   const double find = bench::TimeShell("anchor: find -iname '*.ap'",
                                        "find " + bench::Quote(tree.string()) + " -iname '*.ap' > /dev/null", kWidth);
   // The full detail's anchor: find printing what its rows show of each archive, its size,
-  // time and folder.
+  // time and folder, and the size of each folder.
   const double findCpu0 = ChildrenCpuSeconds();
-  const double findDetail = bench::TimeShell("anchor: find -iname '*.ap' -printf '%s %T@ %h'",
+  // Each row also shows its folder's size, the bytes of every file below it, as du sums
+  // them once for each folder holding an archive.
+  const double findDetail = bench::TimeShell("anchor: find -printf '%s %T@ %h', du -sb each folder",
                                              "find " + bench::Quote(tree.string()) +
-                                                 " -iname '*.ap' -printf '%s %T@ %h\\n' > /dev/null",
+                                                 " -iname '*.ap' -printf '%s %T@ %h\\n' > /dev/null && find " +
+                                                 bench::Quote(tree.string()) +
+                                                 " -iname '*.ap' -printf '%h\\0' | sort -zu | xargs -0r du -sb"
+                                                 " > /dev/null",
                                              kWidth);
   const double findCpu = ChildrenCpuSeconds() - findCpu0;
   const double fullCpu0 = bench::ProcessCpuSeconds(), windowCpu0 = bench::ThreadCpuSeconds();

@@ -48,11 +48,14 @@ struct Figures {
   double anchor = 0, check = 0, abortMs = -1;
   long long freeze = 0;
   long shown = 0;
+  size_t unasked = 0;  // scripted answers a timed check never asked for: it did not run whole
 };
 
 // Selects the generated route in the route window and presses "Check Selected Route";
-// `during` runs every millisecond meanwhile.
-void RunCheck(frmDelRoute* window, long& shown, const std::function<void()>& during) {
+// `during` runs every millisecond meanwhile. A `whole` check answers every question;
+// one to be ended by "&Abort" while it reads the tiles only the template's message. The
+// answers scripted that the check never asked for (0 when it ran whole).
+size_t RunCheck(frmDelRoute* window, long& shown, const std::function<void()>& during, bool whole = true) {
   for (int i = 0; i < window->Logic().RouteRowCount(); ++i)
     if (window->Logic().RouteRow(i).rfind("Asset Scan Junction", 0) == 0) window->Controls().List1->setCurrentRow(i);
   QApplication::processEvents();
@@ -65,9 +68,14 @@ void RunCheck(frmDelRoute* window, long& shown, const std::function<void()>& dur
   QObject::connect(&tick, &QTimer::timeout, during);
   tick.start(1);
   ui::Script script;
-  script.Answer(ui::vbOK);  // the demo route's missing template
-  for (int i = 0; i < 4; ++i) script.Answer(ui::vbYes);
+  script.Answer(ui::vbOK, "Could not be found");  // the demo route's missing template
+  if (whole)
+    script.Answer(ui::vbYes, "list of Shapes")
+        .Answer(ui::vbYes, "check for missing Texture")
+        .Answer(ui::vbYes, "list of Textures")
+        .Answer(ui::vbYes, "list of Audio");
   window->Controls().Command[4]->click();
+  return script.Remaining();
 }
 
 Figures Measure(std::size_t tiles) {
@@ -100,7 +108,7 @@ Figures Measure(std::size_t tiles) {
     FreezeMeter freeze;
     freeze.Reset();
     long shown = 0;
-    const double check = Seconds([&] { RunCheck(window, shown, [] {}); });
+    const double check = Seconds([&] { f.unasked += RunCheck(window, shown, [] {}); });
     f.check = run == 0 ? check : std::min(f.check, check);
     f.shown = shown;
     f.freeze = std::max(f.freeze, freeze.WorstMs());
@@ -110,12 +118,15 @@ Figures Measure(std::size_t tiles) {
   std::chrono::steady_clock::time_point pressed{};
   const auto start = std::chrono::steady_clock::now();
   long shown = 0;
-  RunCheck(window, shown, [&] {
-    if (pressed == std::chrono::steady_clock::time_point{} && bench::SecondsSince(start) > f.check / 3) {
-      pressed = std::chrono::steady_clock::now();
-      window->Controls().Command[10]->click();
-    }
-  });
+  RunCheck(
+      window, shown,
+      [&] {
+        if (pressed == std::chrono::steady_clock::time_point{} && bench::SecondsSince(start) > f.check / 3) {
+          pressed = std::chrono::steady_clock::now();
+          window->Controls().Command[10]->click();
+        }
+      },
+      false);
   if (pressed != std::chrono::steady_clock::time_point{})
     f.abortMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
   RouteScans::CloseResultWindow();
@@ -129,8 +140,16 @@ Figures Measure(std::size_t tiles) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  int status = 0;
   for (const std::size_t tiles : bench::WindowBenchSizes(argc, argv, {1250, 5000})) {
     const Figures f = Measure(tiles);
+    if (f.unasked > 0) {
+      // A check that asked less than it was scripted for ended early: its time is not
+      // the whole check's.
+      std::printf("route of %zu scenery tiles: the check did not run whole (%zu scripted answer(s) never asked)\n",
+                  f.tiles, f.unasked);
+      status = 1;
+    }
     std::printf("route of %zu scenery tiles\n", f.tiles);
     std::printf("  anchor: tiles and shapes as XML, pugixml parse   %8.3f s  (%ld files)\n", f.anchor, f.decoded);
     std::printf("  Check Selected Route, all Yes                     %8.3f s  (%.2fx anchor, %ld windows)\n", f.check,
@@ -139,5 +158,5 @@ int main(int argc, char** argv) {
     std::printf("  &Abort pressed part way: check ended after        %8.1f ms\n", f.abortMs);
   }
   bench::PrintLoad("machine ");
-  return 0;
+  return status;
 }

@@ -26,6 +26,7 @@
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
+#include "platform/CommandLookups.h"
 #include "platform/Dialogs.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
       assets::WorkOnWindowThread(rootInternal, paths::ToInternal(program / "TempFiles") + "\\");
   std::string report;
   const double tReport = Seconds([&] {
+    const paths::CommandLookups lookups;  // as the window's command asks the file system
     for (int i = 0; i < kLocos; ++i)
       report += assets::StockReportRow(assets::StockReport::Locos,
                                        rootInternal + "Bench\\Stock\\Loco" + std::to_string(i) + "\\loco.bin", work);
@@ -147,11 +149,21 @@ int main(int argc, char** argv) {
     inputs.push_back(folder / "loco.bin");
     inputs.push_back(folder / "body.GeoPcDx");
   }
-  long parsed = 0;
+  long parsed = 0, stats = 0;
   double tParse = 0;
   {
+    // Parsed, and each file the blueprints and geometries name looked at, as the report
+    // looks at each.
     const bench::Twins twins(inputs, root / "anchor-twins");
-    tParse = Seconds([&] { parsed = twins.Parse(); });
+    const auto extension = [](std::string_view tag) -> std::string {
+      if (tag == "GeometryID" || tag == "CollisionGeometryID") return ".GeoPcDx";
+      if (tag == "CsvFile") return ".dcsv";
+      if (tag == "AnimationName") return ".ban";
+      if (tag == "e") return ".TgPcDx";
+      if (tag == "Name") return ".lua";
+      return ".bin";
+    };
+    tParse = Seconds([&] { parsed = twins.ParseAndStatReferences(assets, extension, stats); });
   }
 
   // The same report through the window, every row selected.
@@ -197,11 +209,12 @@ int main(int argc, char** argv) {
   std::printf("%-64s %9s\n", "", "seconds");
   std::printf("%-64s %9.3f  (%ld report lines)\n", "report on locos, 500 locomotives (2 conversions + walk each)",
               tReport, lines);
-  std::printf("%-64s %9.3f  (%ld of %zu)\n", "the same blueprints + geometries as XML, pugixml parse (anchor)", tParse,
-              parsed, inputs.size());
+  std::printf("%-64s %9.3f  (%ld of %zu, %ld stats)\n", "the same as XML, pugixml parse + stat each reference (anchor)",
+              tParse, parsed, inputs.size(), stats);
   std::printf("%-64s %9.2f\n", "ratio: report / anchor", tParse > 0 ? tReport / tParse : 0.0);
   std::printf("%-64s %9.3f%s\n", "the same report through the asset window, 500 selected rows", tWindow,
               shown ? "" : "  NO REPORT SHOWN");
+  std::printf("%-64s %9.2f\n", "ratio: window / anchor", tParse > 0 ? tWindow / tParse : 0.0);
   std::printf("%-64s %9lld ms\n", "  longest stretch without window events", freeze);
   std::printf("%-64s %9.1f ms\n", "  Stop pressed at a third: report ended after", stopMs);
   return 0;

@@ -137,6 +137,13 @@ int main(int argc, char** argv) {
                           bench::Quote((root / "sed.xml").string());
   int sedStatus = 0;
   const double tSed = Seconds([&] { sedStatus = std::system(sed.c_str()); });
+  // The fair anchor: sed's replacement, then its output read back and parsed, as the
+  // window reads the swapped text back into its consists and vehicles.
+  long readBack = 0;
+  const double tSedRead = Seconds([&] {
+    std::system(sed.c_str());
+    readBack = bench::ParseTwins({root / "sed.xml"});
+  });
   if (window) window->State().ScenarioChanged = false;
   if (window) window->close();
 
@@ -179,6 +186,9 @@ int main(int argc, char** argv) {
   std::printf("%-64s %9.3f%s\n", "sed replacing those names in the same XML (anchor)", tSed,
               sedStatus == 0 ? "" : "  (failed)");
   std::printf("%-64s %9.2f\n", "ratio: Swap in EVERY consist / sed", tSed > 0 ? tEvery / tSed : 0.0);
+  std::printf("%-64s %9.3f%s\n", "sed, its output read back by pugixml (fair anchor)", tSedRead,
+              readBack == 1 ? "" : "  (not parsed)");
+  std::printf("%-64s %9.2f\n", "ratio: Swap in EVERY consist / fair anchor", tSedRead > 0 ? tEvery / tSedRead : 0.0);
   std::printf("%-64s %9.3f  (%ld scenarios rewritten, %ld vehicles, %zu failed)\n", "swap through the route's scenarios",
               tRoute, outcome.rewritten, outcome.vehicles, outcome.failed.Count());
   std::printf("%-64s %9.3f  (%ld of %zu files)\n", "the same files as XML, pugixml rewrite with backup (anchor)", tAnchor,

@@ -25,6 +25,7 @@
 #include "FreezeMeter.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
+#include "platform/CommandLookups.h"
 #include "platform/Dialogs.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
@@ -155,12 +156,25 @@ int main(int argc, char** argv) {
     for (const char* f : {"loco.bin", "body.GeoPcDx"})
       stockFiles.push_back(assets / "Bench" / "Stock" / ("Loco" + std::to_string(i)) / f);
   Timed stockTrip;
+  long stockStats = 0;
   {
+    // Parsed, and each file the blueprints and shapes name looked at, as the check looks
+    // at each.
     const bench::Twins twins(stockFiles, root / "anchor-stock");
-    stockTrip = Measure([&] { twins.Parse(); });
+    const auto extension = [](std::string_view tag) -> std::string {
+      if (tag == "GeometryID") return ".GeoPcDx";
+      if (tag == "CsvFile") return ".dcsv";
+      if (tag == "e") return ".TgPcDx";
+      return "";
+    };
+    stockTrip = Measure([&] {
+      stockStats = 0;
+      twins.ParseAndStatReferences(assets, extension, stockStats);
+    });
   }
   long missing = 0;
   const Timed stockCheck = Measure([&] {
+    const paths::CommandLookups lookups;  // as the list window's check asks the file system
     for (int i = 0; i < kBlueprints; ++i) {
       const auto check =
           stockcheck::CheckBlueprint(prefix, "Bench\\Stock\\Loco" + std::to_string(i) + "\\loco.bin", work, i);
@@ -272,7 +286,8 @@ int main(int argc, char** argv) {
 
   line("stock file check of 500 selected blueprints", stockCheck,
        "  (" + std::to_string(missing) + " missing files, " + TimesTrip(stockCheck.seconds, stockTrip.seconds) + ")");
-  line("anchor: the same 500 blueprints and their shapes as XML, pugixml parse", stockTrip);
+  line("anchor: the same 500 blueprints and shapes as XML, parse + stat each reference", stockTrip,
+       "  (" + std::to_string(stockStats) + " stats)");
   bench::PrintLoad("machine ");
   return 0;
 }

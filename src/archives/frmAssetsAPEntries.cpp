@@ -258,14 +258,21 @@ void frmAssetsAP::AddStockRows(const std::vector<std::string>& found) {
           const std::string& full = found[i];
           if (!IsShapeOrTexture(full) && EndsWithNoCase(full, ".bin") && blueprints) {
             // A blueprint that does not convert gets no row; its old XML is deleted first.
+            // The XML beside it is the user's to open; the row is made from the text the
+            // built-in codec laid out in memory, which that file holds.
             const std::string xmlPath = full.substr(0, full.size() - 3) + "xml";
-            const bool converted = kind == converter::Kind::Native
-                                       ? converter::ToXmlWith(kind, full, xmlPath).ok
-                                       : out.Ask([&] { return converter::ToXml(full, xmlPath).ok ? 1 : 0; }) == 1;
-            try {
-              if (converted) ReadTextFile(xmlPath, text.xml);
-            } catch (const RuntimeError& e) {
-              text.failure = e;
+            if (kind == converter::Kind::Native) {
+              if (!converter::LayOutFileInMemory(full, text.xml) || !converter::WriteXml(text.xml, xmlPath)) {
+                text.xml.clear();
+                std::error_code ec;  // one that cannot go is replaced at the next extraction
+                paths::InternalPath(xmlPath).Remove(ec);
+              }
+            } else if (out.Ask([&] { return converter::ToXml(full, xmlPath).ok ? 1 : 0; }) == 1) {
+              try {
+                ReadTextFile(xmlPath, text.xml);
+              } catch (const RuntimeError& e) {
+                text.failure = e;
+              }
             }
           }
           out.Report(std::move(text));

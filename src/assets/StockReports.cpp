@@ -1,5 +1,7 @@
 #include "assets/StockReports.h"
 
+#include <optional>
+
 #include "assets/TextureListers.h"
 #include "foundation/Converter.h"
 #include "foundation/ElementText.h"
@@ -35,9 +37,13 @@ std::string Converted(const ReportWork& work, const std::string& input, const st
         work.failed(work.procedure, e);
       },
       [&] {
-        const converter::Result converted = work.toXml(input, xmlPath);
-        if (converted) ReadTextFile(xmlPath, text);
-        else if (problem) *problem = converted.Details();
+        if (work.toText) {
+          if (!work.toText(input, text, problem)) text.clear();
+        } else if (const converter::Result converted = work.toXml(input, xmlPath)) {
+          ReadTextFile(xmlPath, text);
+        } else if (problem) {
+          *problem = converted.Details();
+        }
       });
   return text;
 }
@@ -180,6 +186,10 @@ ReportWork WorkOnWindowThread(const std::string& assetsRoot, const std::string& 
   work.loft = Text(498);
   work.texturesOf = Text(499);
   work.toXml = [](const std::string& in, const std::string& xml) { return converter::ToXml(in, xml); };
+  if (converter::CurrentKind() == converter::Kind::Native)
+    work.toText = [](const std::string& in, std::string& text, std::string* why) {
+      return converter::LayOutFileInMemory(in, text, why);
+    };
   work.failed = ReportStepFailuresAtOnce();
   return work;
 }
@@ -268,17 +278,27 @@ std::string StockReportRow(StockReport member, const std::string& blueprintPath,
                                                         : identifier.substr(bracket + 1);
     workName = paths::PlainWorkName(workName, "Geometry");
     const std::string geometryXml = work.workFolder + workName + ".xml";
-    RunStepWith([&](const RuntimeError& e) { work.failed(work.procedure, e); }, [&] {
-      if (!work.toXml(geometryPath, geometryXml)) fileops::DeleteFile(geometryXml);
-    });
+    // Laid out in memory where the codec is built in; else the converter's work file.
+    std::optional<std::string> geometryText;
+    if (work.toText) geometryText = Converted(work, geometryPath, geometryXml);
+    else
+      RunStepWith([&](const RuntimeError& e) { work.failed(work.procedure, e); }, [&] {
+        if (!work.toXml(geometryPath, geometryXml)) fileops::DeleteFile(geometryXml);
+      });
+    const auto list = [&](TextureLines kind, std::string& lines) {
+      // A geometry that gave no text is told as the work file's absence would be.
+      if (geometryText && geometryText->empty())
+        work.failed(kind == TextureLines::Show ? "ShowTexture" : "CheckTexture", RuntimeError(errnum::kFileNotFound));
+      else if (geometryText)
+        ListTexturesIn(kind, *geometryText, geometryFolder, geometryPath, blueprintPath, lines, work.failed);
+      else ListTextures(kind, geometryXml, geometryFolder, geometryPath, blueprintPath, lines, work.failed);
+    };
     if (member == StockReport::LocoCheck) {
       // Only the missing textures, each naming the blueprint.
-      ListTextures(TextureLines::CheckMissing, geometryXml, geometryFolder, geometryPath, blueprintPath, report,
-                   work.failed);
+      list(TextureLines::CheckMissing, report);
     } else {
       std::string listing;
-      ListTextures(TextureLines::Show, geometryXml, geometryFolder, geometryPath, blueprintPath, listing,
-                   work.failed);
+      list(TextureLines::Show, listing);
       if (!listing.empty()) report += listing + kCrLf;
     }
   } else {
@@ -362,10 +382,13 @@ bool LoftFiles(bool fromMenu, const std::string& blueprintPath, const ReportWork
     report += work.texturesOf + stem + kCrLf;
     report += LoftTextureLines(text, crossSection, work.failed);
   } else {
-    if (!text.empty())
+    if (!text.empty() && work.toText)
+      ListTexturesIn(TextureLines::Check, text, referenced.substr(0, referenced.rfind('\\')), referenced,
+                     blueprintPath, report, work.failed);
+    else if (!text.empty())
       ListTextures(TextureLines::Check, referencedXml, referenced.substr(0, referenced.rfind('\\')), referenced,
                    blueprintPath, report, work.failed);
-    fileops::DeleteFile(referencedXml);
+    if (!work.toText) fileops::DeleteFile(referencedXml);
   }
   report += kCrLf;
   return true;

@@ -27,6 +27,11 @@ struct ReportWork {
   std::string filesOf, missing, loft, texturesOf;  // the language's texts 495, 496, 498 and 499
   // Converts a simulator file to XML at `xml`; true when the XML is there, else it says why.
   std::function<converter::Result(const std::string& in, const std::string& xml)> toXml;
+  // The XML text of a simulator file laid out in memory, as toXml would write it; true
+  // when there is one, else it says why in `why` when given. Given (the built-in codec),
+  // it stands in for toXml: a report only reads its blueprints and geometries, and
+  // writes no work file for them.
+  std::function<bool(const std::string& in, std::string& text, std::string* why)> toText;
   // Takes the failure of a step (a value lookup, a conversion, a read); the run goes on.
   StepFailures failed;
 };

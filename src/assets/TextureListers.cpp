@@ -34,8 +34,19 @@ void CountUpLevels(std::string_view path, int& levels) {
 class LineReader {
  public:
   explicit LineReader(std::FILE* f) : f_(f) {}
+  // The lines of a text already in memory, which outlives the reader.
+  explicit LineReader(std::string_view text) : f_(nullptr), text_(text) {}
   // False at the end of the file; a read failure is a run-time error.
   bool Next(std::string_view& line) {
+    if (!f_) {
+      if (at_ >= text_.size()) return false;
+      const size_t lf = text_.find('\n', at_);
+      const size_t end = lf == std::string_view::npos ? text_.size() : lf;
+      line = text_.substr(at_, end - at_);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      at_ = end == text_.size() ? end : end + 1;
+      return true;
+    }
     for (;;) {
       const size_t lf = buffer_.find('\n', pos_);
       if (lf != std::string::npos) {
@@ -72,6 +83,8 @@ class LineReader {
   std::string buffer_;
   size_t pos_ = 0;
   bool eof_ = false;
+  std::string_view text_;  // read from when there is no file
+  size_t at_ = 0;
 };
 
 // Whether the line holds `tag` ("<" and ASCII letters, given in lower case), any case.
@@ -148,20 +161,12 @@ StepFailures ReportStepFailuresAtOnce() {
   };
 }
 
-void ListTextures(TextureLines kind, const std::string& xmlPath, const std::string& geometryFolder,
-                  const std::string& geometryPath, const std::string& calledBy, std::string& lines,
-                  const StepFailures& failed) {
-  const char* procedure = kind == TextureLines::Show ? "ShowTexture" : "CheckTexture";
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, &std::fclose);
-  const auto report = [&](const RuntimeError& e) { failed(procedure, e); };
-  if (!RunStepWith(report, [&] {
-        const paths::InternalPath xml(xmlPath);
-        if (!xml.IsFile()) throw RuntimeError(errnum::kFileNotFound);
-        file.reset(std::fopen(xml.Native().c_str(), "rb"));
-        if (!file) throw RuntimeError(errnum::kPathFileAccess);
-      }))
-    return;
+namespace {
 
+// The texture lines of a geometry's XML read line by line from `reader`.
+void ScanTextures(TextureLines kind, LineReader& reader, const std::string& geometryFolder,
+                  const std::string& geometryPath, const std::string& calledBy, std::string& lines,
+                  const std::function<void(const RuntimeError&)>& report) {
   // A texture is looked for as its entry is written and, when no file has that name, as
   // XmlTextShown reads the entry (a name in any script, an entity): the name the file has.
   const auto write = [&](std::string_view entry) {
@@ -180,7 +185,6 @@ void ListTextures(TextureLines kind, const std::string& xmlPath, const std::stri
   };
 
   RunStepWith(report, [&] {
-    LineReader reader(file.get());
     std::string_view line;
     while (reader.Next(line)) {
       if (Holds(line, "<owner ")) break;
@@ -191,6 +195,34 @@ void ListTextures(TextureLines kind, const std::string& xmlPath, const std::stri
         write(EntryValue(line));
     }
   });
+}
+
+const char* ProcedureOf(TextureLines kind) { return kind == TextureLines::Show ? "ShowTexture" : "CheckTexture"; }
+
+}  // namespace
+
+void ListTextures(TextureLines kind, const std::string& xmlPath, const std::string& geometryFolder,
+                  const std::string& geometryPath, const std::string& calledBy, std::string& lines,
+                  const StepFailures& failed) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, &std::fclose);
+  const auto report = [&](const RuntimeError& e) { failed(ProcedureOf(kind), e); };
+  if (!RunStepWith(report, [&] {
+        const paths::InternalPath xml(xmlPath);
+        if (!xml.IsFile()) throw RuntimeError(errnum::kFileNotFound);
+        file.reset(std::fopen(xml.Native().c_str(), "rb"));
+        if (!file) throw RuntimeError(errnum::kPathFileAccess);
+      }))
+    return;
+  LineReader reader(file.get());
+  ScanTextures(kind, reader, geometryFolder, geometryPath, calledBy, lines, report);
+}
+
+void ListTexturesIn(TextureLines kind, std::string_view xml, const std::string& geometryFolder,
+                    const std::string& geometryPath, const std::string& calledBy, std::string& lines,
+                    const StepFailures& failed) {
+  const auto report = [&](const RuntimeError& e) { failed(ProcedureOf(kind), e); };
+  LineReader reader(xml);
+  ScanTextures(kind, reader, geometryFolder, geometryPath, calledBy, lines, report);
 }
 
 }  // namespace assets

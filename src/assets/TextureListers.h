@@ -33,6 +33,11 @@ enum class TextureLines { Check, CheckMissing, Show };
 void ListTextures(TextureLines kind, const std::string& xmlPath, const std::string& geometryFolder,
                   const std::string& geometryPath, const std::string& calledBy, std::string& lines,
                   const StepFailures& failed);
+// The same scan of a geometry's XML text held in memory (laid out as the converter
+// writes it): no file is read.
+void ListTexturesIn(TextureLines kind, std::string_view xml, const std::string& geometryFolder,
+                    const std::string& geometryPath, const std::string& calledBy, std::string& lines,
+                    const StepFailures& failed);
 
 // The full path of a texture named in a geometry (`name` as XmlTextShown reads the
 // geometry's value gives the file's own name in any script): its four-character "["

@@ -19,6 +19,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
+#include "platform/CommandLookups.h"
 #include "platform/Cp1252.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
@@ -80,6 +81,8 @@ void frmAssets::RunStockReport(int memberNumber, const char* procedure) {
     el->setVisible(true);
     const std::string root = AssetsRoot();
     const std::vector<assets::SelectedRow> rows = assets::SelectedRowsOf(*this, procedure);
+    // Blueprints of one family name the same files: each is asked of the system once.
+    const paths::CommandLookups lookups;
     assets::RunReportJob(
         rows, assets::WorkOnWindowThread(root, WorkFolder()), [this] { return stopRequested_; },
         [member](const assets::SelectedRow& row, const assets::ReportWork& work, assets::RowDone& done) {
@@ -126,6 +129,7 @@ void frmAssets::mnuLoft_Click() {
   RunBlocked([&] {
     const std::string root = AssetsRoot();
     const std::vector<assets::SelectedRow> rows = assets::SelectedRowsOf(*this, "mnuLoft_Click");
+    const paths::CommandLookups lookups;
     assets::RunReportJob(
         rows, assets::WorkOnWindowThread(root, WorkFolder()), [this] { return stopRequested_; },
         [](const assets::SelectedRow& row, const assets::ReportWork& work, assets::RowDone& done) {

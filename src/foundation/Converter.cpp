@@ -612,24 +612,36 @@ bool DecodeInMemory(std::string_view binary, std::string& xml, serz::Kept* kept)
   return false;
 }
 
-bool LayOutInMemory(std::string_view bytes, std::string& xml) {
+bool LayOutInMemory(std::string_view bytes, std::string& xml, std::string* why) {
   xml.clear();
-  if (!NotASimulatorHead(bytes).empty()) return false;
+  const auto refused = [&](const std::string& reason) {
+    std::string().swap(xml);
+    if (why) *why = "The file could not be converted: " + reason;
+    return false;
+  };
+  if (std::string head = NotASimulatorHead(bytes); !head.empty()) return refused(head);
   try {
-    // A binary decoded; XML text read and laid out again, as the converter does.
-    xml = serz::IsBinary(bytes) ? serz::Decode(bytes) : serz::Decode(serz::Encode(bytes));
+    // A binary decoded; XML text read and laid out again, as the converter does. The
+    // text is backed with large pages as the converter's own decode is: a scenario's
+    // text of many megabytes otherwise takes a fault per small page as it is written.
+    xml = serz::IsBinary(bytes) ? serz::Decode(bytes, nullptr, platform::AdviseLargePagesWithin)
+                                : serz::Decode(serz::Encode(bytes), nullptr, platform::AdviseLargePagesWithin);
     return true;
-  } catch (const serz::FormatError&) {
+  } catch (const serz::FormatError& e) {
+    return refused(e.what());
   } catch (const std::bad_alloc&) {
+    return refused("there is not enough memory to hold its text");
   }
-  std::string().swap(xml);
-  return false;
 }
 
-bool LayOutFileInMemory(const std::string& path, std::string& xml) {
+bool LayOutFileInMemory(const std::string& path, std::string& xml, std::string* why) {
   xml.clear();
   const std::optional<std::string> bytes = fileops::ReadFileBytes(path);
-  return bytes && LayOutInMemory(*bytes, xml);
+  if (!bytes) {
+    if (why) *why = "The file could not be read.";
+    return false;
+  }
+  return LayOutInMemory(*bytes, xml, why);
 }
 
 std::string StagingName(const std::string& original) { return fileops::StagingNameOf(original); }

@@ -94,11 +94,12 @@ Result StageBinary(const std::string& binary, const std::string& original);
 bool DecodeInMemory(std::string_view binary, std::string& xml, serz::Kept* kept = nullptr);
 // The built-in codec's XML of a whole file held in memory, as ToXml would write it: a
 // binary decoded, XML text read and laid out again; false, and `xml` empty, for what
-// ToXml refuses (an empty file, neither binary nor XML, a malformed document).
-bool LayOutInMemory(std::string_view bytes, std::string& xml);
+// ToXml refuses (an empty file, neither binary nor XML, a malformed document); `why`,
+// when given, then says why as ToXml's problem would.
+bool LayOutInMemory(std::string_view bytes, std::string& xml, std::string* why = nullptr);
 // LayOutInMemory of the file `path`, read whole (a file only read: no work file); false,
 // and `xml` empty, when it cannot be read or is refused.
-bool LayOutFileInMemory(const std::string& path, std::string& xml);
+bool LayOutFileInMemory(const std::string& path, std::string& xml, std::string* why = nullptr);
 // The name a new file for `original` is staged under, beside it: a new binary written
 // there is put in place by ReplaceWithBackup / ReplaceWithoutBackup with one rename.
 std::string StagingName(const std::string& original);

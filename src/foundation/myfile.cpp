@@ -12,6 +12,7 @@
 
 #include "foundation/ChunkedFile.h"
 #include "foundation/PeopleFiles.h"
+#include "platform/CommandLookups.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
@@ -75,8 +76,7 @@ std::u32string DecodeUtf16Le(const std::string& bytes) {
 // ---- files and folders ---------------------------------------------------------------
 
 bool FileExists(const std::string& path) {
-  if (path.empty()) return false;
-  return fileops::OpensAsFile(paths::ToNative(path));
+  return paths::IsReadableFile(path);
 }
 
 bool FolderExists(std::string& path) {

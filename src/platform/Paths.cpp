@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <cerrno>
 #include <dirent.h>
@@ -14,8 +15,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "platform/CommandLookups.h"
 #include "platform/Cp1252.h"
 #include "platform/FolderEntries.h"
 #include "platform/FolderNames.h"
@@ -53,10 +56,94 @@ std::mutex& CacheLock() {
   return lock;
 }
 std::atomic<long long> listingsRead{0};
+std::atomic<long long> questionsAsked{0};
+
+// What the commands alive (paths::CommandLookups) have learnt, shared by every thread.
+// An answer is kept only when nothing the program changed was noted while it was being
+// found (`generation` unchanged), so no answer from before a change outlives it.
+struct Learnt {
+  std::shared_mutex lock;
+  unsigned long long generation = 0;
+  struct Native {
+    std::string path;
+    bool whole = false;  // every name found (the path exists)
+  };
+  std::unordered_map<std::string, Native> natives;       // internal path → ToNative's answer
+  std::unordered_map<std::string, bool> exists;          // native path → there (not followed)
+  std::unordered_map<std::string, bool> files;           // internal path → IsReadableFile's answer
+  std::unordered_set<std::string> currentFolders;        // native folders whose cached listing is theirs
+};
+std::atomic<int> scopesAlive{0};
+Learnt& Learned() {
+  static Learnt learnt;
+  return learnt;
+}
+bool Learning() { return scopesAlive.load(std::memory_order_acquire) > 0; }
+
+// The answer kept in `map` for `key`, else `find()`'s, kept for the next asking.
+template <typename Map, typename Find>
+typename Map::mapped_type Remembered(Map Learnt::*map, const typename Map::key_type& key, Find&& find) {
+  if (!Learning()) return find();
+  Learnt& l = Learned();
+  unsigned long long generation = 0;
+  {
+    const std::shared_lock<std::shared_mutex> guard(l.lock);
+    const auto it = (l.*map).find(key);
+    if (it != (l.*map).end()) return it->second;
+    generation = l.generation;
+  }
+  typename Map::mapped_type answer = find();
+  const std::unique_lock<std::shared_mutex> guard(l.lock);
+  if (l.generation == generation && Learning()) (l.*map).emplace(key, answer);
+  return answer;
+}
+
+// The program changed something: answers it may have made wrong go. A file or folder
+// made can only turn a "not there" into "there" (and its folder's listing is another);
+// anything else (a removal, a rename, a tree copied) forgets all.
+void Unlearn(const std::string* madeInFolder) {
+  if (!Learning()) return;
+  Learnt& l = Learned();
+  const std::unique_lock<std::shared_mutex> guard(l.lock);
+  ++l.generation;
+  if (!madeInFolder) {
+    l.natives.clear();
+    l.exists.clear();
+    l.files.clear();
+    l.currentFolders.clear();
+    return;
+  }
+  std::erase_if(l.natives, [](const auto& kv) { return !kv.second.whole; });
+  std::erase_if(l.exists, [](const auto& kv) { return !kv.second; });
+  std::erase_if(l.files, [](const auto& kv) { return !kv.second; });
+  l.currentFolders.erase(*madeInFolder);
+}
 
 bool Exists(const std::string& native) {
-  struct stat st;
-  return ::lstat(native.c_str(), &st) == 0;
+  return Remembered(&Learnt::exists, native, [&native] {
+    ++questionsAsked;
+    struct stat st;
+    return ::lstat(native.c_str(), &st) == 0;
+  });
+}
+
+// Whether a command alive has found `dir`'s cached listing to be the folder's.
+bool KnownCurrent(const std::string& dir) {
+  if (!Learning()) return false;
+  Learnt& l = Learned();
+  const std::shared_lock<std::shared_mutex> guard(l.lock);
+  return l.currentFolders.contains(dir);
+}
+void LearnCurrent(const std::string& dir, unsigned long long generation) {
+  if (!Learning()) return;
+  Learnt& l = Learned();
+  const std::unique_lock<std::shared_mutex> guard(l.lock);
+  if (l.generation == generation && Learning()) l.currentFolders.insert(dir);
+}
+unsigned long long Generation() {
+  Learnt& l = Learned();
+  const std::shared_lock<std::shared_mutex> guard(l.lock);
+  return l.generation;
 }
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {
@@ -78,6 +165,14 @@ std::optional<std::string> FindNoCase(const std::string& dir, const std::string&
   const char* folder = dir.empty() ? "." : dir.c_str();
   const auto current = [](const Listing& l, const struct stat& st) { return l.read && SameTime(l.mtime, st.st_mtim); };
   const std::string lower = cp1252::Lower(name1252);
+  // A command alive that has found the listing to be the folder's asks no more of it.
+  const unsigned long long generation = Learning() ? Generation() : 0;
+  if (KnownCurrent(dir)) {
+    const std::lock_guard<std::mutex> guard(CacheLock());
+    const auto it = Cache().find(dir);
+    if (it != Cache().end() && it->second.read)
+      if (const std::optional<std::string> found = Look(it->second, lower)) return *found;
+  }
   bool cached = false;
   {
     const std::lock_guard<std::mutex> guard(CacheLock());
@@ -86,11 +181,15 @@ std::optional<std::string> FindNoCase(const std::string& dir, const std::string&
   struct stat st;
   if (cached) {
     // A listing kept from before answers while the folder's time says it is the folder's.
+    ++questionsAsked;
     if (::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
     const std::lock_guard<std::mutex> guard(CacheLock());
     const auto it = Cache().find(dir);
     if (it != Cache().end() && current(it->second, st))
-      if (const std::optional<std::string> found = Look(it->second, lower)) return *found;
+      if (const std::optional<std::string> found = Look(it->second, lower)) {
+        LearnCurrent(dir, generation);
+        return *found;
+      }
   }
   // The folder is listed outside the lock, so workers resolving names in other folders
   // do not wait for it; the listing carries the folder's time from before it was read (a
@@ -109,13 +208,19 @@ std::optional<std::string> FindNoCase(const std::string& dir, const std::string&
       else names->second.others.emplace_back(native);
     });
   ::close(fd);
+  ++questionsAsked;
   // A folder that could not be read to its end is not kept: what it holds is not known.
   if (!listed) return std::nullopt;
   ++listingsRead;
-  const std::lock_guard<std::mutex> guard(CacheLock());
-  Listing& l = Cache()[dir];
-  if (!current(l, st) || !Look(l, lower)) l = std::move(fresh);
-  return Look(l, lower).value_or(std::string());
+  std::optional<std::string> found;
+  {
+    const std::lock_guard<std::mutex> guard(CacheLock());
+    Listing& l = Cache()[dir];
+    if (!current(l, st) || !Look(l, lower)) l = std::move(fresh);
+    found = Look(l, lower);
+  }
+  if (found) LearnCurrent(dir, generation);
+  return found.value_or(std::string());
 }
 
 // Takes a made or removed native `name` into a listing; false when the listing cannot
@@ -263,12 +368,25 @@ int OpenFolderAsWritten(std::string_view internal) {
   return fd >= 0 ? fd : ::open(ToNative(internal).c_str(), kFlags);
 }
 
+namespace {
+Learnt::Native Resolve(std::string_view internal);
+}  // namespace
+
 fs::path ToNative(std::string_view internal) {
+  if (!Learning()) return fs::path(Resolve(internal).path);
+  return fs::path(Remembered(&Learnt::natives, std::string(internal), [internal] { return Resolve(internal); }).path);
+}
+
+namespace {
+
+// ToNative's answer, and whether every name of it was found.
+Learnt::Native Resolve(std::string_view internal) {
   const Spelling sp = Spell(internal);
   const std::string& exact = sp.exact;
   const std::vector<size_t>& ends = sp.ends;
   // Fast path: the exact spelling exists.
-  if (exact.empty() || Exists(exact)) return fs::path(exact);
+  if (exact.empty()) return {exact, false};
+  if (Exists(exact)) return {exact, true};
 
   // The longest leading part spelt exactly as it exists (most often every folder: a file
   // still to be made) needs no name-by-name look-up: every name in it exists as written.
@@ -300,8 +418,10 @@ fs::path ToNative(std::string_view internal) {
     if (i > 0 || sp.absolute) out += "/";
     out += name;
   }
-  return fs::path(out);
+  return {out, resolving};
 }
+
+}  // namespace
 
 QString ToNativeQ(std::string_view internal) {
   return QString::fromStdString(ToNative(internal).string());
@@ -420,12 +540,16 @@ std::optional<FolderStamp> CachedStampOfFolder(const fs::path& folder) {
   return FolderStamp{static_cast<long long>(it->second.mtime.tv_sec), static_cast<long long>(it->second.mtime.tv_nsec)};
 }
 void NoteMade(const fs::path& native, FolderStamp before) {
+  const std::string folder = FolderOfNative(native);
+  Unlearn(&folder);
   Note(FolderOfNative(native), before, {{NameOfNative(native), true}});
 }
 void NoteRemoved(const fs::path& native, FolderStamp before) {
+  Unlearn(nullptr);
   Note(FolderOfNative(native), before, {{NameOfNative(native), false}});
 }
 void NoteMoved(const fs::path& from, const fs::path& to, FolderStamp beforeFrom, FolderStamp beforeTo) {
+  Unlearn(nullptr);
   if (const std::string folder = FolderOfNative(from); folder == FolderOfNative(to)) {
     Note(folder, beforeFrom, {{NameOfNative(from), false}, {NameOfNative(to), true}});
     return;
@@ -589,9 +713,58 @@ bool ResolvesInside(std::string_view internal, std::string_view folder) {
 bool InternalPath::LiesWithin(const InternalPath& folder) const { return ResolvesBelow(text_, folder.text_, true); }
 
 void ClearCache() {
+  Unlearn(nullptr);
   const std::lock_guard<std::mutex> guard(CacheLock());
   Cache().clear();
 }
+
+CommandLookups::CommandLookups() { scopesAlive.fetch_add(1, std::memory_order_acq_rel); }
+
+CommandLookups::~CommandLookups() {
+  Learnt& l = Learned();
+  const std::unique_lock<std::shared_mutex> guard(l.lock);
+  if (scopesAlive.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  ++l.generation;
+  l.natives.clear();
+  l.exists.clear();
+  l.files.clear();
+  l.currentFolders.clear();
+}
+
+namespace {
+// Whether the native path opens for reading and is no folder; a pipe or device named
+// like a file is not waited on.
+bool OpensForReading(const fs::path& native) {
+  ++questionsAsked;
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool file = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  ::close(fd);
+  return file;
+}
+}  // namespace
+
+bool IsReadableFile(std::string_view internal) {
+  return Remembered(&Learnt::files, std::string(internal), [internal] {
+    const fs::path written = AsWritten(internal);
+    if (written.empty()) return false;
+    ++questionsAsked;
+    struct stat st {};
+    if (::stat(written.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) return false;
+      // The user's own file that the owner may read opens: nothing more to ask.
+      if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & S_IRUSR)) return true;
+      return OpensForReading(written);
+    }
+    if (errno != ENOENT && errno != ENOTDIR) return false;
+    // Not there as written: its names in any letter case.
+    const fs::path native = ToNative(internal);
+    return native != written && OpensForReading(native);
+  });
+}
+
+long long QuestionsAsked() { return questionsAsked; }
 
 std::string ProgramFile(std::string_view name) { return Join(ProgramFolder(), name); }
 

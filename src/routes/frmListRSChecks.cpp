@@ -15,6 +15,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "foundation/myfile.h"
+#include "platform/CommandLookups.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -359,6 +360,8 @@ void RouteListChecks::Command10_Click() {
     std::string report;
     processed = 0;
     bool stopped = false;
+    // Blueprints of one family name the same files: each is asked of the system once.
+    const paths::CommandLookups lookups;
     work::RunJob<Checked>(
         busy,
         [&](work::Channel<Checked>& out) {

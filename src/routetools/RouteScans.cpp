@@ -15,6 +15,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
+#include "platform/CommandLookups.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -705,6 +706,10 @@ void RouteScans::FindGeometry(bool toList) {
   for (long i = 0; grid && i < grid->Rows(); ++i) listed.push_back(grid->TextMatrix(i, 0));
   const long rows = static_cast<long>(listed.size());
   const std::string work = workfolder::Path(kRouteWorkFolder), assets = Assets();
+  // A blueprint placed many times is read once: its rows list the same files. The files
+  // and folders are asked of the system once for the whole command.
+  const paths::CommandLookups lookups;
+  std::unordered_map<std::string, std::vector<std::string>> filesOf;
   const bool whole = scanjob::Run(listed.size(), [&](scanjob::Link& link) {
     for (long i = 0; i < rows; ++i) {
       link.Window([this, i, rows] {
@@ -716,10 +721,15 @@ void RouteScans::FindGeometry(bool toList) {
       if (link.Stopped()) return;
       const std::string& p = listed[static_cast<std::size_t>(i)];
       if (!FileExists(p)) continue;
-      const GeometrySlots found = ReadGeometry(BlueprintXml(link, p, work, window_.WorkStem), assets);
-      std::vector<std::string> files;
-      for (const std::string* slot : found.InOrder())
-        if (!slot->empty() && FileExists(*slot)) files.push_back(*slot);
+      auto known = filesOf.find(p);
+      if (known == filesOf.end()) {
+        const GeometrySlots found = ReadGeometry(BlueprintXml(link, p, work, window_.WorkStem), assets);
+        std::vector<std::string> files;
+        for (const std::string* slot : found.InOrder())
+          if (!slot->empty() && FileExists(*slot)) files.push_back(*slot);
+        known = filesOf.emplace(p, std::move(files)).first;
+      }
+      std::vector<std::string> files = known->second;
       link.Window([this, toList, files = std::move(files)] {
         for (const std::string& file : files) {
           if (toList) {

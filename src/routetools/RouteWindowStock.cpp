@@ -19,6 +19,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/CommandLookups.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -750,6 +751,9 @@ void RouteStock::Command21_Click() {
   const converter::Kind kind = converter::CurrentKind();
   std::string& stem = window_.State().WorkStem;  // a converter program's copies, on the window's thread
   const std::string simulator = SimulatorPath;
+  // Thousands of vehicle entries name a few dozen blueprints: each is asked of the
+  // system once for the whole walk, from every worker.
+  const paths::CommandLookups lookups;
   const auto entryOf = [simulator](const stockscan::VehicleEntry& entry) {
     return stockscan::AllRoutesStockEntry(entry, simulator, [](const std::string& p) { return FileExists(p); });
   };

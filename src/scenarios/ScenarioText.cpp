@@ -25,16 +25,45 @@ namespace {
 constexpr const char* kModule = "frmCorvistan";
 constexpr size_t npos = std::string::npos;
 
-bool SameFrom(std::string_view text, size_t at, std::string_view what) {
+// Each 1252 byte folded to lower case, read from one table held here: the searches below
+// compare every byte of a scenario of many megabytes, and a call per byte costs more than
+// the compare.
+struct Folding {
+  unsigned char lower[256];
+  Folding() {
+    for (int c = 0; c < 256; ++c) lower[c] = cp1252::ToLower(static_cast<unsigned char>(c));
+  }
+};
+const Folding& Fold() {
+  static const Folding folding;
+  return folding;
+}
+
+bool SameFrom(const unsigned char* lower, std::string_view text, size_t at, std::string_view what) {
   if (at + what.size() > text.size()) return false;
   for (size_t k = 0; k < what.size(); ++k)
-    if (cp1252::ToLower(static_cast<unsigned char>(text[at + k])) !=
-        cp1252::ToLower(static_cast<unsigned char>(what[k])))
-      return false;
+    if (lower[static_cast<unsigned char>(text[at + k])] != lower[static_cast<unsigned char>(what[k])]) return false;
   return true;
 }
 
-bool IsLetter(unsigned char c) { return cp1252::ToLower(c) != cp1252::ToUpper(c); }
+// The bytes a search's first byte may be in the text: the byte itself and, for a letter,
+// the other letter of the same lower case (1252 letters come in pairs at most; a byte
+// folding to itself alone gives one). Compared as they are, without folding.
+struct FirstBytes {
+  char one, other;
+  bool two;
+};
+FirstBytes FirstBytesOf(const unsigned char* lower, char first) {
+  FirstBytes bytes{first, first, false};
+  const unsigned char folded = lower[static_cast<unsigned char>(first)];
+  for (int c = 0; c < 256; ++c)
+    if (static_cast<char>(c) != first && lower[c] == folded) {
+      bytes.other = static_cast<char>(c);
+      bytes.two = true;
+      break;
+    }
+  return bytes;
+}
 
 // The end of the localised block that starts at or after `from` (0-based): its closing
 // tag, or npos when the text has none.
@@ -77,28 +106,36 @@ const char* const kFallbackLanguages[5] = {"English", "French", "Italian", "Germ
 size_t FindFrom(std::string_view text, std::string_view what, size_t from, size_t end) {
   if (end > text.size()) end = text.size();
   if (what.empty() || from >= end || what.size() > end - from) return npos;
+  const unsigned char* lower = Fold().lower;
   const size_t last = end - what.size();
-  const unsigned char first = static_cast<unsigned char>(what[0]);
-  if (!IsLetter(first)) {
-    for (size_t at = from; at <= last;) {
-      const void* hit = std::memchr(text.data() + at, what[0], last - at + 1);
-      if (!hit) return npos;
-      at = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
-      if (SameFrom(text, at, what)) return at;
-      ++at;
-    }
-    return npos;
+  const FirstBytes first = FirstBytesOf(lower, what[0]);
+  // Where each first byte next stands at or after `at` (npos: none before `last`); the
+  // one nearer is tried, and only it is looked for again.
+  const auto next = [&text, last](char byte, size_t at) {
+    const void* hit = std::memchr(text.data() + at, byte, last - at + 1);
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data()) : npos;
+  };
+  size_t one = next(first.one, from);
+  size_t other = first.two ? next(first.other, from) : npos;
+  while (one != npos || other != npos) {
+    const bool takeOne = one <= other;
+    const size_t at = takeOne ? one : other;
+    if (SameFrom(lower, text, at, what)) return at;
+    if (at == last) return npos;
+    if (takeOne) one = next(first.one, at + 1);
+    else other = next(first.other, at + 1);
   }
-  for (size_t at = from; at <= last; ++at)
-    if (SameFrom(text, at, what)) return at;
   return npos;
 }
 
 size_t FindBack(std::string_view text, std::string_view what, size_t before, size_t floor) {
   if (what.empty() || before > text.size()) before = text.size();
   if (what.size() > before) return npos;
+  const unsigned char* lower = Fold().lower;
+  const FirstBytes first = FirstBytesOf(lower, what[0]);
   for (size_t at = before - what.size() + 1; at-- > floor;) {
-    if (SameFrom(text, at, what)) return at;
+    const char c = text[at];
+    if ((c == first.one || c == first.other) && SameFrom(lower, text, at, what)) return at;
     if (at == 0) break;
   }
   return npos;

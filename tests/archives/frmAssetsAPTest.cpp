@@ -18,6 +18,7 @@
 #include "assets/AssetsShared.h"
 #include "assets/BlueprintText.h"
 #include "demo/DemoFolder.h"
+#include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Cp1252.h"
@@ -309,6 +310,13 @@ TEST_F(AssetBrowser, ARightPressExtractsAndClassifiesTheSelectedEntries) {
             std::string::npos);
   EXPECT_NE(rows[2].find("|Scenery\\Houses\\house.bin|House|Yes||SceneryBlueprint|"), std::string::npos);
   EXPECT_EQ(w->MatchCounter, 4);
+  // The XML beside each extracted blueprint is the user's to open, as the converter
+  // writes it; a file that does not convert leaves none.
+  const fs::path extracted = paths::ToNative(w->ExtractFolder);
+  const fs::path engine = extracted / "RailVehicles" / "Diesel" / "Engine";
+  ASSERT_TRUE(converter::ToXml(paths::ToInternal(engine / "loco.bin"), paths::ToInternal(engine / "expected.xml")));
+  EXPECT_EQ(TempFolders::ReadFile(engine / "loco.xml"), TempFolders::ReadFile(engine / "expected.xml"));
+  EXPECT_FALSE(fs::exists(extracted / "Scenery" / "Houses" / "broken.xml"));
   // A second press classifies only what it extracted itself.
   SelectEntries(w, {"Scenery\\Houses\\house.bin"});
   RightPress(w);

@@ -219,9 +219,9 @@ TEST_F(StockReports, LocoReportOfTheWindow) {
   EXPECT_NE(shown.find(R + "Scripts\\engine.out\r\n"), std::string::npos);
   EXPECT_FALSE(w.el->isVisible());
   EXPECT_TRUE(w.SharedReport().empty());
-  // The geometry's work name is the text after the bracketed part.
-  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Assets" / "body.xml"));
-  EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Assets" / "loco.xml"));
+  // The blueprint and its geometry are laid out in memory: no work XML is written to be
+  // read back.
+  for (const char* f : {"body.xml", "loco.xml"}) EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Assets" / f)) << f;
 }
 
 // Several rows, a blank Product, a blueprint without geometry, a missing geometry,
@@ -456,7 +456,8 @@ TEST_F(StockReports, LoftReportOfTheWindow) {
   EXPECT_EQ(Shown(), "Loft wall.\r\n" + R + "wall.GeoPcDx\r\nTextures of wall.\r\nTextures\\brick.TgPcDx\r\n\r\n" +
                          "Loft kerb.\r\n" + R + "kerbs.XSec\r\nTextures of kerb.\r\nTextures\\stone.TgPcDx\r\n\r\n");
   EXPECT_TRUE(w.SharedReport().empty());
-  for (const char* f : {"wall.xml", "kerb.xml", "kerbs.xml"}) EXPECT_TRUE(fs::exists(Program() / "TempFiles" / "Assets" / f)) << f;
+  for (const char* f : {"wall.xml", "kerb.xml", "kerbs.xml"})
+    EXPECT_FALSE(fs::exists(Program() / "TempFiles" / "Assets" / f)) << f << ": laid out in memory";
 
   // The missing-assets path: the blueprint path first, work files removed.
   w.SharedReport().clear();

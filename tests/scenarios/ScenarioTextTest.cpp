@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/SharedState.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -290,3 +291,50 @@ TEST_F(ScenarioText, FourDigitTimesNeverShowSixtyMinutes) {
 }
 
 }  // namespace
+
+// Both searches against the plain definition (every start tried, each byte folded), for a
+// first byte of each kind: no letter, an ASCII letter, 1252 letters whose pairs lie far
+// apart (Y and y with diaeresis, S and s with caron) and a letter with no other case
+// (sharp s).
+TEST(ScenarioSearch, BothWaysFindWhatEveryStartComparedFolded) {
+  const auto same = [](std::string_view text, size_t at, std::string_view what) {
+    if (at + what.size() > text.size()) return false;
+    for (size_t k = 0; k < what.size(); ++k)
+      if (cp1252::ToLower(static_cast<unsigned char>(text[at + k])) !=
+          cp1252::ToLower(static_cast<unsigned char>(what[k])))
+        return false;
+    return true;
+  };
+  const std::string text = "<a>x</A>\x9F" "es \xFF" "ES ssS \x8A" "elf \x9A" "ELF Stra\xDF" "e STRASSE "
+                           "<cConsist><CCONSIST e</cconsist>\xFF";
+  const std::vector<std::string> whats = {"<cconsist", "</CCONSIST", "\xFF" "es", "\x9F" "ES", "\x8A" "self",
+                                          "\x9A" "ELF", "\xDF" "e", "strasse", "s", "e", "\xFF", "x<", "nothing",
+                                          "<A>X</a>"};
+  for (const std::string& what : whats)
+    for (size_t from = 0; from <= text.size(); from += 3) {
+      size_t forward = std::string::npos;
+      for (size_t at = from; at + what.size() <= text.size(); ++at)
+        if (same(text, at, what)) {
+          forward = at;
+          break;
+        }
+      EXPECT_EQ(scenarios::FindFrom(text, what, from), forward) << what << " from " << from;
+      size_t back = std::string::npos;
+      for (size_t at = from; at-- > 0;)
+        if (at + what.size() <= from && same(text, at, what)) {
+          back = at;
+          break;
+        }
+      EXPECT_EQ(scenarios::FindBack(text, what, from), back) << what << " before " << from;
+    }
+}
+
+// A search's first byte is one of at most two bytes of the same lower case: the search
+// looks for no third.
+TEST(ScenarioSearch, NoLowerCaseHasMoreThanTwoBytes) {
+  for (int folded = 0; folded < 256; ++folded) {
+    int bytes = 0;
+    for (int c = 0; c < 256; ++c) bytes += cp1252::ToLower(static_cast<unsigned char>(c)) == folded;
+    EXPECT_LE(bytes, 2) << folded;
+  }
+}

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/myfile.h"
+#include "platform/CommandLookups.h"
+#include "platform/FileOps.h"
+#include "platform/Paths.h"
+#include "support/TempFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CommandLookups : public ::testing::Test {
+ protected:
+  TempFolders t_;
+  std::string assets_;  // internal
+  CommandLookups() {
+    paths::ClearCache();
+    TempFolders::WriteFile(t_.SimulatorNative() / "Assets" / "Kuju" / "RailSimulator" / "Loco.bin", "x");
+    assets_ = t_.Simulator() + "\\Assets";
+  }
+  // The questions asked of the system while `ask` runs.
+  template <typename Ask>
+  static long long Asked(Ask&& ask) {
+    const long long before = paths::QuestionsAsked();
+    ask();
+    return paths::QuestionsAsked() - before;
+  }
+};
+
+}  // namespace
+
+// A command asks each path once, whatever its spelling's case, and a second asking of
+// any of them asks nothing; without a command alive every asking asks again.
+TEST_F(CommandLookups, ARepeatedQuestionIsAnsweredFromWhatTheCommandLearnt) {
+  const std::vector<std::string> asked = {assets_ + "\\Kuju\\RailSimulator\\Loco.bin",       // there as written
+                                          assets_ + "\\KUJU\\railsimulator\\LOCO.BIN",       // in another case
+                                          assets_ + "\\Kuju\\RailSimulator\\Missing.bin",    // not there
+                                          assets_ + "\\NoProvider\\NoProduct\\Wagon.bin"};  // no folder either
+  const std::vector<bool> there = {true, true, false, false};
+  const auto askAll = [&] {
+    for (std::size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(FileExists(asked[i]), there[i]) << asked[i];
+  };
+  EXPECT_GT(Asked(askAll), 0);
+  EXPECT_GT(Asked(askAll), 0) << "no command alive: asked again";
+  {
+    const paths::CommandLookups command;
+    EXPECT_GT(Asked(askAll), 0);
+    for (int round = 0; round < 3; ++round) EXPECT_EQ(Asked(askAll), 0) << round;
+    // ToNative of a path asked before asks nothing either.
+    EXPECT_EQ(Asked([&] {
+                EXPECT_EQ(paths::ToNative(asked[1]),
+                          t_.SimulatorNative() / "Assets" / "Kuju" / "RailSimulator" / "Loco.bin");
+              }),
+              0);
+  }
+  EXPECT_GT(Asked(askAll), 0) << "the command ended: what it learnt is gone";
+}
+
+// A file there as written, this user's own, costs one question; no walk of its folders.
+TEST_F(CommandLookups, AFileSpeltAsItIsCostsOneQuestion) {
+  const std::string loco = assets_ + "\\Kuju\\RailSimulator\\Loco.bin";
+  EXPECT_EQ(Asked([&] { EXPECT_TRUE(paths::IsReadableFile(loco)); }), 1);
+  EXPECT_EQ(Asked([&] { EXPECT_FALSE(paths::IsReadableFile(assets_ + "\\Kuju")); }), 1) << "a folder is no file";
+}
+
+// What the program changes through the file layer while a command runs is never answered
+// from before the change; what others change is seen by the next command.
+TEST_F(CommandLookups, ChangesTheProgramMakesAreSeenAtOnceOthersByTheNextCommand) {
+  const std::string made = assets_ + "\\Kuju\\RailSimulator\\Made.bin";
+  const std::string loco = assets_ + "\\Kuju\\RailSimulator\\Loco.bin";
+  const std::string byOthers = assets_ + "\\Kuju\\RailSimulator\\Others.bin";
+  {
+    const paths::CommandLookups command;
+    EXPECT_FALSE(FileExists(made));
+    EXPECT_FALSE(FileExists(assets_ + "\\kuju\\RAILSIMULATOR\\made.BIN"));
+    ASSERT_TRUE(WriteTextFile(made, "new"));
+    EXPECT_TRUE(FileExists(made));
+    EXPECT_TRUE(FileExists(assets_ + "\\kuju\\RAILSIMULATOR\\made.BIN"));
+    EXPECT_TRUE(FileExists(loco));
+    fileops::DeleteFile(loco);
+    EXPECT_FALSE(FileExists(loco));
+    EXPECT_FALSE(FileExists(byOthers));
+    TempFolders::WriteFile(t_.SimulatorNative() / "Assets" / "Kuju" / "RailSimulator" / "Others.bin", "x");
+    EXPECT_FALSE(FileExists(byOthers)) << "learnt for this command";
+  }
+  const paths::CommandLookups next;
+  EXPECT_TRUE(FileExists(byOthers));
+}
+
+// Workers of one command ask together: every answer is right, and each path is asked
+// of the system about once however many workers ask it.
+TEST_F(CommandLookups, WorkersShareWhatTheCommandLearns) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "Wagon" + std::to_string(i) + ".bin";
+    if (i % 2 == 0) TempFolders::WriteFile(t_.SimulatorNative() / "Assets" / "Kuju" / "Wagons" / name, "x");
+    files.push_back(assets_ + "\\KUJU\\wagons\\" + name);
+  }
+  const paths::CommandLookups command;
+  std::atomic<int> wrong{0};
+  const long long asked = Asked([&] {
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 8; ++w)
+      workers.emplace_back([&] {
+        for (int round = 0; round < 50; ++round)
+          for (std::size_t i = 0; i < files.size(); ++i)
+            if (FileExists(files[i]) != (i % 2 == 0)) ++wrong;
+      });
+    for (std::thread& w : workers) w.join();
+  });
+  EXPECT_EQ(wrong.load(), 0);
+  // 8 workers x 50 rounds x 20 files asked; at most each worker's first asking of each
+  // path (and of the folders on its way) reaches the system.
+  EXPECT_LT(asked, 8 * 20 * 8);
+}
