@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "assets/AssetText.h"
+#include "foundation/ElementText.h"
 #include "platform/VbHelpers.h"
 
 namespace assets {
@@ -62,7 +63,7 @@ int RenameChildren(std::string& xml, const std::vector<std::string>& names, cons
       found = vb::InStr(open + 1, xml, "<ChildName", kAnyCase);
       continue;
     }
-    const std::string value = xml.substr(static_cast<size_t>(open), static_cast<size_t>(close - open - 1));
+    const std::string value = elementtext::StoredSlice(xml, static_cast<size_t>(open), static_cast<size_t>(close - open - 1));
     if (std::any_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, value); })) {
       xml.replace(static_cast<size_t>(open), value.size(), newName);
       ++changed;
