@@ -150,7 +150,8 @@ TEST_F(StockNames, DeadCopiesAndEmptyTwinsCarryTheirNamesWhole) {
     script.Answer(ui::vbOK, "text 445");
     w.mnuDead_Click();
     EXPECT_EQ(script.Remaining(), 0u);
-    NextCase(w);
+    for (const ui::ShownPrompt& p : script.Shown()) EXPECT_EQ(p.text.find("refused"), std::string::npos) << p.text;
+    CloseForGood(&w);
   }
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string dead = "Veld\\Coaches\\w" + std::to_string(i) + "_Dead.bin";
