@@ -160,9 +160,10 @@ TEST(TextureListers, CheckersTestEachTextureAndDecodeMissingOnes) {
   assets::CheckMissingTexture(xml, f, g, ReportText);
   EXPECT_EQ(ReportText, Lines({"kept", f + "\\Textures\\L&M.TgPcDx Called by " + CurrentFile,
                                f + "\\Textures\\gone.TgPcDx Called by " + CurrentFile}));
-  // ShowTexture neither tests nor decodes.
-  EXPECT_EQ(t.Show(xml, f, g), Lines({f + "\\Textures\\body.TgPcDx", f + "\\Textures\\R&amp;D.TgPcDx",
-                                      f + "\\Textures\\L&amp;M.TgPcDx", f + "\\Textures\\gone.TgPcDx"}));
+  // ShowTexture names each texture as a person reads it: the file found, else the
+  // decoded name.
+  EXPECT_EQ(t.Show(xml, f, g), Lines({f + "\\Textures\\body.TgPcDx", f + "\\Textures\\R&D.TgPcDx",
+                                      f + "\\Textures\\L&M.TgPcDx", f + "\\Textures\\gone.TgPcDx"}));
 }
 
 TEST(TextureListers, AnXmlFileThatCannotBeOpenedIsReportedOnce) {
