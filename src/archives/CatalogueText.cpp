@@ -29,7 +29,7 @@ using cp1252::EndsWithNoCase;
 std::string ElementFrom(const std::string& text, long at, const std::string& name) {
   const long end = Find(text, "</" + name, at);
   const size_t from = static_cast<size_t>(at - 1);
-  return end == 0 ? text.substr(from) : text.substr(from, static_cast<size_t>(end - at));
+  return end == 0 ? text.substr(from) : elementtext::StoredSlice(text, from, static_cast<size_t>(end - at));
 }
 
 // The first non-empty text of the languages given, each sought from the start of `text`.
@@ -60,7 +60,7 @@ void GetDetail(const std::string& text, int32_t& position, const std::string& ta
     position = 0;
     return;
   }
-  value = text.substr(static_cast<size_t>(gt), static_cast<size_t>(close - gt - 1));
+  value = elementtext::StoredSlice(text, static_cast<size_t>(gt), static_cast<size_t>(close - gt - 1));
   position = static_cast<int32_t>(close);
 }
 

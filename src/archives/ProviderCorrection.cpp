@@ -11,7 +11,7 @@ namespace archives {
 
 int CorrectProvider(std::string& xml, const std::string& oldName, const std::string& newName) {
   static const std::string kTag = "Provider";
-  const std::string written = assets::TypedText(newName);
+  const std::string written = TypedTextForXml(newName);
   int count = 0;
   size_t at = 0;
   while ((at = xml.find('<', at)) != std::string::npos) {

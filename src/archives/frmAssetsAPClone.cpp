@@ -32,6 +32,7 @@
 #include "foundation/FailedFiles.h"
 #include "foundation/FolderCopy.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -264,9 +265,9 @@ RowOutcome CloneRow(const CloneCommand& command, const AssetRow& row, std::strin
   std::string why;
   if (const long name = vb::InStr(xml, "<Name ", vb::Compare::Text); name > 0) {
     int32_t position = static_cast<int32_t>(name);
-    const std::string value = assets::TypedText(answer.internalName);
+    const std::string encodedName = TypedTextForXml(answer.internalName);
     for (const char* tag : {"Name", "English", "French", "Italian", "German", "Spanish"})
-      frmAssetsAP::PutDetailWith(xml, position, tag, value, work.FailuresOf("PutDetail"));
+      frmAssetsAP::PutDetailWith(xml, position, tag, encodedName, work.FailuresOf("PutDetail"));
   } else {
     why = "Its clone was made, but keeps the source's names: the blueprint has no name element.";
   }

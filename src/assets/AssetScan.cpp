@@ -205,7 +205,7 @@ std::string BlueprintClass(const std::string& xml) {
   if (open == 0) return {};
   const long close = vb::InStr(open, xml, ">");
   if (close == 0) return {};
-  return xml.substr(static_cast<size_t>(open + 1), static_cast<size_t>(close - open - 2));
+  return elementtext::StoredSlice(xml, static_cast<size_t>(open + 1), static_cast<size_t>(close - open - 2));
 }
 
 Classification Classify(const std::string& xml) {

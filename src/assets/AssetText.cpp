@@ -67,6 +67,20 @@ void PutDetailOffThread(std::string& xml, int32_t& position, const std::string& 
   elementtext::ReplaceValue(xml, position, tag, newValue, report);
 }
 
+void PutNameOffThread(std::string& xml, int32_t& position, const std::string& tag, const std::string& name,
+                      const elementtext::FailureSink& report) {
+  elementtext::ReplaceWithText(xml, position, tag, name, report);
+}
+
+void PutName(std::string& xml, int32_t& position, const std::string& tag, const std::string& name) {
+  if (failuresTo) {
+    elementtext::ReplaceWithText(xml, position, tag, name, failuresTo->write);
+    return;
+  }
+  const ProcedureScope procedure("PutDetail");
+  elementtext::ReplaceWithText(xml, position, tag, name, Report);
+}
+
 void RandomID(std::string& identifier) { identifier = NewRandomIdentifier(RandomIdForm::NineDigits); }
 
 void CountUpLevels(const std::string& path, int16_t& levels) {

@@ -40,6 +40,13 @@ void PutDetail(std::string& xml, int32_t& position, const std::string& tag, cons
 void PutDetailOffThread(std::string& xml, int32_t& position, const std::string& tag, const std::string& newValue,
                         const elementtext::FailureSink& report);
 
+// The same with a name of the program's own (a grid's cell, a typed name, a name made
+// from them), written in the file's form (elementtext::ReplaceWithText).
+void PutNameOffThread(std::string& xml, int32_t& position, const std::string& tag, const std::string& name,
+                      const elementtext::FailureSink& report);
+// PutDetail with such a name.
+void PutName(std::string& xml, int32_t& position, const std::string& tag, const std::string& name);
+
 // While it lives, GetDetail and PutDetail on its thread hand their failures to `read` and
 // `write` (told later by the window) and show no pointer: an edit run off the window's
 // thread calls the shared edits unchanged.

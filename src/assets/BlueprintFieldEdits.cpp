@@ -79,8 +79,6 @@ size_t FindExactTag(const std::string& xml, std::string_view tag, size_t from, s
 
 }  // namespace
 
-std::string TypedText(const std::string& typed) { return TypedTextForXml(typed); }
-
 // ---- category --------------------------------------------------------------------------------
 
 std::string CategoryAnswer(const std::string& typed) {
@@ -178,7 +176,7 @@ ScenarioUse UseInScenarios(std::string& xml) {
   if (valid == npos) return ScenarioUse::Other;
   const Span span = ValueSpan(xml, valid, "ValidInScenarios");
   if (!span.Found()) return ScenarioUse::Other;
-  const std::string value = xml.substr(span.tagEnd + 1, span.close - span.tagEnd - 1);
+  const std::string value = elementtext::StoredSlice(xml, span.tagEnd + 1, span.close - span.tagEnd - 1);
   if (EqualText(value, "eTrue")) return ScenarioUse::AlreadyValid;
   if (!EqualText(value, "eFalse")) return ScenarioUse::Other;
   ReplaceAt(xml, valid, "ValidInScenarios", "eTrue");
@@ -202,7 +200,7 @@ GeometryReference GeometryOf(const std::string& blueprintXml) {
   // The identifier as the simulator reads it: "&amp;" in the XML is an "&" of the path,
   // each letter the letter it is.
   const size_t end = lt == npos ? blueprintXml.size() : lt;
-  g.reference = XmlTextShown(std::string_view(blueprintXml).substr(gt + 1, end - gt - 1));
+  g.reference = elementtext::ShownSlice(blueprintXml, gt + 1, end - gt - 1);
   g.name = g.reference;
   if (const size_t open = g.name.find('['); open != npos) {
     if (const size_t close = g.name.find(']', open); close != npos) g.name.erase(open, close - open + 1);
@@ -256,7 +254,7 @@ LodOutcome RescaleLods(std::string& geometry, const std::string& minText, const 
       if (open == npos || open > lodEnd) break;
       const Span span = ValueSpan(geometry, open, "e");
       if (!span.Found()) break;
-      const double number = vb::Val(geometry.substr(span.tagEnd + 1, span.close - span.tagEnd - 1));
+      const double number = vb::Val(elementtext::StoredSlice(geometry, span.tagEnd + 1, span.close - span.tagEnd - 1));
       if (number == 0) break;
       if (static_cast<int>(read.size()) == kMostLodValues) {
         outcome.overLimit = true;

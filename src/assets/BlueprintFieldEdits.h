@@ -11,10 +11,6 @@
 
 namespace assets {
 
-// A value the user typed, ready to stand as element text (TypedTextForXml): "&", "<"
-// and ">" as entities, apostrophes and accented letters in the simulator's form.
-std::string TypedText(const std::string& typed);
-
 // ---- category ------------------------------------------------------------------------------
 
 // The category as the user typed it with "e" put in front unless it begins with "e" or

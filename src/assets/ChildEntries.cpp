@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "assets/AssetText.h"
+#include "foundation/ElementText.h"
 #include "platform/Cp1252.h"
 #include "platform/VbHelpers.h"
 
@@ -56,7 +57,7 @@ int RenameChildren(std::string& xml, const std::vector<std::string>& names, cons
       found = vb::InStr(open + 1, xml, "<ChildName", kAnyCase);
       continue;
     }
-    const std::string value = xml.substr(static_cast<size_t>(open), static_cast<size_t>(close - open - 1));
+    const std::string value = elementtext::StoredSlice(xml, static_cast<size_t>(open), static_cast<size_t>(close - open - 1));
     if (std::any_of(names.begin(), names.end(), [&](const std::string& n) { return cp1252::EqualsNoCase(n, value); })) {
       xml.replace(static_cast<size_t>(open), value.size(), newName);
       ++changed;

@@ -228,7 +228,7 @@ bool SplitAtChildren(const std::string& xml, std::string& head, std::string& tai
 void WriteNames(std::string& xml, const std::string& name) {
   int32_t position = static_cast<int32_t>(vb::InStr(xml, "<Name ", kAnyCase));
   for (const char* tag : {"Name", "English", "French", "Italian", "German", "Spanish"}) {
-    PutDetail(xml, position, tag, name);
+    PutName(xml, position, tag, name);
   }
 }
 

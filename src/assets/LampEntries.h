@@ -87,7 +87,7 @@ std::pair<std::string, std::string> TailLampEntries(const std::string& entryTemp
 // container component or no child list after it.
 bool SplitAtChildren(const std::string& xml, std::string& head, std::string& tail);
 
-// Writes `name` into the elements Name, English, French, Italian, German and Spanish,
+// Writes `name` (the program's text) in the blueprint's form into the elements Name, English, French, Italian, German and Spanish,
 // from the first "<Name " on, each search starting where the previous write ended.
 // Missing elements are reported by PutDetail.
 void WriteNames(std::string& xml, const std::string& name);

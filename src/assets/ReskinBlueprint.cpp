@@ -5,6 +5,7 @@
 #include "assets/BlueprintFieldEdits.h"
 #include "assets/ReskinClone.h"
 #include "assets/TextureListers.h"
+#include "foundation/ElementText.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
@@ -48,7 +49,7 @@ OwnTextures ScanOwnTextures(const std::string& geometryXml, const std::string& g
     const size_t gt = geometryXml.find('>', at);
     if (gt == npos) break;
     const size_t lt = geometryXml.find('<', gt + 1);
-    const std::string name = geometryXml.substr(gt + 1, (lt == npos ? geometryXml.size() : lt) - gt - 1);
+    const std::string name = elementtext::StoredSlice(geometryXml, gt + 1, (lt == npos ? geometryXml.size() : lt) - gt - 1);
     at = lt == npos ? geometryXml.size() : lt;
     if (name.empty() || Has(name, "common")) continue;
 
@@ -100,7 +101,7 @@ std::string FillTemplate(const std::string& templateText, const Values& values) 
     }
     if (next == npos) break;
     out.append(templateText, from, next - from);
-    out += TypedText(*value);
+    out += TypedTextForXml(*value);
     from = next + 6;
   }
   out.append(templateText, from, npos);

@@ -5,6 +5,7 @@
 #include "assets/BlueprintFieldEdits.h"
 #include "assets/StockTextEdits.h"
 #include "assets/TextureListers.h"
+#include "foundation/ElementText.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/batch/BatchRunner.h"
@@ -39,7 +40,7 @@ std::vector<std::string> TextureNames(const std::string& shapeXml) {
       const size_t gt = shapeXml.find('>', e);
       if (gt == std::string::npos || shapeXml[gt - 1] == '/') continue;
       const size_t lt = shapeXml.find('<', gt + 1);
-      names.push_back(shapeXml.substr(gt + 1, (lt == std::string::npos ? shapeXml.size() : lt) - gt - 1));
+      names.push_back(elementtext::StoredSlice(shapeXml, gt + 1, (lt == std::string::npos ? shapeXml.size() : lt) - gt - 1));
     }
   }
   return names;
@@ -67,7 +68,7 @@ Textures FindTextures(const std::string& shapeXml, const Shape& shape) {
 std::string NewGeometryId(const std::string& folder, const std::string& assetsFolder, const std::string& markerTail) {
   const std::string prefix = cp1252::Lower(assetsFolder) + "\\";
   if (folder.size() <= prefix.size() || cp1252::Lower(folder.substr(0, prefix.size())) != prefix) return {};
-  return TypedText(folder.substr(prefix.size())) + "\\" + markerTail;
+  return TypedTextForXml(folder.substr(prefix.size())) + "\\" + markerTail;
 }
 
 std::optional<std::string> CopyLine(const std::string& from, const std::string& to) {

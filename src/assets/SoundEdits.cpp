@@ -52,7 +52,7 @@ bool SetMk3Bogie(std::string& xml, std::string& bogieValue) {
 
 void SetBogieName(std::string& xml, const std::string& name) {
   int32_t at = StartBefore(BogieElement(xml));
-  PutDetail(xml, at, kBogieTag, kBogies + name);
+  PutName(xml, at, kBogieTag, kBogies + name);
 }
 
 long BlueprintIdValue(const std::string& xml, const std::string& path) {

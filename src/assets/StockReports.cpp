@@ -266,10 +266,11 @@ std::string StockReportRow(StockReport member, const std::string& blueprintPath,
   const long geometryTag = Find(xml, "<GeometryID");
   if (geometryTag == 0) return report;
 
-  // The main geometry: the text between the tag's ">" and the next "<".
+  // The main geometry: the text between the tag's ">" and the next "<", as a person
+  // reads it (the blueprint holds it as XML text in UTF-8).
   const long open = Find(xml, ">", geometryTag);
   const long close = open ? Find(xml, "<", open + 1) : 0;
-  const std::string identifier = open && close ? xml.substr(open, close - open - 1) : std::string();
+  const std::string identifier = open && close ? elementtext::ShownSlice(xml, open, close - open - 1) : std::string();
   const std::string geometryPath = root + CutBracketedPart(identifier) + ".GeoPcDx";
   const std::string geometryFolder = geometryPath.substr(0, geometryPath.rfind('\\') + 1);
   if (FileExists(geometryPath)) {
@@ -369,6 +370,7 @@ bool LoftFiles(bool fromMenu, const std::string& blueprintPath, const ReportWork
   int32_t position = static_cast<int32_t>(at > 20 ? at - 20 : 1);
   std::string reference;
   ReadDetail(work.failed, text, position, tag, reference);
+  reference = XmlTextShown(reference);
   const std::string referenced = root + CutBracketedPart(reference) + (crossSection ? ".XSec" : ".geopcdx");
   if (fromMenu) report += work.loft + stem + kCrLf;
   report += referenced + kCrLf;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "assets/AssetText.h"
+#include "foundation/ElementText.h"
 #include "foundation/SharedState.h"
 #include "platform/InternalPath.h"
 #include "platform/PlainName.h"
@@ -31,7 +32,7 @@ std::string ValueAfter(const std::string& xml, long from, const std::string& tag
   const long close = vb::InStr(gt, xml, "</" + tag, kAnyCase);
   if (close == 0) return {};
   if (end) *end = close;
-  return xml.substr(static_cast<size_t>(gt), static_cast<size_t>(close - gt - 1));
+  return elementtext::StoredSlice(xml, static_cast<size_t>(gt), static_cast<size_t>(close - gt - 1));
 }
 
 // Flips the sign bit of a d:alt_encoding value (16 hex digits, least significant byte
@@ -91,7 +92,7 @@ ConductorResult AddConductor(std::string& xml) {
   const long end = vb::InStr(start, xml, endTag, kAnyCase);
   if (end == 0 || end < driver) return ConductorResult::NoDriver;
   const long blockLength = end + static_cast<long>(endTag.size()) - start;
-  const std::string block = xml.substr(static_cast<size_t>(start - 1), static_cast<size_t>(blockLength));
+  const std::string block = elementtext::StoredSlice(xml, static_cast<size_t>(start - 1), static_cast<size_t>(blockLength));
 
   std::string copy = vb::Replace(block, ">Driver<", ">Conductor<", kAnyCase);
   if (Contains(copy, "WP_04_02")) copy = vb::Replace(copy, "WP_04_02", "WP_04_01", kAnyCase);
@@ -110,13 +111,13 @@ ConductorResult AddConductor(std::string& xml) {
   const long q = vb::InStr(p, copy, ">");
   const long r = q == 0 ? 0 : vb::InStr(q, copy, "<");
   if (q == 0 || r == 0 || r >= limit) return ConductorResult::ShortMatrix;
-  std::string value = copy.substr(static_cast<size_t>(q), static_cast<size_t>(r - q - 1));
+  std::string value = elementtext::StoredSlice(copy, static_cast<size_t>(q), static_cast<size_t>(r - q - 1));
   if (value.empty() || value[0] != '-') {
     value = "-" + value;
   } else {
     value.erase(0, 1);
   }
-  std::string openingTag = copy.substr(static_cast<size_t>(p - 2), static_cast<size_t>(q - p + 2));
+  std::string openingTag = elementtext::StoredSlice(copy, static_cast<size_t>(p - 2), static_cast<size_t>(q - p + 2));
   FlipEncodedSign(openingTag);
   copy = copy.substr(0, static_cast<size_t>(p - 2)) + openingTag + value + copy.substr(static_cast<size_t>(r - 1));
 

@@ -171,15 +171,16 @@ void ScanTextures(TextureLines kind, LineReader& reader, const std::string& geom
   // XmlTextShown reads the entry (a name in any script, an entity): the name the file has.
   const auto write = [&](std::string_view entry) {
     const std::string path = ResolveTexturePath(entry, geometryFolder, geometryPath);
-    if (kind == TextureLines::Show) {
-      lines += path + "\r\n";
+    const bool found = FileExists(path);
+    const std::string shown = found ? path : ResolveTexturePath(XmlTextShown(entry), geometryFolder, geometryPath);
+    if (kind == TextureLines::Show) {  // listed as a person reads it
+      lines += shown + "\r\n";
       return;
     }
-    if (FileExists(path)) {
+    if (found) {
       if (kind == TextureLines::Check) lines += path + "\r\n";
       return;
     }
-    const std::string shown = ResolveTexturePath(XmlTextShown(entry), geometryFolder, geometryPath);
     if (kind == TextureLines::Check) lines += shown + "\r\n";
     else if (!FileExists(shown)) lines += shown + " Called by " + calledBy + "\r\n";
   };

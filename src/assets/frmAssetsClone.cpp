@@ -19,6 +19,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/FolderCopy.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
@@ -101,7 +102,7 @@ bool CloneRow(CloneRun& run, StockRow& row, std::string& xml) {
     if (!unwritten.empty()) job.Tell(unwritten, ui::vbExclamation);
     if (!copied) return "was not cloned. " + problem;
 
-    assets::RenameBlueprint(xml, assets::TypedText(answer.internalName), false);
+    assets::RenameBlueprint(xml, TypedTextForXml(answer.internalName), false);
     clones::RepointReferences(xml, source.oldRelative, newRelative, source.oldUpper, newUpper);
 
     // The new blueprint is made and checked in the work folder; only then does the copy

@@ -8,6 +8,7 @@
 #include "assets/BlueprintFieldEdits.h"
 #include "assets/RollingStockEdit.h"
 #include "assets/frmAssets.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
@@ -63,7 +64,7 @@ void frmAssets::mnuCategory_Click() {
   frame.FillRowList();
   const std::string answer = ui::InputBox(Text(478), Text(479), "eExcludeFromBrowserList");
   if (answer.empty()) return;
-  const std::string category = assets::TypedText(assets::CategoryAnswer(answer));
+  const std::string category = TypedTextForXml(assets::CategoryAnswer(answer));
 
   EditPlan plan = FieldPlan();
   plan.editAhead = [&category](StockRow&, std::string& xml, assets::EditReports&) {
@@ -89,7 +90,7 @@ void Rename(frmAssets& w, RollingStockEdit& frame, bool locoKeys) {
   // on still uses its number), so the edit runs ahead on the worker pool.
   plan.editAhead = [&](StockRow& row, std::string& xml, assets::EditReports&) {
     int counter = static_cast<int>(row.turn);
-    assets::RenameBlueprint(xml, assets::TypedText(assets::RowName(answer, counter)), locoKeys);
+    assets::RenameBlueprint(xml, TypedTextForXml(assets::RowName(answer, counter)), locoKeys);
     return true;
   };
   frame.Run(plan);

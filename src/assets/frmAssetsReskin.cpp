@@ -28,6 +28,7 @@
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
 #include "foundation/frmReport.h"
 #include "foundation/myfile.h"
 #include "platform/batch/BatchRunner.h"
@@ -218,7 +219,7 @@ bool ReskinRow(ReskinRun& run, StockRow& row, std::string& xml) {
       return "was not cloned completely. " + problem;
 
     // The new name, and the geometry identifier of the copied shape.
-    assets::RenameBlueprint(xml, assets::TypedText(answer.internalName), false);
+    assets::RenameBlueprint(xml, TypedTextForXml(answer.internalName), false);
     int32_t position = static_cast<int32_t>(vb::InStr(1, xml, "<GeometryID", vb::Compare::Text));
     assets::PutDetailOffThread(xml, position, "GeometryID", reskin::NewGeometryId(folder, assetsFolder, shape.markerTail),
                                job.FailuresOf(kModule, "PutDetail"));

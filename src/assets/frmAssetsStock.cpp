@@ -9,6 +9,7 @@
 #include "assets/RollingStockEdit.h"
 #include "assets/dlgMass.h"
 #include "assets/frmAssets.h"
+#include "foundation/TypedText.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -105,10 +106,11 @@ void frmAssets::mnuDead_Click() {
     if (name == 0) {
       return RollingStockEdit::LeaveAsItWas(row, "has no name element, so no dead copy was made");
     }
+    // The grid's name is the program's text: written in the blueprint's own form.
     const std::string deadName = row.name + "_Dead";
     int32_t position = static_cast<int32_t>(name);
     for (const char* tag : {"Name", "English", "French", "Italian", "German", "Spanish"}) {
-      assets::PutDetailOffThread(xml, position, tag, deadName, reports.Sink("PutDetail"));
+      assets::PutNameOffThread(xml, position, tag, deadName, reports.Sink("PutDetail"));
     }
     return true;
   };
@@ -123,9 +125,12 @@ void frmAssets::mnuCProv_Click() {
   if (oldText.empty()) return;
   std::string newText = ui::InputBox(RollingStockEdit::Text(469), RollingStockEdit::Text(470), "");
   if (newText.empty()) return;
-  // Only text that begins an element's value is matched.
-  oldText = ">" + oldText;
-  newText = ">" + newText;
+  // Only text that begins an element's value is matched, each as the blueprint holds it
+  // (XML text in UTF-8), so a provider holding "&" or an accent is found and written; an
+  // apostrophe is found both as the converter writes it and as its entity.
+  oldText = ">" + TypedTextForXml(oldText);
+  newText = ">" + TypedTextForXml(newText);
+  const std::string oldPlain = vb::Replace(oldText, "&apos;", "'");
   frame.FillRowList();
 
   EditPlan plan;
@@ -134,6 +139,7 @@ void frmAssets::mnuCProv_Click() {
   plan.finalMessage = "Your asset(s) has been modified as requested.";
   plan.editAhead = [&](StockRow&, std::string& xml, assets::EditReports&) {
     xml = vb::Replace(xml, oldText, newText, kAnyCase);
+    if (oldPlain != oldText) xml = vb::Replace(xml, oldPlain, newText, kAnyCase);
     return true;
   };
   frame.Run(plan);

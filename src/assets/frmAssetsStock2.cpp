@@ -105,7 +105,7 @@ void frmAssets::mnuAdd_Click() {
     const std::string emptyName = row.name + "_MT";
     int32_t position = static_cast<int32_t>(name);
     for (const char* tag : {"Name", "English", "French", "Italian", "German", "Spanish"}) {
-      assets::PutDetailOffThread(empty, position, tag, emptyName, reports.Sink("PutDetail"));
+      assets::PutNameOffThread(empty, position, tag, emptyName, reports.Sink("PutDetail"));
     }
     std::string twin;
     bool made;

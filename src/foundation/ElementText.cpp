@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/TypedText.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
 
@@ -113,6 +114,28 @@ std::string WithAltEncoding(std::string_view tag, std::string_view valueText) {
   out += hex;
   out += tag.substr(hexEnd);
   return out;
+}
+
+std::string StoredSlice(std::string_view xml, size_t start, size_t length) {
+  if (start >= xml.size()) return {};
+  return std::string(xml.substr(start, length));
+}
+
+std::string ShownSlice(std::string_view xml, size_t start, size_t length) {
+  if (start >= xml.size()) return {};
+  return XmlTextShown(xml.substr(start, length));
+}
+
+void ReadShown(const std::string& xml, int32_t& position, const std::string& tag, std::string& value,
+               const FailureSink& report) {
+  std::string stored;
+  ReadValue(xml, position, tag, stored, report);
+  if (position > 0) value = XmlTextShown(stored);
+}
+
+void ReplaceWithText(std::string& xml, int32_t& position, const std::string& tag, const std::string& text,
+                     const FailureSink& report, bool missingIsFailure) {
+  ReplaceValue(xml, position, tag, TypedTextForXml(text), report, missingIsFailure);
 }
 
 }  // namespace elementtext

@@ -49,4 +49,31 @@ LanguageText ReadLanguage(const std::string& xml, long start, const std::string&
 // a changed value text alone would not change the stored number.
 std::string WithAltEncoding(std::string_view tag, std::string_view valueText);
 
+// ---- The simulator file's seam ----------------------------------------------------------
+// A value a command keeps or shows crosses between a simulator file's XML and the
+// program's own text only here: out of the file through XmlTextShown (entities and the
+// file's UTF-8 undone), into it through TypedTextForXml (both done again). A value read
+// by hand (the text between a start tag's ">" and the next "<") is cut through one of the
+// two slices below, never by a bare substr or Mid at the call site.
+
+// The text of `length` characters from the 0-based `start` (fewer at the end, none from
+// past the end, as substr cuts it) as the program reads it: a value kept or shown.
+std::string ShownSlice(std::string_view xml, size_t start, size_t length = std::string_view::npos);
+// The same text in the file's own form: a value that goes back into a simulator file
+// unchanged, is compared with another stored value or read as a number, or a block of
+// the file copied whole.
+std::string StoredSlice(std::string_view xml, size_t start, size_t length = std::string_view::npos);
+
+// ReadValue's value as the program reads it (XmlTextShown); `value` keeps what it held
+// when nothing was read.
+void ReadShown(const std::string& xml, int32_t& position, const std::string& tag, std::string& value,
+               const FailureSink& report);
+
+// ReplaceValue with a text of the program's own (a name from a grid, a typed name, a
+// name made from them): written in the file's form (TypedTextForXml), so a name holding
+// "&", "<", an apostrophe or a letter outside ASCII leaves the file well-formed UTF-8 that
+// reads back to the same name.
+void ReplaceWithText(std::string& xml, int32_t& position, const std::string& tag, const std::string& text,
+                     const FailureSink& report, bool missingIsFailure = true);
+
 }  // namespace elementtext

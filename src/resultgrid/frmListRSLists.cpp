@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "foundation/ElementText.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
@@ -84,7 +85,7 @@ void frmListRS::CutDetail(const std::string& txt, int32_t& pos, const std::strin
   if (p2 == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long p3 = vb::InStr(p2, txt, "</" + tag);
   if (p3 == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
-  value = vb::Mid(txt, p2 + 1, p3 - p2 - 1);
+  value = elementtext::StoredSlice(txt, static_cast<size_t>(p2), p3 - p2 - 1);
   pos = static_cast<int32_t>(p3);
 }
 
@@ -118,12 +119,12 @@ bool ReadProvider(long pos, std::string& provider, std::string& product, const s
   const long a = vb::InStr(p, txt, ">");
   const long b = a ? vb::InStr(a, txt, "<") : 0;
   if (b == 0) return false;
-  provider = XmlTextShown(vb::Mid(txt, a + 1, b - a - 1));
+  provider = elementtext::ShownSlice(txt, static_cast<size_t>(a), b - a - 1);
   const long q = vb::InStr(p, txt, "<Product");
   const long c = q ? vb::InStr(q, txt, ">") : 0;
   const long d = c ? vb::InStr(c, txt, "<") : 0;
   if (d == 0) return false;
-  product = XmlTextShown(vb::Mid(txt, c + 1, d - c - 1));
+  product = elementtext::ShownSlice(txt, static_cast<size_t>(c), d - c - 1);
   return true;
 }
 
@@ -145,7 +146,7 @@ std::vector<std::string> ScenarioStockRows(const std::string& t, const work::Sto
     const long a = vb::InStr(p, t, ">");
     const long b = a ? vb::InStr(a, t, "<") : 0;
     if (b == 0) break;
-    std::string name = XmlTextShown(vb::Mid(t, a + 1, b - a - 1));
+    std::string name = elementtext::ShownSlice(t, static_cast<size_t>(a), b - a - 1);
     if (!name.empty()) {
       ReadProvider(p, provider, product, t);
       if (vb::Right(name, 3) == "xml") name = vb::Left(name, static_cast<long>(name.size()) - 3) + "bin";

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/ElementText.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
@@ -31,7 +32,7 @@ bool ElementAt(const std::string& text, const std::string& lower, size_t from, c
   if (gt == npos) return false;
   closing = lower.find("</" + tag, gt);
   if (closing == npos) return false;
-  value = text.substr(gt + 1, closing - gt - 1);
+  value = elementtext::StoredSlice(text, gt + 1, closing - gt - 1);
   return true;
 }
 

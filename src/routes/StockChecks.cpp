@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "foundation/Converter.h"
+#include "foundation/ElementText.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
@@ -32,7 +33,7 @@ std::string Read(const std::string& xml, long& pos, const std::string& tag) {
     return {};
   }
   pos = p3;
-  std::string value = vb::Mid(xml, p2 + 1, p3 - p2 - 1);
+  std::string value = elementtext::StoredSlice(xml, static_cast<size_t>(p2), p3 - p2 - 1);
   // A self-closing element ("<Tag/>") has no value of its own.
   if (p2 > 1 && xml[static_cast<size_t>(p2 - 2)] == '/') return {};
   return XmlTextShown(value);
@@ -126,7 +127,7 @@ std::vector<std::string> MissingTextures(const std::string& shapeXml, const std:
       const size_t a = line.find('>');
       const size_t b = a == std::string::npos ? std::string::npos : line.find('<', a);
       if (b == std::string::npos) continue;
-      std::string name = XmlTextShown(line.substr(a + 1, b - a - 1));
+      std::string name = elementtext::ShownSlice(line, a + 1, b - a - 1);
       const size_t k = name.find('[');
       if (k != std::string::npos) name.erase(k == 0 ? 0 : k, 4);
       if (name.empty()) continue;
@@ -182,7 +183,7 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
   {
     const long a = vb::InStr(g, xml, ">");
     const long b = a ? vb::InStr(a, xml, "<") : 0;
-    const std::string value = b ? WithoutBrackets(XmlTextShown(vb::Mid(xml, a + 1, b - a - 1))) : std::string();
+    const std::string value = b ? WithoutBrackets(elementtext::ShownSlice(xml, static_cast<size_t>(a), b - a - 1)) : std::string();
     const std::string shapePath = prefix + value + ".GeoPcDx";
     const std::string shapeFolder = shapePath.substr(0, shapePath.rfind('\\') + 1);
     if (!value.empty() && FileExists(shapePath)) {

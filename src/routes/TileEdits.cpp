@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "foundation/Converter.h"
+#include "foundation/ElementText.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
@@ -40,7 +41,7 @@ std::optional<Element> FindElement(const std::string& xml, const std::string& ta
     Element e;
     e.start = p;
     if (xml[close - 1] == '/') {  // <Tag .../>
-      e.open = xml.substr(p, close - 1 - p);
+      e.open = elementtext::StoredSlice(xml, p, close - 1 - p);
       while (!e.open.empty() && e.open.back() == ' ') e.open.pop_back();
       e.open += ">";
       e.end = close + 1;
@@ -49,8 +50,8 @@ std::optional<Element> FindElement(const std::string& xml, const std::string& ta
     const std::string closing = "</" + tag + ">";
     const size_t c = xml.find(closing, close);
     if (c == std::string::npos) return std::nullopt;
-    e.open = xml.substr(p, close + 1 - p);
-    e.value = xml.substr(close + 1, c - close - 1);
+    e.open = elementtext::StoredSlice(xml, p, close + 1 - p);
+    e.value = elementtext::StoredSlice(xml, close + 1, c - close - 1);
     if (e.value.find('<') != std::string::npos) return std::nullopt;  // not a leaf
     e.end = c + closing.size();
     return e;
@@ -104,7 +105,7 @@ std::string Encoded(const std::string& value) { return TypedTextForXml(vb::Trim(
 std::string Closing(const std::string& open) {
   size_t n = 1;
   while (n < open.size() && open[n] != ' ' && open[n] != '>' && open[n] != '\t') ++n;
-  return "</" + open.substr(1, n - 1) + ">";
+  return "</" + elementtext::StoredSlice(open, 1, n - 1) + ">";
 }
 
 // Sets the three values of each reference naming the item (last first, so earlier

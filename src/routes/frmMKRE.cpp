@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/Converter.h"
+#include "foundation/ElementText.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
@@ -57,7 +58,7 @@ std::string ElementValue(const std::string& text, const std::string& lower, size
     return {};
   }
   from = close;
-  return text.substr(gt + 1, close - gt - 1);
+  return elementtext::StoredSlice(text, gt + 1, close - gt - 1);
 }
 
 // A value of the route's file as a person reads it and as the file system names it.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <deque>
 
+#include "foundation/ElementText.h"
 #include "platform/batch/BatchRunner.h"
 #include "platform/Cp1252.h"
 #include "platform/FolderListing.h"
@@ -46,7 +47,7 @@ bool ElementIn(const std::string& text, std::size_t from, std::size_t to, const 
     const std::size_t gt = text.find('>', after);
     const std::size_t close = gt == std::string::npos ? gt : text.find("</" + tag + ">", gt);
     if (close == std::string::npos || close >= to) return false;
-    value = text.substr(gt + 1, close - gt - 1);
+    value = elementtext::StoredSlice(text, gt + 1, close - gt - 1);
     return true;
   }
   return false;

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "foundation/ElementText.h"
 #include "platform/Cp1252.h"
 
 namespace routescan {
@@ -26,7 +27,7 @@ bool ValueAt(const std::string& text, std::size_t from, const std::string& tag, 
   if (gt == std::string::npos) return false;
   const std::size_t close = text.find("</" + tag, gt);
   if (close == std::string::npos) return false;
-  value = text.substr(gt + 1, close - gt - 1);
+  value = elementtext::StoredSlice(text, gt + 1, close - gt - 1);
   next = close;
   return true;
 }
@@ -111,7 +112,7 @@ std::vector<std::string> ReadTextureReferences(std::istream& lines, const std::s
       continue;
     }
     const std::size_t lt = line.find('<', gt + 1);
-    refs.push_back(line.substr(gt + 1, lt == std::string::npos ? std::string::npos : lt - gt - 1));
+    refs.push_back(elementtext::StoredSlice(line, gt + 1, lt == std::string::npos ? std::string::npos : lt - gt - 1));
   }
   return refs;
 }
@@ -142,7 +143,7 @@ std::vector<std::string> ReadTerrainTextureNames(const std::string& terrainXml) 
   while (pos != std::string::npos) {
     const std::size_t end = lower.find("<cmixtexdescriptor", pos + 1);
     // The descriptor's own text: a name missing from it is never taken from the next one.
-    const std::string own = terrainXml.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    const std::string own = elementtext::StoredSlice(terrainXml, pos, end == std::string::npos ? std::string::npos : end - pos);
     std::size_t at = 0;
     std::vector<std::string> names;
     for (const char* tag : kNames) {

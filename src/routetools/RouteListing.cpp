@@ -24,7 +24,7 @@ bool ValueAt(const std::string& text, long p, const std::string& language, std::
   const long close = vb::InStr(p, text, "</" + language, mode);
   if (close == 0) return false;
   const long end = close > 1 ? vb::InStrRev(text, ">", close - 1) : 0;
-  value = end == 0 ? std::string() : vb::Mid(text, end + 1, close - end - 1);
+  value = end == 0 ? std::string() : elementtext::StoredSlice(text, static_cast<size_t>(end), close - end - 1);
   return true;
 }
 
@@ -41,7 +41,7 @@ LocalisedName FindLocalisedName(const std::string& text, const std::string& lang
   result.hasDevString = true;
   {
     const long start = vb::InStrRev(text, ">", e - 1);
-    if (start > 0) result.devString = vb::Mid(text, start + 1, e - start - 1);
+    if (start > 0) result.devString = elementtext::StoredSlice(text, static_cast<size_t>(start), e - start - 1);
   }
 
   long from = 0;
@@ -102,7 +102,7 @@ std::string WorkshopIdOf(const std::string& text, std::string* tag) {
   std::string value;
   int32_t position = static_cast<int32_t>(at);
   elementtext::ReadValue(text, position, "WorkshopId", value, [](const RuntimeError&) {});
-  if (tag) *tag = text.substr(static_cast<size_t>(at), std::string("WorkshopId").size());
+  if (tag) *tag = elementtext::StoredSlice(text, static_cast<size_t>(at), std::string("WorkshopId").size());
   return value;
 }
 

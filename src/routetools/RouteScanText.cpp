@@ -5,6 +5,7 @@
 #include <functional>
 #include <cstdlib>
 
+#include "foundation/ElementText.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/TypedText.h"
 #include "platform/InternalPath.h"
@@ -39,7 +40,7 @@ std::string Read(const std::string& text, long& pos, const std::string& tag) {
   const long close = Find(text, "</" + tag, gt);
   if (close == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   pos = close;
-  return text.substr(static_cast<std::size_t>(gt), static_cast<std::size_t>(close - gt - 1));
+  return elementtext::StoredSlice(text, static_cast<std::size_t>(gt), static_cast<std::size_t>(close - gt - 1));
 }
 
 // The same, with a failure reported as the tag reader reports it: the value is then

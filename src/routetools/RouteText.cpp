@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/ElementText.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
@@ -78,7 +79,7 @@ void Detail2(const std::string& text, int32_t& position, const std::string& tag,
   }
   const long p2 = Need(p1, text, ">");
   const long p3 = Need(p2, text, "</e");
-  value = vb::Mid(text, p2 + 1, p3 - p2 - 1);
+  value = elementtext::StoredSlice(text, static_cast<size_t>(p2), p3 - p2 - 1);
   position = static_cast<int32_t>(p3);
 }
 
@@ -115,13 +116,13 @@ void ProviderSteps(int32_t position, std::string& provider, std::string& product
   step([&] { p2 = Need(p1, text, ">"); });
   step([&] {
     const long p3 = Need(p2, text, "<");
-    provider = vb::Mid(text, p2 + 1, p3 - p2 - 1);
+    provider = elementtext::StoredSlice(text, static_cast<size_t>(p2), p3 - p2 - 1);
   });
   step([&] { q1 = Need(p1, text, "<Product"); });
   step([&] { q2 = Need(q1, text, ">"); });
   step([&] {
     const long q3 = Need(q2, text, "<");
-    product = vb::Mid(text, q2 + 1, q3 - q2 - 1);
+    product = elementtext::StoredSlice(text, static_cast<size_t>(q2), q3 - q2 - 1);
   });
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/ElementText.h"
 #include "platform/VbHelpers.h"
 
 namespace routetrack {
@@ -108,10 +109,10 @@ RaiseResult RaiseTrack(std::string_view xml, float trackAmount, bool objects, fl
     } else if (objects && line.find("<Height d:") != std::string_view::npos) {
       const Found f = FindElement(line, 0, "Height", line.size());
       if (f.ok()) {
-        const std::string_view old = line.substr(f.openEnd + 1, f.close - f.openEnd - 1);
+        const std::string old = elementtext::StoredSlice(line, f.openEnd + 1, f.close - f.openEnd - 1);
         const std::string value = HeightText(vb::Val(old), objectAmount);
         r.text.append(line.substr(0, f.open));
-        r.text += WithAltEncoding(line.substr(f.open, f.openEnd + 1 - f.open), value);
+        r.text += WithAltEncoding(elementtext::StoredSlice(line, f.open, f.openEnd + 1 - f.open), value);
         r.text += value;
         r.text.append(line.substr(f.close));
         r.text += "\r\n";
@@ -153,8 +154,8 @@ SpeedResult SetSpeedLimits(std::string_view xml, std::string_view limit) {
     const Found secondary = FindElement(xml, primary.close, "Secondary", limitEnd);
     if (!secondary.ok()) continue;
     for (const Found& f : {primary, secondary}) {
-      r.text.append(xml.substr(done, f.open - done));
-      r.text += WithAltEncoding(xml.substr(f.open, f.openEnd + 1 - f.open), limit);
+      r.text.append(elementtext::StoredSlice(xml, done, f.open - done));
+      r.text += WithAltEncoding(elementtext::StoredSlice(xml, f.open, f.openEnd + 1 - f.open), limit);
       r.text.append(limit);
       done = f.close;
     }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <optional>
 
+#include "foundation/ElementText.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
@@ -169,7 +170,7 @@ bool VehicleEntries(const std::string& xml, std::vector<VehicleEntry>& entries, 
     if (l == 0) break;  // an unfinished element ends the text
     if (l > g + 1) {
       VehicleEntry e;
-      e.value = vb::Mid(xml, g + 1, l - g - 1);
+      e.value = elementtext::StoredSlice(xml, static_cast<size_t>(g), l - g - 1);
       e.position = static_cast<int32_t>(p);
       if (!provider(e)) return false;
       entries.push_back(std::move(e));

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/Converter.h"
+#include "foundation/ElementText.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/TypedNumber.h"
 #include "foundation/SharedState.h"
@@ -114,7 +115,7 @@ void frmRouteDetails::GetDetail(const std::string& text, int32_t& position, cons
   if (p2 == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
   const long p3 = vb::InStr(p2, text, "</" + tag);
   if (p3 == 0) throw RuntimeError(errnum::kInvalidProcedureCall);
-  value = vb::Mid(text, p2 + 1, p3 - p2 - 1);
+  value = elementtext::StoredSlice(text, static_cast<size_t>(p2), p3 - p2 - 1);
   position = static_cast<int32_t>(p3);
 }
 

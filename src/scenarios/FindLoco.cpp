@@ -1,5 +1,6 @@
 #include "scenarios/FindLoco.h"
 
+#include "foundation/ElementText.h"
 #include "foundation/TypedText.h"
 #include "platform/VbHelpers.h"
 
@@ -29,7 +30,7 @@ std::string ValueAfter(const std::string& text, const std::string& tag, size_t& 
   }
   const size_t lt = At(text, "<", gt + 1);
   from = lt == std::string::npos ? text.size() : lt;
-  return text.substr(gt + 1, from - gt - 1);
+  return elementtext::StoredSlice(text, gt + 1, from - gt - 1);
 }
 
 // The text of the element `name` at or after `from` (between the last ">" before its
@@ -41,7 +42,7 @@ std::string LanguageValue(const std::string& text, const std::string& name, size
   if (close == std::string::npos) return {};
   const size_t gt = text.rfind('>', close);
   if (gt == std::string::npos || gt < open) return {};
-  return text.substr(gt + 1, close - gt - 1);
+  return elementtext::StoredSlice(text, gt + 1, close - gt - 1);
 }
 
 }  // namespace
@@ -110,7 +111,7 @@ bool ScenarioUses(const std::string& xml, const std::string& item, long* nonMatc
     const size_t lt = At(xml, "<", gt + 1);
     if (lt == std::string::npos) return false;
     from = lt;
-    const std::string value = xml.substr(gt + 1, lt - gt - 1);
+    const std::string value = elementtext::StoredSlice(xml, gt + 1, lt - gt - 1);
     if (value.empty()) continue;
     // Provider: the last one at or before the identifier; Product: the first after it.
     std::string provider, product;

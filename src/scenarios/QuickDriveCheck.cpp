@@ -1,5 +1,6 @@
 #include "scenarios/QuickDriveCheck.h"
 
+#include "foundation/ElementText.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
@@ -42,7 +43,7 @@ bool ReadLocalised(const std::string& text, const std::string& anchor, const std
   if (close == 0) return false;
   const int32_t end = Find(text, "</", close);
   if (end == 0) return false;
-  name = XmlTextShown(text.substr(static_cast<size_t>(close), static_cast<size_t>(end - close - 1)));
+  name = elementtext::ShownSlice(text, static_cast<size_t>(close), static_cast<size_t>(end - close - 1));
   return true;
 }
 
@@ -56,7 +57,7 @@ bool GetDetail(const std::string& text, int32_t& position, const std::string& ta
     position = 0;
     return false;
   }
-  value = text.substr(static_cast<size_t>(close), static_cast<size_t>(end - close - 1));
+  value = elementtext::StoredSlice(text, static_cast<size_t>(close), static_cast<size_t>(end - close - 1));
   position = end;
   return true;
 }
@@ -75,7 +76,7 @@ std::string BlueprintClass(const std::string& text) {
   if (start == 0) return {};
   const int32_t end = Find(text, ">", start);
   if (end == 0) return {};
-  return text.substr(static_cast<size_t>(start + 1), static_cast<size_t>(end - start - 2));
+  return elementtext::StoredSlice(text, static_cast<size_t>(start + 1), static_cast<size_t>(end - start - 2));
 }
 
 namespace {

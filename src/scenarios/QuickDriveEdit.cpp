@@ -65,23 +65,42 @@ std::string ConsistTypeValue(const std::string& typed) {
   return value;
 }
 
-void WriteFields(std::string& xml, const Fields& fields, const std::string& language) {
-  // Each write starts where the one before ended; one that finds nothing keeps the place.
-  auto write = [&](int32_t& position, const std::string& tag, const std::string& value) {
+std::vector<std::string> WriteFields(std::string& xml, const Fields& fields, const std::string& language) {
+  // Each write starts where the one before ended; one that finds nothing keeps the place
+  // and, when it had a value to write, is named in the answer.
+  std::vector<std::string> dropped;
+  auto write = [&](int32_t& position, const std::string& tag, const std::string& value, const char* named,
+                   bool given) {
     int32_t at = position;
-    if (PutDetail(xml, at, tag, value)) position = at;
+    if (position != 0 && PutDetail(xml, at, tag, value)) position = at;
+    else if (given) dropped.push_back(named);
   };
   // The names are typed text: written in the file's form, so a name holding "&" or "<"
   // leaves the consist well-formed.
   int32_t loco = First(xml, "LocoName");
-  if (loco != 0) write(loco, language, TypedTextForXml(fields.locoName));
+  write(loco, language, TypedTextForXml(fields.locoName), "LocoName", !fields.locoName.empty());
   int32_t position = First(xml, "DisplayName");
-  if (position != 0) write(position, language, TypedTextForXml(fields.displayName));
-  else position = 1;
-  write(position, "EraStartYear", fields.eraStart);
-  write(position, "EraEndYear", fields.eraEnd);
-  write(position, "DrivableConsist", fields.drivable);
-  write(position, "ConsistType", fields.consistType);
+  write(position, language, TypedTextForXml(fields.displayName), "DisplayName", !fields.displayName.empty());
+  if (position == 0) position = 1;
+  write(position, "EraStartYear", fields.eraStart, "EraStartYear", !fields.eraStart.empty());
+  write(position, "EraEndYear", fields.eraEnd, "EraEndYear", !fields.eraEnd.empty());
+  write(position, "DrivableConsist", fields.drivable, "DrivableConsist", !fields.drivable.empty());
+  // A type chosen as nothing is the bare "e": no value was given.
+  write(position, "ConsistType", fields.consistType, "ConsistType", fields.consistType != "e");
+  return dropped;
+}
+
+std::string DroppedFieldsText(const std::vector<std::string>& dropped, bool changed) {
+  if (dropped.empty()) return {};
+  std::string names;
+  for (size_t i = 0; i < dropped.size(); ++i) {
+    if (i > 0) names += i + 1 == dropped.size() ? " or " : ", ";
+    names += dropped[i];
+  }
+  const std::string why = "The consist has no " + names + (dropped.size() == 1 ? " element" : " elements") +
+                          ", so the " + (dropped.size() == 1 ? "value" : "values") + " typed for " +
+                          (dropped.size() == 1 ? "it was" : "them were") + " not saved.";
+  return changed ? why : "Nothing was written. " + why;
 }
 
 Edit RemoveRoutes(std::string& xml, const std::vector<std::string>& guids) {

@@ -38,8 +38,14 @@ struct Fields {
 };
 // Writes the fields: the names into the user's language element after "LocoName" and
 // "DisplayName", then the era, drivable flag and type each after the one before. The
-// elements that are not found are not written.
-void WriteFields(std::string& xml, const Fields& fields, const std::string& language);
+// elements that are not found are not written: the answer names each of them that was
+// given a value (by its element's name, "EraStartYear"), in the order above.
+std::vector<std::string> WriteFields(std::string& xml, const Fields& fields, const std::string& language);
+
+// What a save tells of the fields WriteFields could not write (`dropped`), with
+// `changed`: whether the text to save differs from the one loaded. Empty when every
+// field was written.
+std::string DroppedFieldsText(const std::vector<std::string>& dropped, bool changed);
 
 // What a route edit did: nothing changed when `problem` is not empty.
 struct Edit {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "foundation/ElementText.h"
 #include "foundation/RandomId.h"
 #include "foundation/StagedReplace.h"
 #include "foundation/TypedText.h"
@@ -126,7 +127,7 @@ bool ReadRecord(const Text& t, size_t start, size_t end, std::vector<Row>& rows)
     const size_t quote1 = t.Find("\"", entry, entryEnd);
     const size_t quote2 = quote1 == std::string::npos ? quote1 : t.Find("\"", quote1 + 1, entryEnd);
     if (quote2 == std::string::npos) return false;
-    row.entryId = text.substr(quote1 + 1, quote2 - quote1 - 1);
+    row.entryId = elementtext::StoredSlice(text, quote1 + 1, quote2 - quote1 - 1);
     size_t p = quote2 + 1;
     if (!t.Value("provider", p, entryEnd, row.provider) || !t.Value("product", p, entryEnd, row.product) ||
         !t.Value("blueprintid", p, entryEnd, row.path) || !t.Value("flipped", p, entryEnd, row.flip))
@@ -255,7 +256,7 @@ bool Parse(const std::string& xml, const std::string& simulatorPath, Contents& c
         contents.rows.push_back(std::move(row));
       }
     } else {
-      contents.kept.push_back(xml.substr(start, end - start));
+      contents.kept.push_back(elementtext::StoredSlice(xml, start, end - start));
     }
     start = t.Find("<cconsisttemplate d", end);
   }

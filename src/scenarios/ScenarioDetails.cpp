@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/ElementText.h"
 #include "foundation/TimeText.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
@@ -31,7 +32,7 @@ Element FindElement(std::string_view text, size_t from, std::string_view tag) {
   if (close == npos) return e;
   e.at = at;
   e.close = close;
-  e.value = std::string(text.substr(gt + 1, close - gt - 1));
+  e.value = elementtext::StoredSlice(text, gt + 1, close - gt - 1);
   return e;
 }
 
@@ -259,7 +260,7 @@ Listing ListConsists(std::string_view xml, bool includeLoose, const trackindex::
   Listing out;
   size_t start = 0;
   for (size_t hit = FindFrom(xml, "</cConsist>"); hit != npos; hit = FindFrom(xml, "</cConsist>", hit + 1)) {
-    const std::string consist(xml.substr(start, hit - start));
+    const std::string consist(elementtext::StoredSlice(xml, start, hit - start));
     start = hit;
     ConsistRows(consist, index, language, out).List(includeLoose);
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "foundation/ElementText.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
@@ -170,7 +171,7 @@ ScenarioTables ParseConsists(const std::string& xml, const std::string& language
     const size_t from = static_cast<size_t>(tables.consistEnds[c] - 1);
     const size_t to = static_cast<size_t>(tables.consistEnds[c + 1] - 1);
     bool driven = false;
-    tables.consists.push_back(ParseConsist(xml.substr(from, to - from), language, sink, driven));
+    tables.consists.push_back(ParseConsist(elementtext::StoredSlice(xml, from, to - from), language, sink, driven));
     if (driven) tables.drivenConsist = static_cast<long>(c);
   }
   return tables;

@@ -4,6 +4,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
 #include "foundation/Language.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
@@ -262,12 +263,12 @@ std::string ConsistList(const std::string& xml, const std::string& language) {
   size_t start = 0;
   long i = 0;
   for (size_t end = Find(xml, "</cConsist>", 0); end != npos; end = Find(xml, "</cConsist>", end + 1), ++i) {
-    const std::string_view block = std::string_view(xml).substr(start, end - start);
+    const std::string block = elementtext::StoredSlice(xml, start, end - start);
     const size_t service = Find(block, "<ServiceName>", 0);
     // The editor's reading of a localised name, which never reads past its block.
     const std::string name = service == npos ? std::string("Loose Consist")
-                                             : scenarios::LocalisedName(xml, static_cast<int32_t>(start + service + 1),
-                                                                        language);
+                                             : XmlTextShown(scenarios::LocalisedName(
+                                                   xml, static_cast<int32_t>(start + service + 1), language));
     start = end;
     out += "\r\nConsist[" + std::to_string(i) + "]: " + name + "\r\n";
     const size_t first = Find(block, "<Name", 0);
@@ -279,7 +280,7 @@ std::string ConsistList(const std::string& xml, const std::string& language) {
       if (gt == npos) break;
       const size_t close = Find(block, "</Name", gt);
       if (close == npos) break;
-      out.append(block.substr(gt + 1, close - gt - 1));
+      out.append(elementtext::ShownSlice(block, gt + 1, close - gt - 1));
       out += "\r\n";
       position = close;
     }

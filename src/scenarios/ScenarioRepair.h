@@ -87,10 +87,10 @@ void MakeSelectedStandard(bool listed, bool anySelected, const std::vector<std::
 // The text a listing adds to its pane for one scenario's XML: for each consist block
 // (the text up to each "</cConsist>", a block after the first starting with the closing
 // tag before it), numbered from 0, CR LF "Consist[i]: " the service name CR LF, then
-// each "<Name" element's text as the XML holds it, one per line. The service name is the
-// localised name after "<ServiceName>" (scenarios::LocalisedName: `language`, else the
-// first filled of English, French, Italian, German, Spanish), as stored; "Loose Consist"
-// for a block without a service.
+// each "<Name" element's text as a person reads it (XmlTextShown), one per line. The
+// service name is the localised name after "<ServiceName>" (scenarios::LocalisedName:
+// `language`, else the first filled of English, French, Italian, German, Spanish), read
+// the same way; "Loose Consist" for a block without a service.
 std::string ConsistList(const std::string& scenarioXml, const std::string& language);
 
 }  // namespace repair

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/Converter.h"
+#include "foundation/ElementText.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/RandomId.h"
 #include "foundation/SharedState.h"
@@ -222,7 +223,7 @@ void PutTime(std::string& text, int32_t& position, const std::string& tag, doubl
     position = 0;
     return;
   }
-  double sum = vb::BankersRound(vb::Val(std::string_view(text).substr(gt + 1, close - gt - 1))) + seconds;
+  double sum = vb::BankersRound(vb::Val(elementtext::StoredSlice(text, gt + 1, close - gt - 1))) + seconds;
   if (sum > 86400) sum -= 86400;
   text.replace(gt + 1, close - gt - 1, TimeText(sum));
   seconds = sum;
@@ -241,7 +242,7 @@ void ChangeTimes(std::string& scenarioXml, double seconds, const std::function<v
     const size_t gt = open == npos ? npos : scenarioXml.find('>', open);
     const size_t close = gt == npos ? npos : FindFrom(scenarioXml, "</StartTime", gt);
     if (close == npos) break;
-    double sum = vb::BankersRound(vb::Val(std::string_view(scenarioXml).substr(gt + 1, close - gt - 1))) + seconds;
+    double sum = vb::BankersRound(vb::Val(elementtext::StoredSlice(scenarioXml, gt + 1, close - gt - 1))) + seconds;
     if (sum > 86400) sum -= 86400;
     result.append(scenarioXml, copied, gt + 1 - copied);
     result += TimeText(sum);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "foundation/ElementText.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
@@ -26,7 +27,7 @@ std::string LanguageValue(const std::string& xml, long open, const std::string& 
   const long close = vb::InStr(open, xml, "</" + language, kText);
   if (close <= 1) return {};
   const long end = vb::InStrRev(xml, ">", close - 1);
-  return end == 0 ? std::string() : vb::Mid(xml, end + 1, close - end - 1);
+  return end == 0 ? std::string() : elementtext::StoredSlice(xml, static_cast<size_t>(end), close - end - 1);
 }
 
 // The value of the first `tag` element, read from a little before it; empty when none.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/ElementText.h"
 #include "platform/Cp1252.h"
 #include "scenarios/ScenarioDetails.h"
 #include "scenarios/ScenarioText.h"
@@ -111,7 +112,7 @@ class Builder {
     const size_t start = FindBack(xml, "<cConsist d:id", driver + 1);
     if (start == npos) return false;
     const size_t end = FindFrom(xml, "</cConsist>", start);
-    c_ = xml.substr(start, end == npos ? npos : end - start);
+    c_ = elementtext::StoredSlice(xml, start, end == npos ? npos : end - start);
     size_t q = FindFrom(c_, "<DeltaTarget>");
     if (q == npos) return false;
     std::string destination;

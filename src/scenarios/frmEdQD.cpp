@@ -298,6 +298,7 @@ void frmEdQD::Command3_Click() {
 // ---- Save ------------------------------------------------------------------------------------
 
 void frmEdQD::Command4_Click() {
+  std::vector<std::string> dropped;
   if (changed_) {
     const std::optional<std::string> drivable = qdedit::DrivableValue(S8(Text6->text()));
     if (!drivable) {
@@ -306,10 +307,18 @@ void frmEdQD::Command4_Click() {
       return;
     }
     Text6->setText(Q(*drivable));
-    qdedit::WriteFields(text_,
-                        {S8(Text2->text()), S8(Text3->text()), S8(Text4->text()), S8(Text5->text()), *drivable,
-                         qdedit::ConsistTypeValue(S8(Combo1->currentText()))},
-                        LanguageName);
+    dropped = qdedit::WriteFields(text_,
+                                  {S8(Text2->text()), S8(Text3->text()), S8(Text4->text()), S8(Text5->text()),
+                                   *drivable, qdedit::ConsistTypeValue(S8(Combo1->currentText()))},
+                                  LanguageName);
+    // Typed values that found no element to go into leave the text as it was: no
+    // conversion, no backup, and the user told what was not saved.
+    if (!dropped.empty() && text_ == request_.text) {
+      ui::MsgBox(qdedit::DroppedFieldsText(dropped, false) + "\r\n" + paths::DisplayText(request_.path) +
+                     " was left as it was.",
+                 ui::vbExclamation, ui::kProgramTitle);
+      return;
+    }
   }
   converter::Result converted;
   converter::ReplaceResult replaced;
@@ -336,7 +345,10 @@ void frmEdQD::Command4_Click() {
                ui::kProgramTitle);
     return;
   }
-  ui::MsgBox("File has been modified.", ui::vbInformation, ui::kProgramTitle);
+  if (dropped.empty()) ui::MsgBox("File has been modified.", ui::vbInformation, ui::kProgramTitle);
+  else
+    ui::MsgBox("File has been modified.\r\n" + qdedit::DroppedFieldsText(dropped, true), ui::vbExclamation,
+               ui::kProgramTitle);
   closing_ = true;
   close();
 }

@@ -28,6 +28,7 @@
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
+#include "foundation/PeopleFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Fonts.h"
@@ -669,8 +670,10 @@ void frmEditor::OpenFileFromCommandLine() {
 void frmEditor::ReadRouteIndex() {
   const std::string file = routeindex::FilePath();
   if (!FileExists(file)) return;
+  // Written for people (UTF-8 with its mark, or 1252): read back as the catalogue reads it,
+  // so the names keep their letters and the mark is no part of the first folder.
   std::string text;
-  ReadTextFile(file, text);
+  ReadPeopleFile(file, text);
   routeindex::Store(routeindex::Parse(text, 1000));
 }
 

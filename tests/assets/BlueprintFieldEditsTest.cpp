@@ -6,6 +6,7 @@
 #include "assets/BlueprintFieldEdits.h"
 #include "assets/BlueprintText.h"
 #include "foundation/ElementText.h"
+#include "foundation/TypedText.h"
 
 using namespace assets;
 
@@ -43,8 +44,8 @@ std::vector<std::string> LodValues(const std::string& geometry) {
 }  // namespace
 
 TEST(BlueprintFieldEdits, TypedValuesAndCategoryAnswers) {
-  EXPECT_EQ(TypedText("Fish & <Chips>"), "Fish &amp; &lt;Chips&gt;");
-  EXPECT_EQ(TypedText("plain"), "plain");
+  EXPECT_EQ(TypedTextForXml("Fish & <Chips>"), "Fish &amp; &lt;Chips&gt;");
+  EXPECT_EQ(TypedTextForXml("plain"), "plain");
   struct Case {
     const char* typed;
     const char* value;

@@ -161,9 +161,9 @@ TEST(TextureListers, CheckersTestEachTextureAndDecodeMissingOnes) {
   List(assets::TextureLines::CheckMissing, xml, f, g, report);
   EXPECT_EQ(report, Lines({"kept", f + "\\Textures\\L&M.TgPcDx Called by " + kCalledBy,
                            f + "\\Textures\\gone.TgPcDx Called by " + kCalledBy}));
-  // Show neither tests nor decodes.
-  EXPECT_EQ(t.Show(xml, f, g), Lines({f + "\\Textures\\body.TgPcDx", f + "\\Textures\\R&amp;D.TgPcDx",
-                                      f + "\\Textures\\L&amp;M.TgPcDx", f + "\\Textures\\gone.TgPcDx"}));
+  // Show names each texture as a person reads it: the file found, else the decoded name.
+  EXPECT_EQ(t.Show(xml, f, g), Lines({f + "\\Textures\\body.TgPcDx", f + "\\Textures\\R&D.TgPcDx",
+                                      f + "\\Textures\\L&M.TgPcDx", f + "\\Textures\\gone.TgPcDx"}));
 }
 
 TEST(TextureListers, AnXmlFileThatCannotBeOpenedIsReportedOnce) {

@@ -271,6 +271,47 @@ TEST_F(QuickDriveEditor, SaveWithNoEditStillConvertsAndTakesTheNextFreeBackupNam
   EXPECT_TRUE(fs::exists(Blueprint().string() + ".bak2"));
 }
 
+// A consist without era and drivable elements: the values typed for them have nowhere to
+// go. Alone they leave the blueprint as it was (no conversion, no backup) and the user is
+// told so; with a name that is written, the save says which values were not.
+TEST_F(QuickDriveEditor, ValuesWithNoElementToGoInAreNamedAndNothingElseIsClaimed) {
+  std::string xml = XmlOf(Blueprint());
+  for (const char* tag : {"EraStartYear", "EraEndYear", "DrivableConsist"}) {
+    const size_t open = xml.find(std::string("<") + tag);
+    const size_t close = xml.find(std::string("</") + tag + ">");
+    ASSERT_NE(open, std::string::npos) << tag;
+    xml.erase(open, close + std::string(tag).size() + 3 - open);
+  }
+  MakeBinary(Blueprint(), xml);
+  const std::string before = TempFolders::ReadFile(Blueprint());
+  frmCheckQD& w = Checked();
+  EXPECT_TRUE(Edit(w, [&](frmEdQD& e) {
+    Type(e.Text4, "1960");
+    Type(e.Text5, "1990");
+    Type(e.Text6, "eTrue");
+    ui::Script script;
+    script.Answer(ui::vbOK, "Nothing was written. The consist has no EraStartYear, EraEndYear or DrivableConsist "
+                            "elements, so the values typed for them were not saved.");
+    e.Command4_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_TRUE(e.isVisible());
+  }));
+  EXPECT_EQ(TempFolders::ReadFile(Blueprint()), before);
+  EXPECT_FALSE(fs::exists(Blueprint().string() + ".bak"));
+  EXPECT_TRUE(Edit(w, [&](frmEdQD& e) {
+    Type(e.Text3, "Evening coal");
+    Type(e.Text4, "1960");
+    Type(e.Text6, "eTrue");
+    ui::Script script;
+    script.Answer(ui::vbOK, "File has been modified.\r\nThe consist has no EraStartYear or DrivableConsist "
+                            "elements, so the values typed for them were not saved.");
+    e.Command4_Click();
+    EXPECT_EQ(script.Remaining(), 0u);
+  }));
+  EXPECT_EQ(qdedit::Load(XmlOf(Blueprint()), "English", Internal(Sim())).displayName, "Evening coal");
+  EXPECT_EQ(TempFolders::ReadFile(Blueprint().string() + ".bak"), before);
+}
+
 TEST_F(QuickDriveEditor, ADrivableFlagOtherThanTrueOrFalseIsRefusedAndExitAsksFirst) {
   frmCheckQD& w = Checked();
   const std::string before = TempFolders::ReadFile(Blueprint());

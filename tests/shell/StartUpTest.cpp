@@ -11,12 +11,14 @@
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Ui.h"
 #include "platform/WorkFolder.h"
 #include "platform/RunWorkFolders.h"
 #include "platform/Paths.h"
 #include "shell/EditorFixture.h"
+#include "shell/RouteIndexFile.h"
 #include "shell/ShellShared.h"
 
 namespace fs = std::filesystem;
@@ -199,6 +201,23 @@ TEST_F(EditorTest, RouteIndexAndKelvashAreTakenFromBesideTheProgram) {
   EXPECT_TRUE(e.Entry("mnuKelvash")->isVisible());
   EXPECT_TRUE(e.Entry("mnuKelvash")->isEnabled());
   EXPECT_EQ(KelvashPath, Internal(Program() / "Kelvash" / "kelvash.exe"));
+}
+
+// The index is written for people, in UTF-8 with its mark: read back at the next start,
+// each name keeps its letters (one beyond the code page as its escape) and the mark is no
+// part of the first folder, which is found again by its name.
+TEST_F(EditorTest, ARouteIndexInUtf8ReadsBackAsItWasWritten) {
+  StandardProgram();
+  const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA", wagon = "\xE8\xB2\xA8\xE8\xBB\x8A";
+  TempFolders::WriteFile(Program() / "Reports" / "RouteIndex.csv",
+                         "\xEF\xBB\xBF" "00000001-aaaa," + lodz + " & <O'Neil> " + wagon +
+                             "\r\n00000002-bbbb,Ligne des C\xC3\xA9vennes\r\n");
+  StartEditor();
+  ASSERT_EQ(RouteIndexCount, 2);
+  EXPECT_EQ(RouteIndexFolders(1), "00000001-aaaa");
+  EXPECT_EQ(RouteIndexNames(1), cp1252::FromUtf8(lodz + " & <O'Neil> " + wagon));
+  EXPECT_EQ(RouteIndexNames(2), "Ligne des C\xE9vennes");
+  EXPECT_EQ(routeindex::NameOf("00000001-AAAA"), RouteIndexNames(1));
 }
 
 TEST_F(EditorTest, WithoutKelvashItsEntryIsHiddenAndAnEmptyRouteIndexCountsNothing) {

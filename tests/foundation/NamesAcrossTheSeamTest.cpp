@@ -1,0 +1,275 @@
+// Names crossing a simulator file's seam, over the class of commands: every command here
+// reads a provider, product, name or path out of a blueprint, scenario, consist or shape
+// and uses it, or writes a name into one. The fixture's names hold an apostrophe and
+// "&" (O'Neil & Co, Smith & Co), letters beyond the code page (Łódź, 貨車) and an accent
+// (é). A reader finds each file that is there and names each missing one as a person
+// reads it; a writer writes a text the converter takes, which reads back to the name.
+// The window commands that write a name (Make Selected Stock Dead, the "_MT" twin of Add
+// Passengers) are driven in tests/assets/StockNamesTest.cpp.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "archives/ProviderCorrection.h"
+#include "assets/BlueprintFieldEdits.h"
+#include "assets/LampEntries.h"
+#include "assets/ReskinClone.h"
+#include "assets/StockReports.h"
+#include "foundation/Converter.h"
+#include "foundation/ElementText.h"
+#include "foundation/TypedText.h"
+#include "foundation/myfile.h"
+#include "platform/Cp1252.h"
+#include "platform/RuntimeError.h"
+#include "scenarios/FindLoco.h"
+#include "scenarios/QuickDriveCheck.h"
+#include "scenarios/QuickDriveEdit.h"
+#include "support/TempFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The fixture's names as a person reads them (UTF-8).
+const std::vector<std::string>& FixtureNames() {
+  static const std::vector<std::string> names = {"O'Neil & Co", "\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xC3\xA9",
+                                                 "\xE8\xB2\xA8\xE8\xBB\x8A", "Smith & Co"};
+  return names;
+}
+
+// A name as the simulator's XML holds it: UTF-8, "&" and the apostrophe as entities.
+std::string InXml(const std::string& utf8) {
+  std::string out;
+  for (const char c : utf8) out += c == '&' ? "&amp;" : c == '\'' ? "&apos;" : std::string(1, c);
+  return out;
+}
+
+std::string Leaf(const std::string& tag, const std::string& value) {
+  return "<" + tag + " d:type=\"cDeltaString\">" + value + "</" + tag + ">\r\n";
+}
+std::string Triple(const std::string& owner, const std::string& provider, const std::string& product,
+                   const std::string& id) {
+  return "<" + owner + "><iBlueprintLibrary-cAbsoluteBlueprintID><BlueprintSetID>"
+         "<iBlueprintLibrary-cBlueprintSetID>" +
+         Leaf("Provider", provider) + Leaf("Product", product) +
+         "</iBlueprintLibrary-cBlueprintSetID></BlueprintSetID>" + Leaf("BlueprintID", id) +
+         "</iBlueprintLibrary-cAbsoluteBlueprintID></" + owner + ">\r\n";
+}
+std::string Loader(const std::string& cls, const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+         "<cBlueprintLoader xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n<Blueprint>\r\n<" +
+         cls + ">\r\n" + body + "</" + cls + ">\r\n</Blueprint>\r\n</cBlueprintLoader>\r\n";
+}
+
+// One name's files: the provider is the name, the product the name and " stock", the
+// vehicle RailVehicles\<name>\<name>.bin (present) and RailVehicles\<name>\<name> gone.bin
+// (missing).
+struct Files {
+  std::string name;       // UTF-8
+  std::string provider, product, present, gone;  // as the XML holds them
+  std::string shownPresent, shownGone;            // below Assets, as a person reads them
+};
+
+Files FilesOf(const std::string& name) {
+  Files f;
+  f.name = name;
+  f.provider = InXml(name);
+  f.product = InXml(name + " stock");
+  f.present = "RailVehicles\\" + InXml(name) + "\\" + InXml(name) + ".xml";
+  f.gone = "RailVehicles\\" + InXml(name) + "\\" + InXml(name) + " gone.xml";
+  const std::string folder = name + "\\" + name + " stock\\RailVehicles\\" + name + "\\";
+  f.shownPresent = folder + name + ".bin";
+  f.shownGone = folder + name + " gone.bin";
+  return f;
+}
+
+fs::path Native(const fs::path& assets, std::string belowAssets) {
+  for (char& c : belowAssets)
+    if (c == '\\') c = '/';
+  return assets / belowAssets;
+}
+
+// The text the converter gives back for `xml` once encoded, empty when it refuses it.
+std::string ThroughTheConverter(const std::string& xml) {
+  std::string binary, back;
+  if (!converter::ToBinary(xml, binary)) return {};
+  if (!converter::DecodeInMemory(binary, back)) return {};
+  return back;
+}
+
+// Each value of `tag`, read through the seam, as UTF-8.
+std::vector<std::string> Read(const std::string& xml, const std::string& tag) {
+  std::vector<std::string> values;
+  int32_t position = 1;
+  while (position > 0) {
+    std::string value;
+    elementtext::ReadShown(xml, position, tag, value, [](const RuntimeError&) {});
+    if (position > 0) values.push_back(cp1252::ToUtf8Text(value));
+  }
+  return values;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+// Each reader on each name: what it found and what it named missing, as UTF-8 text.
+TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
+  TempFolders temp;
+  const fs::path assetsNative = temp.SimulatorNative() / "Assets";
+  const std::string assets = temp.Simulator() + "\\Assets\\";
+  const std::string assetsUtf8 = cp1252::ToUtf8Text(assets);
+  struct Case {
+    const char* command;
+    // The command's output (a report, a list of files) for one name, as UTF-8.
+    std::function<std::string(const Files&)> run;
+    // The lines it must hold: the file found and the one named missing (below Assets).
+    std::function<std::vector<std::string>(const Files&)> holds;
+  };
+  auto refs = [](const Files& f) {
+    return Loader("cWagonBlueprint", Triple("FrontCoupling", f.provider, f.product, f.present) +
+                                         Triple("RearCoupling", f.provider, f.product, f.gone));
+  };
+  auto report = [&](assets::StockReport member) {
+    return [&, member](const Files& f) {
+      std::string text;
+      assets::WalkReferences(member, refs(f), assets, text, [](const std::string&, const RuntimeError&) {});
+      return cp1252::ToUtf8Text(text);
+    };
+  };
+  auto consist = [](const Files& f) {
+    auto entry = [&](const std::string& id) {
+      return "<cConsistEntry>" + Triple("BlueprintID", f.provider, f.product, id) + "</cConsistEntry>\r\n";
+    };
+    return Loader("cConsistBlueprint", entry(f.present) + entry(f.gone));
+  };
+  const Case cases[] = {
+      {"Show Files Used by Wagons", report(assets::StockReport::Wagons),
+       [&](const Files& f) {
+         return std::vector<std::string>{assetsUtf8 + f.shownPresent + "\r\n",
+                                         "Missing: " + assetsUtf8 + f.shownGone + "\r\n"};
+       }},
+      {"Show Files Used by Locos", report(assets::StockReport::Locos),
+       [&](const Files& f) { return std::vector<std::string>{assetsUtf8 + f.shownPresent + "\r\n"}; }},
+      {"Check Loco for missing files", report(assets::StockReport::LocoCheck),
+       [&](const Files& f) { return std::vector<std::string>{f.shownGone + "\r\n"}; }},
+      {"the Quick Drive checker's vehicle files",
+       [&](const Files& f) {
+         std::string lines;
+         for (const std::string& file : qdcheck::VehicleFiles(consist(f), temp.Simulator()))
+           lines += (FileExists(file) ? "found " : "missing ") + cp1252::ToUtf8Text(file) + "\r\n";
+         return lines;
+       },
+       [&](const Files& f) {
+         return std::vector<std::string>{"found " + assetsUtf8 + f.shownPresent + "\r\n",
+                                         "missing " + assetsUtf8 + f.shownGone + "\r\n"};
+       }},
+      {"Where is it used (saved consists)",
+       [&](const Files& f) {
+         const std::string consists = "<English d:type=\"cDeltaString\">" + InXml(f.name) + " run</English>\r\n" +
+                                      "<cConsistTemplateEntry>" +
+                                      Triple("BlueprintID", f.provider, f.product, f.present) +
+                                      "</cConsistTemplateEntry>\r\n";
+         const std::string item = cp1252::FromUtf8(f.shownPresent);
+         return cp1252::ToUtf8Text(scenarios::ConsistHits(consists, item));
+       },
+       [&](const Files& f) {
+         return std::vector<std::string>{f.shownPresent + " found in Consist " + f.name + " run\r\n"};
+       }},
+      {"Where is it used (scenarios)",
+       [&](const Files& f) {
+         const std::string scenario = Triple("BlueprintID", f.provider, f.product, f.present);
+         return std::string(scenarios::ScenarioUses(scenario, cp1252::FromUtf8(f.shownPresent)) ? "used" : "unused");
+       },
+       [&](const Files&) { return std::vector<std::string>{"used"}; }},
+      {"the texture lister of a shape (reskin)",
+       [&](const Files& f) {
+         const std::string shape = "<TextureByName>" + Leaf("e", "[00]Textures\\" + InXml(f.name)) +
+                                   Leaf("e", "[00]Textures\\" + InXml(f.name) + " gone") + "</TextureByName>";
+         const std::string folder =
+             assets + cp1252::FromUtf8(f.name + "\\" + f.name + " stock\\RailVehicles\\" + f.name + "\\");
+         assets::reskin::Shape at;
+         at.path = folder + "shape.GeoPcDx";
+         at.folder = folder;
+         const assets::reskin::Textures t = assets::reskin::FindTextures(shape, at);
+         std::string lines;
+         for (const std::string& found : t.found) lines += "found " + cp1252::ToUtf8Text(found) + "\r\n";
+         for (const std::string& missing : t.missing) lines += "missing " + cp1252::ToUtf8Text(missing) + "\r\n";
+         return lines;
+       },
+       [&](const Files& f) {
+         const std::string folder = assetsUtf8 + f.name + "\\" + f.name + " stock\\RailVehicles\\" + f.name + "\\";
+         return std::vector<std::string>{"found " + folder + "Textures\\" + f.name + ".TgPcDx\r\n",
+                                         "missing " + folder + "Textures\\" + f.name + " gone.TgPcDx\r\n"};
+       }},
+  };
+  for (const std::string& name : FixtureNames()) {
+    const Files f = FilesOf(name);
+    TempFolders::WriteFile(Native(assetsNative, f.shownPresent), "x");
+    TempFolders::WriteFile(
+        Native(assetsNative, name + "\\" + name + " stock\\RailVehicles\\" + name + "\\Textures\\" + name + ".TgPcDx"),
+        "x");
+  }
+  for (const std::string& name : FixtureNames()) {
+    SCOPED_TRACE(name);
+    const Files f = FilesOf(name);
+    for (const Case& c : cases) {
+      const std::string out = c.run(f);
+      for (const std::string& line : c.holds(f)) EXPECT_TRUE(Has(out, line)) << c.command << "\n" << out;
+      EXPECT_FALSE(Has(out, "&amp;") || Has(out, "&apos;") || Has(out, "\xC3\x83")) << c.command << "\n" << out;
+    }
+  }
+}
+
+// Each writer on each name: the text it wrote goes through the converter and reads back
+// to the name (with the suffix the command adds).
+TEST(NamesAcrossTheSeam, WritersWriteWhatTheConverterReadsBack) {
+  auto named = [](const std::string& name) {
+    std::string body = Leaf("Name", "Old") + "<DisplayName><Localisation-cUserLocalisedString>";
+    for (const char* lang : {"English", "French", "Italian", "German", "Spanish"}) body += Leaf(lang, "Old");
+    body += "</Localisation-cUserLocalisedString></DisplayName>" +
+            Triple("BlueprintSet", InXml(name), "Wagons", "x.xml");
+    return Loader("cWagonBlueprint", body);
+  };
+  struct Case {
+    const char* command;
+    const char* tag;      // the element read back
+    const char* suffix;   // what the command adds to the name
+    std::function<void(std::string& xml, const std::string& name)> write;  // `name`: the program's text
+  };
+  const Case cases[] = {
+      {"Add Tail Lights' copy", "Name", "_Tail",
+       [](std::string& xml, const std::string& name) { assets::lamps::WriteNames(xml, name + "_Tail"); }},
+      {"Rename", "English", "",
+       [](std::string& xml, const std::string& name) { assets::RenameBlueprint(xml, TypedTextForXml(name), false); }},
+      {"Correct Provider", "Provider", "",
+       [](std::string& xml, const std::string& name) {
+         std::string back = xml;
+         archives::CorrectProvider(back, name, "Smith & Co");  // away and back again
+         archives::CorrectProvider(back, "Smith & Co", name);
+         xml = back;
+       }},
+      {"the Quick Drive editor", "English", " run",
+       [](std::string& xml, const std::string& name) {
+         qdedit::Fields fields;
+         fields.displayName = name + " run";
+         qdedit::WriteFields(xml, fields, "English");
+       }},
+  };
+  for (const std::string& utf8 : FixtureNames()) {
+    SCOPED_TRACE(utf8);
+    const std::string name = cp1252::FromUtf8(utf8);
+    for (const Case& c : cases) {
+      std::string xml = named(utf8);
+      c.write(xml, name);
+      const std::string back = ThroughTheConverter(xml);
+      ASSERT_FALSE(back.empty()) << c.command << " wrote what the converter refuses:\n" << xml;
+      const std::vector<std::string> values = Read(back, c.tag);
+      ASSERT_FALSE(values.empty()) << c.command;
+      EXPECT_EQ(values.front(), utf8 + c.suffix) << c.command;
+    }
+  }
+}
