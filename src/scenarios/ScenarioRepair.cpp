@@ -4,7 +4,6 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/FailedFiles.h"
 #include "foundation/Language.h"
-#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
 #include "platform/Dialogs.h"
@@ -265,10 +264,11 @@ std::string ConsistList(const std::string& xml, const std::string& language) {
   for (size_t end = Find(xml, "</cConsist>", 0); end != npos; end = Find(xml, "</cConsist>", end + 1), ++i) {
     const std::string block = elementtext::StoredSlice(xml, start, end - start);
     const size_t service = Find(block, "<ServiceName>", 0);
-    // The editor's reading of a localised name, which never reads past its block.
+    // The editor's reading of a localised name, which never reads past its block. The
+    // list shows names as the XML text holds them, entities and all, as it always has.
     const std::string name = service == npos ? std::string("Loose Consist")
-                                             : XmlTextShown(scenarios::LocalisedName(
-                                                   xml, static_cast<int32_t>(start + service + 1), language));
+                                             : scenarios::LocalisedName(xml, static_cast<int32_t>(start + service + 1),
+                                                                        language);
     start = end;
     out += "\r\nConsist[" + std::to_string(i) + "]: " + name + "\r\n";
     const size_t first = Find(block, "<Name", 0);
@@ -280,7 +280,7 @@ std::string ConsistList(const std::string& xml, const std::string& language) {
       if (gt == npos) break;
       const size_t close = Find(block, "</Name", gt);
       if (close == npos) break;
-      out.append(elementtext::ShownSlice(block, gt + 1, close - gt - 1));
+      out.append(elementtext::StoredSlice(block, gt + 1, close - gt - 1));
       out += "\r\n";
       position = close;
     }

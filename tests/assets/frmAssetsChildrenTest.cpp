@@ -19,6 +19,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "support/FaultyConverter.h"
 #include "support/StallMeter.h"
 
 namespace fs = std::filesystem;
@@ -266,18 +267,20 @@ TEST_F(Children, AFileNameOutsideTheFolderIsRefusedAndAFailedConversionWritesNot
   w.Command12_Click();
   EXPECT_FALSE(fs::exists(Assets() / "Other"));
 
-  // A typed internal name that breaks the XML: the converter refuses it, nothing changes.
+  // The converter fails on the way back (its second call): nothing changes.
   const std::string original = Bytes(kLoco);
   WhenShown<dlgCoachName>([](dlgCoachName& d) {
     d.Option1[7]->click();
     d.Text1->setText("class37");
-    d.Text2->setText("Class <37>");
+    d.Text2->setText("Class 37");
     d.OKButton->click();
   });
+  FaultyConverter faulty(Program(), FaultyConverter::Fault::Crash, 2);
   ui::Script script;
   script.Answer(ui::vbOK, "Serz.exe could not convert file class37.bin\r\n"
                           "This is a limitation of Serz.exe and out of my control.");
   w.Command12_Click();
+  EXPECT_EQ(script.Remaining(), 0u);
   EXPECT_EQ(Bytes(kLoco), original);
 }
 

@@ -350,13 +350,14 @@ TEST_F(StockEdit, AConverterThatWritesNothingLeavesTheBlueprintWithoutBackup) {
 }
 
 TEST_F(StockEdit, AFailedConversionBackLeavesTheBlueprintWithoutBackup) {
-  // A new provider text that breaks the XML: the converter cannot make a blueprint of it.
+  // The converter fails on the way back (its second call): no blueprint is made.
   Stock("Veld\\Wagons\\hta.bin", Blueprint("cWagonBlueprint", Element("Provider", "OldProv")));
   const std::string before = Bytes("Veld\\Wagons\\hta.bin");
   frmAssets& w = Open({Row("Veld", "Wagons", "hta.bin")});
   SelectAll(w);
+  FaultyConverter faulty(Program(), FaultyConverter::Fault::Crash, 2);
   ui::Script script;
-  script.Input("OldProv").Input("<broken").Answer(ui::vbOK, "could not be converted back");
+  script.Input("OldProv").Input("NewProv").Answer(ui::vbOK, "could not be converted back");
   w.mnuCProv_Click();
   EXPECT_EQ(script.Remaining(), 0u);
   EXPECT_TRUE(Has(script.Shown().back().text, "Not every asset could be modified as requested"));
