@@ -248,7 +248,9 @@ TEST_P(ArchiveLayer, AReplacedFileIsStagedUnderTheProgramsOwnNameAndLeftoversGo)
   // The file written over keeps its permission bits, owner and group.
   const bool administrator = ::geteuid() == 0;
   ::chmod((folder / "Loco.bin").c_str(), 0600);
-  if (administrator) ASSERT_EQ(::chown((folder / "Loco.bin").c_str(), 4321, 4322), 0);
+  if (administrator) {
+    ASSERT_EQ(::chown((folder / "Loco.bin").c_str(), 4321, 4322), 0);
+  }
   {
     fileops::StagedFile left = fileops::StagedFile::Beside(folder / "Loco.bin");  // a killed run's
     ASSERT_EQ(::write(left.Fd(), "kkkk", 4), 4);
@@ -262,8 +264,10 @@ TEST_P(ArchiveLayer, AReplacedFileIsStagedUnderTheProgramsOwnNameAndLeftoversGo)
   struct stat st {};
   ASSERT_EQ(::stat((folder / "Loco.bin").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
-  if (administrator) EXPECT_EQ(st.st_uid, 4321u);
-  if (administrator) EXPECT_EQ(st.st_gid, 4322u);
+  if (administrator) {
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+  }
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"Loco.bin"});

@@ -49,6 +49,14 @@ std::vector<std::string> Names(const fs::path& folder) {
   return names;
 }
 
+// Runs the batch line `line` in the root of `t`.
+void RunLine(const TempFolders& t, const std::string& line) {
+  batch::Options o;
+  o.workingFolder = t.Internal("");
+  o.showUnsupported = false;
+  batch::RunCommandLines({line}, o, [](size_t, const batch::Result&) {});
+}
+
 // A later run writes a file into `folder`: the leftovers of ended runs there go.
 void LaterRunWritesIn(const fs::path& folder) {
   fileops::SetRunStartForTests(std::time(nullptr) + 2);
@@ -101,32 +109,24 @@ TEST(KilledWrite, AFileWrittenOverKeepsItsModeOwnerAndGroupAndItsStagedFileShows
   const std::vector<Case> cases{
       {"save", [&] { fileops::ReplaceFileBytes(file, "saved"); }},
       {"copy", [&] { fileops::CopyReplacing(source, file); }},
-      {"batch copy /y",
-       [&] {
-         batch::Options o;
-         o.workingFolder = t.Internal("");
-         o.showUnsupported = false;
-         batch::RunCommandLines({"copy /y From\\Secret.bin Private\\Secret.bin"}, o, [](size_t, const batch::Result&) {});
-       }},
-      {"batch xcopy /y",
-       [&] {
-         batch::Options o;
-         o.workingFolder = t.Internal("");
-         o.showUnsupported = false;
-         batch::RunCommandLines({"xcopy From\\Secret.bin Private\\ /y"}, o, [](size_t, const batch::Result&) {});
-       }},
+      {"batch copy /y", [&] { RunLine(t, "copy /y From\\Secret.bin Private\\Secret.bin"); }},
+      {"batch xcopy /y", [&] { RunLine(t, "xcopy From\\Secret.bin Private\\ /y"); }},
   };
   for (const Case& c : cases) {
     ::chmod(file.c_str(), 0600);
-    if (administrator) ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
+    if (administrator) {
+      ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
+    }
     const std::string before = TempFolders::ReadFile(file);
     c.write();
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_NE(TempFolders::ReadFile(file), before) << c.how << ": not written";
     EXPECT_EQ(st.st_mode & 07777, 0600u) << c.how;
-    if (administrator) EXPECT_EQ(st.st_uid, 4321u) << c.how;
-    if (administrator) EXPECT_EQ(st.st_gid, 4322u) << c.how;
+    if (administrator) {
+      EXPECT_EQ(st.st_uid, 4321u) << c.how;
+      EXPECT_EQ(st.st_gid, 4322u) << c.how;
+    }
     ::chown(file.c_str(), ::geteuid(), ::getegid());
     TempFolders::WriteFile(file, "private");
   }
