@@ -342,6 +342,7 @@ Staging StageBeside(const std::string& binary, const std::string& original) {
       if (staging.unnamed) staging.unnamed->Close();
       else Discard(staging.staged);
       staging.stage.problem = OutputNotWritten(original, ec.value());
+      staging.flush = ec;
       return staging;
     }
     staging.flushed = true;

@@ -78,6 +78,7 @@ struct Staging {
   paths::ResolvedPath target, staged;  // the original and its staging name, resolved once
   bool existed = false;                // the original was there when its new file was staged
   bool flushed = false;                // the new file was flushed to the disk as it was staged
+  std::error_code flush;               // why it could not be (`stage` failed)
   std::shared_ptr<UnnamedFile> unnamed;  // the new file while it has no name; none: at `staged`
 };
 Staging StageBeside(const std::string& binary, const std::string& original);
