@@ -16,8 +16,10 @@
 //   under a new name, the twin renamed to a backup name and the new file renamed into
 //   its place (two renames): a command that edits each file and keeps the old one; given
 //   an edit, the text is changed by it before the parse (a command that replaces text).
+#include <fcntl.h>
 #include <pugixml.hpp>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -82,8 +84,10 @@ inline std::filesystem::path TwinBackupOf(const std::filesystem::path& twin) {
 // Each twin read (and its text changed by `edit`, where given), parsed, written beside
 // itself and renamed into place keeping the old one (two renames); the number put in
 // place.
+// With `flushed`, each new file is flushed to the disk before its rename, as the program
+// flushes a file that replaces another.
 inline long RewriteTwins(const std::vector<std::filesystem::path>& twins,
-                         const std::function<void(std::string&)>& edit = nullptr) {
+                         const std::function<void(std::string&)>& edit = nullptr, bool flushed = false) {
   long placed = 0;
   for (const std::filesystem::path& t : twins) {
     std::string bytes = PlainRead(t);
@@ -92,6 +96,12 @@ inline long RewriteTwins(const std::vector<std::filesystem::path>& twins,
     if (!doc.load_buffer(bytes.data(), bytes.size())) continue;
     const std::filesystem::path beside(t.native() + ".new");
     if (!doc.save_file(beside.c_str(), "\t", pugi::format_default, pugi::encoding_utf8)) continue;
+    if (flushed) {
+      const int fd = ::open(beside.c_str(), O_RDONLY | O_CLOEXEC);
+      const bool synced = fd >= 0 && ::fsync(fd) == 0;
+      if (fd >= 0) ::close(fd);
+      if (!synced) continue;
+    }
     if (std::rename(t.c_str(), TwinBackupOf(t).c_str()) != 0) continue;
     if (std::rename(beside.c_str(), t.c_str()) == 0) ++placed;
   }
@@ -190,6 +200,8 @@ class Twins {
   }
   // (a backup left from a run before is replaced)
   long Rewrite(const std::function<void(std::string&)>& edit = nullptr) const { return RewriteTwins(twins_, edit); }
+  // The same, each new file flushed before its rename (a command that replaces files).
+  long RewriteFlushed() const { return RewriteTwins(twins_, nullptr, true); }
   size_t Count() const { return twins_.size(); }
   const std::vector<std::filesystem::path>& Files() const { return twins_; }
 

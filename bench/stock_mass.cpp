@@ -1,7 +1,9 @@
 // Times "Correct Mass/Capacity of Selected" and the asset window's other stock edits whose
 // edit runs ahead on the worker pool over selected wagons of a generated tree, each beside
 // the anchor in the same round: the same wagons as XML read and parsed by pugixml, written
-// beside the old file and renamed into place keeping it (two renames; bench/PlainAnchors.h), with the longest stretch without window events and how soon Stop ends a run
+// beside the old file, flushed to the disk (as the program flushes each file it replaces)
+// and renamed into place keeping it (two renames; bench/PlainAnchors.h), with the longest
+// stretch without window events and how soon Stop ends a run
 // (Correct Mass also timed from its dialog's answer, without the dialog's showing);
 // and "Add Tail Lights" over wagons with a child list beside the same round trip.
 // Each size runs a few rounds on a fresh tree; the figures are their medians (the longest
@@ -265,7 +267,7 @@ Figures Measure(int count, int rounds) {
     {
       const bench::Twins twins(t.files, t.root / "anchor-twins");
       cpu = bench::ProcessCpuSeconds();
-      anchor = Seconds([&] { twins.Rewrite(); });
+      anchor = Seconds([&] { twins.RewriteFlushed(); });
       fig.anchorCpu.push_back(bench::ProcessCpuSeconds() - cpu);
     }
     fig.anchor.push_back(anchor);
@@ -351,7 +353,7 @@ int main(int argc, char** argv) {
     const int rounds = count <= 1250 ? 5 : 3;
     const Figures f = Measure(count, rounds);
     std::printf("%d wagons in 10 products (built-in codec), median of %d rounds\n", count, rounds);
-    std::printf("  %-50s %8.3f s  (%.3f ms each)\n", "anchor: pugixml rewrite, kept old, 2 renames", Median(f.anchor),
+    std::printf("  %-50s %8.3f s  (%.3f ms each)\n", "anchor: pugixml rewrite, fsync, kept old, 2 renames", Median(f.anchor),
                 1000.0 * Median(f.anchor) / count);
     for (size_t i = 0; i < Commands().size(); ++i)
       std::printf("  %-50s %8.3f s  %5.2fx anchor  longest stall %4.0f ms median, %4lld ms worst\n", Commands()[i].name,

@@ -173,6 +173,9 @@ struct RollingStockEdit::Ahead {
   std::optional<paths::InternalPath::DiskIdentity> file;
   bool stagedAhead = false;
   converter::Result stage;
+  // The new file staged (and flushed) there for its turn to put in place; none: staged
+  // and put in place in one step there (replacedAhead).
+  std::optional<converter::Staging> staging;
   // Put in place there too (a walk that no Stop ends early), with what the replace said.
   bool replacedAhead = false;
   converter::ReplaceResult replace;
@@ -199,7 +202,10 @@ struct RollingStockEdit::Ahead {
     }
     if (workedInTurn) --onTheirWay.workedInTurn;
     workedInTurn = false;
-    if (stagedAhead && stage && !placed) paths::InternalPath(converter::StagingName(blueprintPath)).Remove();
+    if (stagedAhead && stage && !placed) {
+      if (staging) converter::DropStaged(*staging);
+      else paths::InternalPath(converter::StagingName(blueprintPath)).Remove();
+    }
     stagedAhead = false;
   }
 };
@@ -460,7 +466,10 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
             return a;
           }
         } else {
-          a.stage = converter::StageBinary(a.binary, row.blueprintPath);
+          // Written and flushed here, beside the other rows' files: the row's turn only
+          // renames it into place.
+          a.staging = converter::StageBeside(a.binary, row.blueprintPath);
+          a.stage = a.staging->stage;
           a.binary.clear();
         }
       }
@@ -478,6 +487,23 @@ std::function<RollingStockEdit::Ahead(const work::StopFlag&)> RollingStockEdit::
 }
 
 namespace {
+
+// A new file staged beside its target put in place in the row's turn, with its backup
+// (keepBackup); a file with no free backup name keeps its staging name and is asked
+// about as ReplaceOneOfManyOrAsk asks.
+converter::ReplaceResult PutStagedOrAsk(const converter::Staging& staging, const std::string& target, bool keepBackup) {
+  converter::ReplaceResult placed = converter::PutStaged(staging, target, keepBackup);
+  if (placed.noBackupName && keepBackup) placed = converter::ReplaceOneOfManyOrAsk(target, converter::StagingName(target));
+  return placed;
+}
+
+// Why a row's new file could not be staged, for the closing message: a flush that failed
+// is told as the replace tells it.
+std::string NotStaged(const converter::Staging& staging) {
+  if (staging.flush)
+    return "The new file could not be written beside it. (" + staging.flush.message() + ")";
+  return "The edited text could not be converted back.\r\n" + staging.stage.Details();
+}
 
 // The edit of a plan that may run off the window's thread, run here with its failures
 // told at once.
@@ -570,10 +596,15 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
     if (!ahead->stagedAhead) return PutInPlace(row, plan, &ahead->binary);
     ahead->placed = true;
     if (!ahead->stage) {
-      failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + ahead->stage.Details());
+      failed_.Add(row.blueprintPath, ahead->staging ? NotStaged(*ahead->staging)
+                                                    : "The edited text could not be converted back.\r\n" +
+                                                          ahead->stage.Details());
       return false;
     }
-    if (!ahead->replacedAhead) return PutInPlace(row, plan, nullptr, true);
+    // Staged (and flushed) on the pool, not yet in place: only renamed into place here,
+    // with its backup.
+    if (!ahead->replacedAhead)
+      return Placed(row, plan, row.blueprintPath, PutStagedOrAsk(*ahead->staging, row.blueprintPath, plan.keepBackup));
     // No free backup name: the replace is asked for again here, where the user is asked.
     if (ahead->replace.noBackupName && plan.keepBackup)
       ahead->replace = converter::ReplaceOneOfManyOrAsk(row.blueprintPath, converter::StagingName(row.blueprintPath));
@@ -645,27 +676,26 @@ bool RollingStockEdit::FinishInTurn(StockRow& row, const EditPlan& plan, std::st
   return false;
 }
 
-bool RollingStockEdit::PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary, bool staged) {
-  // Step 7's end: a binary made in memory is written straight to its staging name beside
-  // its target; a converter program's is in TempFiles.
+bool RollingStockEdit::PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary) {
   const std::string outStem = row.stem + plan.outputSuffix;
   const std::string target =
       plan.outputSuffix.empty() ? row.blueprintPath : row.blueprintFolder + outStem + ".bin";
-  std::string outBin = converter::StagingName(target);
-  if (!staged && binary) {
-    // Written on a worker under the frame's busy guard (in place when none is open).
-    if (const converter::Result made =
-            work::OffThread([&](const work::StopFlag&) { return converter::StageBinary(*binary, target); });
-        !made) {
-      failed_.Add(row.blueprintPath, "The edited text could not be converted back.\r\n" + made.Details());
+  if (binary) {
+    // Step 7's end: a binary made in memory is written beside its target, and flushed
+    // where it replaces a file, on a worker under the frame's busy guard (in place when
+    // none is open); step 8 only renames it into place, with its backup.
+    const converter::Staging staging =
+        work::OffThread([&](const work::StopFlag&) { return converter::StageBeside(*binary, target); });
+    if (!staging.stage) {
+      failed_.Add(row.blueprintPath, NotStaged(staging));
       return false;
     }
-  } else if (!staged) {
-    outBin = paths::Join(WorkFolder(), outStem + ".bin");
+    return Placed(row, plan, target, PutStagedOrAsk(staging, target, plan.keepBackup));
   }
-
-  // Step 8: only the verified new file is put in place, and a replaced blueprint always
-  // keeps its backup unless the user says otherwise.
+  // A converter program's new file is in TempFiles. Step 8: only the verified new file
+  // is put in place, and a replaced blueprint always keeps its backup unless the user
+  // says otherwise.
+  const std::string outBin = paths::Join(WorkFolder(), outStem + ".bin");
   return Placed(row, plan, target,
                 plan.keepBackup ? converter::ReplaceOneOfManyOrAsk(target, outBin)
                                 : converter::ReplaceOneOfMany(target, outBin, false));

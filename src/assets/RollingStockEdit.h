@@ -387,9 +387,9 @@ class RollingStockEdit {
   // in failed_) when it was left as it was.
   bool HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahead = nullptr);
   // The end of step 7 and step 8: the row's new file put in place; a binary made in
-  // memory is first staged beside its target (null: a converter program's file, made in
-  // the work folder; `staged`: staged already).
-  bool PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary, bool staged = false);
+  // memory is first staged (and flushed) beside its target off the window's thread (null:
+  // a converter program's file, made in the work folder).
+  bool PutInPlace(StockRow& row, const EditPlan& plan, const std::string* binary);
   // EditPlan::inTurn for the row, the row named in failed_ when it was left as it was.
   bool FinishInTurn(StockRow& row, const EditPlan& plan, std::string& xml);
   // The row's new file is in place, or `result` says why not (the row named in failed_);

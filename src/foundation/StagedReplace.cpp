@@ -165,18 +165,19 @@ ReplaceResult Refused(const std::string& problem, const std::error_code& ec) {
 }
 
 // The new file of a replacement of `target`, complete (`unnamed`, or at its staging name
-// `staged`), flushed to the disk before it takes the name of the file it replaces, or
-// noted for its command's batch (`oneOfMany`, FileOpsSync.h); where the original is no
-// longer there (`replacing` false) the file is only noted for the open batch, if any:
-// empty, else the system's reason.
-std::error_code SyncNew(UnnamedFile* unnamed, const ResolvedPath& staged, const ResolvedPath& target, bool oneOfMany,
-                        bool replacing = true) {
+// `staged`), flushed to the disk before it takes the name of the file it replaces (unless
+// it was flushed as it was staged: `flushed`); where the original is no longer there
+// (`replacing` false) the file is only noted for the open batch, if any (a power cut can
+// lose only the new file): empty, else the system's reason.
+std::error_code SyncNew(UnnamedFile* unnamed, const ResolvedPath& staged, const ResolvedPath& target,
+                        bool replacing = true, bool flushed = false) {
   if (!replacing) {
     fileops::NoteNewFile(target.Native());
     return {};
   }
-  const int err = unnamed ? unnamed->Sync(target.Native(), oneOfMany)
-                          : fileops::SyncBeforePlacingAt(staged.Native(), target.Native(), oneOfMany);
+  if (flushed) return {};
+  const int err = unnamed ? unnamed->Sync(target.Native())
+                          : fileops::SyncBeforePlacingAt(staged.Native(), target.Native());
   return std::error_code(err, std::generic_category());
 }
 
@@ -217,16 +218,17 @@ bool ChooseBackup(const std::string& original, const ResolvedPath& target, bool 
 // `modesTaken`: the staged file was made with the original's permission bits already.
 // `unnamed`: the new file, with no name yet (`staged` is then only the name it takes
 // when it cannot be linked where it belongs).
-// `oneOfMany`: a file of a command that writes many, flushed to the disk with the others
-// at the command's end (else before it takes its name).
+// `oneOfMany`: a file of a command that writes many, whose folder is flushed with the
+// others at the command's end (the file itself is flushed before it takes its name, or
+// was as it was staged: `flushed`).
 ReplaceResult PutStagedInPlace(const std::string& backupName, const ResolvedPath& backup, const ResolvedPath& target,
                                const ResolvedPath& staged, bool oneOfMany, bool modesTaken = false,
-                               UnnamedFile* unnamed = nullptr) {
+                               UnnamedFile* unnamed = nullptr, bool flushed = false) {
   // The new file keeps the permission bits of the file it replaces (a private file stays
   // private, a read-only one read-only).
   if (!modesTaken) staged.TakeModesOf(target);
   const bool replacing = target.Exists();
-  std::error_code ec = SyncNew(unnamed, staged, target, oneOfMany, replacing);
+  std::error_code ec = SyncNew(unnamed, staged, target, replacing, flushed);
   if (ec) {
     const ReplaceResult refused = Refused("The new file could not be written beside it.", ec);
     if (unnamed) unnamed->Close();
@@ -332,6 +334,19 @@ Staging StageBeside(const std::string& binary, const std::string& original) {
     staging.stage.problem = OutputNotWritten(original, binary.empty() ? 0 : errno);
     return staging;
   }
+  // A file that will replace the original reaches the disk here, as it is staged: the
+  // files of a command staged together (on the pool) are flushed together, each before
+  // its turn puts it in place.
+  if (staging.existed) {
+    if (const std::error_code ec = SyncNew(staging.unnamed.get(), staging.staged, staging.target)) {
+      if (staging.unnamed) staging.unnamed->Close();
+      else Discard(staging.staged);
+      staging.stage.problem = OutputNotWritten(original, ec.value());
+      staging.flush = ec;
+      return staging;
+    }
+    staging.flushed = true;
+  }
   staging.stage.ok = true;
   staging.stage.exitCode = 0;
   return staging;
@@ -361,7 +376,8 @@ ReplaceResult PutStagedAs(const Staging& staging, const std::string& original, b
     if (refused.noBackupName && !KeepAtStagingName(staging)) refused = Refused("The new file could not be kept.");
     return refused;
   }
-  return PutStagedInPlace(backupName, backup, staging.target, staging.staged, true, true, staging.unnamed.get());
+  return PutStagedInPlace(backupName, backup, staging.target, staging.staged, true, true, staging.unnamed.get(),
+                          staging.flushed);
 }
 
 }  // namespace
@@ -409,7 +425,7 @@ ReplaceResult PutStaged(const Staging& staging, const std::string& original, Bac
   if (!staging.stage) return Refused("The new file is missing or empty.");
   // An original marked read-only (in its turn) is left as it was, and the new file goes.
   if (ReplaceResult left; LeftAsMarked(staging, left)) return left;
-  if (const std::error_code ec = SyncNew(staging.unnamed.get(), staging.staged, staging.target, true)) {
+  if (const std::error_code ec = SyncNew(staging.unnamed.get(), staging.staged, staging.target, true, staging.flushed)) {
     DropStaged(staging);
     return Refused("The new file could not be written beside it.", ec);
   }
@@ -583,7 +599,7 @@ Placed StageAndReplaceMarked(const std::string& binary, const std::string& origi
   // A user's save reaches the disk before it replaces anything; one of many files with
   // the command's others (`markAnswered` is false only for those).
   const bool oneOfMany = !markAnswered;
-  if (const std::error_code synced = SyncNew(unnamed.get(), staged, target, oneOfMany, existed)) {
+  if (const std::error_code synced = SyncNew(unnamed.get(), staged, target, existed)) {
     placed.replace = Refused("The new file could not be written beside it.", synced);
     if (unnamed) unnamed->Close();
     else Discard(staged);

@@ -70,11 +70,15 @@ MovedToBackup MoveToFreeBackup(const paths::ResolvedPath& target, const std::str
 // original's name in its turn: a run that ends early, or stops on a crash, leaves
 // nothing behind. Elsewhere, or with too many held open at once, it is written under
 // the staging name (StagingName) and renamed into place. A file with no free backup
-// name gets the staging name either way.
+// name gets the staging name either way. A new file that will replace an original is
+// flushed to the disk as it is staged (platform/FileOpsSync.h): a command that stages its
+// files ahead has them all on the disk before it puts the first in place.
 struct Staging {
   Result stage;
   paths::ResolvedPath target, staged;  // the original and its staging name, resolved once
   bool existed = false;                // the original was there when its new file was staged
+  bool flushed = false;                // the new file was flushed to the disk as it was staged
+  std::error_code flush;               // why it could not be (`stage` failed)
   std::shared_ptr<UnnamedFile> unnamed;  // the new file while it has no name; none: at `staged`
 };
 Staging StageBeside(const std::string& binary, const std::string& original);

@@ -8,6 +8,7 @@
 #include "platform/batch/BatchRunner.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
+#include "platform/FileOpsSync.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
@@ -51,6 +52,10 @@ CopyRun RunCopyBatch(ui::BusyScope& busy, const std::string& batchFile, const st
           }
         });
         if (ran < lines.size()) run.stopped = true;
+        // The copies reach the disk together before the run is told: a flush that failed
+        // names its file.
+        if (const std::vector<fileops::FlushFailure> failed = fileops::FlushNoted(); !failed.empty())
+          run.failed.push_back(fileops::FlushFailureLines(failed));
         return 0;
       },
       [](std::vector<int>&) {});

@@ -18,6 +18,7 @@
 #include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/RenameNoReplace.h"
 #include "platform/StagedFile.h"
 
 namespace fs = std::filesystem;
@@ -188,7 +189,12 @@ void RewriteInPlace(int out, int in) {
   if (::fsync(in) != 0) Fail(errno);
   // Written over from the start, then cut to the new length: the old bytes stay where
   // they were until each is overwritten, so putting them back needs no new room.
-  int err = ::lseek(out, 0, SEEK_SET) == 0 ? CopyBytes(in, out) : errno;
+  constexpr off_t kFirstBlock = 1 << 16;
+  int err = ::lseek(out, 0, SEEK_SET) == 0 ? CopyBytes(in, out, 0, kFirstBlock) : errno;
+  if (err == 0) {
+    Step("rewriting", {});
+    if (::lseek(out, 0, SEEK_CUR) >= kFirstBlock) err = CopyBytes(in, out, kFirstBlock);
+  }
   if (err == 0) {
     const off_t length = ::lseek(out, 0, SEEK_CUR);
     if (length < 0 || ::ftruncate(out, length) != 0 || ::fsync(out) != 0) err = errno ? errno : EIO;
@@ -202,9 +208,10 @@ void RewriteInPlace(int out, int in) {
 
 // What the new file takes besides its bytes: the permission bits `modes` (none: those
 // of the file it replaces, or a new file's; with `modesIfNew` only a new file takes
-// them, a file replaced keeps its own), the time of last change `changed`. `oneOfMany`:
-// a file of a command that writes many, flushed to the disk with the others at the end
-// of the command's batch (FileOpsSync.h); any other is flushed before it takes its name.
+// them, a file replaced keeps its own), the time of last change `changed`. A file that
+// replaces another is flushed to the disk before it takes its name; `oneOfMany`: a file
+// of a command that writes many, whose folder is flushed with the others at the end of
+// the command's batch (FileOpsSync.h).
 struct NewFile {
   std::optional<mode_t> modes;
   const struct timespec* changed = nullptr;
@@ -222,21 +229,40 @@ void Finish(int fd, const NewFile& made, const fs::path& placed, const struct st
   const std::optional<mode_t> modes = made.modes && !(made.modesIfNew && replaced) ? made.modes
                                       : replaced ? std::optional<mode_t>(replaced->st_mode & 07777)
                                                  : std::nullopt;
+  if (replaced) KeepOwnerOf(fd, *replaced);
   struct stat now {};
   const bool asked = ::fstat(fd, &now) == 0;
-  if (replaced && asked && (now.st_uid != replaced->st_uid || now.st_gid != replaced->st_gid)) {
-    // Only an administrator may give a file to another user; anyone may give it to a
-    // group of their own. When it fails the file stays this user's, as a new file would be.
-    const int owned = ::fchown(fd, ::geteuid() == 0 ? replaced->st_uid : static_cast<uid_t>(-1), replaced->st_gid);
-    if (owned == 0) ::fstat(fd, &now);
-  }
   if (modes && (!asked || (now.st_mode & 07777) != *modes)) ::fchmod(fd, *modes);
   if (made.changed) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, *made.changed};
     ::futimens(fd, times);
   }
   if (!replacing) return;
-  if (const int err = SyncBeforePlacing(fd, placed, made.oneOfMany); err != 0) Fail(err);
+  if (const int err = SyncBeforePlacing(fd, placed); err != 0) Fail(err);
+}
+
+// The complete new file open as `fd`, at its staged name `staged` beside `native`, kept
+// for a rewrite of `native` in place: flushed, renamed (never over an entry) to
+// "<name>.veldane-saved" (or with a number after it), a name no leftover rule removes,
+// and that name flushed. Its path, or empty when it cannot be kept so (the rewrite goes
+// on: its old bytes are put back when it fails).
+fs::path KeepWholeCopy(int fd, const fs::path& staged, const fs::path& native) {
+  if (::fsync(fd) != 0) return {};
+  struct stat mine {}, named {};
+  if (::fstat(fd, &mine) != 0 || ::lstat(staged.c_str(), &named) != 0 || mine.st_dev != named.st_dev ||
+      mine.st_ino != named.st_ino)
+    return {};
+  for (int n = 1; n <= 10; ++n) {
+    fs::path copy = native;
+    copy += std::string(kSavedCopyEnding) + (n > 1 ? std::to_string(n) : "");
+    const int err = RenameNoReplace(AT_FDCWD, staged.c_str(), AT_FDCWD, copy.c_str());
+    if (err == 0) {
+      SyncFolderOf(native, false);
+      return copy;
+    }
+    if (err != EEXIST) return {};
+  }
+  return {};
 }
 
 // The complete new file, open as `fd`, takes the place of what `target` looked at:
@@ -244,10 +270,19 @@ void Finish(int fd, const NewFile& made, const fs::path& placed, const struct st
 // name could be made beside it (`rename` empty); else given its permission bits and
 // renamed over the entry by `rename` (0 or the system's reason).
 void PutInPlace(Target& target, int fd, const NewFile& made, const fs::path& native,
-                const std::function<int()>& rename) {
+                const std::function<int()>& rename, const fs::path& staged = {}) {
   if (target.SeveralNames() || !rename) {
     if (!target.PlainFile()) Fail(EACCES);
-    RewriteInPlace(target.fd, fd);
+    // The whole new file stays beside it under a name of its own until the rewrite is
+    // done: a rewrite ended part way (a kill) leaves it, and no leftover rule removes it.
+    const fs::path copy = rename && !staged.empty() ? KeepWholeCopy(fd, staged, native) : fs::path();
+    try {
+      RewriteInPlace(target.fd, fd);
+    } catch (...) {
+      if (!copy.empty()) ::unlink(copy.c_str());
+      throw;
+    }
+    if (!copy.empty()) ::unlink(copy.c_str());
     if (made.changed) {
       const struct timespec times[2] = {{0, UTIME_OMIT}, *made.changed};
       ::futimens(target.fd, times);
@@ -274,7 +309,7 @@ void PlaceNew(StagedFile& staged, const fs::path& native, const NewFile& made) {
   if (err != EEXIST) Fail(err);
   Target now(native);
   Step("looked", native);
-  PutInPlace(now, staged.Fd(), made, native, [&] { return staged.RenameTo(native); });
+  PutInPlace(now, staged.Fd(), made, native, [&] { return staged.RenameTo(native); }, staged.Path());
 }
 
 // The replacement of `native` with the new file `fill` writes into the empty file open as
@@ -296,11 +331,15 @@ void ReplaceFileAt(const fs::path& native, const std::function<void(int)>& fill,
     staged = StagedFile::Unnamed(native);
     if (!staged.Made()) Fail(errno);
   }
+  // The new bytes of a file are shown to no more people than the file's own, even where a
+  // kill leaves them staged.
+  if (target.PlainFile()) ::fchmod(staged.Fd(), target.st.st_mode & 0777);
   fill(staged.Fd());
   Step("written", staged.Path());
   if (!target.exists) return PlaceNew(staged, native, made);
   PutInPlace(target, staged.Fd(), made, native,
-             beside ? std::function<int()>([&] { return staged.RenameTo(native); }) : std::function<int()>());
+             beside ? std::function<int()>([&] { return staged.RenameTo(native); }) : std::function<int()>(),
+             staged.Path());
 }
 
 // The same for a writer that is handed a name to write (a library that opens its own
@@ -329,7 +368,7 @@ void ReplaceFileNamed(const fs::path& native, const std::function<void(const fs:
       return ESTALE;
     return ::rename(staged.Path().c_str(), native.c_str()) == 0 ? 0 : errno;
   };
-  PutInPlace(target, fd, {}, native, beside ? std::function<int()>(rename) : std::function<int()>());
+  PutInPlace(target, fd, {}, native, beside ? std::function<int()>(rename) : std::function<int()>(), staged.Path());
 }
 
 // The open regular file `in`, from its start whatever its offset, appended to the open
@@ -481,9 +520,9 @@ bool CopyToFreeName(const fs::path& from, const fs::path& to, bool keepTime, pat
 namespace {
 
 // CopyReplacing from the open source; a failure of the system is thrown as SystemFailure.
-// `oneOfMany`: a copy of a command that copies many files (flushed to the disk with its
-// batch), else a single copy, which leaves a file it replaces its own permissions and
-// owner, as a copy over a file does on this system.
+// `oneOfMany`: a copy of a command that copies many files (its folder flushed with its
+// batch). A file it replaces keeps its own permissions, owner and group, as a copy over a
+// file does on this system: a private file stays private.
 void CopyReplacingFrom(const CopySource& opened, const fs::path& to, bool keepTime, bool foundNothing,
                        bool oneOfMany = true) {
   const int in = opened.fd;
@@ -499,7 +538,7 @@ void CopyReplacingFrom(const CopySource& opened, const fs::path& to, bool keepTi
       [&](int out) {
         if (const int err = CopyOpenFile(in, out, source.st_size); err != 0) Fail(err);
       },
-      {source.st_mode & 07777, keepTime ? &source.st_mtim : nullptr, !oneOfMany, oneOfMany});
+      {source.st_mode & 07777, keepTime ? &source.st_mtim : nullptr, true, oneOfMany});
 }
 
 }  // namespace

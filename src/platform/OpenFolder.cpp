@@ -151,8 +151,8 @@ int UnnamedFile::Link(const OpenFolder& folder, const ResolvedPath& at) const {
   return 0;
 }
 
-int UnnamedFile::Sync(const std::filesystem::path& placed, bool oneOfMany) const {
-  return fd_ < 0 ? EBADF : SyncBeforePlacing(fd_, placed, oneOfMany);
+int UnnamedFile::Sync(const std::filesystem::path& placed) const {
+  return fd_ < 0 ? EBADF : SyncBeforePlacing(fd_, placed);
 }
 
 bool UnnamedFile::ReadBack(std::string& bytes, int& modes) const {

@@ -85,7 +85,7 @@ class UnnamedFile {
   bool ReadBack(std::string& bytes, int& modes) const;
   // Flushed to the disk before it takes the name `placed`, as FileOpsSync.h tells: 0 or
   // the system's reason.
-  int Sync(const std::filesystem::path& placed, bool oneOfMany) const;
+  int Sync(const std::filesystem::path& placed) const;
   // Done with: linked under its name, or let go of.
   void Close();
   // Set once the system let no file be linked by its descriptor where a named file could

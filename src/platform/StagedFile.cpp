@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <random>
@@ -44,17 +45,38 @@ std::unordered_set<std::string>& Cleared() {
   return folders;
 }
 
+constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr size_t kAlphabetSize = sizeof kAlphabet - 1;
+// Of the six letters, the last two are a check of the whole name before them: a name the
+// program drew is told from one a person gave the same form (one in 3,844 passes by
+// chance).
+constexpr size_t kDrawn = kLetters - 2;
+
+// The two check letters of `named`, a staged name up to them.
+std::string CheckLetters(std::string_view named) {
+  uint32_t hash = 2166136261u;
+  for (const char c : named) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return {kAlphabet[hash % kAlphabetSize], kAlphabet[(hash / kAlphabetSize) % kAlphabetSize]};
+}
+
 // `name` with the staged ending and six letters or digits, cut so the whole fits in a
 // folder entry.
 std::string FreshStagedName(std::string_view name) {
   thread_local std::mt19937_64 draw{std::random_device{}()};
-  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   const size_t room = kLongestName - kStaged.size() - 1 - kLetters;
   std::string made(name.substr(0, room));
   made += kStaged;
   made += '-';
-  for (size_t i = 0; i < kLetters; ++i) made += kAlphabet[draw() % (sizeof kAlphabet - 1)];
+  for (size_t i = 0; i < kDrawn; ++i) made += kAlphabet[draw() % kAlphabetSize];
+  made += CheckLetters(made);
   return made;
+}
+
+// Whether `name`, of the staged form, is one the program drew: the fixed form, or six
+// letters whose last two check the rest.
+bool DrawnByTheProgram(std::string_view name) {
+  if (name.ends_with(kStaged)) return true;
+  return name.size() > kLetters && name.substr(name.size() - 2) == CheckLetters(name.substr(0, name.size() - 2));
 }
 
 // Removes the folder `name` in `parent`, a private staging folder of the program: what
@@ -108,7 +130,7 @@ void ClearLeftoversBeside(const fs::path& file) {
   if (dir < 0) return;
   std::vector<std::string> staged;
   paths::ListOpenFolder(dir, [&staged](std::string_view name) {
-    if (IsStagedName(name)) staged.emplace_back(name);
+    if (IsStagedName(name) && DrawnByTheProgram(name)) staged.emplace_back(name);
   });
   const std::time_t start = RunStart();
   const uid_t me = ::geteuid();
@@ -121,7 +143,7 @@ void ClearLeftoversBeside(const fs::path& file) {
     const paths::FolderStamp before = paths::StampOfFolder(folder / name);
     if (S_ISREG(st.st_mode)) {
       if (::unlinkat(dir, name.c_str(), 0) == 0) paths::NoteRemoved(folder / name, before);
-    } else if (S_ISDIR(st.st_mode) && (st.st_mode & 077) == 0) {
+    } else if (S_ISDIR(st.st_mode) && (st.st_mode & 077) == 0 && !name.ends_with(kStaged)) {
       int held = -1;
       if (NoLiveRunHolds(dir, name, held)) {
         RemovePrivateFolder(dir, name);
@@ -222,12 +244,29 @@ StagedFolder StagedFolder::Beside(const fs::path& target, bool elsewhere) {
   const fs::path folder = elsewhere ? fs::temp_directory_path(ec) : target.parent_path();
   if (ec) return staged;
   if (!elsewhere) ClearLeftoversBeside(target);
-  std::string pattern = (folder / FreshStagedName(target.filename().string())).string();
-  pattern.replace(pattern.size() - kLetters, kLetters, std::string(kLetters, 'X'));
-  if (::mkdtemp(pattern.data()) == nullptr) return staged;  // made for this user alone
-  staged.folder_ = pattern;
+  if (MakeStagedFolder(folder / target.filename(), staged.folder_) != 0) return staged;
   staged.path_ = staged.folder_ / target.filename();
   return staged;
+}
+
+void KeepOwnerOf(int fd, const struct ::stat& replaced) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0 || (now.st_uid == replaced.st_uid && now.st_gid == replaced.st_gid)) return;
+  if (::fchown(fd, ::geteuid() == 0 ? replaced.st_uid : static_cast<uid_t>(-1), replaced.st_gid) != 0 &&
+      ::geteuid() == 0)
+    ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+}
+
+int MakeStagedFolder(const fs::path& beside, fs::path& made) {
+  for (int tries = 0; tries < 100; ++tries) {
+    fs::path path = beside.parent_path() / FreshStagedName(beside.filename().string());
+    if (::mkdir(path.c_str(), 0700) == 0) {
+      made = std::move(path);
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
 }
 
 StagedFolder::~StagedFolder() {

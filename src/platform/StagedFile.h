@@ -1,21 +1,29 @@
 #pragma once
 // The new files the program makes beside a file before they take its name (a save, a
 // copy over a file, an extracted entry, a converted binary), all under one form of name,
-// "<name>.veldane-new" or "<name>.veldane-new-" and six letters or digits, so that the
-// program knows them as its own: one left by a run that ended early (a crash, a kill) is
-// removed the next time the program stages a file in that folder, when it is older than
-// the running program, a plain file (no link, no folder but the program's own private
-// staging folder, with all it holds, unless a live run holds it by its lock) and this
-// user's. Nothing else is ever removed.
+// "<name>.veldane-new" or "<name>.veldane-new-" and six letters or digits, the last two
+// a check of the name before them, so that the program knows them as its own: one left
+// by a run that ended early (a crash, a kill) is removed the next time the program stages
+// a file in that folder, when its letters check, it is older than the running program, a
+// plain file (no link, no folder but the program's own private staging folder, with all
+// it holds, unless a live run holds it by its lock) and this user's. Nothing else is ever
+// removed: a person's file or folder given a name of that form stays.
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace fileops {
 
 // The ending of every staged name.
 inline constexpr char kStagingEnding[] = ".veldane-new";
+
+// The ending of the whole new copy of a file rewritten in place (one of several hard
+// links) that stays beside it while the rewrite runs: a rewrite ended part way leaves it,
+// and it is no staged name, so no later run removes it.
+inline constexpr char kSavedCopyEnding[] = ".veldane-saved";
 
 // The fixed staging name of `name` ("<name>.veldane-new"): the converter's, which a
 // command hands from one step to the next.
@@ -86,6 +94,17 @@ class StagedFolder {
  private:
   std::filesystem::path folder_, path_;
 };
+
+// The new file open as `fd`, about to take the place of the file of status `replaced`,
+// given its owner and group where this process may (only an administrator gives a file
+// to another user; anyone gives it to a group of their own), else left this user's. A
+// change of owner clears the set-user-ID and set-group-ID bits: the caller gives the
+// permission bits after it.
+void KeepOwnerOf(int fd, const struct ::stat& replaced);
+
+// Makes a private folder (only this user may enter it) beside `beside` under a fresh
+// staged name of its name: 0 and `made` its path, else the system's reason.
+int MakeStagedFolder(const std::filesystem::path& beside, std::filesystem::path& made);
 
 // Removes the program's leftover staged files (see above) from the folder of `file`, once
 // a run for each folder; StagedFile and StagedFolder do so themselves, a caller that

@@ -514,10 +514,11 @@ WorkFolder WorkFolder::In(const fs::path& folder) {
   const fs::path shown = folder / ".veldane-7za";
   fileops::ClearLeftoversBeside(shown);
   WorkFolder made;
-  std::string pattern = shown.native() + fileops::kStagingEnding + "-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) return made;  // made for this user alone
-  made.path_ = pattern;
-  made.lock_ = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (const int err = fileops::MakeStagedFolder(shown, made.path_); err != 0) {  // made for this user alone
+    errno = err;
+    return made;
+  }
+  made.lock_ = ::open(made.path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   const bool held = made.lock_ >= 0 && ::flock(made.lock_, LOCK_EX | LOCK_NB) == 0;
   const int why = errno;
   if (!held || ::mkdir(made.Out().c_str(), 0700) != 0) {

@@ -7,10 +7,14 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -340,6 +344,74 @@ TEST_F(StockEditAhead, EditsRunAheadKeepTheirResultsBackupsAndClosingList) {
     EXPECT_EQ(Bytes("Veld\\Wagons\\bogie_broken.bin"), "no blueprint") << c.what;
     EXPECT_EQ(Backups("Veld\\Wagons\\bogie_broken.bin"), 0u) << c.what;
     if (!c.beside.empty()) { EXPECT_EQ(NewInternalName, "bogie_c.bin_Dead") << c.what; }
+    NextCase(w);
+  }
+}
+
+// The field edits that put each blueprint in place in its turn write and flush its new
+// file off the window's thread (ahead on the pool, or on a worker for a blueprint an
+// earlier row has changed), each before it is renamed into place: the turn only renames.
+// A flush that fails leaves its blueprint as it was, named in the closing message.
+TEST_F(StockEditAhead, FieldEditsFlushEachNewFileOffTheWindowsThreadBeforeItsRename) {
+  struct FieldCase {
+    const char* what;
+    void (frmAssets::*command)();
+    std::function<void(ui::Script&)> answers;
+  };
+  const std::vector<FieldCase> cases = {
+      {"Change Category", &frmAssets::mnuCategory_Click, [](ui::Script& s) { s.Answer(ui::vbOK).Input("Freight"); }},
+      {"Change Name", &frmAssets::mnuChangeName_Click, [](ui::Script& s) { s.Input("Hopper"); }},
+      {"English Only", &frmAssets::mnuEnglish_Click, [](ui::Script& s) { s.Answer(ui::vbOK); }},
+  };
+  // Each flush of a new blueprint: its name, whether it ran on the window's thread and
+  // how many backups of the blueprint there were then (one per earlier rename).
+  struct Flush {
+    std::string name;
+    bool windowThread;
+    size_t backups;
+  };
+  const std::vector<std::string> names = {"f0.bin", "twice.bin", "f1.bin", "twice.bin", "fails.bin", "f2.bin"};
+  for (const FieldCase& c : cases) {
+    std::vector<std::string> rows;
+    for (const std::string& n : names) {
+      Stock("Veld\\Wagons\\" + n, EditableWagon());
+      rows.push_back(Row(n));
+    }
+    const std::string failing = Bytes("Veld\\Wagons\\fails.bin");
+    frmAssets& w = Open(rows);
+    SelectAll(w);
+    std::mutex lock;
+    std::vector<Flush> flushes;
+    fileops::SetFlushSeamForTests([&](const fs::path& path, bool folder) {
+      if (folder || path.extension() != ".bin") return 0;
+      const bool windowThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+      const size_t backups = Backups("Veld\\Wagons\\" + path.filename().string());
+      const std::lock_guard<std::mutex> held(lock);
+      flushes.push_back({path.filename().string(), windowThread, backups});
+      return path.filename() == "fails.bin" ? EIO : 0;
+    });
+    {
+      ui::Script script;
+      c.answers(script);
+      script.Answer(ui::vbOK, "These 1 file(s) were left as they were");
+      (w.*c.command)();
+      fileops::SetFlushSeamForTests(nullptr);
+      EXPECT_EQ(script.Remaining(), 0u) << c.what;
+      ASSERT_FALSE(script.Shown().empty()) << c.what;
+      const std::string closing = script.Shown().back().text;
+      EXPECT_TRUE(Has(closing, "fails.bin") && Has(closing, "could not be written beside it")) << c.what << closing;
+    }
+    std::map<std::string, size_t> seen;
+    for (const Flush& f : flushes) {
+      EXPECT_FALSE(f.windowThread) << c.what << ": " << f.name;
+      EXPECT_EQ(f.backups, seen[f.name]++) << c.what << ": " << f.name << " flushed after its rename";
+    }
+    EXPECT_EQ(seen, (std::map<std::string, size_t>{
+                        {"f0.bin", 1}, {"f1.bin", 1}, {"f2.bin", 1}, {"fails.bin", 1}, {"twice.bin", 2}}))
+        << c.what;
+    EXPECT_EQ(Bytes("Veld\\Wagons\\fails.bin"), failing) << c.what;
+    EXPECT_EQ(Backups("Veld\\Wagons\\fails.bin"), 0u) << c.what;
+    EXPECT_EQ(Backups("Veld\\Wagons\\twice.bin"), 2u) << c.what;
     NextCase(w);
   }
 }

@@ -3,6 +3,9 @@
 // and crafted archives whose names would write outside the target folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -242,12 +245,29 @@ TEST_P(ArchiveLayer, AReplacedFileIsStagedUnderTheProgramsOwnNameAndLeftoversGo)
   auto a = OpenZip(kRoute);
   const fs::path folder = Out() / "Assets/Kuju";
   TempFolders::WriteFile(folder / "Loco.bin", "old");
-  TempFolders::WriteFile(folder / "Loco.bin.veldane-new-Ab12Cd", std::string(1000, 'k'));  // a killed run's
+  // The file written over keeps its permission bits, owner and group.
+  const bool administrator = ::geteuid() == 0;
+  ::chmod((folder / "Loco.bin").c_str(), 0600);
+  if (administrator) {
+    ASSERT_EQ(::chown((folder / "Loco.bin").c_str(), 4321, 4322), 0);
+  }
+  {
+    fileops::StagedFile left = fileops::StagedFile::Beside(folder / "Loco.bin");  // a killed run's
+    ASSERT_EQ(::write(left.Fd(), "kkkk", 4), 4);
+    left.Keep();
+  }
   fileops::SetRunStartForTests(std::time(nullptr) + 2);  // this run started after it
   const archive::ExtractResult r = a->Extract({2}, OutInternal(), {.replaceExisting = true});
   fileops::SetRunStartForTests(0);
   EXPECT_EQ(r.written, 1);
   EXPECT_EQ(TempFolders::ReadFile(folder / "Loco.bin"), "LOCO");
+  struct stat st {};
+  ASSERT_EQ(::stat((folder / "Loco.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  if (administrator) {
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+  }
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"Loco.bin"});

@@ -118,7 +118,8 @@ TEST(ReplaceFile, ACopyOverAFileOrALinkNeverLosesWhatWasThere) {
 
 // A copy to a name the caller found free is made there as a new file, byte for byte with
 // the source's permissions and time; where something has taken the name since (a file,
-// a link) it is replaced, never written through, and nothing is left beside it.
+// a link) it is replaced, never written through (a file keeping its own permissions),
+// and nothing is left beside it.
 TEST(ReplaceFile, ACopyToANameFoundFreeNeverWritesThroughWhatTookTheName) {
   TempFolders t;
   std::string large(300001, '\0');
@@ -143,10 +144,13 @@ TEST(ReplaceFile, ACopyToANameFoundFreeNeverWritesThroughWhatTookTheName) {
     fs::create_directories(target.parent_path());
     if (c.there == There::File) TempFolders::WriteFile(target, kOld);
     if (c.there == There::Link) fs::create_symlink(victim, target);
+    // A file written over keeps its own permissions; a new file (or one in place of a
+    // link) has the source's.
+    const fs::perms kept = c.there == There::File ? fs::status(target).permissions() : fs::status(source).permissions();
     fileops::CopyReplacing(source, target, true, true);
     EXPECT_FALSE(fs::is_symlink(target)) << label;
     EXPECT_EQ(TempFolders::ReadFile(target), c.bytes) << label;
-    EXPECT_EQ(fs::status(target).permissions(), fs::status(source).permissions()) << label;
+    EXPECT_EQ(fs::status(target).permissions(), kept) << label;
     EXPECT_EQ(fs::last_write_time(target), fs::last_write_time(source)) << label;
     EXPECT_EQ(EntriesIn(target.parent_path()), 1u) << label;
   }

@@ -295,6 +295,8 @@ std::string Archive::PutFile(const Job& job, const std::function<std::string(int
   const int fd = staged.Fd();
   if (fd < 0) return ErrnoText(errno);
   if (replacing) {
+    // A file written over keeps its owner, group and permission bits.
+    if (S_ISREG(existing.st_mode)) fileops::KeepOwnerOf(fd, existing);
     const mode_t umask = ::umask(0);
     ::umask(umask);
     ::fchmod(fd, S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : 0666 & ~umask);
@@ -302,7 +304,7 @@ std::string Archive::PutFile(const Job& job, const std::function<std::string(int
   std::string reason = fill(fd);
   if (reason.empty()) {
     SetModified(fd, *job.entry);
-    if (const int err = replacing ? fileops::SyncBeforePlacing(fd, native, true) : 0; err != 0) reason = ErrnoText(err);
+    if (const int err = replacing ? fileops::SyncBeforePlacing(fd, native) : 0; err != 0) reason = ErrnoText(err);
   }
   if (reason.empty()) {
     // Renamed only while the staged name still holds what was written; the staged file
@@ -324,12 +326,26 @@ std::string Archive::MoveFile(const Job& job, const std::string& staged) {
   struct stat existing {};
   const bool replacing = ::lstat(native.c_str(), &existing) == 0;
   if (std::string refused = RefusedTarget(native, replacing, existing); !refused.empty()) return refused;
-  if (replacing && S_ISREG(existing.st_mode)) ::chmod(staged.c_str(), existing.st_mode & 07777);
+  if (replacing) {
+    // The file written over keeps its owner, group and permission bits, and the new one
+    // is on the disk before it takes the name.
+    const int fd = ::open(staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return ErrnoText(errno);
+    if (S_ISREG(existing.st_mode)) {
+      fileops::KeepOwnerOf(fd, existing);
+      ::fchmod(fd, existing.st_mode & 07777);
+    }
+    const int flushed = fileops::SyncBeforePlacing(fd, native);
+    ::close(fd);
+    if (flushed != 0) return ErrnoText(flushed);
+  }
   // A rename never follows a link in the target's place: it takes that place itself; a
   // new file never replaces what appeared meanwhile.
   const int renamed = replacing ? (::rename(staged.c_str(), native.c_str()) == 0 ? 0 : errno)
                                 : fileops::RenameNoReplace(AT_FDCWD, staged.c_str(), AT_FDCWD, native.c_str());
   if (renamed == 0) {
+    if (replacing) fileops::SyncFolderOf(native, true);
+    else fileops::NoteNewFile(native);
     paths::NoteMade(native, before);
     return {};
   }
