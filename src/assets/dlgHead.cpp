@@ -13,6 +13,7 @@
 #include "foundation/ErrorModule.h"
 #include "platform/Cp1252.h"
 #include "platform/RuntimeError.h"
+#include "platform/WindowExit.h"
 
 dlgHead::dlgHead() : QWidget(nullptr, Qt::Dialog) {
   setObjectName("dlgHead");
@@ -33,7 +34,7 @@ dlgHead::dlgHead() : QWidget(nullptr, Qt::Dialog) {
   QHBoxLayout* buttons = assets::OkCancelRow(this, OKButton, CancelButton);
   grid->addLayout(buttons, 3, 0, 1, 2);
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+  ui::ClosesItsWindow(CancelButton);
   Form_Load();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
+#include "platform/WindowExit.h"
 
 dlgTail::dlgTail() : QWidget(nullptr, Qt::Dialog) {
   setObjectName("dlgTail");
@@ -27,7 +28,7 @@ dlgTail::dlgTail() : QWidget(nullptr, Qt::Dialog) {
   QHBoxLayout* buttons = assets::OkCancelRow(this, OKButton, CancelButton);
   box->addLayout(buttons);
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+  ui::ClosesItsWindow(CancelButton);
   Form_Load();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/WindowExit.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ dlgMissShape::dlgMissShape(Request request)
   Text4->setMinimumWidth(360);
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  ui::ClosesItsWindow(Command3);
   Form_Load();
 }
 

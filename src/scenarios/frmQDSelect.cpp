@@ -21,6 +21,7 @@
 #include "scenarios/QuickDriveBuild.h"
 #include "scenarios/QuickDriveText.h"
 #include "scenarios/ScenarioBrowser.h"
+#include "platform/WindowExit.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ frmQDSelect::frmQDSelect() : QWidget(nullptr, Qt::Dialog) {
 
   connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_Click(); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  ui::ClosesItsWindow(Command2);
   Form_Load();
 }
 

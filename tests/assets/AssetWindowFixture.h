@@ -19,6 +19,7 @@
 
 #include "assets/AssetsShared.h"
 #include "assets/frmAssets.h"
+#include "foundation/frmReport.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
@@ -45,6 +46,7 @@ class AssetWindowTest : public EditorTest {
   // Closes the asset window for good (the fixture's reset forgets its state).
   void TearDown() override {
     if (frmAssets* w = ui::OpenWindow<frmAssets>()) CloseForGood(w);
+    if (frmReport::IsLoaded()) CloseForGood(frmReport::Instance());  // the commands' reports
     Settle();
   }
 

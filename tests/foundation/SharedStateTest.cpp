@@ -92,7 +92,7 @@ TEST(SharedState, TheResetBringsEveryListedValueBackToItsStartValue) {
 TEST(SharedState, EachGroupIsOneList) {
   std::vector<std::string> names;
   for (const shared::List* list : shared::List::All()) names.emplace_back(list->Name());
-  for (const char* expected : {"LanguageValues", "SettingsValues", "ListValues", "PrintValues"})
+  for (const char* expected : {"LanguageValues", "SettingsValues", "ListValues", "AssetsValues"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   bool found = false;
   for (const shared::List::Entry& e : SettingsValues().Entries()) found |= std::string(e.name) == "SimulatorPath";

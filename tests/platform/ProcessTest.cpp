@@ -241,7 +241,7 @@ TEST(Process, CancelEndsABatchRunDuringItsCopy) {
     int asked = 0;
     // Asked before the line and then every few files: the second time the caller cancels.
     const process::RunResult r = process::Run(
-        "copy.bat", {.letEventsRun = false, .cancelled = [&] { return cancel && ++asked > 1; }});
+        "copy.bat", {.workingFolder = t.Program(), .letEventsRun = false, .cancelled = [&] { return cancel && ++asked > 1; }});
     EXPECT_TRUE(r.started) << cancel;
     EXPECT_EQ(r.cancelled, cancel) << cancel;
     int copied = 0;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/frmReport.h"
 #include "foundation/SharedState.h"
 #include "foundation/UltraBox.h"
 #include "platform/Cp1252.h"
@@ -77,6 +78,7 @@ class ScenarioBrowserWindow : public EditorTest {
     }
     if (frmShowRoutes* w = ui::OpenWindow<frmShowRoutes>()) CloseForGood(w);
     if (frmListRS::IsLoaded()) CloseForGood(frmListRS::Instance());
+    if (frmReport::IsLoaded()) CloseForGood(frmReport::Instance());
     Settle();
   }
 

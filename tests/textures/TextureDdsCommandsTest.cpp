@@ -14,6 +14,7 @@
 #include "textures/TextureDds.h"
 #include "textures/TexturesFixture.h"
 #include "textures/frmThumbnail.h"
+#include "support/WindowHelpers.h"
 
 namespace fs = std::filesystem;
 
@@ -246,6 +247,10 @@ class ThumbnailTest : public TextureDdsCommandsTest {
     fs::copy(fs::path(VELDANE_PROGRAM_DIR) / "Templates", Program() / "Templates",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     PreLoad(Assets() / "Kuju" / "RailSimulator" / "PreLoad");
+  }
+  void TearDown() override {
+    if (frmThumbnail* w = ui::OpenWindow<frmThumbnail>()) CloseForGood(w);
+    TextureDdsCommandsTest::TearDown();
   }
   void PreLoad(const fs::path& folder) {
     fs::create_directories(folder);

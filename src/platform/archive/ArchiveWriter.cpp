@@ -192,7 +192,7 @@ struct ArchiveFile {
   }
   zip_int64_t Commit() {
     const bool replacing = ::access(path.c_str(), F_OK) == 0;
-    if (const int err = replacing ? fileops::SyncBeforePlacing(out.Fd(), path, false) : 0; err != 0)
+    if (const int err = replacing ? fileops::SyncBeforePlacing(out.Fd(), path) : 0; err != 0)
       return Fail(ZIP_ER_WRITE, err);
     if (const int err = out.RenameTo(path); err != 0) return Fail(ZIP_ER_RENAME, err);
     if (replacing) fileops::SyncFolderOf(path, false);
