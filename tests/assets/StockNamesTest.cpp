@@ -19,6 +19,7 @@
 #include "foundation/frmReport.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "support/ValuesRead.h"
 #include "support/ScriptNames.h"
 #include "support/ShownText.h"
 #include "support/WindowHelpers.h"
@@ -60,17 +61,6 @@ std::string Row(const std::string& provider, const std::string& product, const s
          cp1252::FromUtf8(name) + "\tYes\tx\t" + cls + "\t1";
 }
 
-// Every value of `tag` in `xml`, as a person reads it (UTF-8).
-std::vector<std::string> ValuesRead(const std::string& xml, const std::string& tag) {
-  std::vector<std::string> values;
-  int32_t position = 1;
-  while (position > 0) {
-    std::string value;
-    elementtext::ReadShown(xml, position, tag, value, [](const RuntimeError&) {});
-    if (position > 0) values.push_back(cp1252::ToUtf8Text(value));
-  }
-  return values;
-}
 
 class StockNames : public AssetWindowTest {
  protected:

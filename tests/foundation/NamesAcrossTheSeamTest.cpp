@@ -27,6 +27,7 @@
 #include "scenarios/FindLoco.h"
 #include "scenarios/QuickDriveCheck.h"
 #include "scenarios/QuickDriveEdit.h"
+#include "support/ValuesRead.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
@@ -100,17 +101,6 @@ std::string ThroughTheConverter(const std::string& xml) {
   return back;
 }
 
-// Each value of `tag`, read through the seam, as UTF-8.
-std::vector<std::string> Read(const std::string& xml, const std::string& tag) {
-  std::vector<std::string> values;
-  int32_t position = 1;
-  while (position > 0) {
-    std::string value;
-    elementtext::ReadShown(xml, position, tag, value, [](const RuntimeError&) {});
-    if (position > 0) values.push_back(cp1252::ToUtf8Text(value));
-  }
-  return values;
-}
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -267,7 +257,7 @@ TEST(NamesAcrossTheSeam, WritersWriteWhatTheConverterReadsBack) {
       c.write(xml, name);
       const std::string back = ThroughTheConverter(xml);
       ASSERT_FALSE(back.empty()) << c.command << " wrote what the converter refuses:\n" << xml;
-      const std::vector<std::string> values = Read(back, c.tag);
+      const std::vector<std::string> values = ValuesRead(back, c.tag);
       ASSERT_FALSE(values.empty()) << c.command;
       EXPECT_EQ(values.front(), utf8 + c.suffix) << c.command;
     }
