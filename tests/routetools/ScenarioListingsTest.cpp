@@ -212,11 +212,13 @@ TEST_F(ScenarioListings, DuringAPrintListOnlyExitTakesTheUsersClicks) {
   int typesClicks = 0;
   QObject::connect(w->Controls().Command[26], &QPushButton::clicked, [&] { ++typesClicks; });
   bool waitCursor = false;
-  QTimer::singleShot(0, w, [&] {
+  // The clicks land as the walk takes up its first route, before any route is read
+  // (so no message about route B's missing Scenarios folder).
+  w->Logic().RouteStarted = [&](long) {
     waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
     ::Click(w->Controls().Command[26]);    // held: no second command
     ::Click(w->Controls().CancelButton);   // Exit goes through
-  });
+  };
   w->Logic().Command12_Click();
   EXPECT_TRUE(waitCursor);
   EXPECT_EQ(typesClicks, 0);
