@@ -35,8 +35,8 @@ class fEZPrint : public QWidget {
   struct Request {
     int source = 0;        // a Source: the grid registered for it, or kText
     int orientation = 0;   // kText: 1 landscape, else portrait (a grid has its own)
-    std::string heading;   // the provider grid's footer
-    std::string text;      // kText
+    std::string heading{};  // the provider grid's footer
+    std::string text{};     // kText
   };
 
   // The single instance; the first call creates (loads) it.

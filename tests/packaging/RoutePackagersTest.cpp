@@ -269,7 +269,7 @@ TEST_F(RoutePackagers, NothingOutsideTheSimulatorFolderIsReadThroughAFolderOrFil
             (std::set<std::string>{"Prov/Inner/Bell.Dav", "Terra/TerraProd/Environment/Sky/Sky.bin"}));
   for (const auto& e : fs::recursive_directory_iterator(Package())) {
     EXPECT_FALSE(e.is_symlink()) << e.path();
-    if (e.is_regular_file()) EXPECT_EQ(TempFolders::ReadFile(e.path()).find("outside"), std::string::npos) << e.path();
+    if (e.is_regular_file()) { EXPECT_EQ(TempFolders::ReadFile(e.path()).find("outside"), std::string::npos) << e.path(); }
   }
   std::string links, leftOut;
   for (const ui::ShownPrompt& shown : script.Shown()) {

@@ -373,7 +373,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
         [&] {
           fromMenu("mnuDelRoute");
           frmDelRoute* w = ui::OpenWindow<frmDelRoute>();
-          if (w) EXPECT_EQ(w->Logic().RouteRowCount(), kRoutes) << "a row a route folder";
+          if (w) { EXPECT_EQ(w->Logic().RouteRowCount(), kRoutes) << "a row a route folder"; }
           return static_cast<QWidget*>(w);
         },
         [&, button, routeStarted](QWidget& q) {

@@ -261,7 +261,7 @@ TEST(SerzLayout, AnEditedSaveWithDefinitionsGivenAgainStaysValid) {
     SCOPED_TRACE(c.what);
     std::string edited;
     ASSERT_NO_THROW(edited = serz::EncodeChecked(c.xml, kept));
-    if (!c.bin.empty()) EXPECT_EQ(edited, c.bin);
+    if (!c.bin.empty()) { EXPECT_EQ(edited, c.bin); }
     EXPECT_EQ(serz::Encode(c.xml, kept), edited);
     EXPECT_EQ(serz::Decode(edited), serz::Decode(serz::Encode(c.xml)));
   }

@@ -244,8 +244,9 @@ TEST_F(ReadOnlyTargets, ACommandWritingManyFilesLeavesOneMarkedReadOnlyAndNamesI
     EXPECT_TRUE(Has(closing, c.closing)) << closing;
     const size_t named = closing.find(paths::DisplayText(Internal(locked)));
     EXPECT_NE(named, std::string::npos) << closing;
-    if (named != std::string::npos)
+    if (named != std::string::npos) {
       EXPECT_NE(closing.find("It is marked read-only.", named), std::string::npos) << closing;
+    }
     EXPECT_FALSE(Has(closing, "read-only..")) << closing;
     for (const std::string& text : shown) EXPECT_FALSE(Has(text, c.success)) << text;
 
@@ -257,7 +258,8 @@ TEST_F(ReadOnlyTargets, ACommandWritingManyFilesLeavesOneMarkedReadOnlyAndNamesI
       EXPECT_FALSE(name != locked.filename().string() && name.rfind(locked.filename().string(), 0) == 0)
           << name << " beside the read-only file";
     }
-    for (size_t i = 0; i < files.size(); ++i)
-      if (i != 1) EXPECT_NE(TempFolders::ReadFile(files[i]), before[i]) << files[i];
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (i != 1) { EXPECT_NE(TempFolders::ReadFile(files[i]), before[i]) << files[i]; }
+    }
   }
 }

@@ -65,7 +65,7 @@ TEST_F(RefusalMessages, ARefusedFileIsToldNamingTheFileAndTheReasonAndNotLogged)
     fs::path file;         // the file the command was to write or read
     fs::path lockedFolder; // made read-only while the command runs; empty: none
     const char* reason;
-    fs::path chosen;       // the file the command's file dialog is answered with; empty: none
+    fs::path chosen{};     // the file the command's file dialog is answered with; empty: none
     std::function<void()> run;  // opens the window as the user does and runs the command
   } cases[] = {
       {.command = "Archive browser: Save Grid",
