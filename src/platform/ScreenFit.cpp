@@ -1,6 +1,7 @@
 #include "platform/ScreenFit.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QMargins>
 #include <QObject>
@@ -161,6 +162,19 @@ void FitToArea(QWidget* window, const QRect& available) {
 
 namespace {
 
+// A dialog of a window (a message box, a question) that nobody placed is shown over the
+// middle of that window, as a window manager places a dialog: fitted where it stood
+// before its first show, it would open in the screen's corner.
+void CentreOverOwner(QWidget* widget) {
+  const auto* dialog = qobject_cast<QDialog*>(widget);
+  if (!dialog || !dialog->parentWidget() || dialog->testAttribute(Qt::WA_Moved)) return;
+  const QWidget* owner = dialog->parentWidget()->window();
+  if (!owner->isVisible()) return;
+  const QSize size = widget->size().expandedTo(widget->sizeHint());
+  const QPoint centre = owner->frameGeometry().center();
+  widget->move(centre - QPoint(size.width() / 2, size.height() / 2));
+}
+
 class ScreenFitter : public QObject {
  public:
   using QObject::QObject;
@@ -172,6 +186,7 @@ class ScreenFitter : public QObject {
       // Each window once, at its first show: a size the user gives it later stays.
       if (widget && widget->isWindow() && !widget->property("veldaneFitted").toBool()) {
         widget->setProperty("veldaneFitted", true);
+        CentreOverOwner(widget);
         FitToScreen(widget);
         new FrameOnScreen(widget);
         if (StandIn()) StandIn()(widget);

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QCoreApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "platform/ScreenFit.h"
@@ -175,4 +177,25 @@ TEST(ScreenFit, AFrameThatComesToLieAboveTheScreenIsMovedDownOntoIt) {
   EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(0, 0));
   ui::FitWindowsToScreen(false);
   ui::SetFittingArea(QRect());
+}
+
+// A message box of a window, placed by nobody, opens over the middle of that window; fitted
+// where it stood before its first show it opened in the screen's corner. A dialog the
+// program placed keeps its place.
+TEST(ScreenFit, AnOwnedBoxNobodyPlacedOpensOverTheMiddleOfItsWindow) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  ui::FitWindowsToScreen();
+  QWidget owner;
+  owner.setGeometry(available.left() + 100, available.top() + 80, 600, 400);
+  owner.show();
+  QMessageBox box(QMessageBox::Question, "Veldane", "Do you really wish to exit?", QMessageBox::Yes, &owner);
+  box.show();
+  const QPoint middle = owner.frameGeometry().center();
+  EXPECT_LE(std::abs(box.frameGeometry().center().x() - middle.x()), box.width() / 2) << box.frameGeometry().x();
+  EXPECT_LE(std::abs(box.frameGeometry().center().y() - middle.y()), box.height() / 2) << box.frameGeometry().y();
+  QMessageBox placed(QMessageBox::Information, "Veldane", "Placed", QMessageBox::Ok, &owner);
+  placed.move(available.left() + 20, available.top() + 30);
+  placed.show();
+  EXPECT_EQ(placed.pos(), QPoint(available.left() + 20, available.top() + 30));
+  ui::FitWindowsToScreen(false);
 }
