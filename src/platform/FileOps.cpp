@@ -735,12 +735,13 @@ FileStamp StampOf(const std::string& path) {
 }
 
 bool OpensAsFile(const std::filesystem::path& native) {
-  std::FILE* f = std::fopen(native.c_str(), "rb");
-  if (!f) return false;
+  // A pipe or device named like a file is not waited on.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
   struct stat st {};
-  const bool regular = ::fstat(::fileno(f), &st) == 0 && !S_ISDIR(st.st_mode);
-  std::fclose(f);
-  return regular;
+  const bool file = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  ::close(fd);
+  return file;
 }
 
 bool FolderWritable(const std::filesystem::path& native) {

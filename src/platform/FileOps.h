@@ -76,7 +76,8 @@ struct FileStamp {
 };
 FileStamp StampOf(const std::string& path);
 
-// Whether the file can be opened for reading and is no folder (a link is followed).
+// Whether the file can be opened for reading and is no folder (a link is followed; a
+// pipe or device named like a file is not waited on).
 bool OpensAsFile(const std::filesystem::path& native);
 // Whether the folder exists and this user may create files in it (nothing is written).
 bool FolderWritable(const std::filesystem::path& native);

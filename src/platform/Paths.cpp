@@ -20,6 +20,7 @@
 
 #include "platform/CommandLookups.h"
 #include "platform/Cp1252.h"
+#include "platform/FileOps.h"
 #include "platform/FolderEntries.h"
 #include "platform/FolderNames.h"
 #include "platform/InternalPath.h"
@@ -72,6 +73,15 @@ struct Learnt {
   std::unordered_map<std::string, bool> exists;          // native path → there (not followed)
   std::unordered_map<std::string, bool> files;           // internal path → IsReadableFile's answer
   std::unordered_set<std::string> currentFolders;        // native folders whose cached listing is theirs
+
+  // Every answer forgotten, and none being found now kept (the caller holds `lock`).
+  void ForgetAll() {
+    ++generation;
+    natives.clear();
+    exists.clear();
+    files.clear();
+    currentFolders.clear();
+  }
 };
 std::atomic<int> scopesAlive{0};
 Learnt& Learned() {
@@ -105,14 +115,8 @@ void Unlearn(const std::string* madeInFolder) {
   if (!Learning()) return;
   Learnt& l = Learned();
   const std::unique_lock<std::shared_mutex> guard(l.lock);
+  if (!madeInFolder) return l.ForgetAll();
   ++l.generation;
-  if (!madeInFolder) {
-    l.natives.clear();
-    l.exists.clear();
-    l.files.clear();
-    l.currentFolders.clear();
-    return;
-  }
   std::erase_if(l.natives, [](const auto& kv) { return !kv.second.whole; });
   std::erase_if(l.exists, [](const auto& kv) { return !kv.second; });
   std::erase_if(l.files, [](const auto& kv) { return !kv.second; });
@@ -542,7 +546,7 @@ std::optional<FolderStamp> CachedStampOfFolder(const fs::path& folder) {
 void NoteMade(const fs::path& native, FolderStamp before) {
   const std::string folder = FolderOfNative(native);
   Unlearn(&folder);
-  Note(FolderOfNative(native), before, {{NameOfNative(native), true}});
+  Note(folder, before, {{NameOfNative(native), true}});
 }
 void NoteRemoved(const fs::path& native, FolderStamp before) {
   Unlearn(nullptr);
@@ -723,25 +727,14 @@ CommandLookups::CommandLookups() { scopesAlive.fetch_add(1, std::memory_order_ac
 CommandLookups::~CommandLookups() {
   Learnt& l = Learned();
   const std::unique_lock<std::shared_mutex> guard(l.lock);
-  if (scopesAlive.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  ++l.generation;
-  l.natives.clear();
-  l.exists.clear();
-  l.files.clear();
-  l.currentFolders.clear();
+  if (scopesAlive.fetch_sub(1, std::memory_order_acq_rel) == 1) l.ForgetAll();
 }
 
 namespace {
-// Whether the native path opens for reading and is no folder; a pipe or device named
-// like a file is not waited on.
+// Whether the native path opens for reading and is no folder: one question asked.
 bool OpensForReading(const fs::path& native) {
   ++questionsAsked;
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat st {};
-  const bool file = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-  ::close(fd);
-  return file;
+  return fileops::OpensAsFile(native);
 }
 }  // namespace
 
