@@ -15,7 +15,7 @@
 //   names one (an identifier holding "name", unless it says it is already in the file's
 //   form: encoded…, stored…), directly or through a variable so made just before. Such a
 //   value goes through TypedTextForXml, or through the writers that do it
-//   (elementtext::ReplaceWithText, assets::PutName, assets::PutNameOffThread).
+//   (assets::PutName, assets::PutNameOffThread).
 // The rule reads code only: a comment that names the seam makes nothing pass, and a
 // slice or write in a comment is no finding.
 #include <gtest/gtest.h>
@@ -217,7 +217,7 @@ TEST(SourceRules, XmlValuesCrossOnlyThroughTheSeam) {
       << "cut the value through elementtext::ShownSlice (kept or shown) or StoredSlice (the file's form):\n"
       << slices.str();
   EXPECT_EQ(writes.str(), "") << "write a name of the program's text through TypedTextForXml or "
-                                 "elementtext::ReplaceWithText:\n"
+                                 "assets::PutName:\n"
                               << writes.str();
 }
 
