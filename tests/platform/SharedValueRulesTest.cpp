@@ -119,13 +119,6 @@ void ForEachCodeLine(const fs::path& root, Visit visit) {
   }
 }
 
-// Each finding on a line of its own, for a failure's message.
-std::string Listed(const std::vector<std::string>& found) {
-  std::string list;
-  for (const std::string& f : found) list += f + "\n";
-  return list;
-}
-
 // A source tree made for one test, in a folder of its own that goes with it whatever the
 // test asserted: each file (its path below the root, its text) written, folders made.
 class SourceTree {
@@ -351,14 +344,14 @@ TEST(SourceRules, UnusedSharedValuesAreFoundInASmallTree) {
 }
 
 TEST(SourceRules, SharedValuesAreReadAndWrittenByTheProgram) {
-  const std::string list = Listed(UnusedSharedValues(VELDANE_SOURCE_DIR));
+  const std::string list = sourcecode::Listed(UnusedSharedValues(VELDANE_SOURCE_DIR));
   EXPECT_TRUE(list.empty()) << "a shared value nothing in the program reads is state for no one, and one it never "
                                "writes a constant: remove it, and let a test assert what the user sees instead:\n"
                             << list;
 }
 
 TEST(SourceRules, SharedValuesCarrySomethingBetweenFunctions) {
-  const std::string list = Listed(ScratchSharedValues(VELDANE_SOURCE_DIR));
+  const std::string list = sourcecode::Listed(ScratchSharedValues(VELDANE_SOURCE_DIR));
   EXPECT_TRUE(list.empty()) << "a shared value that every function reading it writes first carries nothing: make it "
                                "a local, or hand it on as a return value or a request field:\n"
                             << list;
@@ -495,10 +488,10 @@ TEST(SourceRules, SharedValuesServeMoreThanOneSubsystemOrWindow) {
   const std::vector<std::string> found = OneSubsystemValues(VELDANE_SOURCE_DIR);
   EXPECT_TRUE(found.empty()) << "move each value one subsystem alone uses to that subsystem's list "
                                 "(<folder>/<Name>Shared.h), and delete one used by none:\n"
-                             << Listed(found);
+                             << sourcecode::Listed(found);
   std::set<std::string> outliving;
   for (const OutlivesItsWindow& o : kOutliveTheirWindow) outliving.insert(o.name);
-  const std::string list = Listed(SingleReaderValues(VELDANE_SOURCE_DIR, outliving));
+  const std::string list = sourcecode::Listed(SingleReaderValues(VELDANE_SOURCE_DIR, outliving));
   EXPECT_TRUE(list.empty()) << "a shared value one window alone reads is that window's: make it a member of the "
                                "window, a request field of the dialog that reads it or a result field of the one "
                                "that answers it; what must outlive the window goes in kOutliveTheirWindow, saying "

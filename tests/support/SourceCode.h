@@ -6,6 +6,7 @@
 // they were: a position in the code is the same position in the line.
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace sourcecode {
 
@@ -84,5 +85,12 @@ class Reader {
   bool inBlock_ = false;
   std::string rawEnd_;  // the end of the raw string being read: )delimiter"
 };
+
+// Each finding of a rule on a line of its own, for a failure's message.
+inline std::string Listed(const std::vector<std::string>& found) {
+  std::string list;
+  for (const std::string& f : found) list += f + "\n";
+  return list;
+}
 
 }  // namespace sourcecode
