@@ -32,11 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsSource(const fs::path& p) {
-  const std::string ext = p.extension().string();
-  return ext == ".cpp" || ext == ".h";
-}
-
 // Whether `p` declares shared values: foundation/SharedState.h or a folder's <Name>Shared.h.
 bool DeclaresSharedValues(const fs::path& p) {
   const std::string name = p.filename().string();
@@ -110,7 +105,7 @@ struct SharedValueUses {
 template <typename Visit>
 void ForEachCodeLine(const fs::path& root, Visit visit) {
   for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
-    if (!entry.is_regular_file() || !IsSource(entry.path()) || DeclaresSharedValues(entry.path())) continue;
+    if (!entry.is_regular_file() || !sourcecode::IsSource(entry.path()) || DeclaresSharedValues(entry.path())) continue;
     const std::string relative = fs::relative(entry.path(), root).generic_string();
     std::ifstream in(entry.path());
     sourcecode::Reader reader;

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "support/SourceCode.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -202,8 +204,7 @@ TEST(SourceRules, XmlValuesCrossOnlyThroughTheSeam) {
   std::ostringstream slices, writes;
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
-    const std::string ext = entry.path().extension().string();
-    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    if (!entry.is_regular_file() || !sourcecode::IsSource(entry.path())) continue;
     const std::string relative = fs::relative(entry.path(), root).generic_string();
     if (InTheSeamOrBelow(relative)) continue;
     std::ifstream in(entry.path(), std::ios::binary);

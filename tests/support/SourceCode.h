@@ -5,6 +5,7 @@
 // a brace or a "//" in a comment or a text is not taken for code. Columns stay where
 // they were: a position in the code is the same position in the line.
 #include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,12 @@ class Reader {
   bool inBlock_ = false;
   std::string rawEnd_;  // the end of the raw string being read: )delimiter"
 };
+
+// Whether `p` is a C++ source or header the rules read.
+inline bool IsSource(const std::filesystem::path& p) {
+  const std::string ext = p.extension().string();
+  return ext == ".cpp" || ext == ".h";
+}
 
 // Each finding of a rule on a line of its own, for a failure's message.
 inline std::string Listed(const std::vector<std::string>& found) {
