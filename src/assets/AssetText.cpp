@@ -4,6 +4,7 @@
 #include "foundation/ErrorModule.h"
 #include "foundation/RandomId.h"
 #include "foundation/SharedState.h"
+#include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
@@ -69,16 +70,11 @@ void PutDetailOffThread(std::string& xml, int32_t& position, const std::string& 
 
 void PutNameOffThread(std::string& xml, int32_t& position, const std::string& tag, const std::string& name,
                       const elementtext::FailureSink& report) {
-  elementtext::ReplaceWithText(xml, position, tag, name, report);
+  PutDetailOffThread(xml, position, tag, TypedTextForXml(name), report);
 }
 
 void PutName(std::string& xml, int32_t& position, const std::string& tag, const std::string& name) {
-  if (failuresTo) {
-    elementtext::ReplaceWithText(xml, position, tag, name, failuresTo->write);
-    return;
-  }
-  const ProcedureScope procedure("PutDetail");
-  elementtext::ReplaceWithText(xml, position, tag, name, Report);
+  PutDetail(xml, position, tag, TypedTextForXml(name));
 }
 
 void RandomID(std::string& identifier) { identifier = NewRandomIdentifier(RandomIdForm::NineDigits); }

@@ -41,7 +41,7 @@ void PutDetailOffThread(std::string& xml, int32_t& position, const std::string& 
                         const elementtext::FailureSink& report);
 
 // The same with a name of the program's own (a grid's cell, a typed name, a name made
-// from them), written in the file's form (elementtext::ReplaceWithText).
+// from them), written in the file's form (TypedTextForXml).
 void PutNameOffThread(std::string& xml, int32_t& position, const std::string& tag, const std::string& name,
                       const elementtext::FailureSink& report);
 // PutDetail with such a name.

@@ -133,9 +133,4 @@ void ReadShown(const std::string& xml, int32_t& position, const std::string& tag
   if (position > 0) value = XmlTextShown(stored);
 }
 
-void ReplaceWithText(std::string& xml, int32_t& position, const std::string& tag, const std::string& text,
-                     const FailureSink& report, bool missingIsFailure) {
-  ReplaceValue(xml, position, tag, TypedTextForXml(text), report, missingIsFailure);
-}
-
 }  // namespace elementtext

@@ -69,11 +69,4 @@ std::string StoredSlice(std::string_view xml, size_t start, size_t length = std:
 void ReadShown(const std::string& xml, int32_t& position, const std::string& tag, std::string& value,
                const FailureSink& report);
 
-// ReplaceValue with a text of the program's own (a name from a grid, a typed name, a
-// name made from them): written in the file's form (TypedTextForXml), so a name holding
-// "&", "<", an apostrophe or a letter outside ASCII leaves the file well-formed UTF-8 that
-// reads back to the same name.
-void ReplaceWithText(std::string& xml, int32_t& position, const std::string& tag, const std::string& text,
-                     const FailureSink& report, bool missingIsFailure = true);
-
 }  // namespace elementtext

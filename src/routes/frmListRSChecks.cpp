@@ -63,15 +63,13 @@ void ShowTileProgress(ListProgressPanel& progress, QLabel& label2, size_t i, siz
 // the window shows each folder's progress as the job reports it. A failed tile (one that
 // could not be read, converted back or replaced) ends the run, and so does the panel's
 // Cancel (or a close of the window), after the tile being edited; the run's message
-// names the failed tile and why. `edited` runs on the window's thread for each tile
-// whose text `edit` was given. True when every tile was handled.
+// names the failed tile and why. True when every tile was handled.
 bool RunTileEdits(frmListRS& w, const std::vector<std::string>& folders, const std::string& work,
-                  const std::function<int(std::string&)>& edit, const std::function<void()>& edited) {
+                  const std::function<int(std::string&)>& edit) {
   struct Tile {
     std::size_t index = 0, count = 0;  // count without a tile: a folder of `count` tiles begins
     std::string tile{};
     tileedit::TileResult result = tileedit::TileResult::Unchanged;
-    bool edited = false;
     std::string problem{};
   };
   ui::BusyScope& busy = *ui::BusyScope::Current();
@@ -110,13 +108,7 @@ bool RunTileEdits(frmListRS& w, const std::vector<std::string>& folders, const s
           for (std::size_t i = 0; i < tiles.size(); ++i) {
             if (cancelledBefore || out.Stopped()) return false;
             Tile t{i, tiles.size(), tiles[i]};
-            t.result = tileedit::EditTile(
-                tiles[i], work, ++workIndex,
-                [&](std::string& xml) {
-                  t.edited = true;
-                  return edit(xml);
-                },
-                &t.problem, steps);
+            t.result = tileedit::EditTile(tiles[i], work, ++workIndex, edit, &t.problem, steps);
             // A step the stop kept from running left the tile as it was.
             if (t.result == tileedit::TileResult::Failed && out.Stopped()) return false;
             const bool ends = t.result == tileedit::TileResult::Failed;
@@ -134,7 +126,6 @@ bool RunTileEdits(frmListRS& w, const std::vector<std::string>& folders, const s
             w.el->show();
             continue;
           }
-          if (t.edited && edited) edited();
           // The progress before the next tile.
           if (t.index + 1 < t.count) ShowTileProgress(*w.el, *w.Label2, t.index + 1, t.count);
           if (t.result == tileedit::TileResult::Failed) failed = std::move(t);
@@ -483,8 +474,7 @@ void RouteListChecks::Command6_Click() {
       const std::string scenery = (paths::InternalPath(route->path) / "Scenarios" / scenario / "Scenery").Text();
       if (FolderThere(scenery)) folders.push_back(scenery);
     }
-    if (!RunTileEdits(w_, folders, work, [&](std::string& xml) { return tileedit::Substitute(xml, item, substitute); },
-                      {}))
+    if (!RunTileEdits(w_, folders, work, [&](std::string& xml) { return tileedit::Substitute(xml, item, substitute); }))
       return;
     w_.unsetCursor();
     Message(kChangesMade, ui::vbInformation);
@@ -526,7 +516,7 @@ void RouteListChecks::RemoveItems(bool scenery) {
         changed += scenery ? tileedit::RemoveEntities(xml, item) : tileedit::EmptyReferences(xml, item);
       return changed;
     };
-    if (!RunTileEdits(w_, {folder}, work, edit, {})) return;
+    if (!RunTileEdits(w_, {folder}, work, edit)) return;
     w_.unsetCursor();
     Message(kChangesMade, ui::vbInformation);
   });

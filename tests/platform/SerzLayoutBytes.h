@@ -132,6 +132,15 @@ inline void PatternClass(Records& r, std::string_view name, std::string_view sta
   r.Str("FromState", "start").Close(name);
 }
 
+// A save game's frame: a control record before the root, the root opening with
+// `rootCount` and a control record before its first child, then what `children` writes.
+inline std::string SaveGameLike(std::uint32_t rootCount, const std::function<void(Records&)>& children) {
+  Records r;
+  r.Control(56).Open("Scenario_1", rootCount).Control(4);
+  children(r);
+  return r.Close("Scenario_1").Binary();
+}
+
 struct Layout {
   const char* what;
   std::string bin;
@@ -140,16 +149,10 @@ struct Layout {
 // Save-game-like files that give definitions again while a slot holds them, each with
 // the rest of a save's layout around it.
 inline std::vector<Layout> SaveGameLayouts() {
-  const auto save = [](std::uint32_t rootCount, const std::function<void(Records&)>& children) {
-    Records r;
-    r.Control(56).Open("Scenario_1", rootCount).Control(4);
-    children(r);
-    return r.Close("Scenario_1").Binary();
-  };
   std::vector<Layout> layouts;
   layouts.push_back({"the smallest: a value given again in a second element", StateGivenAgain()});
   layouts.push_back({"an initial save: three pattern classes, each giving State and FromState again",
-                     save(0, [](Records& r) {
+                     SaveGameLike(0, [](Records& r) {
                        PatternClass(r, "DoubleSlip", "slippingState", false);
                        PatternClass(r, "DoubleSlip", "slippingState", true);
                        PatternClass(r, "SingleSlip", "left", true);
@@ -177,7 +180,8 @@ inline std::vector<Layout> SaveGameLayouts() {
                                                                                       .Int("Tail", 2)
                                                                                       .Close("R")
                                                                                       .Binary()});
-  layouts.push_back({"definitions given again past 255 definitions, the cache gone round", save(0, [](Records& r) {
+  layouts.push_back({"definitions given again past 255 definitions, the cache gone round",
+                     SaveGameLike(0, [](Records& r) {
                        for (int i = 0; i < 150; ++i) r.Int("Value" + std::to_string(i), i);
                        for (int i = 0; i < 3; ++i) PatternClass(r, "Class" + std::to_string(i), "s", i > 0);
                        for (int i = 150; i < 300; ++i) r.Int("Value" + std::to_string(i), i);

@@ -231,12 +231,11 @@ TEST(SerzLayout, DefinitionsGivenAgainComeBackWhereTheyStood) {
 // among its element's children.
 TEST(SerzLayout, AnEditedSaveWithDefinitionsGivenAgainStaysValid) {
   const auto file = [](std::string_view second, bool added) {
-    layoutbytes::Records r;
-    r.Control(56).Open("Scenario_1", added ? 3 : 0).Control(4);
-    layoutbytes::PatternClass(r, "DoubleSlip", "slippingState", false);
-    if (added) r.Int("Added", 3);
-    layoutbytes::PatternClass(r, "SingleSlip", second, true);
-    return r.Close("Scenario_1").Binary();
+    return layoutbytes::SaveGameLike(added ? 3 : 0, [&](layoutbytes::Records& r) {
+      layoutbytes::PatternClass(r, "DoubleSlip", "slippingState", false);
+      if (added) r.Int("Added", 3);
+      layoutbytes::PatternClass(r, "SingleSlip", second, true);
+    });
   };
   const std::string bin = file("left", false);
   serz::Kept kept;

@@ -14,10 +14,10 @@
 // is called (Name(…) is a function of that name) nor where it is a member (after ".",
 // "->" or "Class::").
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <regex>
 #include <set>
@@ -26,15 +26,11 @@
 #include <vector>
 
 #include "support/SourceCode.h"
+#include "support/TempFolders.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool IsSource(const fs::path& p) {
-  const std::string ext = p.extension().string();
-  return ext == ".cpp" || ext == ".h";
-}
 
 // Whether `p` declares shared values: foundation/SharedState.h or a folder's <Name>Shared.h.
 bool DeclaresSharedValues(const fs::path& p) {
@@ -109,7 +105,7 @@ struct SharedValueUses {
 template <typename Visit>
 void ForEachCodeLine(const fs::path& root, Visit visit) {
   for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
-    if (!entry.is_regular_file() || !IsSource(entry.path()) || DeclaresSharedValues(entry.path())) continue;
+    if (!entry.is_regular_file() || !sourcecode::IsSource(entry.path()) || DeclaresSharedValues(entry.path())) continue;
     const std::string relative = fs::relative(entry.path(), root).generic_string();
     std::ifstream in(entry.path());
     sourcecode::Reader reader;
@@ -117,6 +113,19 @@ void ForEachCodeLine(const fs::path& root, Visit visit) {
     for (int n = 1; std::getline(in, line); ++n) visit(entry.path(), relative, n, reader.Next(line).code);
   }
 }
+
+// A source tree made for one test, in a folder of its own that goes with it whatever the
+// test asserted: each file (its path below the root, its text) written, folders made.
+class SourceTree {
+ public:
+  explicit SourceTree(std::initializer_list<std::pair<std::string, std::string>> files) {
+    for (const auto& [path, text] : files) TempFolders::WriteFile(folders_.Root() / path, text);
+  }
+  const fs::path& Root() const { return folders_.Root(); }
+
+ private:
+  TempFolders folders_;
+};
 
 // The subsystem (folder of src/) of a source file named relative to the repository.
 std::string SubsystemOf(const std::string& relative) {
@@ -163,20 +172,18 @@ std::vector<std::string> OneSubsystemValues(const fs::path& root) {
 // (however many of its files) or by none, or named by another folder only in a
 // comment, is found.
 TEST(SourceRules, OneSubsystemValuesAreFoundInASmallTree) {
-  const fs::path root = fs::temp_directory_path() / ("shared-rules-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  for (const char* folder : {"src/foundation", "src/a", "src/b"}) fs::create_directories(root / folder);
-  std::ofstream(root / "src/foundation/SharedState.h")
-      << "VELDANE_SHARED_LIST(L)\nVELDANE_SHARED(L, std::string, Both);\n"
-         "VELDANE_SHARED(L, int16_t, OnlyA, 1);\nVELDANE_SHARED(L, std::array<bool, 2>, Nobody);\n"
-         "VELDANE_SHARED(L, std::string, CommentedInB);\n";
-  std::ofstream(root / "src/foundation/SharedState.cpp") << "void F() { Both = OnlyA ? \"\" : \"\"; }\n";
-  std::ofstream(root / "src/a/One.cpp") << "void G() { Both += \"x\"; OnlyA = 2; CommentedInB = \"\"; }\n";
-  std::ofstream(root / "src/a/Two.cpp") << "int H() { return OnlyA; }\n";
-  std::ofstream(root / "src/b/Three.cpp") << "void K() { Both.clear(); }  // not CommentedInB nor OnlyA\n";
-  std::ofstream(root / "src/b/Four.cpp") << "bool Nobodys();  // Nobody\n";
+  const SourceTree tree({
+      {"src/foundation/SharedState.h", "VELDANE_SHARED_LIST(L)\nVELDANE_SHARED(L, std::string, Both);\n"
+                                      "VELDANE_SHARED(L, int16_t, OnlyA, 1);\nVELDANE_SHARED(L, std::array<bool, 2>, Nobody);\n"
+                                      "VELDANE_SHARED(L, std::string, CommentedInB);\n"},
+      {"src/foundation/SharedState.cpp", "void F() { Both = OnlyA ? \"\" : \"\"; }\n"},
+      {"src/a/One.cpp", "void G() { Both += \"x\"; OnlyA = 2; CommentedInB = \"\"; }\n"},
+      {"src/a/Two.cpp", "int H() { return OnlyA; }\n"},
+      {"src/b/Three.cpp", "void K() { Both.clear(); }  // not CommentedInB nor OnlyA\n"},
+      {"src/b/Four.cpp", "bool Nobodys();  // Nobody\n"},
+  });
+  const fs::path& root = tree.Root();
   EXPECT_EQ(OneSubsystemValues(root), (std::vector<std::string>{"OnlyA: a", "Nobody: (none)", "CommentedInB: a"}));
-  fs::remove_all(root);
 }
 
 // The shared values (VELDANE_SHARED lines of foundation/SharedState.h and the folders'
@@ -232,35 +239,30 @@ std::vector<std::string> ScratchSharedValues(const fs::path& root) {
 // nowhere else, is found; one another function reads as it finds it, one read before the
 // write on the write's line, and one named only in a comment or a text are not.
 TEST(SourceRules, ScratchSharedValuesAreFoundInASmallTree) {
-  const fs::path root = fs::temp_directory_path() / ("scratch-rules-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  for (const char* folder : {"src/foundation", "src/a"}) fs::create_directories(root / folder);
-  std::ofstream(root / "src/foundation/SharedState.h")
-      << "VELDANE_SHARED_LIST(L)\nVELDANE_SHARED(L, std::string, Scratch);\nVELDANE_SHARED(L, long, Counter);\n";
-  std::ofstream(root / "src/a/AShared.h") << "VELDANE_SHARED(AValues, std::string, Carried);\n"
-                                             "VELDANE_SHARED(AValues, std::string, Cleared);\n";
-  std::ofstream(root / "src/a/One.cpp")
-      << "void F() {\n  Scratch = Read();\n  Show(Scratch);\n  Carried = \"x\";\n  Use(Carried);\n}\n"
-         "void G() {\n  Counter = Counter + 1;\n  Show(Carried);  // Cleared\n  Text(\"Cleared\");\n}\n"
-         "void H() {\n  if (x) {\n    Cleared.clear();\n  }\n  Cleared += \"y\";\n  Show(Cleared);\n}\n";
+  const SourceTree tree({
+      {"src/foundation/SharedState.h", "VELDANE_SHARED_LIST(L)\nVELDANE_SHARED(L, std::string, Scratch);\nVELDANE_SHARED(L, long, Counter);\n"},
+      {"src/a/AShared.h", "VELDANE_SHARED(AValues, std::string, Carried);\n"
+                         "VELDANE_SHARED(AValues, std::string, Cleared);\n"},
+      {"src/a/One.cpp", "void F() {\n  Scratch = Read();\n  Show(Scratch);\n  Carried = \"x\";\n  Use(Carried);\n}\n"
+                       "void G() {\n  Counter = Counter + 1;\n  Show(Carried);  // Cleared\n  Text(\"Cleared\");\n}\n"
+                       "void H() {\n  if (x) {\n    Cleared.clear();\n  }\n  Cleared += \"y\";\n  Show(Cleared);\n}\n"},
+  });
+  const fs::path& root = tree.Root();
   EXPECT_EQ(ScratchSharedValues(root), (std::vector<std::string>{"Cleared: src/a/One.cpp:17", "Scratch: src/a/One.cpp:3"}));
-  fs::remove_all(root);
 }
 
 // Functions inside a namespace are told apart as at file level: a value one of them
 // writes and the next reads as it finds it is carried, not scratch; one written and
 // read within one function there still is.
 TEST(SourceRules, ScratchSharedValuesAreFoundInsideANamespace) {
-  const fs::path root = fs::temp_directory_path() / ("scratch-namespace-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "src/a");
-  std::ofstream(root / "src/a/AShared.h") << "VELDANE_SHARED(AValues, long, Count);\n"
-                                             "VELDANE_SHARED(AValues, std::string, Scratch);\n";
-  std::ofstream(root / "src/a/One.cpp")
-      << "namespace a {\nnamespace {\nvoid Store(long n) { Count = n; }\n}  // namespace\n"
-         "long Read() {\n  return Count;\n}\nvoid F() {\n  Scratch = Text();\n  Show(Scratch);\n}\n}  // namespace a\n";
+  const SourceTree tree({
+      {"src/a/AShared.h", "VELDANE_SHARED(AValues, long, Count);\n"
+                         "VELDANE_SHARED(AValues, std::string, Scratch);\n"},
+      {"src/a/One.cpp", "namespace a {\nnamespace {\nvoid Store(long n) { Count = n; }\n}  // namespace\n"
+                       "long Read() {\n  return Count;\n}\nvoid F() {\n  Scratch = Text();\n  Show(Scratch);\n}\n}  // namespace a\n"},
+  });
+  const fs::path& root = tree.Root();
   EXPECT_EQ(ScratchSharedValues(root), (std::vector<std::string>{"Scratch: src/a/One.cpp:10"}));
-  fs::remove_all(root);
 }
 
 // The shared values declared under `root` that no source under src/ reads (only written,
@@ -307,50 +309,44 @@ std::vector<std::string> UnusedSharedValues(const fs::path& root) {
 // named are found, as is one only read (also through a const reference or as an operand
 // of "&"); one handed on by its address or bound to a reference is written.
 TEST(SourceRules, UnusedSharedValuesAreFoundInASmallTree) {
-  const fs::path root = fs::temp_directory_path() / ("unread-rules-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  for (const char* folder : {"src/foundation", "src/a"}) fs::create_directories(root / folder);
-  std::ofstream(root / "src/foundation/SharedState.h")
-      << "VELDANE_SHARED_LIST(L)\nVELDANE_SHARED(L, std::string, Shown);\nVELDANE_SHARED(L, long, Counted);\n"
-         "VELDANE_SHARED(L, std::string, Passed);\nVELDANE_SHARED(L, std::string, OnlySet);\n"
-         "VELDANE_SHARED(L, std::vector<int>, Grown);\nVELDANE_SHARED(L, std::string, OnlyRead);\n"
-         "VELDANE_SHARED(L, std::string, AfterText);\nVELDANE_SHARED(L, VbArray<std::string>, Indexed);\n"
-         "VELDANE_SHARED(L, std::string, ByAddress);\nVELDANE_SHARED(L, std::string, ByReference);\n"
-         "VELDANE_SHARED(L, std::string, ByConstReference);\n";
-  std::ofstream(root / "src/a/AShared.h") << "VELDANE_SHARED(AValues, std::vector<int>, OnlyCleared);\n"
-                                             "VELDANE_SHARED(AValues, bool, Commented);\n"
-                                             "VELDANE_SHARED(AValues, std::string, Never);\n"
-                                             "VELDANE_SHARED(AValues, std::string, Called);\n"
-                                             "VELDANE_SHARED(AValues, std::string, Member);\n";
-  std::ofstream(root / "src/a/One.cpp")
-      << "void F() {\n  Shown = Read();\n  OnlySet = Shown;\n  Counted = Counted + 1;\n  Use(Passed);\n  Passed = \"\";\n}\n"
-         "void G() {\n  OnlyCleared.clear();\n  Commented = true;  // if (Commented)\n  Text(\"Never\");\n}\n"
-         "void R() {\n  Fill(&ByAddress);\n  Use(ByAddress);\n  Text& t = ByReference;\n  Use(ByReference);\n"
-         "  const Text& c = ByConstReference;\n  Use(a & ByConstReference);\n}\n"
-         "void H() {\n  Indexed.ReDim(0, 1);\n  Use(Indexed(0));\n  Grown.push_back(1);\n  Use(Grown);\n  Use(OnlyRead);\n  /* Use(Commented);\n  Use(OnlyCleared); */\n}\n"
-         "void K() {\n  Called = \"x\";\n  Use(frmA::Called());\n  Use(Called ());\n  Member = \"\";\n"
-         "  Use(a.Member, b->Member, A::Member);\n  AfterText = \"\";\n"
-         "  Text(\"http://x\"); Use(\"\\\"\", AfterText); // Use(OnlyCleared)\n}\n";
-  fs::create_directories(root / "tests/a");
-  std::ofstream(root / "tests/a/OneTest.cpp") << "TEST(A, B) { EXPECT_EQ(OnlySet, \"\"); OnlyRead = \"\"; }\n";
+  const SourceTree tree({
+      {"src/foundation/SharedState.h", "VELDANE_SHARED_LIST(L)\nVELDANE_SHARED(L, std::string, Shown);\nVELDANE_SHARED(L, long, Counted);\n"
+                                      "VELDANE_SHARED(L, std::string, Passed);\nVELDANE_SHARED(L, std::string, OnlySet);\n"
+                                      "VELDANE_SHARED(L, std::vector<int>, Grown);\nVELDANE_SHARED(L, std::string, OnlyRead);\n"
+                                      "VELDANE_SHARED(L, std::string, AfterText);\nVELDANE_SHARED(L, VbArray<std::string>, Indexed);\n"
+                                      "VELDANE_SHARED(L, std::string, ByAddress);\nVELDANE_SHARED(L, std::string, ByReference);\n"
+                                      "VELDANE_SHARED(L, std::string, ByConstReference);\n"},
+      {"src/a/AShared.h", "VELDANE_SHARED(AValues, std::vector<int>, OnlyCleared);\n"
+                         "VELDANE_SHARED(AValues, bool, Commented);\n"
+                         "VELDANE_SHARED(AValues, std::string, Never);\n"
+                         "VELDANE_SHARED(AValues, std::string, Called);\n"
+                         "VELDANE_SHARED(AValues, std::string, Member);\n"},
+      {"src/a/One.cpp", "void F() {\n  Shown = Read();\n  OnlySet = Shown;\n  Counted = Counted + 1;\n  Use(Passed);\n  Passed = \"\";\n}\n"
+                       "void G() {\n  OnlyCleared.clear();\n  Commented = true;  // if (Commented)\n  Text(\"Never\");\n}\n"
+                       "void R() {\n  Fill(&ByAddress);\n  Use(ByAddress);\n  Text& t = ByReference;\n  Use(ByReference);\n"
+                       "  const Text& c = ByConstReference;\n  Use(a & ByConstReference);\n}\n"
+                       "void H() {\n  Indexed.ReDim(0, 1);\n  Use(Indexed(0));\n  Grown.push_back(1);\n  Use(Grown);\n  Use(OnlyRead);\n  /* Use(Commented);\n  Use(OnlyCleared); */\n}\n"
+                       "void K() {\n  Called = \"x\";\n  Use(frmA::Called());\n  Use(Called ());\n  Member = \"\";\n"
+                       "  Use(a.Member, b->Member, A::Member);\n  AfterText = \"\";\n"
+                       "  Text(\"http://x\"); Use(\"\\\"\", AfterText); // Use(OnlyCleared)\n}\n"},
+      {"tests/a/OneTest.cpp", "TEST(A, B) { EXPECT_EQ(OnlySet, \"\"); OnlyRead = \"\"; }\n"},
+  });
+  const fs::path& root = tree.Root();
   EXPECT_EQ(UnusedSharedValues(root),
             (std::vector<std::string>{"ByConstReference: never written", "Called: never read",
                                       "Commented: never read", "Member: never read", "Never: never read",
                                       "OnlyCleared: never read", "OnlyRead: never written", "OnlySet: never read"}));
-  fs::remove_all(root);
 }
 
 TEST(SourceRules, SharedValuesAreReadAndWrittenByTheProgram) {
-  std::string list;
-  for (const std::string& f : UnusedSharedValues(VELDANE_SOURCE_DIR)) list += f + "\n";
+  const std::string list = sourcecode::Listed(UnusedSharedValues(VELDANE_SOURCE_DIR));
   EXPECT_TRUE(list.empty()) << "a shared value nothing in the program reads is state for no one, and one it never "
                                "writes a constant: remove it, and let a test assert what the user sees instead:\n"
                             << list;
 }
 
 TEST(SourceRules, SharedValuesCarrySomethingBetweenFunctions) {
-  std::string list;
-  for (const std::string& f : ScratchSharedValues(VELDANE_SOURCE_DIR)) list += f + "\n";
+  const std::string list = sourcecode::Listed(ScratchSharedValues(VELDANE_SOURCE_DIR));
   EXPECT_TRUE(list.empty()) << "a shared value that every function reading it writes first carries nothing: make it "
                                "a local, or hand it on as a return value or a request field:\n"
                             << list;
@@ -463,41 +459,34 @@ std::vector<std::string> SingleReaderValues(const fs::path& root, const std::set
 // after it), one read elsewhere only in a comment. Not found: one two windows read, one a
 // window and a file of no window read, one the table lets outlive its window.
 TEST(SourceRules, SingleReaderValuesAreFoundInASmallTree) {
-  const fs::path root = fs::temp_directory_path() / ("window-rules-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "src/a");
-  const std::pair<const char*, const char*> files[] = {
-      {"AShared.h", "VELDANE_SHARED(AValues, bool, Mode);\nVELDANE_SHARED(AValues, bool, Both);\n"
-                    "VELDANE_SHARED(AValues, bool, WithLogic);\nVELDANE_SHARED(AValues, bool, Carried);\n"
-                    "VELDANE_SHARED(AValues, bool, Asked);\nVELDANE_SHARED(AValues, bool, Held);\n"},
-      {"frmA.h", "class frmA {\n  std::unique_ptr<AWindow> logic_;\n  Request request_;\n};\n"},
-      {"AWindow.h", "class AWindow {};\n"},
-      {"frmB.h", "class frmB {};\n"},
-      {"dlgC.h", "class dlgC {};\n"},
-      {"frmA.cpp", "void F() { Mode = true; Both = true; WithLogic = Carried; Asked = true; Held = Both; }\n"},
-      {"frmAFiles.cpp", "bool G() { return Mode || Carried; }\n"},
-      {"AWindowLoad.cpp", "bool L() { return Held; }\n"},
-      {"frmB.cpp", "bool H() { return Both; }  // Mode\n"},
-      {"dlgC.cpp", "bool D() { return Asked; }\n"},
-      {"Logic.cpp", "bool K() { return WithLogic; }\n"},
-  };
-  for (const auto& [name, text] : files) std::ofstream(root / "src/a" / name) << text;
+  const SourceTree tree({
+      {"src/a/AShared.h", "VELDANE_SHARED(AValues, bool, Mode);\nVELDANE_SHARED(AValues, bool, Both);\n"
+                          "VELDANE_SHARED(AValues, bool, WithLogic);\nVELDANE_SHARED(AValues, bool, Carried);\n"
+                          "VELDANE_SHARED(AValues, bool, Asked);\nVELDANE_SHARED(AValues, bool, Held);\n"},
+      {"src/a/frmA.h", "class frmA {\n  std::unique_ptr<AWindow> logic_;\n  Request request_;\n};\n"},
+      {"src/a/AWindow.h", "class AWindow {};\n"},
+      {"src/a/frmB.h", "class frmB {};\n"},
+      {"src/a/dlgC.h", "class dlgC {};\n"},
+      {"src/a/frmA.cpp", "void F() { Mode = true; Both = true; WithLogic = Carried; Asked = true; Held = Both; }\n"},
+      {"src/a/frmAFiles.cpp", "bool G() { return Mode || Carried; }\n"},
+      {"src/a/AWindowLoad.cpp", "bool L() { return Held; }\n"},
+      {"src/a/frmB.cpp", "bool H() { return Both; }  // Mode\n"},
+      {"src/a/dlgC.cpp", "bool D() { return Asked; }\n"},
+      {"src/a/Logic.cpp", "bool K() { return WithLogic; }\n"},
+   });
+  const fs::path& root = tree.Root();
   EXPECT_EQ(SingleReaderValues(root, {"Carried"}),
             (std::vector<std::string>{"Asked: dlgC", "Held: frmA", "Mode: frmA", "WithLogic: a"}));
-  fs::remove_all(root);
 }
 
 TEST(SourceRules, SharedValuesServeMoreThanOneSubsystemOrWindow) {
   const std::vector<std::string> found = OneSubsystemValues(VELDANE_SOURCE_DIR);
-  std::string list;
-  for (const std::string& f : found) list += f + "\n";
   EXPECT_TRUE(found.empty()) << "move each value one subsystem alone uses to that subsystem's list "
                                 "(<folder>/<Name>Shared.h), and delete one used by none:\n"
-                             << list;
+                             << sourcecode::Listed(found);
   std::set<std::string> outliving;
   for (const OutlivesItsWindow& o : kOutliveTheirWindow) outliving.insert(o.name);
-  list.clear();
-  for (const std::string& f : SingleReaderValues(VELDANE_SOURCE_DIR, outliving)) list += f + "\n";
+  const std::string list = sourcecode::Listed(SingleReaderValues(VELDANE_SOURCE_DIR, outliving));
   EXPECT_TRUE(list.empty()) << "a shared value one window alone reads is that window's: make it a member of the "
                                "window, a request field of the dialog that reads it or a result field of the one "
                                "that answers it; what must outlive the window goes in kOutliveTheirWindow, saying "

@@ -55,11 +55,6 @@ struct Finding {
   std::string text;
 };
 
-bool IsSource(const fs::path& p) {
-  const std::string ext = p.extension().string();
-  return ext == ".cpp" || ext == ".h";
-}
-
 // Every line of the sources under `folders` (relative to the repository) that matches
 // `pattern`, except in files under `except`.
 std::vector<Finding> Scan(const std::vector<std::string>& folders, const std::regex& pattern,
@@ -68,7 +63,7 @@ std::vector<Finding> Scan(const std::vector<std::string>& folders, const std::re
   std::vector<Finding> found;
   for (const std::string& folder : folders) {
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-      if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+      if (!entry.is_regular_file() || !sourcecode::IsSource(entry.path())) continue;
       const std::string relative = fs::relative(entry.path(), root).generic_string();
       if (!except.empty() && relative.rfind(except, 0) == 0) continue;
       std::ifstream in(entry.path());
@@ -126,7 +121,7 @@ std::vector<Finding> RootlessIncludes(const fs::path& root, const std::vector<st
   for (const std::string& folder : folders) {
     const std::set<std::string>& roots = folder == "src" ? sourceRoots : testRoots;
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-      if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+      if (!entry.is_regular_file() || !sourcecode::IsSource(entry.path())) continue;
       std::ifstream in(entry.path());
       std::string line;
       std::smatch m;
@@ -283,7 +278,7 @@ std::vector<Finding> UnmarkedEventRuns(const fs::path& root, const std::vector<s
   std::vector<Finding> found;
   for (const std::string& folder : folders) {
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-      if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+      if (!entry.is_regular_file() || !sourcecode::IsSource(entry.path())) continue;
       const std::string relative = fs::relative(entry.path(), root).generic_string();
       if (relative.rfind("src/platform/", 0) == 0) continue;
       std::ifstream in(entry.path());

@@ -15,7 +15,7 @@
 //   names one (an identifier holding "name", unless it says it is already in the file's
 //   form: encoded…, stored…), directly or through a variable so made just before. Such a
 //   value goes through TypedTextForXml, or through the writers that do it
-//   (elementtext::ReplaceWithText, assets::PutName, assets::PutNameOffThread).
+//   (assets::PutName, assets::PutNameOffThread).
 // The rule reads code only: a comment that names the seam makes nothing pass, and a
 // slice or write in a comment is no finding.
 #include <gtest/gtest.h>
@@ -27,6 +27,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/SourceCode.h"
 
 namespace {
 
@@ -202,8 +204,7 @@ TEST(SourceRules, XmlValuesCrossOnlyThroughTheSeam) {
   std::ostringstream slices, writes;
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
-    const std::string ext = entry.path().extension().string();
-    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    if (!entry.is_regular_file() || !sourcecode::IsSource(entry.path())) continue;
     const std::string relative = fs::relative(entry.path(), root).generic_string();
     if (InTheSeamOrBelow(relative)) continue;
     std::ifstream in(entry.path(), std::ios::binary);
@@ -217,7 +218,7 @@ TEST(SourceRules, XmlValuesCrossOnlyThroughTheSeam) {
       << "cut the value through elementtext::ShownSlice (kept or shown) or StoredSlice (the file's form):\n"
       << slices.str();
   EXPECT_EQ(writes.str(), "") << "write a name of the program's text through TypedTextForXml or "
-                                 "elementtext::ReplaceWithText:\n"
+                                 "assets::PutName:\n"
                               << writes.str();
 }
 

@@ -6,26 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/SourceCode.h"
 #include "support/TempFolders.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The class whose member function holds `at` in `text`: the last definition line
 // ("Class::Function(" at the start of a line) before it.
@@ -45,7 +37,7 @@ std::vector<std::string> HandWiredExits(const fs::path& root) {
   std::vector<std::pair<fs::path, std::string>> files;
   for (const auto& entry : fs::recursive_directory_iterator(root / "src"))
     if (entry.is_regular_file() && entry.path().extension() == ".cpp")
-      files.emplace_back(entry.path(), ReadAll(entry.path()));
+      files.emplace_back(entry.path(), TempFolders::ReadFile(entry.path()));
   // Class -> its handlers that only close the window.
   std::map<std::string, std::set<std::string>> closers;
   static const std::regex closer(R"((?:^|\n)void (\w+)::(\w+)\(\) *\{\s*close\(\);\s*\})");
@@ -64,12 +56,6 @@ std::vector<std::string> HandWiredExits(const fs::path& root) {
     }
   }
   return found;
-}
-
-std::string Lines(const std::vector<std::string>& found) {
-  std::string text;
-  for (const std::string& f : found) text += f + "\n";
-  return text;
 }
 
 // A small tree: each way of wiring a closing control by hand is found; a handler of the
@@ -91,7 +77,7 @@ TEST(WindowExits, HandWiredExitsAreFoundInASmallTree) {
                          "}\n"
                          "void frmB::Command2_Click() {\n  Save();\n  close();\n}\n");
   const std::vector<std::string> found = HandWiredExits(root);
-  ASSERT_EQ(found.size(), 2u) << Lines(found);
+  ASSERT_EQ(found.size(), 2u) << sourcecode::Listed(found);
   EXPECT_NE(found[0].find("Command2_Click"), std::string::npos) << found[0];
   EXPECT_NE(found[0].find("src/a/frmA.cpp"), std::string::npos) << found[0];
   EXPECT_NE(found[1].find("mnuExit"), std::string::npos) << found[1];
@@ -99,7 +85,7 @@ TEST(WindowExits, HandWiredExitsAreFoundInASmallTree) {
 
 TEST(WindowExits, EveryControlThatOnlyClosesItsWindowIsMadeWithTheHelper) {
   const std::vector<std::string> found = HandWiredExits(VELDANE_SOURCE_DIR);
-  EXPECT_TRUE(found.empty()) << "make these with ui::ClosesItsWindow:\n" << Lines(found);
+  EXPECT_TRUE(found.empty()) << "make these with ui::ClosesItsWindow:\n" << sourcecode::Listed(found);
 }
 
 }  // namespace

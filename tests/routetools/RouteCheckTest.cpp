@@ -58,6 +58,16 @@ class RouteCheckTest : public ScanRouteWindowTest {
       if (s.caption.rfind(captionStart, 0) == 0) return &s;
     return nullptr;
   }
+  // Runs the check: the missing-assets message taken, the list of shapes answered
+  // `shapes`, the texture check declined. Gives the answers left unasked.
+  size_t CheckWithoutTextures(int shapes) {
+    ui::Script script;
+    script.Answer(ui::vbOK, "Could not be found")
+        .Answer(shapes, "list of Shapes")
+        .Answer(ui::vbNo, "check for missing Texture");
+    w_->Controls().Command[4]->click();
+    return script.Remaining();
+  }
   bool Usable() const {
     const auto& c = w_->Controls();
     return c.Command[4]->isEnabled() && c.Command[2]->isEnabled() && c.Command[11]->isEnabled() &&
@@ -327,25 +337,12 @@ TEST_F(RouteCheckTest, DuringTheScanOnlyAbortTakesTheUsersClicks) {
 TEST_F(RouteCheckTest, AStrayAbortAndAnEarlierTileEditNeverEndALaterCheck) {
   ScanAborted = true;  // pressed while nothing ran
   frmListRS::Instance()->NoteTilesEdited();  // in the grid of an earlier check
-  {
-    ui::Script script;
-    script.Answer(ui::vbOK, "Could not be found")
-        .Answer(ui::vbYes, "list of Shapes")
-        .Answer(ui::vbNo, "check for missing Texture");
-    w_->Controls().Command[4]->click();
-    EXPECT_EQ(script.Remaining(), 0u);
-  }
+  EXPECT_EQ(CheckWithoutTextures(ui::vbYes), 0u);
   ASSERT_NE(Find("Following Asset(s) were used"), nullptr);
   const std::size_t firstCount = Find("Following Asset(s) were used")->rows.size();
   results_.clear();
   // A second check starts with empty lists: the same rows, not twice as many.
-  {
-    ui::Script script;
-    script.Answer(ui::vbOK, "Could not be found")
-        .Answer(ui::vbYes, "list of Shapes")
-        .Answer(ui::vbNo, "check for missing Texture");
-    w_->Controls().Command[4]->click();
-  }
+  CheckWithoutTextures(ui::vbYes);
   ASSERT_NE(Find("Following Asset(s) were used"), nullptr);
   EXPECT_EQ(Find("Following Asset(s) were used")->rows.size(), firstCount);
   EXPECT_TRUE(Usable());
@@ -382,14 +379,7 @@ TEST_F(RouteCheckTest, TheWindowKeepsItsSizeAndPlaceThroughTheCheck) {
   const QRect before = w_->geometry();
   std::vector<QRect> during;
   OnResult = [&](const Shown&) { during.push_back(w_->geometry()); };
-  {
-    ui::Script script;
-    script.Answer(ui::vbOK, "Could not be found")
-        .Answer(ui::vbNo, "list of Shapes")
-        .Answer(ui::vbNo, "check for missing Texture");
-    w_->Controls().Command[4]->click();
-    EXPECT_EQ(script.Remaining(), 0u);
-  }
+  EXPECT_EQ(CheckWithoutTextures(ui::vbNo), 0u);
   Settle();
   ASSERT_FALSE(during.empty());
   for (const QRect& at : during) EXPECT_EQ(at, before) << "while the check runs";

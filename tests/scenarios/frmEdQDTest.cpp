@@ -93,11 +93,13 @@ class QuickDriveEditor : public QuickDriveChecker {
       if (grid->TextMatrix(r, col) == text) return r;
     return -1;
   }
-  // Saves and expects the window to close with its message.
-  static void Save(frmEdQD& e) {
+  // Saves and expects the message `told` (by default that of a save that closes the
+  // window); gives the answers left unasked.
+  static size_t Save(frmEdQD& e, const std::string& told = "File has been modified.") {
     ui::Script script;
-    script.Answer(ui::vbOK, "File has been modified.");
+    script.Answer(ui::vbOK, told);
     e.Command4_Click();
+    return script.Remaining();
   }
 };
 
@@ -289,11 +291,9 @@ TEST_F(QuickDriveEditor, ValuesWithNoElementToGoInAreNamedAndNothingElseIsClaime
     Type(e.Text4, "1960");
     Type(e.Text5, "1990");
     Type(e.Text6, "eTrue");
-    ui::Script script;
-    script.Answer(ui::vbOK, "Nothing was written. The consist has no EraStartYear, EraEndYear or DrivableConsist "
-                            "elements, so the values typed for them were not saved.");
-    e.Command4_Click();
-    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(Save(e, "Nothing was written. The consist has no EraStartYear, EraEndYear or DrivableConsist "
+                      "elements, so the values typed for them were not saved."),
+              0u);
     EXPECT_TRUE(e.isVisible());
   }));
   EXPECT_EQ(TempFolders::ReadFile(Blueprint()), before);
@@ -302,11 +302,9 @@ TEST_F(QuickDriveEditor, ValuesWithNoElementToGoInAreNamedAndNothingElseIsClaime
     Type(e.Text3, "Evening coal");
     Type(e.Text4, "1960");
     Type(e.Text6, "eTrue");
-    ui::Script script;
-    script.Answer(ui::vbOK, "File has been modified.\r\nThe consist has no EraStartYear or DrivableConsist "
-                            "elements, so the values typed for them were not saved.");
-    e.Command4_Click();
-    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(Save(e, "File has been modified.\r\nThe consist has no EraStartYear or DrivableConsist "
+                      "elements, so the values typed for them were not saved."),
+              0u);
   }));
   EXPECT_EQ(qdedit::Load(XmlOf(Blueprint()), "English", Internal(Sim())).displayName, "Evening coal");
   EXPECT_EQ(TempFolders::ReadFile(Blueprint().string() + ".bak"), before);

@@ -5,7 +5,9 @@
 // a brace or a "//" in a comment or a text is not taken for code. Columns stay where
 // they were: a position in the code is the same position in the line.
 #include <cctype>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace sourcecode {
 
@@ -84,5 +86,18 @@ class Reader {
   bool inBlock_ = false;
   std::string rawEnd_;  // the end of the raw string being read: )delimiter"
 };
+
+// Whether `p` is a C++ source or header the rules read.
+inline bool IsSource(const std::filesystem::path& p) {
+  const std::string ext = p.extension().string();
+  return ext == ".cpp" || ext == ".h";
+}
+
+// Each finding of a rule on a line of its own, for a failure's message.
+inline std::string Listed(const std::vector<std::string>& found) {
+  std::string list;
+  for (const std::string& f : found) list += f + "\n";
+  return list;
+}
 
 }  // namespace sourcecode
