@@ -337,7 +337,8 @@ std::string LoftTextureLines(const std::string& xml, bool crossSection, const St
       ReadDetail(failed, xml, position, "e", entry);
       if (position < 1) break;  // no further entry: the block ends
       position += 10;
-      entry = CutBracketedPart(entry);
+      // The texture as its file is named: the value's entities and UTF-8 undone.
+      entry = CutBracketedPart(XmlTextShown(entry));
       if (!(crossSection && entry.empty())) lines += entry + ".TgPcDx" + kCrLf;
       if (!(crossSection ? position + 20 < z : position < z)) break;
     }

@@ -99,7 +99,8 @@ std::string FinishedStockReport(StockReport member, const std::string& report);
 bool LoftFiles(bool fromMenu, const std::string& blueprintPath, const ReportWork& work, std::string& report);
 
 // The texture lines a loft's converted geometry (`crossSection` false) or
-// cross-section text names. A failing value lookup goes to `failed` (none: reported at
+// cross-section text names, each name as XmlTextShown reads it (the file a person
+// looks for). A failing value lookup goes to `failed` (none: reported at
 // once).
 std::string LoftTextureLines(const std::string& xml, bool crossSection, const StepFailures& failed = {});
 

@@ -1,6 +1,7 @@
 // Names crossing a simulator file's seam, over the class of commands: every command here
-// reads a provider, product, name or path out of a blueprint, scenario, consist or shape
-// and uses it, or writes a name into one. The fixture's names hold an apostrophe and
+// reads a provider, product, name or path out of a blueprint, scenario, consist, tile or
+// shape and uses it, or writes a name into one (a blueprint, a route's properties, a
+// tile, the saved consists). The fixture's names hold an apostrophe and
 // "&" (O'Neil & Co, Smith & Co), letters beyond the code page (Łódź, 貨車) and an accent
 // (é). A reader finds each file that is there and names each missing one as a person
 // reads it; a writer writes a text the converter takes, which reads back to the name.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "archives/ProviderCorrection.h"
+#include "assets/AssetFiles.h"
 #include "assets/BlueprintFieldEdits.h"
 #include "assets/LampEntries.h"
 #include "assets/ReskinClone.h"
@@ -23,10 +25,18 @@
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "routes/StockChecks.h"
+#include "routes/TileEdits.h"
+#include "routetools/RouteClone.h"
+#include "routetools/RouteScanText.h"
 #include "scenarios/FindLoco.h"
 #include "scenarios/QuickDriveCheck.h"
 #include "scenarios/QuickDriveEdit.h"
+#include "scenarios/SavedConsists.h"
+#include "scenarios/ScenarioModel.h"
+#include "scenarios/ScenariosDemo.h"
 #include "support/ValuesRead.h"
 #include "support/TempFolders.h"
 
@@ -101,6 +111,39 @@ std::string ThroughTheConverter(const std::string& xml) {
   return back;
 }
 
+// A shape naming two textures below its folder: Textures\<name> (there) and
+// Textures\<name> gone (missing).
+std::string Shape(const std::string& name) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+         "<cHcRGeometry xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" d:version=\"1.0\">\r\n<Materials>\r\n"
+         "<cMaterial d:id=\"1\">\r\n" +
+         Leaf("Name", "body") + "<TextureByName>\r\n" + Leaf("e", "[00]Textures\\" + InXml(name)) +
+         Leaf("e", "[00]Textures\\" + InXml(name) + " gone") +
+         "</TextureByName>\r\n</cMaterial>\r\n</Materials>\r\n</cHcRGeometry>\r\n";
+}
+
+// The saved consists' templates, in the shape of those beside the program.
+savedconsists::Templates ConsistTemplates() {
+  savedconsists::Templates t;
+  t.header = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<cRecordSet xmlns:d=\"http://www.kuju.com/TnT/2003/Delta\" "
+             "d:version=\"1.0\" d:id=\"qqqqq\">\r\n\t<Record>\r\n";
+  t.name = "<cConsistTemplate d:id=\"zzzzz\">\r\n<Name>\r\n<Localisation-cUserLocalisedString>\r\n" +
+           Leaf("English", "xxxxx") + "<Other/>\r\n" + Leaf("Key", "yyyyy") +
+           "</Localisation-cUserLocalisedString>\r\n</Name>\r\n<ConsistEntry>\r\n";
+  t.entry = "<cConsistTemplateEntry d:id=\"aaaaa\">\r\n" + Triple("BlueprintID", "bbbbb", "ccccc", "ddddd") +
+            "<Flipped d:type=\"bool\">eeeee</Flipped>\r\n</cConsistTemplateEntry>\r\n";
+  return t;
+}
+
+// A saved-consist file of one consist, `name` as the file holds it, whose vehicles are the
+// name's present and missing ones.
+std::string SavedConsists(const Files& f, const std::string& name) {
+  const savedconsists::Templates t = ConsistTemplates();
+  std::vector<savedconsists::Row> rows;
+  for (const std::string& id : {f.present, f.gone})
+    rows.push_back({name, "K", "1", f.provider, f.product, id, "0", std::to_string(rows.size() + 2)});
+  return savedconsists::Rebuild(savedconsists::NewHead(t), savedconsists::kTail, rows, {}, t);
+}
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -118,6 +161,14 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
     std::function<std::string(const Files&)> run;
     // The lines it must hold: the file found and the one named missing (below Assets).
     std::function<std::vector<std::string>(const Files&)> holds;
+    // Lines it must not hold: a file that is there named missing.
+    std::function<std::vector<std::string>(const Files&)> lacks = {};
+  };
+  // Below Assets, as a person reads it: the folder of one name's vehicles.
+  auto folderOf = [](const Files& f) { return f.name + "\\" + f.name + " stock\\RailVehicles\\" + f.name + "\\"; };
+  auto inAssets = [&](const std::string& utf8) { return assets + cp1252::FromUtf8(utf8); };
+  auto found = [](bool there, const std::string& file) {
+    return (there ? "found " : "missing ") + cp1252::ToUtf8Text(file) + "\r\n";
   };
   auto refs = [](const Files& f) {
     return Loader("cWagonBlueprint", Triple("FrontCoupling", f.provider, f.product, f.present) +
@@ -195,9 +246,131 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
          return std::vector<std::string>{"found " + folder + "Textures\\" + f.name + ".TgPcDx\r\n",
                                          "missing " + folder + "Textures\\" + f.name + " gone.TgPcDx\r\n"};
        }},
+      {"Check Selected Route (a tile's references)",
+       [&](const Files& f) {
+         std::string lines;
+         for (const routescan::Reference& r : routescan::ReadReferenceLines(ThroughTheConverter(refs(f))).references) {
+           const std::string file = routescan::BlueprintFile(temp.Simulator(), r.provider, r.product, r.blueprintId);
+           lines += found(FileExists(file), file);
+         }
+         return lines;
+       },
+       [&](const Files& f) {
+         return std::vector<std::string>{"found " + assetsUtf8 + f.shownPresent + "\r\n",
+                                         "missing " + assetsUtf8 + f.shownGone + "\r\n"};
+       }},
+      {"the route's shapes list (the geometry lister)",
+       [&](const Files& f) {
+         const routescan::GeometrySlots shapes = routescan::ReadGeometry(
+             Loader("cTrackRibbonBlueprint", Triple("StartGeometry", f.provider, f.product, f.present) +
+                                                 Triple("MiddleGeometry", f.provider, f.product, f.gone)),
+             temp.Simulator() + "\\Assets");
+         return found(FileExists(shapes.GeoFile), shapes.GeoFile) +
+                found(FileExists(shapes.MidGeoFile), shapes.MidGeoFile);
+       },
+       [&](const Files& f) {
+         return std::vector<std::string>{"found " + assetsUtf8 + folderOf(f) + f.name + ".GeoPcDx\r\n",
+                                         "missing " + assetsUtf8 + folderOf(f) + f.name + " gone.GeoPcDx\r\n"};
+       }},
+      {"the result grid's stock check",
+       [&](const Files& f) {
+         const stockcheck::BlueprintCheck check = stockcheck::CheckBlueprint(
+             assets, cp1252::FromUtf8(folderOf(f) + "check.bin"), temp.Program() + "\\TempFiles", 0, {}, true);
+         std::string lines = check.converted ? "" : "not converted\r\n";
+         for (const std::string& file : check.missing) lines += found(false, file);
+         for (const std::string& texture : check.textures) lines += "texture " + cp1252::ToUtf8Text(texture) + "\r\n";
+         return lines;
+       },
+       [&](const Files& f) {
+         return std::vector<std::string>{"missing " + assetsUtf8 + f.shownGone + "\r\n",
+                                         "texture " + assetsUtf8 + folderOf(f) + "Textures\\" + f.name + " gone.TgPcDx"};
+       },
+       [&](const Files& f) {
+         return std::vector<std::string>{"missing " + assetsUtf8 + f.shownPresent,
+                                         "missing " + assetsUtf8 + folderOf(f) + f.name + ".GeoPcDx",
+                                         "texture " + assetsUtf8 + folderOf(f) + "Textures\\" + f.name + ".TgPcDx",
+                                         "not converted"};
+       }},
+      {"the result grid's tile edits (the item a row names)",
+       [&](const Files& f) {
+         const std::optional<tileedit::Item> item = tileedit::ParseItemCell(inAssets(f.shownPresent));
+         if (!item) return std::string("no item");
+         std::string lines;
+         for (const tileedit::Reference& r : tileedit::References(refs(f)))
+           lines += (tileedit::Names(r, *item) ? "names " : "other ") + cp1252::ToUtf8Text(r.blueprintId) + "\r\n";
+         return lines;
+       },
+       [&](const Files& f) {
+         const std::string folder = "RailVehicles\\" + f.name + "\\" + f.name;
+         return std::vector<std::string>{"names " + folder + ".xml\r\n", "other " + folder + " gone.xml\r\n"};
+       }},
+      {"the scenario editor's consist list",
+       [&](const Files& f) {
+         demo::EditorConsist train;
+         for (const char* end : {".xml", " gone.xml"})
+           train.vehicles.push_back(demo::EditorStock(f.name, f.name + " stock",
+                                                      "RailVehicles\\" + f.name + "\\" + f.name + end, f.name, "1"));
+         const scenarios::ScenarioTables t = scenarios::ParseConsists(demo::EditorScenarioXml({train}), "English");
+         if (t.consists.empty()) return std::string("no consist");
+         std::string report;
+         const scenarios::VehicleList list = scenarios::ListVehicles(
+             t.consists[0], temp.Simulator(), [](const std::string& p) { return FileExists(p); }, report);
+         std::string lines;
+         for (const scenarios::VehicleItem& v : list.items)
+           lines += (v.missing ? "missing " : "found ") + cp1252::ToUtf8Text(v.text) + "\r\n";
+         return lines + cp1252::ToUtf8Text(report);
+       },
+       [&](const Files& f) {
+         const std::string gone = paths::DisplayText(inAssets(f.shownGone));
+         return std::vector<std::string>{"found " + f.name + "\r\nmissing " + f.name + "\r\n",
+                                         "Missing items:-\r\n\r\n" + cp1252::ToUtf8Text(gone) + "\r\n"};
+       }},
+      {"the consist editor (saved consists)",
+       [&](const Files& f) {
+         savedconsists::Contents read;
+         if (!savedconsists::Parse(SavedConsists(f, InXml(f.name) + " run"), temp.Simulator(), read))
+           return std::string("not read");
+         StoredTexts stored;
+         std::string lines;
+         for (const savedconsists::Row& row : read.rows)
+           lines += "listed " + cp1252::ToUtf8Text(stored.Shown(row.name)) + "\r\n";
+         for (const std::string& file : read.missing) lines += found(false, file);
+         return lines;
+       },
+       [&](const Files& f) {
+         return std::vector<std::string>{"listed " + f.name + " run\r\n", "missing " + assetsUtf8 + f.shownGone};
+       },
+       [&](const Files& f) { return std::vector<std::string>{"missing " + assetsUtf8 + f.shownPresent}; }},
+      {"Show files used by Asset",
+       [&](const Files& f) {
+         assets::ReportWork work;
+         work.assetsRoot = assets;
+         work.workFolder = temp.Program() + "\\TempFiles\\";
+         work.toXml = [](const std::string& in, const std::string& xml) { return converter::ToXml(in, xml); };
+         work.failed = [](const std::string&, const RuntimeError&) {};
+         std::string report;
+         assets::AssetFileLines(assets::AssetFilesList::Show, inAssets(folderOf(f) + "check.bin"), work, report);
+         return cp1252::ToUtf8Text(report);
+       },
+       [&](const Files& f) {
+         return std::vector<std::string>{assetsUtf8 + folderOf(f) + f.name + ".geopcdx\r\n",
+                                         "Textures\\" + f.name + ".TgPcDx\r\n",
+                                         "Textures\\" + f.name + " gone.TgPcDx\r\n"};
+       }},
   };
   for (const std::string& name : FixtureNames()) {
     const Files f = FilesOf(name);
+    const std::string folder = name + "\\" + name + " stock\\RailVehicles\\" + name + "\\";
+    std::string binary;
+    ASSERT_TRUE(converter::ToBinary(Shape(name), binary));
+    TempFolders::WriteFile(Native(assetsNative, folder + name + ".GeoPcDx"), binary);
+    const std::string shape = f.provider + "\\" + f.product + "\\RailVehicles\\" + f.provider + "\\" + f.provider;
+    ASSERT_TRUE(converter::ToBinary(
+        Loader("cWagonBlueprint", Leaf("GeometryID", shape) + Triple("FrontCoupling", f.provider, f.product, f.present) +
+                                      Triple("RearCoupling", f.provider, f.product, f.gone)),
+        binary));
+    TempFolders::WriteFile(Native(assetsNative, folder + "check.bin"), binary);
+    fs::create_directories(temp.ProgramNative() / "TempFiles");
     TempFolders::WriteFile(Native(assetsNative, f.shownPresent), "x");
     TempFolders::WriteFile(
         Native(assetsNative, name + "\\" + name + " stock\\RailVehicles\\" + name + "\\Textures\\" + name + ".TgPcDx"),
@@ -209,6 +382,9 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
     for (const Case& c : cases) {
       const std::string out = c.run(f);
       for (const std::string& line : c.holds(f)) EXPECT_TRUE(Has(out, line)) << c.command << "\n" << out;
+      if (c.lacks) {
+        for (const std::string& line : c.lacks(f)) EXPECT_FALSE(Has(out, line)) << c.command << "\n" << out;
+      }
       EXPECT_FALSE(Has(out, "&amp;") || Has(out, "&apos;") || Has(out, "\xC3\x83")) << c.command << "\n" << out;
     }
   }
@@ -220,7 +396,7 @@ TEST(NamesAcrossTheSeam, WritersWriteWhatTheConverterReadsBack) {
   auto named = [](const std::string& name) {
     std::string body = Leaf("Name", "Old") + "<DisplayName><Localisation-cUserLocalisedString>";
     for (const char* lang : {"English", "French", "Italian", "German", "Spanish"}) body += Leaf(lang, "Old");
-    body += "</Localisation-cUserLocalisedString></DisplayName>" +
+    body += Leaf("Key", "k") + "</Localisation-cUserLocalisedString></DisplayName>" +
             Triple("BlueprintSet", InXml(name), "Wagons", "x.xml");
     return Loader("cWagonBlueprint", body);
   };
@@ -247,6 +423,26 @@ TEST(NamesAcrossTheSeam, WritersWriteWhatTheConverterReadsBack) {
          qdedit::Fields fields;
          fields.displayName = name + " run";
          qdedit::WriteFields(xml, fields, "English");
+       }},
+      {"Clone Route's new name", "English", "",
+       [](std::string& xml, const std::string& name) {
+         EXPECT_TRUE(routeclone::EditDisplayName(xml, TypedTextForXml(name), "k2"));
+       }},
+      {"the tile edits' substitution", "Provider", " new",
+       [](std::string& xml, const std::string& name) {
+         EXPECT_EQ(tileedit::Substitute(xml, {name, "Wagons", "x.xml", ""}, {name + " new", "Wagons", "x.xml", ""}), 1);
+       }},
+      {"the consist editor", "English", " run",
+       [](std::string& xml, const std::string& name) {
+         // Read as the builder reads a saved file, renamed as typed, saved as it saves.
+         savedconsists::Contents read;
+         ASSERT_TRUE(savedconsists::Parse(SavedConsists(FilesOf(cp1252::ToUtf8Text(name)), "Old"), "C:\\Sim", read));
+         StoredTexts stored;
+         for (savedconsists::Row& row : read.rows) {
+           row.name = stored.Stored(name + " run", &savedconsists::EncodeName);
+           for (std::string* text : {&row.provider, &row.product, &row.path}) *text = stored.Stored(stored.Shown(*text));
+         }
+         xml = savedconsists::Rebuild(read.head, read.tail, read.rows, read.kept, ConsistTemplates());
        }},
   };
   for (const std::string& utf8 : FixtureNames()) {
