@@ -31,6 +31,7 @@
 #include "routes/TileEdits.h"
 #include "routetools/RouteClone.h"
 #include "routetools/RouteScanText.h"
+#include "routetools/StockScan.h"
 #include "scenarios/FindLoco.h"
 #include "scenarios/QuickDriveCheck.h"
 #include "scenarios/QuickDriveEdit.h"
@@ -170,6 +171,11 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
   auto found = [](bool there, const std::string& file) {
     return (there ? "found " : "missing ") + cp1252::ToUtf8Text(file) + "\r\n";
   };
+  // The vehicle that is there found, the one that is not named missing.
+  auto vehicleFound = [&](const Files& f) {
+    return std::vector<std::string>{"found " + assetsUtf8 + f.shownPresent + "\r\n",
+                                    "missing " + assetsUtf8 + f.shownGone + "\r\n"};
+  };
   auto refs = [](const Files& f) {
     return Loader("cWagonBlueprint", Triple("FrontCoupling", f.provider, f.product, f.present) +
                                          Triple("RearCoupling", f.provider, f.product, f.gone));
@@ -201,13 +207,10 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
        [&](const Files& f) {
          std::string lines;
          for (const std::string& file : qdcheck::VehicleFiles(consist(f), temp.Simulator()))
-           lines += (FileExists(file) ? "found " : "missing ") + cp1252::ToUtf8Text(file) + "\r\n";
+           lines += found(FileExists(file), file);
          return lines;
        },
-       [&](const Files& f) {
-         return std::vector<std::string>{"found " + assetsUtf8 + f.shownPresent + "\r\n",
-                                         "missing " + assetsUtf8 + f.shownGone + "\r\n"};
-       }},
+       vehicleFound},
       {"Where is it used (saved consists)",
        [&](const Files& f) {
          const std::string consists = "<English d:type=\"cDeltaString\">" + InXml(f.name) + " run</English>\r\n" +
@@ -230,8 +233,7 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
        [&](const Files& f) {
          const std::string shape = "<TextureByName>" + Leaf("e", "[00]Textures\\" + InXml(f.name)) +
                                    Leaf("e", "[00]Textures\\" + InXml(f.name) + " gone") + "</TextureByName>";
-         const std::string folder =
-             assets + cp1252::FromUtf8(f.name + "\\" + f.name + " stock\\RailVehicles\\" + f.name + "\\");
+         const std::string folder = inAssets(folderOf(f));
          assets::reskin::Shape at;
          at.path = folder + "shape.GeoPcDx";
          at.folder = folder;
@@ -242,7 +244,7 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
          return lines;
        },
        [&](const Files& f) {
-         const std::string folder = assetsUtf8 + f.name + "\\" + f.name + " stock\\RailVehicles\\" + f.name + "\\";
+         const std::string folder = assetsUtf8 + folderOf(f);
          return std::vector<std::string>{"found " + folder + "Textures\\" + f.name + ".TgPcDx\r\n",
                                          "missing " + folder + "Textures\\" + f.name + " gone.TgPcDx\r\n"};
        }},
@@ -255,10 +257,7 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
          }
          return lines;
        },
-       [&](const Files& f) {
-         return std::vector<std::string>{"found " + assetsUtf8 + f.shownPresent + "\r\n",
-                                         "missing " + assetsUtf8 + f.shownGone + "\r\n"};
-       }},
+       vehicleFound},
       {"the route's shapes list (the geometry lister)",
        [&](const Files& f) {
          const routescan::GeometrySlots shapes = routescan::ReadGeometry(
@@ -291,6 +290,20 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
                                          "texture " + assetsUtf8 + folderOf(f) + "Textures\\" + f.name + ".TgPcDx",
                                          "not converted"};
        }},
+      {"List Stock used by all scenarios, then keep only the missing stock",
+       [&](const Files& f) {
+         std::string lines;
+         for (const stockscan::VehicleEntry& e : stockscan::ReadVehicleEntries(consist(f))) {
+           const std::string row = stockscan::ScenarioStockRow(e, "Scenario", "Folder");
+           const std::string cell = row.substr(0, row.find('\t'));
+           const std::string file = stockcheck::MissingStockPath(6, temp.Simulator(), cell);
+           const std::string shown = stockcheck::MissingStockPathProviderShown(6, temp.Simulator(), cell);
+           const bool there = FileExists(file) || (!shown.empty() && FileExists(shown));
+           lines += found(there, shown.empty() ? file : shown);
+         }
+         return lines;
+       },
+       vehicleFound},
       {"the result grid's tile edits (the item a row names)",
        [&](const Files& f) {
          const std::optional<tileedit::Item> item = tileedit::ParseItemCell(inAssets(f.shownPresent));
@@ -358,9 +371,10 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
                                          "Textures\\" + f.name + " gone.TgPcDx\r\n"};
        }},
   };
+  fs::create_directories(temp.ProgramNative() / "TempFiles");
   for (const std::string& name : FixtureNames()) {
     const Files f = FilesOf(name);
-    const std::string folder = name + "\\" + name + " stock\\RailVehicles\\" + name + "\\";
+    const std::string folder = folderOf(f);
     std::string binary;
     ASSERT_TRUE(converter::ToBinary(Shape(name), binary));
     TempFolders::WriteFile(Native(assetsNative, folder + name + ".GeoPcDx"), binary);
@@ -370,11 +384,8 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
                                       Triple("RearCoupling", f.provider, f.product, f.gone)),
         binary));
     TempFolders::WriteFile(Native(assetsNative, folder + "check.bin"), binary);
-    fs::create_directories(temp.ProgramNative() / "TempFiles");
     TempFolders::WriteFile(Native(assetsNative, f.shownPresent), "x");
-    TempFolders::WriteFile(
-        Native(assetsNative, name + "\\" + name + " stock\\RailVehicles\\" + name + "\\Textures\\" + name + ".TgPcDx"),
-        "x");
+    TempFolders::WriteFile(Native(assetsNative, folder + "Textures\\" + name + ".TgPcDx"), "x");
   }
   for (const std::string& name : FixtureNames()) {
     SCOPED_TRACE(name);
