@@ -148,14 +148,11 @@ std::string SavedConsists(const Files& f, const std::string& name) {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-}  // namespace
-
-// Each reader on each name: what it found and what it named missing, as UTF-8 text.
-TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
-  TempFolders temp;
-  const fs::path assetsNative = temp.SimulatorNative() / "Assets";
-  const std::string assets = temp.Simulator() + "\\Assets\\";
-  const std::string assetsUtf8 = cp1252::ToUtf8Text(assets);
+// The readers' fixture: for each name, the vehicle that is there and its textures, a shape
+// naming them and a blueprint (check.bin) naming the shape and both vehicles.
+class NamesAcrossTheSeam : public ::testing::Test {
+ protected:
+  // One command on each name: what it found and what it named missing, as UTF-8 text.
   struct Case {
     const char* command;
     // The command's output (a report, a list of files) for one name, as UTF-8.
@@ -165,35 +162,87 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
     // Lines it must not hold: a file that is there named missing.
     std::function<std::vector<std::string>(const Files&)> lacks = {};
   };
+
+  void WriteFixture() {
+    const fs::path assetsNative = temp.SimulatorNative() / "Assets";
+    fs::create_directories(temp.ProgramNative() / "TempFiles");
+    for (const std::string& name : FixtureNames()) {
+      const Files f = FilesOf(name);
+      const std::string folder = FolderOf(f);
+      std::string binary;
+      ASSERT_TRUE(converter::ToBinary(Shape(name), binary));
+      TempFolders::WriteFile(Native(assetsNative, folder + name + ".GeoPcDx"), binary);
+      const std::string shape = f.provider + "\\" + f.product + "\\RailVehicles\\" + f.provider + "\\" + f.provider;
+      ASSERT_TRUE(converter::ToBinary(Loader("cWagonBlueprint",
+                                             Leaf("GeometryID", shape) +
+                                                 Triple("FrontCoupling", f.provider, f.product, f.present) +
+                                                 Triple("RearCoupling", f.provider, f.product, f.gone)),
+                                      binary));
+      TempFolders::WriteFile(Native(assetsNative, folder + "check.bin"), binary);
+      TempFolders::WriteFile(Native(assetsNative, f.shownPresent), "x");
+      TempFolders::WriteFile(Native(assetsNative, folder + "Textures\\" + name + ".TgPcDx"), "x");
+    }
+  }
+
+  void Check(const std::vector<Case>& cases) {
+    for (const std::string& name : FixtureNames()) {
+      SCOPED_TRACE(name);
+      const Files f = FilesOf(name);
+      for (const Case& c : cases) {
+        const std::string out = c.run(f);
+        for (const std::string& line : c.holds(f)) EXPECT_TRUE(Has(out, line)) << c.command << "\n" << out;
+        if (c.lacks) {
+          for (const std::string& line : c.lacks(f)) EXPECT_FALSE(Has(out, line)) << c.command << "\n" << out;
+        }
+        EXPECT_FALSE(Has(out, "&amp;") || Has(out, "&apos;") || Has(out, "\xC3\x83")) << c.command << "\n" << out;
+      }
+    }
+  }
+
   // Below Assets, as a person reads it: the folder of one name's vehicles.
-  auto folderOf = [](const Files& f) { return f.name + "\\" + f.name + " stock\\RailVehicles\\" + f.name + "\\"; };
-  auto inAssets = [&](const std::string& utf8) { return assets + cp1252::FromUtf8(utf8); };
-  auto found = [](bool there, const std::string& file) {
+  static std::string FolderOf(const Files& f) {
+    return f.name + "\\" + f.name + " stock\\RailVehicles\\" + f.name + "\\";
+  }
+  std::string InAssets(const std::string& utf8) const { return assets + cp1252::FromUtf8(utf8); }
+  static std::string Found(bool there, const std::string& file) {
     return (there ? "found " : "missing ") + cp1252::ToUtf8Text(file) + "\r\n";
-  };
+  }
   // The vehicle that is there found, the one that is not named missing.
-  auto vehicleFound = [&](const Files& f) {
-    return std::vector<std::string>{"found " + assetsUtf8 + f.shownPresent + "\r\n",
-                                    "missing " + assetsUtf8 + f.shownGone + "\r\n"};
-  };
-  auto refs = [](const Files& f) {
+  std::vector<std::string> VehicleFound(const Files& f) const {
+    return {"found " + assetsUtf8 + f.shownPresent + "\r\n", "missing " + assetsUtf8 + f.shownGone + "\r\n"};
+  }
+  // A blueprint naming the vehicle that is there and the one that is not.
+  static std::string Refs(const Files& f) {
     return Loader("cWagonBlueprint", Triple("FrontCoupling", f.provider, f.product, f.present) +
                                          Triple("RearCoupling", f.provider, f.product, f.gone));
-  };
-  auto report = [&](assets::StockReport member) {
-    return [&, member](const Files& f) {
-      std::string text;
-      assets::WalkReferences(member, refs(f), assets, text, [](const std::string&, const RuntimeError&) {});
-      return cp1252::ToUtf8Text(text);
-    };
-  };
-  auto consist = [](const Files& f) {
+  }
+  // A consist of the two.
+  static std::string Consist(const Files& f) {
     auto entry = [&](const std::string& id) {
       return "<cConsistEntry>" + Triple("BlueprintID", f.provider, f.product, id) + "</cConsistEntry>\r\n";
     };
     return Loader("cConsistBlueprint", entry(f.present) + entry(f.gone));
+  }
+
+  TempFolders temp;
+  const std::string assets = temp.Simulator() + "\\Assets\\";
+  const std::string assetsUtf8 = cp1252::ToUtf8Text(assets);
+};
+
+}  // namespace
+
+// The asset editor's reports and lists, the Quick Drive checker and Where is it used.
+TEST_F(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
+  auto report = [&](assets::StockReport member) {
+    return [&, member](const Files& f) {
+      std::string text;
+      assets::WalkReferences(member, Refs(f), assets, text, [](const std::string&, const RuntimeError&) {});
+      return cp1252::ToUtf8Text(text);
+    };
   };
-  const Case cases[] = {
+  auto vehicleFound = [&](const Files& f) { return VehicleFound(f); };
+  WriteFixture();
+  Check({
       {"Show Files Used by Wagons", report(assets::StockReport::Wagons),
        [&](const Files& f) {
          return std::vector<std::string>{assetsUtf8 + f.shownPresent + "\r\n",
@@ -206,8 +255,8 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
       {"the Quick Drive checker's vehicle files",
        [&](const Files& f) {
          std::string lines;
-         for (const std::string& file : qdcheck::VehicleFiles(consist(f), temp.Simulator()))
-           lines += found(FileExists(file), file);
+         for (const std::string& file : qdcheck::VehicleFiles(Consist(f), temp.Simulator()))
+           lines += Found(FileExists(file), file);
          return lines;
        },
        vehicleFound},
@@ -233,7 +282,7 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
        [&](const Files& f) {
          const std::string shape = "<TextureByName>" + Leaf("e", "[00]Textures\\" + InXml(f.name)) +
                                    Leaf("e", "[00]Textures\\" + InXml(f.name) + " gone") + "</TextureByName>";
-         const std::string folder = inAssets(folderOf(f));
+         const std::string folder = InAssets(FolderOf(f));
          assets::reskin::Shape at;
          at.path = folder + "shape.GeoPcDx";
          at.folder = folder;
@@ -244,16 +293,40 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
          return lines;
        },
        [&](const Files& f) {
-         const std::string folder = assetsUtf8 + folderOf(f);
+         const std::string folder = assetsUtf8 + FolderOf(f);
          return std::vector<std::string>{"found " + folder + "Textures\\" + f.name + ".TgPcDx\r\n",
                                          "missing " + folder + "Textures\\" + f.name + " gone.TgPcDx\r\n"};
        }},
+      {"Show files used by Asset",
+       [&](const Files& f) {
+         assets::ReportWork work;
+         work.assetsRoot = assets;
+         work.workFolder = temp.Program() + "\\TempFiles\\";
+         work.toXml = [](const std::string& in, const std::string& xml) { return converter::ToXml(in, xml); };
+         work.failed = [](const std::string&, const RuntimeError&) {};
+         std::string report;
+         assets::AssetFileLines(assets::AssetFilesList::Show, InAssets(FolderOf(f) + "check.bin"), work, report);
+         return cp1252::ToUtf8Text(report);
+       },
+       [&](const Files& f) {
+         return std::vector<std::string>{assetsUtf8 + FolderOf(f) + f.name + ".geopcdx\r\n",
+                                         "Textures\\" + f.name + ".TgPcDx\r\n",
+                                         "Textures\\" + f.name + " gone.TgPcDx\r\n"};
+       }},
+  });
+}
+
+// The route window's and the result grid's checks, the scenario editor and the consist editor.
+TEST_F(NamesAcrossTheSeam, RouteAndScenarioReadersFindWhatIsThereAndNameWhatIsMissing) {
+  auto vehicleFound = [&](const Files& f) { return VehicleFound(f); };
+  WriteFixture();
+  Check({
       {"Check Selected Route (a tile's references)",
        [&](const Files& f) {
          std::string lines;
-         for (const routescan::Reference& r : routescan::ReadReferenceLines(ThroughTheConverter(refs(f))).references) {
+         for (const routescan::Reference& r : routescan::ReadReferenceLines(ThroughTheConverter(Refs(f))).references) {
            const std::string file = routescan::BlueprintFile(temp.Simulator(), r.provider, r.product, r.blueprintId);
-           lines += found(FileExists(file), file);
+           lines += Found(FileExists(file), file);
          }
          return lines;
        },
@@ -264,52 +337,53 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
              Loader("cTrackRibbonBlueprint", Triple("StartGeometry", f.provider, f.product, f.present) +
                                                  Triple("MiddleGeometry", f.provider, f.product, f.gone)),
              temp.Simulator() + "\\Assets");
-         return found(FileExists(shapes.GeoFile), shapes.GeoFile) +
-                found(FileExists(shapes.MidGeoFile), shapes.MidGeoFile);
+         return Found(FileExists(shapes.GeoFile), shapes.GeoFile) +
+                Found(FileExists(shapes.MidGeoFile), shapes.MidGeoFile);
        },
        [&](const Files& f) {
-         return std::vector<std::string>{"found " + assetsUtf8 + folderOf(f) + f.name + ".GeoPcDx\r\n",
-                                         "missing " + assetsUtf8 + folderOf(f) + f.name + " gone.GeoPcDx\r\n"};
+         return std::vector<std::string>{"found " + assetsUtf8 + FolderOf(f) + f.name + ".GeoPcDx\r\n",
+                                         "missing " + assetsUtf8 + FolderOf(f) + f.name + " gone.GeoPcDx\r\n"};
        }},
       {"the result grid's stock check",
        [&](const Files& f) {
          const stockcheck::BlueprintCheck check = stockcheck::CheckBlueprint(
-             assets, cp1252::FromUtf8(folderOf(f) + "check.bin"), temp.Program() + "\\TempFiles", 0, {}, true);
+             assets, cp1252::FromUtf8(FolderOf(f) + "check.bin"), temp.Program() + "\\TempFiles", 0, {}, true);
          std::string lines = check.converted ? "" : "not converted\r\n";
-         for (const std::string& file : check.missing) lines += found(false, file);
+         for (const std::string& file : check.missing) lines += Found(false, file);
          for (const std::string& texture : check.textures) lines += "texture " + cp1252::ToUtf8Text(texture) + "\r\n";
          return lines;
        },
        [&](const Files& f) {
          return std::vector<std::string>{"missing " + assetsUtf8 + f.shownGone + "\r\n",
-                                         "texture " + assetsUtf8 + folderOf(f) + "Textures\\" + f.name + " gone.TgPcDx"};
+                                         "texture " + assetsUtf8 + FolderOf(f) + "Textures\\" + f.name +
+                                             " gone.TgPcDx"};
        },
        [&](const Files& f) {
          return std::vector<std::string>{"missing " + assetsUtf8 + f.shownPresent,
-                                         "missing " + assetsUtf8 + folderOf(f) + f.name + ".GeoPcDx",
-                                         "texture " + assetsUtf8 + folderOf(f) + "Textures\\" + f.name + ".TgPcDx",
+                                         "missing " + assetsUtf8 + FolderOf(f) + f.name + ".GeoPcDx",
+                                         "texture " + assetsUtf8 + FolderOf(f) + "Textures\\" + f.name + ".TgPcDx",
                                          "not converted"};
        }},
       {"List Stock used by all scenarios, then keep only the missing stock",
        [&](const Files& f) {
          std::string lines;
-         for (const stockscan::VehicleEntry& e : stockscan::ReadVehicleEntries(consist(f))) {
+         for (const stockscan::VehicleEntry& e : stockscan::ReadVehicleEntries(Consist(f))) {
            const std::string row = stockscan::ScenarioStockRow(e, "Scenario", "Folder");
            const std::string cell = row.substr(0, row.find('\t'));
            const std::string file = stockcheck::MissingStockPath(6, temp.Simulator(), cell);
            const std::string shown = stockcheck::MissingStockPathProviderShown(6, temp.Simulator(), cell);
            const bool there = FileExists(file) || (!shown.empty() && FileExists(shown));
-           lines += found(there, shown.empty() ? file : shown);
+           lines += Found(there, shown.empty() ? file : shown);
          }
          return lines;
        },
        vehicleFound},
       {"the result grid's tile edits (the item a row names)",
        [&](const Files& f) {
-         const std::optional<tileedit::Item> item = tileedit::ParseItemCell(inAssets(f.shownPresent));
+         const std::optional<tileedit::Item> item = tileedit::ParseItemCell(InAssets(f.shownPresent));
          if (!item) return std::string("no item");
          std::string lines;
-         for (const tileedit::Reference& r : tileedit::References(refs(f)))
+         for (const tileedit::Reference& r : tileedit::References(Refs(f)))
            lines += (tileedit::Names(r, *item) ? "names " : "other ") + cp1252::ToUtf8Text(r.blueprintId) + "\r\n";
          return lines;
        },
@@ -334,7 +408,7 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
          return lines + cp1252::ToUtf8Text(report);
        },
        [&](const Files& f) {
-         const std::string gone = paths::DisplayText(inAssets(f.shownGone));
+         const std::string gone = paths::DisplayText(InAssets(f.shownGone));
          return std::vector<std::string>{"found " + f.name + "\r\nmissing " + f.name + "\r\n",
                                          "Missing items:-\r\n\r\n" + cp1252::ToUtf8Text(gone) + "\r\n"};
        }},
@@ -347,63 +421,19 @@ TEST(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
          std::string lines;
          for (const savedconsists::Row& row : read.rows)
            lines += "listed " + cp1252::ToUtf8Text(stored.Shown(row.name)) + "\r\n";
-         for (const std::string& file : read.missing) lines += found(false, file);
+         for (const std::string& file : read.missing) lines += Found(false, file);
          return lines;
        },
        [&](const Files& f) {
          return std::vector<std::string>{"listed " + f.name + " run\r\n", "missing " + assetsUtf8 + f.shownGone};
        },
        [&](const Files& f) { return std::vector<std::string>{"missing " + assetsUtf8 + f.shownPresent}; }},
-      {"Show files used by Asset",
-       [&](const Files& f) {
-         assets::ReportWork work;
-         work.assetsRoot = assets;
-         work.workFolder = temp.Program() + "\\TempFiles\\";
-         work.toXml = [](const std::string& in, const std::string& xml) { return converter::ToXml(in, xml); };
-         work.failed = [](const std::string&, const RuntimeError&) {};
-         std::string report;
-         assets::AssetFileLines(assets::AssetFilesList::Show, inAssets(folderOf(f) + "check.bin"), work, report);
-         return cp1252::ToUtf8Text(report);
-       },
-       [&](const Files& f) {
-         return std::vector<std::string>{assetsUtf8 + folderOf(f) + f.name + ".geopcdx\r\n",
-                                         "Textures\\" + f.name + ".TgPcDx\r\n",
-                                         "Textures\\" + f.name + " gone.TgPcDx\r\n"};
-       }},
-  };
-  fs::create_directories(temp.ProgramNative() / "TempFiles");
-  for (const std::string& name : FixtureNames()) {
-    const Files f = FilesOf(name);
-    const std::string folder = folderOf(f);
-    std::string binary;
-    ASSERT_TRUE(converter::ToBinary(Shape(name), binary));
-    TempFolders::WriteFile(Native(assetsNative, folder + name + ".GeoPcDx"), binary);
-    const std::string shape = f.provider + "\\" + f.product + "\\RailVehicles\\" + f.provider + "\\" + f.provider;
-    ASSERT_TRUE(converter::ToBinary(
-        Loader("cWagonBlueprint", Leaf("GeometryID", shape) + Triple("FrontCoupling", f.provider, f.product, f.present) +
-                                      Triple("RearCoupling", f.provider, f.product, f.gone)),
-        binary));
-    TempFolders::WriteFile(Native(assetsNative, folder + "check.bin"), binary);
-    TempFolders::WriteFile(Native(assetsNative, f.shownPresent), "x");
-    TempFolders::WriteFile(Native(assetsNative, folder + "Textures\\" + name + ".TgPcDx"), "x");
-  }
-  for (const std::string& name : FixtureNames()) {
-    SCOPED_TRACE(name);
-    const Files f = FilesOf(name);
-    for (const Case& c : cases) {
-      const std::string out = c.run(f);
-      for (const std::string& line : c.holds(f)) EXPECT_TRUE(Has(out, line)) << c.command << "\n" << out;
-      if (c.lacks) {
-        for (const std::string& line : c.lacks(f)) EXPECT_FALSE(Has(out, line)) << c.command << "\n" << out;
-      }
-      EXPECT_FALSE(Has(out, "&amp;") || Has(out, "&apos;") || Has(out, "\xC3\x83")) << c.command << "\n" << out;
-    }
-  }
+  });
 }
 
 // Each writer on each name: the text it wrote goes through the converter and reads back
 // to the name (with the suffix the command adds).
-TEST(NamesAcrossTheSeam, WritersWriteWhatTheConverterReadsBack) {
+TEST_F(NamesAcrossTheSeam, WritersWriteWhatTheConverterReadsBack) {
   auto named = [](const std::string& name) {
     std::string body = Leaf("Name", "Old") + "<DisplayName><Localisation-cUserLocalisedString>";
     for (const char* lang : {"English", "French", "Italian", "German", "Spanish"}) body += Leaf(lang, "Old");
@@ -451,7 +481,8 @@ TEST(NamesAcrossTheSeam, WritersWriteWhatTheConverterReadsBack) {
          StoredTexts stored;
          for (savedconsists::Row& row : read.rows) {
            row.name = stored.Stored(name + " run", &savedconsists::EncodeName);
-           for (std::string* text : {&row.provider, &row.product, &row.path}) *text = stored.Stored(stored.Shown(*text));
+           for (std::string* text : {&row.provider, &row.product, &row.path})
+             *text = stored.Stored(stored.Shown(*text));
          }
          xml = savedconsists::Rebuild(read.head, read.tail, read.rows, read.kept, ConsistTemplates());
        }},
