@@ -241,6 +241,25 @@ TEST_F(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
     };
   };
   auto vehicleFound = [&](const Files& f) { return VehicleFound(f); };
+  // The files a blueprint uses as the two asset lists show them: the shape and its textures.
+  auto filesUsed = [&](bool lofts) {
+    return [&, lofts](const Files& f) {
+      assets::ReportWork work;
+      work.assetsRoot = assets;
+      work.workFolder = temp.Program() + "\\TempFiles\\";
+      work.toXml = [](const std::string& in, const std::string& xml) { return converter::ToXml(in, xml); };
+      work.failed = [](const std::string&, const RuntimeError&) {};
+      std::string report;
+      const std::string blueprint = InAssets(FolderOf(f) + "check.bin");
+      if (lofts) assets::LoftFiles(true, blueprint, work, report);
+      else assets::AssetFileLines(assets::AssetFilesList::Show, blueprint, work, report);
+      return cp1252::ToUtf8Text(report);
+    };
+  };
+  auto shapeAndTextures = [&](const Files& f) {
+    return std::vector<std::string>{assetsUtf8 + FolderOf(f) + f.name + ".geopcdx\r\n",
+                                    "Textures\\" + f.name + ".TgPcDx\r\n", "Textures\\" + f.name + " gone.TgPcDx\r\n"};
+  };
   WriteFixture();
   Check({
       {"Show Files Used by Wagons", report(assets::StockReport::Wagons),
@@ -297,22 +316,8 @@ TEST_F(NamesAcrossTheSeam, ReadersFindWhatIsThereAndNameWhatIsMissing) {
          return std::vector<std::string>{"found " + folder + "Textures\\" + f.name + ".TgPcDx\r\n",
                                          "missing " + folder + "Textures\\" + f.name + " gone.TgPcDx\r\n"};
        }},
-      {"Show files used by Asset",
-       [&](const Files& f) {
-         assets::ReportWork work;
-         work.assetsRoot = assets;
-         work.workFolder = temp.Program() + "\\TempFiles\\";
-         work.toXml = [](const std::string& in, const std::string& xml) { return converter::ToXml(in, xml); };
-         work.failed = [](const std::string&, const RuntimeError&) {};
-         std::string report;
-         assets::AssetFileLines(assets::AssetFilesList::Show, InAssets(FolderOf(f) + "check.bin"), work, report);
-         return cp1252::ToUtf8Text(report);
-       },
-       [&](const Files& f) {
-         return std::vector<std::string>{assetsUtf8 + FolderOf(f) + f.name + ".geopcdx\r\n",
-                                         "Textures\\" + f.name + ".TgPcDx\r\n",
-                                         "Textures\\" + f.name + " gone.TgPcDx\r\n"};
-       }},
+      {"Show files used by Asset", filesUsed(false), shapeAndTextures},
+      {"Show files used by Lofts", filesUsed(true), shapeAndTextures},
   });
 }
 
