@@ -48,6 +48,13 @@ std::string Wagon(bool mass = true) {
                                           "\t\t\t</ContainerComponent>\r\n");
 }
 
+// The mass dialog's answer: a mass of 31, the capacity left empty.
+void MassOf31(dlgMass& d) {
+  d.Text1[0]->setText("31");
+  d.Text1[1]->setText("");
+  d.OKButton->click();
+}
+
 class StockEditAhead : public AssetWindowTest {
  protected:
   // Runs the frame over every row with an edit that adds "+" to the lid's value, as an
@@ -430,11 +437,7 @@ TEST_F(StockEditAhead, CorrectMassNamesANewFileItCouldNotFlush) {
   SelectAll(w);
   fileops::SetFlushSeamForTests(
       [](const fs::path& path, bool folder) { return !folder && path.filename() == "fails.bin" ? EIO : 0; });
-  WhenShown<dlgMass> answer([](dlgMass& d) {
-    d.Text1[0]->setText("31");
-    d.Text1[1]->setText("");
-    d.OKButton->click();
-  });
+  WhenShown<dlgMass> answer(MassOf31);
   ui::Script script;
   script.Answer(ui::vbOK, "These 1 file(s) were left as they were");
   w.mnuMass_Click();
@@ -466,11 +469,7 @@ TEST_F(StockEditAhead, StopDuringCorrectMassLeavesEveryBlueprintWholeOrUntouched
   SelectAll(w);
   bool pressed = false;
   StopAtPercent(w, 10, pressed);
-  WhenShown<dlgMass> answer([](dlgMass& d) {
-    d.Text1[0]->setText("31");
-    d.Text1[1]->setText("");
-    d.OKButton->click();
-  });
+  WhenShown<dlgMass> answer(MassOf31);
   ui::Script script;
   script.Answer(ui::vbOK, "The command was stopped");
   w.mnuMass_Click();
