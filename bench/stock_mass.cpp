@@ -5,11 +5,16 @@
 // and renamed into place keeping it (two renames; bench/PlainAnchors.h), with the longest
 // stretch without window events and how soon Stop ends a run
 // (Correct Mass also timed from its dialog's answer, without the dialog's showing);
-// and "Add Tail Lights" over wagons with a child list beside the same round trip.
+// and "Add Tail Lights" over wagons with a child list beside the same round trip with each
+// new file flushed before its rename, and beside it with the new files flushed together by
+// one flush of the file system at the end (the command's copies reach the disk before it
+// ends).
 // Each size runs a few rounds on a fresh tree; the figures are their medians (the longest
 // stall also the worst round's).
 //   bench_stock_mass [wagons ...]     (default 1000 1250 5000)
 #include <QApplication>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QProgressBar>
@@ -208,7 +213,7 @@ struct Figures {
   double stopMass = -1, stopCategory = -1;
   long stoppedReplaced = 0;
   long long stopFreeze = 0;
-  std::vector<double> lampAnchor, lamps, lampRatio;
+  std::vector<double> lampAnchor, lamps, lampRatio, lampAnchorOneFlush, lampRatioOneFlush;
   long long lampFreeze = 0;
   std::vector<double> lampRoundFreeze;
   long lampCopies = 0;
@@ -294,12 +299,26 @@ Figures Measure(int count, int rounds) {
   // in the first row's turn), on a tree whose wagons have a child list.
   for (int round = 0; round < rounds; ++round) {
     Tree t = MakeTree(count, true);
-    double anchor = 0;
+    double anchor = 0, oneFlush = 0;
     {
       const bench::Twins twins(t.files, t.root / "anchor-twins");
-      anchor = Seconds([&] { twins.Rewrite(); });
+      anchor = Seconds([&] { twins.RewriteFlushed(); });
+    }
+    {
+      // The same with the new files flushed together at the end, by one flush of the
+      // file system (as `sync -f` does), as the command flushes its new copies together.
+      const bench::Twins twins(t.files, t.root / "anchor-twins-one-flush");
+      oneFlush = Seconds([&] {
+        twins.Rewrite();
+        const int fd = ::open(t.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+          ::syncfs(fd);
+          ::close(fd);
+        }
+      });
     }
     fig.lampAnchor.push_back(anchor);
+    fig.lampAnchorOneFlush.push_back(oneFlush);
     const Command tail{"Add Tail Lights", [](ui::Script&) {}, "text 445", &frmAssets::mnuTail_Click};
     // The light of the list's row 1.
     const DialogAnswer<dlgTail> answer([](dlgTail& d) {
@@ -312,6 +331,7 @@ Figures Measure(int count, int rounds) {
     fig.lampRoundFreeze.push_back(static_cast<double>(stall));
     fig.lamps.push_back(s);
     fig.lampRatio.push_back(anchor > 0 ? s / anchor : 0);
+    fig.lampRatioOneFlush.push_back(oneFlush > 0 ? s / oneFlush : 0);
     if (round == 0)
       for (const fs::path& f : t.files)
         for (const auto& e : fs::directory_iterator(f.parent_path()))
@@ -367,10 +387,12 @@ int main(int argc, char** argv) {
     std::printf("  %-50s %8.0f ms  (%ld of %d replaced, longest stall %lld ms)\n",
                 "Stop at 30 %: Correct Mass ended after", f.stopMass, f.stoppedReplaced, count, f.stopFreeze);
     std::printf("  %-50s %8.0f ms\n", "Stop at 30 %: Change Category ended after", f.stopCategory);
-    std::printf("  %-50s %8.3f s\n", "anchor (wagons with a child list)", Median(f.lampAnchor));
-    std::printf("  %-50s %8.3f s  %5.2fx anchor  longest stall %4.0f ms median, %4lld ms worst  (%ld of %d copies)\n",
+    std::printf("  %-50s %8.3f s\n", "anchor (wagons with a child list), fsync each", Median(f.lampAnchor));
+    std::printf("  %-50s %8.3f s\n", "anchor (wagons with a child list), one syncfs", Median(f.lampAnchorOneFlush));
+    std::printf("  %-50s %8.3f s  %5.2fx anchor  %5.2fx one-flush anchor  longest stall %4.0f ms median, %4lld ms "
+                "worst  (%ld of %d copies)\n",
                 "Add Tail Lights (copies beside, no Stop)", Median(f.lamps), Median(f.lampRatio),
-                Median(f.lampRoundFreeze), f.lampFreeze, f.lampCopies, count);
+                Median(f.lampRatioOneFlush), Median(f.lampRoundFreeze), f.lampFreeze, f.lampCopies, count);
     allReplaced = allReplaced && f.massBackups == count && f.lampCopies == count;
   }
   bench::PrintLoad("machine ");

@@ -497,12 +497,12 @@ converter::ReplaceResult PutStagedOrAsk(const converter::Staging& staging, const
   return placed;
 }
 
-// Why a row's new file could not be staged, for the closing message: a flush that failed
-// is told as the replace tells it.
-std::string NotStaged(const converter::Staging& staging) {
-  if (staging.flush)
-    return "The new file could not be written beside it. (" + staging.flush.message() + ")";
-  return "The edited text could not be converted back.\r\n" + staging.stage.Details();
+// Why a row's new file, converted back ahead, could not be staged, for the closing
+// message: a flush that failed is told as the replace tells it, else why it could not be
+// written.
+std::string NotStaged(const converter::Result& stage, const std::error_code& flush) {
+  if (flush) return converter::NotFlushedText(flush);
+  return stage.problem.empty() ? stage.Details() : stage.problem;
 }
 
 // The edit of a plan that may run off the window's thread, run here with its failures
@@ -596,9 +596,7 @@ bool RollingStockEdit::HandleRow(StockRow& row, const EditPlan& plan, Ahead* ahe
     if (!ahead->stagedAhead) return PutInPlace(row, plan, &ahead->binary);
     ahead->placed = true;
     if (!ahead->stage) {
-      failed_.Add(row.blueprintPath, ahead->staging ? NotStaged(*ahead->staging)
-                                                    : "The edited text could not be converted back.\r\n" +
-                                                          ahead->stage.Details());
+      failed_.Add(row.blueprintPath, NotStaged(ahead->stage, ahead->staging ? ahead->staging->flush : std::error_code()));
       return false;
     }
     // Staged (and flushed) on the pool, not yet in place: only renamed into place here,
@@ -687,7 +685,7 @@ bool RollingStockEdit::PutInPlace(StockRow& row, const EditPlan& plan, const std
     const converter::Staging staging =
         work::OffThread([&](const work::StopFlag&) { return converter::StageBeside(*binary, target); });
     if (!staging.stage) {
-      failed_.Add(row.blueprintPath, NotStaged(staging));
+      failed_.Add(row.blueprintPath, NotStaged(staging.stage, staging.flush));
       return false;
     }
     return Placed(row, plan, target, PutStagedOrAsk(staging, target, plan.keepBackup));

@@ -164,6 +164,10 @@ ReplaceResult Refused(const std::string& problem, const std::error_code& ec) {
   return Refused(ec ? problem + " (" + ec.message() + ")" : problem);
 }
 
+// The refusal of a new file that could not be flushed to the disk before it took the
+// original's name (the original stays as it was).
+ReplaceResult NotFlushed(const std::error_code& ec) { return Refused(converter::NotFlushedText(ec)); }
+
 // The new file of a replacement of `target`, complete (`unnamed`, or at its staging name
 // `staged`), flushed to the disk before it takes the name of the file it replaces (unless
 // it was flushed as it was staged: `flushed`); where the original is no longer there
@@ -230,7 +234,7 @@ ReplaceResult PutStagedInPlace(const std::string& backupName, const ResolvedPath
   const bool replacing = target.Exists();
   std::error_code ec = SyncNew(unnamed, staged, target, replacing, flushed);
   if (ec) {
-    const ReplaceResult refused = Refused("The new file could not be written beside it.", ec);
+    const ReplaceResult refused = NotFlushed(ec);
     if (unnamed) unnamed->Close();
     else Discard(staged);
     return refused;
@@ -312,6 +316,10 @@ ReplaceResult ReplaceWithoutBackup(const std::string& original, const std::strin
 
 ReplaceResult ReplaceOneOfMany(const std::string& original, const std::string& newFile, bool keepBackup) {
   return Replace(original, newFile, keepBackup, BackupName::AppendBak, false, true);
+}
+
+std::string NotFlushedText(const std::error_code& ec) {
+  return "The new file could not be flushed to the disk (" + ec.message() + "), so it did not replace the file.";
 }
 
 Staging StageBeside(const std::string& binary, const std::string& original) {
@@ -427,7 +435,7 @@ ReplaceResult PutStaged(const Staging& staging, const std::string& original, Bac
   if (ReplaceResult left; LeftAsMarked(staging, left)) return left;
   if (const std::error_code ec = SyncNew(staging.unnamed.get(), staging.staged, staging.target, true, staging.flushed)) {
     DropStaged(staging);
-    return Refused("The new file could not be written beside it.", ec);
+    return NotFlushed(ec);
   }
   // The original goes to the first backup name neither listed nor taken as written: the
   // rename itself refuses a name taken, and says when the original is no longer there.
@@ -600,7 +608,7 @@ Placed StageAndReplaceMarked(const std::string& binary, const std::string& origi
   // the command's others (`markAnswered` is false only for those).
   const bool oneOfMany = !markAnswered;
   if (const std::error_code synced = SyncNew(unnamed.get(), staged, target, existed)) {
-    placed.replace = Refused("The new file could not be written beside it.", synced);
+    placed.replace = NotFlushed(synced);
     if (unnamed) unnamed->Close();
     else Discard(staged);
     return placed;

@@ -82,6 +82,9 @@ struct Staging {
   std::shared_ptr<UnnamedFile> unnamed;  // the new file while it has no name; none: at `staged`
 };
 Staging StageBeside(const std::string& binary, const std::string& original);
+// How a command tells a new file that could not be flushed to the disk before it was to
+// take its original's place (which it then did not): the system's reason in brackets.
+std::string NotFlushedText(const std::error_code& ec);
 ReplaceResult PutStaged(const Staging& staging, const std::string& original, bool keepBackup = true);
 void DropStaged(const Staging& staging);
 

@@ -25,6 +25,7 @@
 #include "platform/FolderNames.h"
 #include "platform/InternalPath.h"
 #include "platform/PathAsWritten.h"
+#include "platform/ResolvedName.h"
 
 namespace fs = std::filesystem;
 
@@ -563,13 +564,6 @@ void NoteMoved(const fs::path& from, const fs::path& to, FolderStamp beforeFrom,
 }
 long long ListingsRead() { return listingsRead; }
 
-namespace {
-
-// The path with every link, "." and ".." followed. An existing path is asked of the
-// system once (the name it has for the opened file) instead of link by link; the rest
-// is resolved as far as it exists.
-// The name the system has for the file open as `fd`; empty when it gives none that can
-// be taken as it is (only a whole absolute name of a file still in place is).
 fs::path NameOfOpen(int fd) {
   char name[PATH_MAX];
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -590,6 +584,8 @@ fs::path Resolved(const fs::path& native, std::error_code& ec) {
   }
   return fs::weakly_canonical(native, ec);
 }
+
+namespace {
 
 // Resolved(ToNative(internal)) with the path as written opened first: where it opens (the
 // usual case) it is what ToNative gives, and the one opening answers both. `identity`,

@@ -1,6 +1,8 @@
 #include "platform/TreeWalk.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <iterator>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "platform/FileCopy.h"
 #include "platform/FolderListing.h"
 #include "platform/Paths.h"
+#include "platform/ResolvedName.h"
 #include "platform/RuntimeError.h"
 
 namespace fs = std::filesystem;
@@ -192,6 +195,13 @@ InternalPath LinkLeadingOut(std::string_view folder, std::string_view path) {
   // The path's parts below the folder, in the system's form (named once), each looked at
   // without following it.
   const fs::path top = ToNative(base), native = ToNative(path);
+  // A path the system names as it is spelt once opened has no link anywhere on its way:
+  // one question answers for every part (a route's lists name tens of thousands).
+  if (const int fd = ::open(native.c_str(), O_PATH | O_CLOEXEC); fd >= 0) {
+    const fs::path name = NameOfOpen(fd);
+    ::close(fd);
+    if (!name.empty() && name == native) return {};
+  }
   const size_t above = static_cast<size_t>(std::distance(top.begin(), top.end()));
   fs::path way;
   size_t part = 0;

@@ -48,6 +48,13 @@ std::string Wagon(bool mass = true) {
                                           "\t\t\t</ContainerComponent>\r\n");
 }
 
+// The mass dialog's answer: a mass of 31, the capacity left empty.
+void MassOf31(dlgMass& d) {
+  d.Text1[0]->setText("31");
+  d.Text1[1]->setText("");
+  d.OKButton->click();
+}
+
 class StockEditAhead : public AssetWindowTest {
  protected:
   // Runs the frame over every row with an edit that adds "+" to the lid's value, as an
@@ -399,7 +406,7 @@ TEST_F(StockEditAhead, FieldEditsFlushEachNewFileOffTheWindowsThreadBeforeItsRen
       EXPECT_EQ(script.Remaining(), 0u) << c.what;
       ASSERT_FALSE(script.Shown().empty()) << c.what;
       const std::string closing = script.Shown().back().text;
-      EXPECT_TRUE(Has(closing, "fails.bin") && Has(closing, "could not be written beside it")) << c.what << closing;
+      EXPECT_TRUE(Has(closing, "fails.bin") && Has(closing, "could not be flushed to the disk (Input/output error)")) << c.what << closing;
     }
     std::map<std::string, size_t> seen;
     for (const Flush& f : flushes) {
@@ -416,6 +423,39 @@ TEST_F(StockEditAhead, FieldEditsFlushEachNewFileOffTheWindowsThreadBeforeItsRen
   }
 }
 
+// Correct Mass stages each row's new file on the pool and puts it in place there: a file
+// whose flush fails leaves its blueprint as it was, and the closing message names it and
+// says it could not be flushed to the disk, with the system's reason.
+TEST_F(StockEditAhead, CorrectMassNamesANewFileItCouldNotFlush) {
+  std::vector<std::string> rows;
+  for (const std::string n : {"f0.bin", "fails.bin", "f1.bin"}) {
+    Stock("Veld\\Wagons\\" + n, Wagon());
+    rows.push_back(Row(n));
+  }
+  const std::string failing = Bytes("Veld\\Wagons\\fails.bin");
+  frmAssets& w = Open(rows);
+  SelectAll(w);
+  fileops::SetFlushSeamForTests(
+      [](const fs::path& path, bool folder) { return !folder && path.filename() == "fails.bin" ? EIO : 0; });
+  WhenShown<dlgMass> answer(MassOf31);
+  ui::Script script;
+  script.Answer(ui::vbOK, "These 1 file(s) were left as they were");
+  w.mnuMass_Click();
+  fileops::SetFlushSeamForTests(nullptr);
+  EXPECT_EQ(script.Remaining(), 0u);
+  ASSERT_FALSE(script.Shown().empty());
+  const std::string closing = script.Shown().back().text;
+  const size_t named = closing.find("fails.bin");
+  ASSERT_NE(named, std::string::npos) << closing;
+  const std::string why = closing.substr(named);
+  EXPECT_TRUE(Has(why, "could not be flushed to the disk") && Has(why, "Input/output error")) << closing;
+  EXPECT_FALSE(Has(closing, "converted back")) << closing;
+  EXPECT_TRUE(Has(closing, "2 blueprint(s) were changed")) << closing;
+  EXPECT_EQ(Bytes("Veld\\Wagons\\fails.bin"), failing);
+  EXPECT_EQ(Backups("Veld\\Wagons\\fails.bin"), 0u);
+  for (const char* f : {"Veld\\Wagons\\f0.bin", "Veld\\Wagons\\f1.bin"}) EXPECT_TRUE(Has(Xml(f), ">31</Mass>")) << f;
+}
+
 // Stop pressed while Correct Mass walks many rows ends it within the rows already on
 // their way: the command says it was stopped, every blueprint is either replaced (the
 // new mass, its one backup the original) or exactly as it was (no backup), those
@@ -429,11 +469,7 @@ TEST_F(StockEditAhead, StopDuringCorrectMassLeavesEveryBlueprintWholeOrUntouched
   SelectAll(w);
   bool pressed = false;
   StopAtPercent(w, 10, pressed);
-  WhenShown<dlgMass> answer([](dlgMass& d) {
-    d.Text1[0]->setText("31");
-    d.Text1[1]->setText("");
-    d.OKButton->click();
-  });
+  WhenShown<dlgMass> answer(MassOf31);
   ui::Script script;
   script.Answer(ui::vbOK, "The command was stopped");
   w.mnuMass_Click();

@@ -700,6 +700,28 @@ TEST_F(Batch, ChangesOutsideTheRunsTreeAreRefused) {
   EXPECT_FALSE(fs::exists(outside / "canary.txt"));
 }
 
+// However the way out is spelt (a "..", a link part way down the path), a line that
+// would change a file outside the run's tree is refused and leaves it as it was.
+TEST_F(Batch, EveryWayOutOfTheRunsTreeIsRefused) {
+  const fs::path outside = t.Root() / "Outside";
+  TempFolders::WriteFile(outside / "Sub" / "canary.txt", "canary");
+  fs::create_directory_symlink(outside, work / "Link");
+  fs::create_directories(work / "Deep");
+  for (const std::string line : {"xcopy /y \"Source Folder\\b.txt\" ..\\Outside\\Sub\\",
+                                 "copy /y \"Source Folder\\b.txt\" Deep\\..\\..\\Outside\\Sub\\canary.txt",
+                                 "xcopy /y \"Source Folder\\b.txt\" Link\\Sub\\",
+                                 "xcopy /y \"Source Folder\\b.txt\" Link\\Sub\\canary.txt",
+                                 "del /q Link\\Sub\\canary.txt", "md Link\\Sub\\Made", "rd /s /q Link\\Sub",
+                                 "echo changed>Deep\\..\\..\\Outside\\Sub\\canary.txt"}) {
+    const batch::Result r = Run(line + "\r\n");
+    ASSERT_EQ(r.unsupported.size(), 1u) << line << batch::UnsupportedMessage(r);
+    EXPECT_NE(r.unsupported[0].find("outside the folders this batch run may change"), std::string::npos) << line;
+    EXPECT_EQ(TempFolders::ReadFile(outside / "Sub" / "canary.txt"), "canary") << line;
+    EXPECT_FALSE(fs::exists(outside / "Sub" / "b.txt")) << line;
+    EXPECT_FALSE(fs::exists(outside / "Sub" / "Made")) << line;
+  }
+}
+
 // "call run" twice in run.bat would run 2^32 times within the nesting limit: the first
 // call past the limit stops the whole run, as the command interpreter does. Batch files
 // that call each other wide rather than deep stop when the run's budget of calls, lines

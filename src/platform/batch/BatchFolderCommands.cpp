@@ -1,5 +1,7 @@
 #include "platform/batch/BatchInterpreter.h"
 
+#include "platform/ResolvedName.h"
+
 namespace fs = std::filesystem;
 
 namespace batch::detail {
@@ -19,9 +21,11 @@ std::string Interpreter::Unchangeable(const fs::path& native, bool followLast, b
 }
 
 std::string Interpreter::ResolvedUnchangeable(const fs::path& native, bool followLast) const {
+  // Resolved afresh for every line (see Unchangeable), but a path that exists costs one
+  // question to the system rather than one per folder on its way.
   std::error_code ec;
-  fs::path resolved = followLast ? fs::weakly_canonical(native, ec)
-                                 : fs::weakly_canonical(native.parent_path(), ec) / native.filename();
+  fs::path resolved = followLast ? paths::Resolved(native, ec)
+                                 : paths::Resolved(native.parent_path(), ec) / native.filename();
   if (ec || resolved == resolved.root_path())
     return "it names the root folder of a drive, which a batch run may not change";
   for (const fs::path& tree : trees_) {
