@@ -28,6 +28,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/codec/SerzCodec.h"
@@ -193,6 +194,50 @@ class Twins {
       } walker;
       walker.assets = &assets;
       walker.extension = &extension;
+      walker.stats = &stats;
+      doc.traverse(walker);
+    }
+    return parsed;
+  }
+  // Each twin read and parsed, and each distinct blueprint its BlueprintID elements name
+  // (beside the Provider and Product before them, a ".xml" one as its ".bin") stat'ed
+  // once below `assets`, as a command listing the stock scenarios use asks of each
+  // vehicle; `stats` counts the looks. The number parsed.
+  long ParseAndStatDistinctBlueprints(const std::filesystem::path& assets, long& stats) const {
+    long parsed = 0;
+    std::unordered_set<std::string> seen;
+    for (const std::filesystem::path& t : twins_) {
+      const std::string bytes = PlainRead(t);
+      pugi::xml_document doc;
+      if (!doc.load_buffer(bytes.data(), bytes.size())) continue;
+      ++parsed;
+      struct Walker : pugi::xml_tree_walker {
+        const std::filesystem::path* assets;
+        std::unordered_set<std::string>* seen;
+        long* stats;
+        std::string provider, product;
+        bool for_each(pugi::xml_node& node) override {
+          if (node.type() != pugi::node_element) return true;
+          const std::string_view tag = node.name();
+          std::string text = node.child_value();
+          if (tag == "Provider") provider = text;
+          else if (tag == "Product") product = text;
+          else if (tag == "BlueprintID" && !text.empty()) {
+            if (text.size() > 3 && text.ends_with("xml")) text.replace(text.size() - 3, 3, "bin");
+            std::string path = provider + "/" + product + "/" + text;
+            for (char& c : path)
+              if (c == '\\') c = '/';
+            if (seen->insert(path).second) {
+              struct stat st {};
+              ::stat((*assets / path).c_str(), &st);
+              ++*stats;
+            }
+          }
+          return true;
+        }
+      } walker;
+      walker.assets = &assets;
+      walker.seen = &seen;
       walker.stats = &stats;
       doc.traverse(walker);
     }
