@@ -652,7 +652,9 @@ TEST_F(RouteStockTest, AllRoutesListAsksOnceForEachMoreScenario) {
   for (int i = 0; i < kMore; ++i) fs::copy(one, scenarios / ("more-" + std::to_string(i)));
   const long long askedWithMore = list();
   EXPECT_EQ(rows(), before);
-  EXPECT_LE(askedWithMore - asked, kMore + 3) << "one question a scenario, a few for the folder that changed";
+  // One question a scenario (a walk of its folders asked about six), give or take
+  // workers asking about one name at once and the folder that changed.
+  EXPECT_LE(askedWithMore - asked, kMore + kMore / 2);
 }
 
 // A scenario whose vehicle has no provider before it is read by the window, which
