@@ -158,6 +158,28 @@ class Twins {
   long ParseAndStatReferences(const std::filesystem::path& assets,
                               const std::function<std::string(std::string_view tag)>& extension,
                               long& stats) const {
+    return ParseAndLook(assets, &extension, nullptr, stats);
+  }
+  // Each twin read and parsed, and each distinct blueprint its BlueprintID elements name
+  // (as above) stat'ed once, as a command listing the stock scenarios use asks of each
+  // vehicle; `stats` counts the looks. The number parsed.
+  long ParseAndStatDistinctBlueprints(const std::filesystem::path& assets, long& stats) const {
+    std::unordered_set<std::string> seen;
+    return ParseAndLook(assets, nullptr, &seen, stats);
+  }
+  // (a backup left from a run before is replaced)
+  long Rewrite(const std::function<void(std::string&)>& edit = nullptr) const { return RewriteTwins(twins_, edit); }
+  // The same, each new file flushed before its rename (a command that replaces files).
+  long RewriteFlushed() const { return RewriteTwins(twins_, nullptr, true); }
+  size_t Count() const { return twins_.size(); }
+  const std::vector<std::filesystem::path>& Files() const { return twins_; }
+
+ private:
+  // The references of ParseAndStatReferences: path elements only with an `extension`,
+  // and each path once where `seen` is given.
+  long ParseAndLook(const std::filesystem::path& assets,
+                    const std::function<std::string(std::string_view tag)>* extension,
+                    std::unordered_set<std::string>* seen, long& stats) const {
     long parsed = 0;
     for (const std::filesystem::path& t : twins_) {
       const std::string bytes = PlainRead(t);
@@ -167,11 +189,13 @@ class Twins {
       struct Walker : pugi::xml_tree_walker {
         const std::filesystem::path* assets;
         const std::function<std::string(std::string_view)>* extension;
+        std::unordered_set<std::string>* seen;
         long* stats;
         std::string provider, product;
         void Look(std::string path) {
           for (char& c : path)
             if (c == '\\') c = '/';
+          if (seen && !seen->insert(path).second) return;
           struct stat st {};
           ::stat((*assets / path).c_str(), &st);
           ++*stats;
@@ -185,7 +209,7 @@ class Twins {
           else if (tag == "BlueprintID" && !text.empty()) {
             if (text.size() > 3 && text.ends_with("xml")) text.replace(text.size() - 3, 3, "bin");
             Look(provider + "\\" + product + "\\" + text);
-          } else if (text.find('\\') != std::string::npos) {
+          } else if (extension && text.find('\\') != std::string::npos) {
             if (text.starts_with("[") && text.size() > 4) text.erase(0, 4);
             Look(text + (*extension)(tag));
           }
@@ -193,64 +217,14 @@ class Twins {
         }
       } walker;
       walker.assets = &assets;
-      walker.extension = &extension;
+      walker.extension = extension;
+      walker.seen = seen;
       walker.stats = &stats;
       doc.traverse(walker);
     }
     return parsed;
   }
-  // Each twin read and parsed, and each distinct blueprint its BlueprintID elements name
-  // (beside the Provider and Product before them, a ".xml" one as its ".bin") stat'ed
-  // once below `assets`, as a command listing the stock scenarios use asks of each
-  // vehicle; `stats` counts the looks. The number parsed.
-  long ParseAndStatDistinctBlueprints(const std::filesystem::path& assets, long& stats) const {
-    long parsed = 0;
-    std::unordered_set<std::string> seen;
-    for (const std::filesystem::path& t : twins_) {
-      const std::string bytes = PlainRead(t);
-      pugi::xml_document doc;
-      if (!doc.load_buffer(bytes.data(), bytes.size())) continue;
-      ++parsed;
-      struct Walker : pugi::xml_tree_walker {
-        const std::filesystem::path* assets;
-        std::unordered_set<std::string>* seen;
-        long* stats;
-        std::string provider, product;
-        bool for_each(pugi::xml_node& node) override {
-          if (node.type() != pugi::node_element) return true;
-          const std::string_view tag = node.name();
-          std::string text = node.child_value();
-          if (tag == "Provider") provider = text;
-          else if (tag == "Product") product = text;
-          else if (tag == "BlueprintID" && !text.empty()) {
-            if (text.size() > 3 && text.ends_with("xml")) text.replace(text.size() - 3, 3, "bin");
-            std::string path = provider + "/" + product + "/" + text;
-            for (char& c : path)
-              if (c == '\\') c = '/';
-            if (seen->insert(path).second) {
-              struct stat st {};
-              ::stat((*assets / path).c_str(), &st);
-              ++*stats;
-            }
-          }
-          return true;
-        }
-      } walker;
-      walker.assets = &assets;
-      walker.seen = &seen;
-      walker.stats = &stats;
-      doc.traverse(walker);
-    }
-    return parsed;
-  }
-  // (a backup left from a run before is replaced)
-  long Rewrite(const std::function<void(std::string&)>& edit = nullptr) const { return RewriteTwins(twins_, edit); }
-  // The same, each new file flushed before its rename (a command that replaces files).
-  long RewriteFlushed() const { return RewriteTwins(twins_, nullptr, true); }
-  size_t Count() const { return twins_.size(); }
-  const std::vector<std::filesystem::path>& Files() const { return twins_; }
 
- private:
   std::filesystem::path folder_;
   std::vector<std::filesystem::path> twins_;
 };
