@@ -28,6 +28,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/codec/SerzCodec.h"
@@ -157,6 +158,28 @@ class Twins {
   long ParseAndStatReferences(const std::filesystem::path& assets,
                               const std::function<std::string(std::string_view tag)>& extension,
                               long& stats) const {
+    return ParseAndLook(assets, &extension, nullptr, stats);
+  }
+  // Each twin read and parsed, and each distinct blueprint its BlueprintID elements name
+  // (as above) stat'ed once, as a command listing the stock scenarios use asks of each
+  // vehicle; `stats` counts the looks. The number parsed.
+  long ParseAndStatDistinctBlueprints(const std::filesystem::path& assets, long& stats) const {
+    std::unordered_set<std::string> seen;
+    return ParseAndLook(assets, nullptr, &seen, stats);
+  }
+  // (a backup left from a run before is replaced)
+  long Rewrite(const std::function<void(std::string&)>& edit = nullptr) const { return RewriteTwins(twins_, edit); }
+  // The same, each new file flushed before its rename (a command that replaces files).
+  long RewriteFlushed() const { return RewriteTwins(twins_, nullptr, true); }
+  size_t Count() const { return twins_.size(); }
+  const std::vector<std::filesystem::path>& Files() const { return twins_; }
+
+ private:
+  // The references of ParseAndStatReferences: path elements only with an `extension`,
+  // and each path once where `seen` is given.
+  long ParseAndLook(const std::filesystem::path& assets,
+                    const std::function<std::string(std::string_view tag)>* extension,
+                    std::unordered_set<std::string>* seen, long& stats) const {
     long parsed = 0;
     for (const std::filesystem::path& t : twins_) {
       const std::string bytes = PlainRead(t);
@@ -166,11 +189,13 @@ class Twins {
       struct Walker : pugi::xml_tree_walker {
         const std::filesystem::path* assets;
         const std::function<std::string(std::string_view)>* extension;
+        std::unordered_set<std::string>* seen;
         long* stats;
         std::string provider, product;
         void Look(std::string path) {
           for (char& c : path)
             if (c == '\\') c = '/';
+          if (seen && !seen->insert(path).second) return;
           struct stat st {};
           ::stat((*assets / path).c_str(), &st);
           ++*stats;
@@ -184,7 +209,7 @@ class Twins {
           else if (tag == "BlueprintID" && !text.empty()) {
             if (text.size() > 3 && text.ends_with("xml")) text.replace(text.size() - 3, 3, "bin");
             Look(provider + "\\" + product + "\\" + text);
-          } else if (text.find('\\') != std::string::npos) {
+          } else if (extension && text.find('\\') != std::string::npos) {
             if (text.starts_with("[") && text.size() > 4) text.erase(0, 4);
             Look(text + (*extension)(tag));
           }
@@ -192,20 +217,14 @@ class Twins {
         }
       } walker;
       walker.assets = &assets;
-      walker.extension = &extension;
+      walker.extension = extension;
+      walker.seen = seen;
       walker.stats = &stats;
       doc.traverse(walker);
     }
     return parsed;
   }
-  // (a backup left from a run before is replaced)
-  long Rewrite(const std::function<void(std::string&)>& edit = nullptr) const { return RewriteTwins(twins_, edit); }
-  // The same, each new file flushed before its rename (a command that replaces files).
-  long RewriteFlushed() const { return RewriteTwins(twins_, nullptr, true); }
-  size_t Count() const { return twins_.size(); }
-  const std::vector<std::filesystem::path>& Files() const { return twins_; }
 
- private:
   std::filesystem::path folder_;
   std::vector<std::filesystem::path> twins_;
 };

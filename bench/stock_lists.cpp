@@ -1,7 +1,7 @@
 // Times "List ALL rolling stock used by all routes." of the route window on 50 generated
 // routes of 20 scenarios each (13 vehicles a scenario), beside the same Scenario.bin files
-// as XML read and parsed by pugixml (bench/PlainAnchors.h), and the time "&Abort" takes
-// to end the walk.
+// as XML read and parsed by pugixml with each distinct vehicle they name stat'ed once
+// (bench/PlainAnchors.h), and the time "&Abort" takes to end the walk.
 // Generated files are made once in the work folder and reused by later runs.
 //   bench_stock_lists [work folder]
 #include <QApplication>
@@ -86,16 +86,20 @@ int main(int argc, char** argv) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
   window->Stock().StepStarted = nullptr;
 
+  // The anchor does what the list must: reads each scenario and asks the file system
+  // once about each distinct vehicle it names.
   long parsed = 0;
-  const double tParse = Seconds([&] { parsed = twins.Parse(); });
+  long stats = 0;
+  const double tParse = Seconds([&] { parsed = twins.ParseAndStatDistinctBlueprints(sim / "Assets", stats); });
 
   std::printf("%-78s %9s\n", "", "seconds");
   std::printf("%-78s %9.3f  (%zu scenarios, %ld entries, %ld distinct rows)\n",
               "List ALL rolling stock used by all routes. (50 routes of 20 scenarios)", tList, files, entries, rows);
   std::printf("%-78s %9lld ms\n", "  longest stretch without window events", freezeMs);
   std::printf("%-78s %9.1f ms\n", "  \"&Abort\" at the middle route until the window is given back", abortMs);
-  std::printf("%-78s %9.3f  (%ld of %zu)\n", "the same Scenario.bin files as XML, pugixml parse (anchor)", tParse,
-              parsed, files);
+  std::printf("%-78s %9.3f  (%ld of %zu, %ld stats)\n",
+              "the same Scenario.bin files as XML, pugixml parse + stat each distinct vehicle (anchor)", tParse, parsed,
+              files, stats);
   std::printf("%-78s %9.2f\n", "ratio: list / anchor", tParse > 0 ? tList / tParse : 0.0);
   window->Stock().ShowResultWindow = nullptr;
   RouteScans::CloseResultWindow();

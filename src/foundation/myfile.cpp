@@ -5,6 +5,7 @@
 
 #include <QCollator>
 #include <algorithm>
+#include <atomic>
 #include <QLocale>
 #include <QUuid>
 #include <cerrno>
@@ -12,6 +13,7 @@
 
 #include "foundation/ChunkedFile.h"
 #include "foundation/PeopleFiles.h"
+#include "foundation/StringOrder.h"
 #include "platform/CommandLookups.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -95,8 +97,10 @@ void ReadTextFile(const std::string& path, std::string& text) {
   errno = 0;
   std::FILE* f = OpenNative(path, "rb");
   if (!f) throw ErrorFromErrno(errno);
-  // One allocation of the file's size, read straight into place; a file that grows
-  // meanwhile is read to its end all the same.
+  // One allocation of the file's size, read straight into place (no buffer of the
+  // stream's own between, which would cost a question of the file's own); a file that
+  // grows meanwhile is read to its end all the same.
+  std::setvbuf(f, nullptr, _IONBF, 0);
   std::string bytes;
   if (std::fseek(f, 0, SEEK_END) == 0) {
     const long size = std::ftell(f);
@@ -336,28 +340,52 @@ const QCollator& Collator() {
 
 }  // namespace
 
-void QuickSortStrings(std::vector<std::string>& list, long low, long high) {
-  if (low > high) return;  // an empty range: nothing to sort
-  auto at = [&list](long index) -> std::string& {
-    if (index < 0 || static_cast<size_t>(index) >= list.size()) throw RuntimeError(errnum::kSubscriptOutOfRange);
-    return list[static_cast<size_t>(index)];
-  };
-  auto less = [](const QString& a, const QString& b) { return Collator().compare(a, b) < 0; };
+namespace {
 
+std::atomic<long long> comparisons{0};
+
+bool Before(const QString& a, const QString& b) {
+  ++comparisons;
+  return Collator().compare(a, b) < 0;
+}
+
+// The quick sort over list[low..high], `keys` holding each element's text for the
+// collator in the same places: each element is converted once, not at every comparison.
+void SortRange(std::vector<std::string>& list, std::vector<QString>& keys, long low, long high) {
   const long middle = static_cast<long>(vb::BankersRound((static_cast<double>(low) + high) / 2.0));
-  const QString pivot = cp1252::ToQString(at(middle));
+  const QString pivot = keys[static_cast<size_t>(middle)];
   long i = low, j = high;
   while (i <= j) {
-    while (less(cp1252::ToQString(at(i)), pivot) && i < high) ++i;
-    while (less(pivot, cp1252::ToQString(at(j))) && j > low) --j;
+    while (Before(keys[static_cast<size_t>(i)], pivot) && i < high) ++i;
+    while (Before(pivot, keys[static_cast<size_t>(j)]) && j > low) --j;
     if (i > j) break;
-    std::swap(at(i), at(j));
+    std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(j)]);
+    std::swap(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(j)]);
     ++i;
     --j;
   }
-  if (low < j) QuickSortStrings(list, low, j);
-  if (i < high) QuickSortStrings(list, i, high);
+  if (low < j) SortRange(list, keys, low, j);
+  if (i < high) SortRange(list, keys, i, high);
 }
+
+}  // namespace
+
+void QuickSortStrings(std::vector<std::string>& list, long low, long high) {
+  if (low > high) return;  // an empty range: nothing to sort
+  // The sort reaches both ends of its range before it moves anything: a range outside
+  // the list fails with the list as it was.
+  if (low < 0 || static_cast<size_t>(high) >= list.size()) throw RuntimeError(errnum::kSubscriptOutOfRange);
+  std::vector<QString> keys(list.size());
+  for (long k = low; k <= high; ++k) keys[static_cast<size_t>(k)] = cp1252::ToQString(list[static_cast<size_t>(k)]);
+  SortRange(list, keys, low, high);
+}
+
+int CompareStrings(const std::string& a, const std::string& b) {
+  ++comparisons;
+  return Collator().compare(cp1252::ToQString(a), cp1252::ToQString(b));
+}
+
+long long StringComparisons() { return comparisons; }
 
 std::string BrowseForFolder(QWidget* owner, const std::string& title) {
   (void)owner;  // the dialog layer owns its dialogs by the active window

@@ -14,6 +14,7 @@
 // never answered from before the change. A change others make while the command runs is
 // seen by the next command, not by this one: make one around a command that reads, lists
 // and checks, never around one that waits for the user between its steps.
+#include <string>
 #include <string_view>
 
 namespace paths {
@@ -30,6 +31,11 @@ class CommandLookups {
 // its names looked up in any letter case where they are not there as written. A file
 // there as written, of this user's own and readable to them, costs one system call.
 bool IsReadableFile(std::string_view internal);
+
+// The internal path with each of its names that exists spelt as the disk has it (the
+// drive as written): a walk that joins many names onto one folder asks for each of
+// them as it exists, one question each, not a look-up of every folder on its way.
+std::string SpeltAsOnDisk(std::string_view internal);
 
 // How many questions the look-ups have asked the system since the program started
 // (tests count them: a question answered from what a command learnt asks none).

@@ -428,6 +428,35 @@ Learnt::Native Resolve(std::string_view internal) {
 
 }  // namespace
 
+std::string SpeltAsOnDisk(std::string_view internal) {
+  const Spelling sp = Spell(internal);
+  const std::string native = ToNative(internal).native();
+  if (native == sp.exact) return std::string(internal);
+  // The native names after the drive's root, one for each name of the internal path.
+  std::vector<std::string_view> found;
+  std::string_view rest(native);
+  if (sp.absolute) {
+    if (!rest.starts_with(sp.root)) return std::string(internal);
+    rest.remove_prefix(sp.root.size());
+  }
+  for (size_t at = 0; at < rest.size();) {
+    const size_t end = std::min(rest.find('/', at), rest.size());
+    if (end > at) found.push_back(rest.substr(at, end - at));
+    at = end + 1;
+  }
+  if (found.size() != sp.names.size()) return std::string(internal);
+  std::string out;
+  size_t copied = 0;
+  for (size_t i = 0; i < found.size(); ++i) {
+    const size_t begin = static_cast<size_t>(sp.names[i].data() - internal.data());
+    out.append(internal.substr(copied, begin - copied));
+    out += cp1252::FromUtf8(std::string(found[i]));
+    copied = begin + sp.names[i].size();
+  }
+  out.append(internal.substr(copied));
+  return out;
+}
+
 QString ToNativeQ(std::string_view internal) {
   return QString::fromStdString(ToNative(internal).string());
 }
@@ -727,6 +756,22 @@ CommandLookups::~CommandLookups() {
 }
 
 namespace {
+// An answer found outside the look-ups that ask it, kept in `map` while nothing the
+// program changed was noted since `generation`.
+template <typename Map>
+void Learn(Map Learnt::*map, const typename Map::key_type& key, const typename Map::mapped_type& answer,
+           unsigned long long generation) {
+  if (!Learning()) return;
+  Learnt& l = Learned();
+  const std::unique_lock<std::shared_mutex> guard(l.lock);
+  if (l.generation == generation && Learning()) (l.*map).try_emplace(key, answer);
+}
+
+// A path there as written is its own native spelling (every name found).
+void LearnNative(std::string_view internal, const fs::path& written, unsigned long long generation) {
+  Learn(&Learnt::natives, std::string(internal), Learnt::Native{written.native(), true}, generation);
+}
+
 // Whether the native path opens for reading and is no folder: one question asked.
 bool OpensForReading(const fs::path& native) {
   ++questionsAsked;
@@ -738,15 +783,28 @@ bool IsReadableFile(std::string_view internal) {
   return Remembered(&Learnt::files, std::string(internal), [internal] {
     const fs::path written = AsWritten(internal);
     if (written.empty()) return false;
+    const unsigned long long generation = Learning() ? Generation() : 0;
+    // The name itself is asked first (a link is then followed): whether it is there as
+    // written is what ToNative asks next, of a name there (a read of it) or not (a
+    // look-up in any letter case).
     ++questionsAsked;
     struct stat st {};
-    if (::stat(written.c_str(), &st) == 0) {
+    const bool there = ::lstat(written.c_str(), &st) == 0;
+    const int missing = errno;
+    if (there || missing == ENOENT || missing == ENOTDIR) Learn(&Learnt::exists, written.native(), there, generation);
+    if (there) {
+      LearnNative(internal, written, generation);
+      if (S_ISLNK(st.st_mode)) {
+        ++questionsAsked;
+        if (::stat(written.c_str(), &st) != 0) return false;  // a link to nothing opens nothing
+      }
       if (S_ISDIR(st.st_mode)) return false;
       // The user's own file that the owner may read opens: nothing more to ask.
-      if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & S_IRUSR)) return true;
+      static const uid_t self = ::geteuid();  // the program never changes whose it runs as
+      if (S_ISREG(st.st_mode) && st.st_uid == self && (st.st_mode & S_IRUSR)) return true;
       return OpensForReading(written);
     }
-    if (errno != ENOENT && errno != ENOTDIR) return false;
+    if (missing != ENOENT && missing != ENOTDIR) return false;
     // Not there as written: its names in any letter case.
     const fs::path native = ToNative(internal);
     return native != written && OpensForReading(native);

@@ -1,6 +1,9 @@
 #include "routes/StockChecks.h"
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <string_view>
 #include <sstream>
 #include <system_error>
 
@@ -58,6 +61,13 @@ std::string WithoutBrackets(const std::string& value) {
 }
 
 std::string Lowered(const std::string& text) { return cp1252::Lower(text); }
+
+// vb::InStr(text, what) (1-based, 0 when absent) for a text searched many times.
+long FirstAt(const std::string& text, std::string_view what) {
+  const auto found =
+      std::search(text.begin(), text.end(), std::boyer_moore_horspool_searcher(what.begin(), what.end()));
+  return found == text.end() ? 0 : static_cast<long>(found - text.begin()) + 1;
+}
 
 }  // namespace
 
@@ -178,7 +188,7 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
   };
 
   // The main shape, and the textures it names.
-  long g = vb::InStr(xml, "<GeometryID");
+  long g = FirstAt(xml, "<GeometryID");
   if (g == 0) return check;  // nothing to check without a shape
   {
     const long a = vb::InStr(g, xml, ">");
@@ -205,7 +215,9 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
     }
   }
 
-  auto at = [&](const char* opening) { return vb::InStr(xml, opening); };
+  // Each part is searched for from the start of the text, whose every element begins
+  // with "<": a search that skips by the whole opening looks at a fraction of its bytes.
+  auto at = [&](const std::string& opening) { return FirstAt(xml, opening); };
   // 1 number list
   if (long p = at("<NumberingList>")) {
     const std::string v = Read(xml, p, "CsvFile");

@@ -780,6 +780,8 @@ void RouteStock::Command21_Click() {
                 ahead.AddReady(WalkItem{.scenario = route, .noScenarios = true});
                 continue;
               }
+              // Each scenario's file is asked for as the disk spells its folders.
+              scenarios = paths::SpeltAsOnDisk(scenarios);
               for (const std::string& sub : routelisting::FolderListing(scenarios)) {
                 if (out.Stopped()) break;
                 // A scenario without Scenario.bin (Quick Drive) adds nothing and is not reported.

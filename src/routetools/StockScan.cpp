@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <unordered_set>
 
 #include "foundation/ElementText.h"
 #include "foundation/ErrorModule.h"
+#include "foundation/StringOrder.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
 #include "platform/InternalPath.h"
@@ -272,11 +274,27 @@ std::string AllRoutesStockEntry(const VehicleEntry& entry, const std::string& si
 }
 
 std::vector<std::string> DistinctStock(std::vector<std::string> entries) {
-  QuickSortStrings(entries, 0, static_cast<long>(entries.size()) - 1);
+  // Thousands of entries name a few dozen vehicles. Where no two different names sort
+  // alike, the sorted entries are the sorted names each repeated, and the names alone
+  // are sorted; where two do, which of them comes last depends on every entry, and all
+  // are sorted as they come.
+  std::vector<std::string> names;
+  {
+    std::unordered_set<std::string> seen;
+    for (const std::string& entry : entries)
+      if (seen.insert(entry).second) names.push_back(entry);
+  }
+  QuickSortStrings(names, 0, static_cast<long>(names.size()) - 1);
+  bool alike = false;
+  for (std::size_t i = 1; i < names.size() && !alike; ++i) alike = CompareStrings(names[i - 1], names[i]) == 0;
+  if (alike) {
+    QuickSortStrings(entries, 0, static_cast<long>(entries.size()) - 1);
+    names = std::move(entries);
+  }
   std::vector<std::string> distinct;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::string next = i + 1 < entries.size() ? Upper(entries[i + 1]) : std::string();
-    if (Upper(entries[i]) != next) distinct.push_back(entries[i]);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string next = i + 1 < names.size() ? Upper(names[i + 1]) : std::string();
+    if (Upper(names[i]) != next) distinct.push_back(names[i]);
   }
   return distinct;
 }

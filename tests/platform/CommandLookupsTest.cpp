@@ -70,6 +70,20 @@ TEST_F(CommandLookups, AFileSpeltAsItIsCostsOneQuestion) {
   EXPECT_EQ(Asked([&] { EXPECT_FALSE(paths::IsReadableFile(assets_ + "\\Kuju")); }), 1) << "a folder is no file";
 }
 
+// Under a command, the question whether a file is there also answers where it is: a file
+// then read, or one missing beside others, asks of its own name once.
+TEST_F(CommandLookups, AFileReadOrMissingAsksOfItsNameOnce) {
+  const paths::CommandLookups command;
+  EXPECT_FALSE(FileExists(assets_ + "\\Kuju\\RailSimulator\\Other.bin"));  // the folder's names learnt
+  EXPECT_EQ(Asked([&] { EXPECT_FALSE(FileExists(assets_ + "\\Kuju\\RailSimulator\\Missing.bin")); }), 1);
+  EXPECT_EQ(Asked([&] {
+              std::string text;
+              ReadTextFile(assets_ + "\\Kuju\\RailSimulator\\Loco.bin", text);
+              EXPECT_EQ(text, "x");
+            }),
+            1);
+}
+
 // What the program changes through the file layer while a command runs is never answered
 // from before the change; what others change is seen by the next command.
 TEST_F(CommandLookups, ChangesTheProgramMakesAreSeenAtOnceOthersByTheNextCommand) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/CommandLookups.h"
 #include "platform/Cp1252.h"
 #include "platform/FileOps.h"
 #include "platform/FolderNames.h"
@@ -76,6 +77,21 @@ TEST(Paths, ResolvesEachNameWithoutRegardToCase) {
   // Accented capitals fold like Windows folds them.
   TempFolders::WriteFile(t.SimulatorNative() / "\xc3\xa9t\xc3\xa9.txt", "y");  // été.txt
   EXPECT_EQ(paths::ToNative(sim + "\\\xc9T\xc9.TXT"), t.SimulatorNative() / "\xc3\xa9t\xc3\xa9.txt");
+}
+
+TEST(Paths, SpeltAsOnDiskKeepsTheDriveAndSpellsEachNameThatExists) {
+  TempFolders t;
+  TempFolders::WriteFile(t.SimulatorNative() / "Content" / "Routes" / "\xc3\xa9t\xc3\xa9" / "Scenarios" / "a.bin", "x");
+  const std::string sim = t.Simulator();
+  const struct {
+    std::string asked, spelt;
+  } cases[] = {
+      {sim + "\\content\\ROUTES\\\xc9T\xc9\\scenarios", sim + "\\Content\\Routes\\\xe9t\xe9\\Scenarios"},
+      // Names that exist in no case keep their spelling after the last one that does.
+      {sim + "\\content\\routes\\New\\file.BIN", sim + "\\Content\\Routes\\New\\file.BIN"},
+      {sim + "\\Content\\Routes", sim + "\\Content\\Routes"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(paths::SpeltAsOnDisk(c.asked), c.spelt) << c.asked;
 }
 
 TEST(Paths, FindsAFileCreatedAfterTheFolderWasListed) {

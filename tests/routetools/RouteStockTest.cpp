@@ -16,6 +16,7 @@
 #include "routetools/RouteToolsDemo.h"
 #include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
+#include "platform/CommandLookups.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/widgets/FlexGrid.h"
@@ -621,6 +622,39 @@ TEST_F(RouteStockTest, AllRoutesListIsDistinctAcrossRoutesAndLetterCase) {
   EXPECT_EQ(c.List3->Rows(), 0);
   EXPECT_EQ(handedStock_, 6u);
   EXPECT_TRUE(Usable());
+}
+
+// The routes folder is named in another letter case than the disk's ("content"): each
+// more scenario still costs the list one question of the file system, not a look-up of
+// every folder of its path, and the list stays the same.
+TEST_F(RouteStockTest, AllRoutesListAsksOnceForEachMoreScenario) {
+  const fs::path scenarios = fs::path(paths::ToNative(ListRoute("Stock Branch"))) / "Scenarios";
+  const auto list = [&] {
+    shown_.clear();
+    ui::Script script;
+    script.Answer(ui::vbOK, "There are no scenarios in:-\r\n");
+    const long long before = paths::QuestionsAsked();
+    w_->Controls().Command[21]->click();
+    EXPECT_EQ(script.Remaining(), 0u);
+    return paths::QuestionsAsked() - before;
+  };
+  // The rows without regard to case: which spelling of a vehicle named in two stays
+  // depends on how many name it each way.
+  const auto rows = [&] {
+    std::vector<std::string> upper;
+    for (const std::string& row : shown_.at(0).rows) upper.push_back(cp1252::Upper(row));
+    return upper;
+  };
+  const long long asked = list();
+  const std::vector<std::string> before = rows();
+  const fs::path one = fs::directory_iterator(scenarios)->path();
+  constexpr int kMore = 30;
+  for (int i = 0; i < kMore; ++i) fs::copy(one, scenarios / ("more-" + std::to_string(i)));
+  const long long askedWithMore = list();
+  EXPECT_EQ(rows(), before);
+  // One question a scenario (a walk of its folders asked about six), give or take
+  // workers asking about one name at once and the folder that changed.
+  EXPECT_LE(askedWithMore - asked, kMore + kMore / 2);
 }
 
 // A scenario whose vehicle has no provider before it is read by the window, which

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "foundation/SharedState.h"
+#include "foundation/StringOrder.h"
+#include "foundation/myfile.h"
 #include "platform/Dialogs.h"
 #include "routetools/RouteToolsShared.h"
 #include "routetools/StockScan.h"
@@ -253,6 +255,19 @@ TEST_F(StockScanTest, DistinctStockKeepsOneOfEveryEntryIgnoringLetterCase) {
     if (d == "P\\Q\\Wagon5.bin" || d == "p\\q\\WAGON5.bin") ++wagon5;
   EXPECT_EQ(wagon5, 1);
   EXPECT_TRUE(DistinctStock({}).empty());
+}
+
+// Thousands of entries of a few dozen vehicles: the names are sorted, not every entry.
+TEST_F(StockScanTest, DistinctStockSortsTheNamesOnceEachWhereNoTwoSortAlike) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 50; ++i) names.push_back("P\\Q\\Wagon" + std::to_string((i * 37) % 50) + ".bin");
+  std::vector<std::string> raw;
+  for (int i = 0; i < 13000; ++i) raw.push_back(names[static_cast<std::size_t>((i * 7) % 50)]);
+  std::vector<std::string> sorted = names;
+  QuickSortStrings(sorted, 0, static_cast<long>(sorted.size()) - 1);
+  const long long before = StringComparisons();
+  EXPECT_EQ(DistinctStock(raw), sorted);
+  EXPECT_LT(StringComparisons() - before, 50 * 50);
 }
 
 }  // namespace
