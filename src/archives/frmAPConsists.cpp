@@ -369,7 +369,7 @@ void frmAPConsists::Command1_Click() {
   PropertiesMatchCount = 0;
   bool stopped = false;
   if (!RunSearch("ScenarioProperties.xml", &frmAPConsists::SP_FileMatch, stopped)) return;
-  EndSearch("All selected .xml files have been added to the grid.", "files", stopped);
+  EndSearch("All selected .xml files have been added to the grid.", "file", PropertiesMatchCount, stopped);
 }
 
 void frmAPConsists::SP_FileMatch(const std::string& fileName, const std::string& folder) {
@@ -384,11 +384,12 @@ void frmAPConsists::AddMatch(const std::string& path, const std::string& ending,
   ++counter;
 }
 
-void frmAPConsists::EndSearch(const std::string& done, const std::string& what, bool stopped) {
+void frmAPConsists::EndSearch(const std::string& done, const std::string& what, long found, bool stopped) {
   ShowCount(VSFG3->Rows());
   unsetCursor();
   if (stopped)
-    ui::MsgBox("The search was stopped: the list holds only the " + what + " found before the stop.",
+    ui::MsgBox("The search was stopped: the list holds only the " + std::to_string(found) + " " + what +
+                   "(s) found before the stop.",
                ui::vbExclamation, ui::kProgramTitle);
   else
     ui::MsgBox(done, ui::vbInformation, ui::kProgramTitle);
@@ -410,7 +411,7 @@ void frmAPConsists::Command5_Click() {
   const bool searched = RunSearch(pattern, &frmAPConsists::SQ_FileMatch, stopped);
   Text1->setEditText(kept);
   if (!searched) return;
-  EndSearch("All selected .ap items have been added to the grid.", "archives", stopped);
+  EndSearch("All selected .ap items have been added to the grid.", "archive", ArchiveMatchCount, stopped);
   ArchiveSearchDone = true;
 }
 

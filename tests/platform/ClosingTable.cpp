@@ -27,9 +27,6 @@ namespace {
 // Windows with long work that have no row yet, each with why: the table fails on any
 // other window with long work and no row.
 const std::map<std::string, std::string> kNoRowYet = {
-    {"frmAPConsists", "its archive consist search: a row is still to be written"},
-    {"frmAssetsAP", "its archive listing and clone: a row is still to be written"},
-    {"frmContent", "its content listing: a row is still to be written"},
     {"frmCorvistan", "its scenario loading and edits: a row is still to be written"},
     {"frmFindLoco", "its scenario search: a row is still to be written"},
     {"frmMKRE", "its marker setting: a row is still to be written"},

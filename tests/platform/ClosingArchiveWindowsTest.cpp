@@ -1,0 +1,115 @@
+// The closing table's rows for the archive windows, the content lister and the scenario
+// editor: each closed in the middle of its long work (title bar, Alt+F4, its Exit) stops,
+// says how far it got, and closes once its command has ended.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archives/frmAPConsists.h"
+#include "archives/frmAssetsAP.h"
+#include "platform/ClosingTable.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/SingleWindow.h"
+#include "platform/widgets/FlexGrid.h"
+#include "shell/frmEditor.h"
+#include "support/TempFolders.h"
+#include "utilities/frmContent.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace closing;
+
+// The windows this file gives rows for.
+const TableRows kRows = {"frmAPConsists", "frmAssetsAP", "frmContent"};
+
+// A window of an entry shown modeless, opened through its menu entry.
+void FromMenu(const char* entry) {
+  QAction* action = frmEditor::Get().Entry(entry);
+  EXPECT_TRUE(action && action->isEnabled()) << entry;
+  if (action) action->trigger();
+}
+
+TEST_F(ClosingWhileWorking, ArchiveWindowsAndTheContentListerClosedInTheMiddleOfTheirWork) {
+  // Archives to find, a few to a folder so the search walks many folders.
+  const fs::path archives = Sim() / "Content" / "ManyArchives";
+  constexpr long kArchives = 3000;
+  for (long i = 0; i < kArchives; ++i)
+    TempFolders::WriteFile(archives / ("d" + std::to_string(i / 10)) / ("a" + std::to_string(i) + ".ap"), "");
+  // Files of a route for the content lister to list.
+  fs::path route;
+  for (const auto& e : fs::directory_iterator(Sim() / "Content" / "Routes"))
+    if (e.is_directory()) route = e.path();
+  ASSERT_FALSE(route.empty());
+  constexpr long kRouteFiles = 3000;
+  for (long i = 0; i < kRouteFiles; ++i)
+    TempFolders::WriteFile(route / "Many" / ("d" + std::to_string(i / 10)) / ("x" + std::to_string(i) + ".lst"), "x");
+
+  const std::vector<LongWork> table = {
+      {"frmAPConsists",
+       [&] {
+         ui::Script script;
+         script.Answer(ui::vbOK, "Before using you must have created a route index from");
+         FromMenu("mnuAPCont");
+         frmAPConsists* w = ui::OpenWindow<frmAPConsists>();
+         if (w) w->Text2->setText(paths::ToNativeQ(Internal(archives)));
+         return static_cast<QWidget*>(w);
+       },
+       [](QWidget& q) {
+         auto& w = static_cast<frmAPConsists&>(q);
+         const QPointer<frmAPConsists> window(&w);
+         w.Command5->click();  // Find .ap files
+         return window ? w.VSFG3->Rows() : -1;
+       },
+       kArchives, [] { return ui::OpenWindow<frmAPConsists>()->VSFG3->Rows() > 0; },
+       [] { return ui::OpenWindow<frmAPConsists>() != nullptr; },
+       "The search was stopped: the list holds only the {done} archive(s) found before the stop."},
+      {"frmAssetsAP",
+       [&] {
+         FromMenu("mnuAPEdit");
+         frmAssetsAP* w = ui::OpenWindow<frmAssetsAP>();
+         if (w) w->Text2->setText(paths::ToNativeQ(Internal(archives)));
+         return static_cast<QWidget*>(w);
+       },
+       [](QWidget& q) {
+         auto& w = static_cast<frmAssetsAP&>(q);
+         const QPointer<frmAssetsAP> window(&w);
+         w.Command5->click();  // Find .ap files
+         return window ? w.VSFG3->Rows() - w.VSFG3->FixedRows() : -1;
+       },
+       kArchives, [] { return ui::OpenWindow<frmAssetsAP>()->VSFG3->Rows() > 1; },
+       [] { return ui::OpenWindow<frmAssetsAP>() != nullptr; },
+       "The search was stopped: the {done} archive(s) found before it stopped have been added to the grid."},
+      {"frmContent",
+       [&] {
+         FromMenu("mnuCnt");
+         frmContent* w = ui::OpenWindow<frmContent>();
+         if (w) {
+           w->Text2->setText(paths::ToNativeQ(Internal(route / "Many")));
+           w->Text1->setEditText("*.lst");
+         }
+         return static_cast<QWidget*>(w);
+       },
+       [](QWidget& q) {
+         auto& w = static_cast<frmContent&>(q);
+         const QPointer<frmContent> window(&w);
+         w.Command1->click();  // Add to List
+         return window ? w.VSFG1->Rows() - w.VSFG1->FixedRows() : -1;
+       },
+       // The walk lists thousands of files between two events runs: closed at the first.
+       kRouteFiles, [] { return true; },
+       [] { return ui::OpenWindow<frmContent>() != nullptr; },
+       "The listing was stopped: {done} item(s) had been added to the grid."},
+  };
+  RunTable(kRows, table);
+}
+
+}  // namespace
