@@ -1,10 +1,13 @@
 // The closing table's rows for the archive windows, the content lister and the scenario
 // editor: each closed in the middle of its long work (title bar, Alt+F4, its Exit) stops,
-// says how far it got, and closes once its command has ended.
+// says how far it got (where the window tells of its work at all), and closes once its
+// command has ended.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QComboBox>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
@@ -17,7 +20,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
+#include "platform/widgets/DirListBox.h"
 #include "platform/widgets/FlexGrid.h"
+#include "scenarios/ScenariosDemo.h"
+#include "scenarios/frmCorvistan.h"
 #include "shell/frmEditor.h"
 #include "support/TempFolders.h"
 #include "utilities/frmContent.h"
@@ -29,7 +35,7 @@ namespace {
 using namespace closing;
 
 // The windows this file gives rows for.
-const TableRows kRows = {"frmAPConsists", "frmAssetsAP", "frmContent"};
+const TableRows kRows = {"frmAPConsists", "frmAssetsAP", "frmContent", "frmCorvistan"};
 
 // A window of an entry shown modeless, opened through its menu entry.
 void FromMenu(const char* entry) {
@@ -52,6 +58,13 @@ TEST_F(ClosingWhileWorking, ArchiveWindowsAndTheContentListerClosedInTheMiddleOf
   constexpr long kRouteFiles = 3000;
   for (long i = 0; i < kRouteFiles; ++i)
     TempFolders::WriteFile(route / "Many" / ("d" + std::to_string(i / 10)) / ("x" + std::to_string(i) + ".lst"), "x");
+  // Engines for the scenario editor's stock search, each read through the converter.
+  demo::WriteStockSearchCases(Sim());
+  const fs::path diesels = Sim() / "Assets" / "Veldane" / "StockDemo" / "RailVehicles" / "Diesel";
+  constexpr long kEngines = 300;
+  const std::string engine = TempFolders::ReadFile(diesels / "Class20" / "Class20.bin");
+  for (long i = 0; i < kEngines; ++i)
+    TempFolders::WriteFile(diesels / "Many" / ("d" + std::to_string(i / 10)) / ("e" + std::to_string(i) + ".bin"), engine);
 
   const std::vector<LongWork> table = {
       {"frmAPConsists",
@@ -108,6 +121,26 @@ TEST_F(ClosingWhileWorking, ArchiveWindowsAndTheContentListerClosedInTheMiddleOf
        kRouteFiles, [] { return true; },
        [] { return ui::OpenWindow<frmContent>() != nullptr; },
        "The listing was stopped: {done} item(s) had been added to the grid."},
+      {"frmCorvistan",
+       [] {
+         demo::EditorConsist consist;
+         consist.player = true;
+         consist.vehicles = {demo::EditorStock("Veldane", "StockDemo", "RailVehicles\\Diesel\\Class20\\Class20.xml",
+                                               "Class 20", "20001", true)};
+         return static_cast<QWidget*>(frmCorvistan::Open({.propertiesText = demo::EditorScenarioProperties({}),
+                                                          .scenarioXml = demo::EditorScenarioXml({consist})}));
+       },
+       [&](QWidget& q) {
+         auto& w = static_cast<frmCorvistan&>(q);
+         const QPointer<frmCorvistan> window(&w);
+         w.Dir2->SetPath(Internal(diesels));
+         w.Option1[0]->setChecked(true);  // Diesel
+         w.Command6->click();  // the available-stock search
+         return window ? static_cast<long>(w.List3->count()) : -1;
+       },
+       // Read on a worker: closed at the first events run of the search.
+       kEngines, [] { return true; },
+       [] { return ui::OpenWindow<frmCorvistan>() != nullptr; }, nullptr},
   };
   RunTable(kRows, table);
 }

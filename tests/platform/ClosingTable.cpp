@@ -27,7 +27,6 @@ namespace {
 // Windows with long work that have no row yet, each with why: the table fails on any
 // other window with long work and no row.
 const std::map<std::string, std::string> kNoRowYet = {
-    {"frmCorvistan", "its scenario loading and edits: a row is still to be written"},
     {"frmFindLoco", "its scenario search: a row is still to be written"},
     {"frmMKRE", "its marker setting: a row is still to be written"},
     {"frmMain", "its folder scan: a row is still to be written"},
