@@ -26,6 +26,7 @@
 #include "scenarios/frmCorvistan.h"
 #include "shell/frmEditor.h"
 #include "support/TempFolders.h"
+#include "support/ZipFixtures.h"
 #include "utilities/frmContent.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +59,15 @@ TEST_F(ClosingWhileWorking, ArchiveWindowsAndTheContentListerClosedInTheMiddleOf
   constexpr long kRouteFiles = 3000;
   for (long i = 0; i < kRouteFiles; ++i)
     TempFolders::WriteFile(route / "Many" / ("d" + std::to_string(i / 10)) / ("x" + std::to_string(i) + ".lst"), "x");
+  // An archive of many textures for the archive browser to extract and list.
+  const fs::path bigArchive = Sim() / "Assets" / "Kuju" / "Big" / "Big.ap";
+  constexpr long kTextures = 3000;
+  {
+    std::vector<ZipItem> entries;
+    for (long i = 0; i < kTextures; ++i)
+      entries.push_back({.name = "Scenery/Textures/t" + std::to_string(i) + ".TgPcDx", .bytes = std::string(4096, 't')});
+    WriteZip(bigArchive, entries);
+  }
   // Engines for the scenario editor's stock search, each read through the converter.
   demo::WriteStockSearchCases(Sim());
   const fs::path diesels = Sim() / "Assets" / "Veldane" / "StockDemo" / "RailVehicles" / "Diesel";
@@ -101,6 +111,36 @@ TEST_F(ClosingWhileWorking, ArchiveWindowsAndTheContentListerClosedInTheMiddleOf
        kArchives, [] { return ui::OpenWindow<frmAssetsAP>()->VSFG3->Rows() > 1; },
        [] { return ui::OpenWindow<frmAssetsAP>() != nullptr; },
        "The search was stopped: the {done} archive(s) found before it stopped have been added to the grid."},
+      {"frmAssetsAP (extract and list entries)",
+       [&] {
+         // The archive found and its entries listed, all of them selected.
+         FromMenu("mnuAPEdit");
+         frmAssetsAP* w = ui::OpenWindow<frmAssetsAP>();
+         if (!w) return static_cast<QWidget*>(w);
+         w->Text2->setText(paths::ToNativeQ(Internal(bigArchive.parent_path())));
+         {
+           ui::Script script;
+           script.Answer(ui::vbOK, "Selected items have been added to the grid.");
+           w->Command5_Click();
+         }
+         w->Text1->setEditText("*.TgPcDx");
+         w->VSFG3->Select(1, 1);
+         w->VSFG3_Click();
+         EXPECT_EQ(w->VSFG2->Rows() - 1, kTextures);
+         for (long r = 1; r < w->VSFG2->Rows(); ++r) w->VSFG2->SetIsSelected(r, true);
+         return static_cast<QWidget*>(w);
+       },
+       [](QWidget& q) {
+         auto& w = static_cast<frmAssetsAP&>(q);
+         const QPointer<frmAssetsAP> window(&w);
+         const long before = w.VSFG1->Rows();
+         w.VSFG2_MouseDown(2);  // extracts the selected entries and lists them
+         return window ? w.VSFG1->Rows() - before : -1;
+       },
+       // Extracted on a worker: closed at the first events run of the command.
+       kTextures, [] { return true; },
+       [] { return ui::OpenWindow<frmAssetsAP>() != nullptr; },
+       "The listing was stopped: {done} item(s) had been added to the grid."},
       {"frmContent",
        [&] {
          FromMenu("mnuCnt");
