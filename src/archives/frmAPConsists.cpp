@@ -582,6 +582,8 @@ void frmAPConsists::FindXML() {
 void frmAPConsists::FillGridXML2() {
   const ProcedureScope procedure("FillGridXML2");
   std::vector<std::string> problems;
+  std::size_t read = 0;
+  bool stopped = false;
   {
     ui::BusyScope busy;
     // The files are read in a job on a worker; the rows are made in the order selected.
@@ -594,20 +596,25 @@ void frmAPConsists::FillGridXML2() {
         busy,
         [&](work::Channel<Read>& out) {
           for (std::size_t i = 0; i < selected.size() && !out.Stopped(); ++i) {
-            Read read{.index = i, .text = {}, .problem = {}};
-            if (IsFile(selected[i])) read.text = ReadProperties(selected[i], read.problem);
-            else read.problem = "the file does not exist";
-            out.Report(std::move(read));
+            Read file{.index = i, .text = {}, .problem = {}};
+            if (IsFile(selected[i])) file.text = ReadProperties(selected[i], file.problem);
+            else file.problem = "the file does not exist";
+            out.Report(std::move(file));
           }
         },
         [&](std::vector<Read>& handed) {
-          for (const Read& read : handed) AddPropertiesRow(selected[read.index], read.text, read.problem, problems);
+          for (const Read& file : handed) AddPropertiesRow(selected[file.index], file.text, file.problem, problems);
+          read += handed.size();
         });
+    // A close of the window stops the reading: the files after the last one read get no row.
+    stopped = busy.AbortRequested() && read < selected.size();
   }
   unsetCursor();
   std::string message = kAllAdded;
+  if (stopped)
+    message = "Stopped: the grid holds the scenarios of the " + std::to_string(read) + " file(s) read before the stop.";
   if (!problems.empty()) message += "\r\n\r\nThese files could not be read; their rows are empty:" + Listed(problems);
-  ui::MsgBox(message, problems.empty() ? ui::vbInformation : ui::vbExclamation, ui::kProgramTitle);
+  ui::MsgBox(message, problems.empty() && !stopped ? ui::vbInformation : ui::vbExclamation, ui::kProgramTitle);
 }
 
 void frmAPConsists::AddPropertiesRow(const std::string& path, const std::string& text, const std::string& problem,

@@ -51,6 +51,14 @@ TEST_F(ClosingWhileWorking, ArchiveWindowsAndTheContentListerClosedInTheMiddleOf
   constexpr long kArchives = 3000;
   for (long i = 0; i < kArchives; ++i)
     TempFolders::WriteFile(archives / ("d" + std::to_string(i / 10)) / ("a" + std::to_string(i) + ".ap"), "");
+  // Scenario property files for the catalogue to read into its grid.
+  const fs::path scenarios = Sim() / "Content" / "ManyScenarios";
+  constexpr long kPropertyFiles = 2000;
+  for (long i = 0; i < kPropertyFiles; ++i)
+    TempFolders::WriteFile(scenarios / ("s" + std::to_string(i)) / "ScenarioProperties.xml",
+                           "<cScenarioProperties><DisplayName><Localisation-cUserLocalisedString><English>S" +
+                               std::to_string(i) + "</English></Localisation-cUserLocalisedString></DisplayName>"
+                               "</cScenarioProperties>");
   // Files of a route for the content lister to list.
   fs::path route;
   for (const auto& e : fs::directory_iterator(Sim() / "Content" / "Routes"))
@@ -95,6 +103,31 @@ TEST_F(ClosingWhileWorking, ArchiveWindowsAndTheContentListerClosedInTheMiddleOf
        kArchives, [] { return ui::OpenWindow<frmAPConsists>()->VSFG3->Rows() > 0; },
        [] { return ui::OpenWindow<frmAPConsists>() != nullptr; },
        "The search was stopped: the list holds only the {done} archive(s) found before the stop."},
+      {"frmAPConsists (send the property files to the grid)",
+       [&] {
+         // The property files found and all of them selected.
+         ui::Script script;
+         script.Answer(ui::vbOK, "Before using you must have created a route index from");
+         script.Answer(ui::vbOK, "All selected .xml files have been added to the grid.");
+         FromMenu("mnuAPCont");
+         frmAPConsists* w = ui::OpenWindow<frmAPConsists>();
+         if (!w) return static_cast<QWidget*>(w);
+         w->Text2->setText(paths::ToNativeQ(Internal(scenarios)));
+         w->Command1->click();  // Find Scenario Properties
+         EXPECT_EQ(w->VSFG3->Rows(), kPropertyFiles);
+         w->Command10->click();  // Select All
+         return static_cast<QWidget*>(w);
+       },
+       [](QWidget& q) {
+         auto& w = static_cast<frmAPConsists&>(q);
+         const QPointer<frmAPConsists> window(&w);
+         w.Command8->click();  // the selected files' scenarios to the grid
+         return window ? w.VSFG1->Rows() - 1 : -1;
+       },
+       // Read on a worker: closed at the first events run of the command.
+       kPropertyFiles, [] { return true; },
+       [] { return ui::OpenWindow<frmAPConsists>() != nullptr; },
+       "Stopped: the grid holds the scenarios of the {done} file(s) read before the stop."},
       {"frmAssetsAP",
        [&] {
          FromMenu("mnuAPEdit");
