@@ -11,11 +11,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "archives/frmAPConsists.h"
 #include "archives/frmAssetsAP.h"
+#include "foundation/UltraBox.h"
 #include "platform/ClosingTable.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -24,8 +26,10 @@
 #include "platform/widgets/FlexGrid.h"
 #include "scenarios/ScenariosDemo.h"
 #include "scenarios/frmCorvistan.h"
+#include "scenarios/frmShowRoutes.h"
 #include "shell/frmEditor.h"
 #include "support/TempFolders.h"
+#include "support/WindowHelpers.h"
 #include "support/ZipFixtures.h"
 #include "utilities/frmContent.h"
 
@@ -84,6 +88,32 @@ TEST_F(ClosingWhileWorking, ArchiveWindowsAndTheContentListerClosedInTheMiddleOf
   for (long i = 0; i < kEngines; ++i)
     TempFolders::WriteFile(diesels / "Many" / ("d" + std::to_string(i / 10)) / ("e" + std::to_string(i) + ".bin"), engine);
 
+  // A demo route's scenarios, each copied under other folder names, for the editor's swap
+  // through every scenario of the route.
+  fs::path swapRoute;
+  for (const auto& e : fs::directory_iterator(Sim() / "Content" / "Routes"))
+    if (e.is_directory() && fs::exists(e.path() / "Scenarios")) swapRoute = e.path();
+  ASSERT_FALSE(swapRoute.empty());
+  {
+    std::vector<fs::path> own;
+    for (const auto& e : fs::directory_iterator(swapRoute / "Scenarios")) own.push_back(e.path());
+    for (const fs::path& scenario : own)
+      for (int k = 0; k < 20; ++k)
+        fs::copy(scenario, scenario.parent_path() / (scenario.filename().string() + "c" + std::to_string(k)),
+                 fs::copy_options::recursive);
+  }
+  // Each pass starts from the scenarios as they were made.
+  const fs::path pristine = Program() / "PristineScenarios";
+  fs::copy(swapRoute / "Scenarios", pristine, fs::copy_options::recursive);
+  long swapScenarios = 0;
+  for (const auto& e : fs::recursive_directory_iterator(swapRoute / "Scenarios"))
+    swapScenarios += e.path().filename() == "Scenario.bin" ? 1 : 0;
+  std::map<fs::path, std::string> scenarioBins;  // each Scenario.bin as the pass starts
+  auto scenariosChanged = [&] {
+    long n = 0;
+    for (const auto& [file, bytes] : scenarioBins) n += TempFolders::ReadFile(file) != bytes ? 1 : 0;
+    return n;
+  };
   const std::vector<LongWork> table = {
       {"frmAPConsists",
        [&] {
@@ -214,6 +244,51 @@ TEST_F(ClosingWhileWorking, ArchiveWindowsAndTheContentListerClosedInTheMiddleOf
        // Read on a worker: closed at the first events run of the search.
        kEngines, [] { return true; },
        [] { return ui::OpenWindow<frmCorvistan>() != nullptr; }, nullptr},
+      {"frmCorvistan (swap in all scenarios of the route)",
+       [&] {
+         // The route's scenarios listed, the first opened in the editor, its first consist's
+         // first vehicle chosen and an engine of the stock search to swap it for.
+         fs::remove_all(swapRoute / "Scenarios");
+         fs::copy(pristine, swapRoute / "Scenarios", fs::copy_options::recursive);
+         scenarioBins.clear();
+         for (const auto& e : fs::recursive_directory_iterator(swapRoute / "Scenarios"))
+           if (e.path().filename() == "Scenario.bin") scenarioBins[e.path()] = TempFolders::ReadFile(e.path());
+         RealBoxes boxes;
+         FromMenu("mnuCorvistan");
+         frmShowRoutes* routes = ui::OpenWindow<frmShowRoutes>();
+         if (!routes) return static_cast<QWidget*>(nullptr);
+         for (long r = routes->List1->FixedRows(); r < routes->List1->Rows(); ++r)
+           if (routes->List1->TextMatrix(r, 1) == swapRoute.filename().string()) routes->Command1_Click(r);
+         EXPECT_GT(routes->List3->Rows() - routes->List3->FixedRows(), 20);
+         for (long r = 1; r < routes->List3->Rows(); ++r) routes->List3->SetIsSelected(r, r == 1);
+         routes->Command10_Click();  // Edit Selected Scenario
+         frmCorvistan* w = ui::OpenWindow<frmCorvistan>();
+         if (!w) return static_cast<QWidget*>(w);
+         for (long r = 0; r < w->List1->Rows(); ++r) w->List1->SetIsSelected(r, r == 0);
+         w->List1_Click();
+         w->VSG2->SetSelected(1, true);
+         w->Dir2->SetPath(Internal(diesels / "Class20"));
+         w->Option1[0]->setChecked(true);  // Diesel
+         w->Command6->click();
+         for (int i = 0; i < w->List3->count(); ++i)
+           if (w->List3->item(i)->text() == "Class 20") {
+             w->List3->setCurrentRow(i);
+             w->List3->item(i)->setSelected(true);
+           }
+         return static_cast<QWidget*>(w);
+       },
+       [&](QWidget& q) {
+         auto& w = static_cast<frmCorvistan&>(q);
+         w.Command20->click();  // Swap in ALL Scenarios for this route
+         return scenariosChanged();
+       },
+       swapScenarios, [] { return ui::OpenWindow<frmCorvistan>()->lblSwapWalk->isVisible(); },
+       [] { return ui::OpenWindow<frmCorvistan>() != nullptr; },
+       "The swap was stopped: {done} scenario(s) had been changed and saved.",
+       [] {
+         // The scenario list goes with the pass; the next opens it afresh.
+         if (frmShowRoutes* routes = ui::OpenWindow<frmShowRoutes>()) CloseForGood(routes);
+       }},
   };
   RunTable(kRows, table);
 }
