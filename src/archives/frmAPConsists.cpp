@@ -369,7 +369,7 @@ void frmAPConsists::Command1_Click() {
   PropertiesMatchCount = 0;
   bool stopped = false;
   if (!RunSearch("ScenarioProperties.xml", &frmAPConsists::SP_FileMatch, stopped)) return;
-  EndSearch("All selected .xml files have been added to the grid.", "files", stopped);
+  EndSearch("All selected .xml files have been added to the grid.", "file", PropertiesMatchCount, stopped);
 }
 
 void frmAPConsists::SP_FileMatch(const std::string& fileName, const std::string& folder) {
@@ -384,11 +384,12 @@ void frmAPConsists::AddMatch(const std::string& path, const std::string& ending,
   ++counter;
 }
 
-void frmAPConsists::EndSearch(const std::string& done, const std::string& what, bool stopped) {
+void frmAPConsists::EndSearch(const std::string& done, const std::string& what, long found, bool stopped) {
   ShowCount(VSFG3->Rows());
   unsetCursor();
   if (stopped)
-    ui::MsgBox("The search was stopped: the list holds only the " + what + " found before the stop.",
+    ui::MsgBox("The search was stopped: the list holds only the " + std::to_string(found) + " " + what +
+                   "(s) found before the stop.",
                ui::vbExclamation, ui::kProgramTitle);
   else
     ui::MsgBox(done, ui::vbInformation, ui::kProgramTitle);
@@ -410,7 +411,7 @@ void frmAPConsists::Command5_Click() {
   const bool searched = RunSearch(pattern, &frmAPConsists::SQ_FileMatch, stopped);
   Text1->setEditText(kept);
   if (!searched) return;
-  EndSearch("All selected .ap items have been added to the grid.", "archives", stopped);
+  EndSearch("All selected .ap items have been added to the grid.", "archive", ArchiveMatchCount, stopped);
   ArchiveSearchDone = true;
 }
 
@@ -581,6 +582,8 @@ void frmAPConsists::FindXML() {
 void frmAPConsists::FillGridXML2() {
   const ProcedureScope procedure("FillGridXML2");
   std::vector<std::string> problems;
+  std::size_t read = 0;
+  bool stopped = false;
   {
     ui::BusyScope busy;
     // The files are read in a job on a worker; the rows are made in the order selected.
@@ -593,20 +596,25 @@ void frmAPConsists::FillGridXML2() {
         busy,
         [&](work::Channel<Read>& out) {
           for (std::size_t i = 0; i < selected.size() && !out.Stopped(); ++i) {
-            Read read{.index = i, .text = {}, .problem = {}};
-            if (IsFile(selected[i])) read.text = ReadProperties(selected[i], read.problem);
-            else read.problem = "the file does not exist";
-            out.Report(std::move(read));
+            Read file{.index = i, .text = {}, .problem = {}};
+            if (IsFile(selected[i])) file.text = ReadProperties(selected[i], file.problem);
+            else file.problem = "the file does not exist";
+            out.Report(std::move(file));
           }
         },
         [&](std::vector<Read>& handed) {
-          for (const Read& read : handed) AddPropertiesRow(selected[read.index], read.text, read.problem, problems);
+          for (const Read& file : handed) AddPropertiesRow(selected[file.index], file.text, file.problem, problems);
+          read += handed.size();
         });
+    // A close of the window stops the reading: the files after the last one read get no row.
+    stopped = busy.AbortRequested() && read < selected.size();
   }
   unsetCursor();
   std::string message = kAllAdded;
+  if (stopped)
+    message = "Stopped: the grid holds the scenarios of the " + std::to_string(read) + " file(s) read before the stop.";
   if (!problems.empty()) message += "\r\n\r\nThese files could not be read; their rows are empty:" + Listed(problems);
-  ui::MsgBox(message, problems.empty() ? ui::vbInformation : ui::vbExclamation, ui::kProgramTitle);
+  ui::MsgBox(message, problems.empty() && !stopped ? ui::vbInformation : ui::vbExclamation, ui::kProgramTitle);
 }
 
 void frmAPConsists::AddPropertiesRow(const std::string& path, const std::string& text, const std::string& problem,

@@ -127,8 +127,9 @@ class frmAPConsists : public QWidget {
   // A match of a search: a row of its running number and its path, when the path ends in
   // `ending` (upper case).
   void AddMatch(const std::string& path, const std::string& ending, int32_t& counter);
-  // The end of a search: the count and what the user is told.
-  void EndSearch(const std::string& done, const std::string& what, bool stopped);
+  // The end of a search: the count and what the user is told; a stopped search names how
+  // many `what`s (file, archive) it had `found`.
+  void EndSearch(const std::string& done, const std::string& what, long found, bool stopped);
   // The paths of the file list's selected rows, empty ones passed over.
   std::vector<std::string> SelectedPaths() const;
   void AddCatalogueRow(const std::string& row);

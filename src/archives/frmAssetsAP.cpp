@@ -385,8 +385,9 @@ void frmAssetsAP::Command5_Click() {
     cmdStop->setEnabled(false);
     Label5->setText(Q(archives::Spaced(VSFG3->Rows() - 1)));
   }
-  ui::MsgBox(stopped ? "The search was stopped: the archives found before it stopped have been added to the grid."
-                     : kAdded,
+  ui::MsgBox(stopped ? "The search was stopped: the " + std::to_string(ArchiveCounter) +
+                           " archive(s) found before it stopped have been added to the grid."
+                     : std::string(kAdded),
              ui::vbInformation + ui::vbOKOnly, ui::kProgramTitle);
   Text1->setEditText(Q(SavedFilter));
 }

@@ -165,6 +165,8 @@ void frmAssetsAP::VSFG2_MouseDown(int button) {
                "Error");
     return;
   }
+  const long rowsBefore = VSFG1->Rows();
+  bool stopped = false;
   {
     WorkScope work(*this);
     // Each press classifies only what it extracts itself. Every entry keeps its own path
@@ -179,6 +181,15 @@ void frmAssetsAP::VSFG2_MouseDown(int button) {
     MakeWritable(ExtractFolder + "\\*.*");
     TellNotExtracted(result);
     GetStock();
+    stopped = work.Busy().AbortRequested();
+  }
+  if (stopped) {
+    // A close of the window stopped the extraction or the classifying: the grid holds
+    // only the rows made before.
+    ui::MsgBox("The listing was stopped: " + std::to_string(VSFG1->Rows() - rowsBefore) +
+                   " item(s) had been added to the grid.",
+               ui::vbExclamation + ui::vbOKOnly, ui::kProgramTitle);
+    return;
   }
   ui::MsgBox("Selected items have been added to the grid.", ui::vbInformation + ui::vbOKOnly, ui::kProgramTitle);
 }

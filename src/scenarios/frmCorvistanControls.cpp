@@ -18,6 +18,7 @@
 #include "platform/widgets/DirListBox.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/Ui.h"
+#include "platform/WindowExit.h"
 #include "platform/widgets/ZoomPicture.h"
 
 // ---- controls -------------------------------------------------------------------------
@@ -267,6 +268,9 @@ QWidget* frmCorvistan::BuildDetailsPanel() {
   Command1 = Button(this, "Save Changes to Scenario");
   Command1->setToolTip("Save all changes made.");
   Command2 = Button(this, "Close without saving changes");
+  // The editor's Exit: pressed while a search or a swap runs, it stops the work and closes
+  // the window once it has ended, as the title bar does (with the unsaved-changes question).
+  ui::ExitOfWindow(Command2);
   Command4 = Button(this, "Drive It");
   Command4->setToolTip("Make Selected Consist/Loco the one you wish to start up in.");
   Command5 = Button(this, "Run RailWorks");

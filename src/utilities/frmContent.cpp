@@ -290,8 +290,12 @@ void frmContent::Check2_Click(int index) {
 void frmContent::Command1_Click() {
   const ProcedureScope procedure("Command1_Click");
   rowCounter_ = 0;
-  Scan(S8(Text1->currentText()), 0);
-  if (removalPending_) {
+  if (Scan(S8(Text1->currentText()), 0)) {
+    // Stopped (the window was closed): the grid holds only what was listed before.
+    removalPending_ = false;
+    ui::MsgBox("The listing was stopped: " + std::to_string(rowCounter_) + " item(s) had been added to the grid.",
+               ui::vbExclamation, ui::kProgramTitle);
+  } else if (removalPending_) {
     removalPending_ = false;
     ui::MsgBox("Selected items have been removed from the grid.", ui::vbInformation, ui::kProgramTitle);
   } else {
@@ -305,7 +309,7 @@ void frmContent::Command10_Click() {
   Scan("*.*", 1);
 }
 
-void frmContent::Scan(const std::string& mask, int32_t maximumSize) {
+bool frmContent::Scan(const std::string& mask, int32_t maximumSize) {
   ui::BusyScope busy;
   std::string folder = paths::FromDisplayText(S8(Text2->text()));
   scanMask_ = mask;
@@ -362,6 +366,7 @@ void frmContent::Scan(const std::string& mask, int32_t maximumSize) {
   propertiesRead_ = names.FilesRead();
   UpdateTotal();
   UpdateSelected();
+  return busy.AbortRequested();
 }
 
 void frmContent::AddFoundFile(contentlist::Found::Kind kind, const contentlist::FolderRow* folder,

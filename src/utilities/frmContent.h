@@ -122,7 +122,8 @@ class frmContent : public QMainWindow {
   void Form_Load();
   void BuildControls();
   // Runs a scan of Text2's folder: `mask` as the filter, `maximumSize` 0 for any size.
-  void Scan(const std::string& mask, int32_t maximumSize);
+  // True when the scan was stopped (a close of the window) before it had walked the tree.
+  bool Scan(const std::string& mask, int32_t maximumSize);
   // Makes, numbers and adds a found file's row (kRow) from the part its folder gives on
   // the walk's threads and its name (its cells moved into the grid), or tells why it has
   // none (kInvalid).

@@ -660,11 +660,16 @@ TEST_F(AssetBrowser, StopEndsASearchWithTheArchivesFoundSoFar) {
     w->cmdStop->click();
   }, Qt::QueuedConnection);
   ui::Script script;
-  script.Answer(ui::vbOK, "The search was stopped: the archives found before it stopped have been added to the grid.");
+  script.Answer(ui::vbOK, "The search was stopped: the ");
   w->Command5_Click();
   EXPECT_TRUE(pressed);
   EXPECT_EQ(script.Remaining(), 0u);
   const long found = w->VSFG3->Rows();
+  // The message tells how many archives the search had found.
+  ASSERT_FALSE(script.Shown().empty());
+  EXPECT_NE(script.Shown().back().text.find("the " + std::to_string(found - 1) + " archive(s) found before it stopped"),
+            std::string::npos)
+      << script.Shown().back().text;
   EXPECT_LT(found, 41);
   EXPECT_FALSE(w->cmdStop->isEnabled());
   EXPECT_FALSE(w->Working());
