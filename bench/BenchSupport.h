@@ -15,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -110,6 +111,14 @@ double Seconds(F&& f) {
   const auto a = std::chrono::steady_clock::now();
   f();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+// The page faults this process has taken so far that the system met without reading a
+// file (fresh memory backed as it is first touched).
+inline long MinorFaults() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
 }
 
 // The processor seconds the whole program (every thread) spends so far: beside wall

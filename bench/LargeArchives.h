@@ -18,14 +18,14 @@ namespace fs = std::filesystem;
 
 constexpr int kEntries = 50000;
 
-inline void MakeArchive(const fs::path& file) {
+inline void MakeArchive(const fs::path& file, int entries = kEntries) {
   if (fs::exists(file)) return;
-  std::printf("generating %d entries in %s ...\n", kEntries, file.c_str());
+  std::printf("generating %d entries in %s ...\n", entries, file.c_str());
   fs::create_directories(file.parent_path());
   int error = 0;
   zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   static const std::string bytes(600, 'x');
-  for (int i = 0; i < kEntries; ++i) {
+  for (int i = 0; i < entries; ++i) {
     const std::string name = "Assets/Provider" + std::to_string(i / 5000) + "/Product" + std::to_string(i / 500) +
                              "/Item" + std::to_string(i) + (i % 10 == 0 ? ".xml" : ".bin");
     zip_source_t* src = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);

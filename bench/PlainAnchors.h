@@ -15,7 +15,10 @@
 // - RewriteTwins: each twin read, parsed and written out again by pugixml beside itself
 //   under a new name, the twin renamed to a backup name and the new file renamed into
 //   its place (two renames): a command that edits each file and keeps the old one; given
-//   an edit, the text is changed by it before the parse (a command that replaces text).
+//   an edit, the text is changed by it before the parse (a command that replaces text);
+// - RewriteChangedTwins: each twin read and parsed, and only those an edit changes
+//   rewritten so, each flushed before its rename and the folder once at the end (a
+//   command that replaces what it finds in many files).
 #include <fcntl.h>
 #include <pugixml.hpp>
 #include <sys/stat.h>
@@ -109,6 +112,41 @@ inline long RewriteTwins(const std::vector<std::filesystem::path>& twins,
   return placed;
 }
 
+// Each twin read and parsed, and only those whose text `edit` changes (it returns the
+// number of changes) rewritten as RewriteTwins does: the changed text parsed, written
+// beside itself, flushed to the disk and renamed into place keeping the old one; their
+// folders flushed once at the end, as a command that replaces many files flushes them
+// at its end. The number put in place.
+inline long RewriteChangedTwins(const std::vector<std::filesystem::path>& twins,
+                                const std::function<int(std::string&)>& edit) {
+  long placed = 0;
+  std::vector<std::string> folders;
+  for (const std::filesystem::path& t : twins) {
+    std::string bytes = PlainRead(t);
+    pugi::xml_document doc;
+    if (!doc.load_buffer(bytes.data(), bytes.size()) || edit(bytes) == 0) continue;
+    pugi::xml_document changed;
+    if (!changed.load_buffer(bytes.data(), bytes.size())) continue;
+    const std::filesystem::path beside(t.native() + ".new");
+    if (!changed.save_file(beside.c_str(), "\t", pugi::format_default, pugi::encoding_utf8)) continue;
+    const int fd = ::open(beside.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!synced || std::rename(t.c_str(), TwinBackupOf(t).c_str()) != 0) continue;
+    if (std::rename(beside.c_str(), t.c_str()) != 0) continue;
+    ++placed;
+    if (folders.empty() || folders.back() != t.parent_path().native()) folders.push_back(t.parent_path().native());
+  }
+  for (const std::string& folder : folders) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+  }
+  return placed;
+}
+
 // The twins of a set of files, made when constructed (and read once, so they are in the
 // file system's cache as the files are), removed with their folder at the end.
 class Twins {
@@ -171,6 +209,7 @@ class Twins {
   long Rewrite(const std::function<void(std::string&)>& edit = nullptr) const { return RewriteTwins(twins_, edit); }
   // The same, each new file flushed before its rename (a command that replaces files).
   long RewriteFlushed() const { return RewriteTwins(twins_, nullptr, true); }
+  long RewriteChanged(const std::function<int(std::string&)>& edit) const { return RewriteChangedTwins(twins_, edit); }
   size_t Count() const { return twins_.size(); }
   const std::vector<std::filesystem::path>& Files() const { return twins_; }
 

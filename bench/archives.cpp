@@ -2,7 +2,8 @@
 // same run:
 //  - an archive of 50,000 entries: listing through libzip beside `7za l`, through the
 //    7-Zip back-end beside its own command line (`7za l -slt` in the environment the
-//    back-end gives 7-Zip), the name and pattern searches, and extracting every entry
+//    back-end gives 7-Zip), and of archives of 5,000 and 20,000 such entries (median of
+//    5), the name and pattern searches, and extracting every entry
 //    beside `7za x`;
 //  - "Find .ap files" (the folder scanner and the finders' keep-and-state rule) over a
 //    tree of 200,000 files beside `find -name '*.ap'`.
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "LargeArchives.h"
@@ -52,6 +54,31 @@ int main(int argc, char** argv) {
   const std::string sameEnvironment = "LC_ALL=C.UTF-8 " + timeZone;
   const double listSlt = TimeShell("anchor: 7za l -slt (as the back-end runs it)",
                                    sameEnvironment + "7za l -slt -scsUTF-8 " + bench::Quote(file.string()) + " > /dev/null");
+  // The 7-Zip back-end's listing of smaller archives (the same entries, fewer of them),
+  // each open in turn with its anchor, five times: the medians and their ratio.
+  std::printf("7-Zip back-end listing beside 7za l -slt, median of 5:\n");
+  for (const int entries : {5000, 20000}) {
+    const fs::path smaller = work / ("Large-" + std::to_string(entries) + ".ap");
+    bench::MakeArchive(smaller, entries);
+    const std::string line = sameEnvironment + "7za l -slt -scsUTF-8 " + bench::Quote(smaller.string()) + " > /dev/null";
+    std::vector<double> program, anchor;
+    long listed = 0, faults = 0;
+    for (int run = 0; run < 5; ++run) {
+      anchor.push_back(bench::Seconds([&] {
+        if (std::system(line.c_str()) != 0) std::printf("  (7za failed)\n");
+      }));
+      auto seven = archive::Archive::Create(archive::Backend::SevenZip);
+      std::string why;
+      const long before = bench::MinorFaults();
+      program.push_back(bench::Seconds([&] { seven->Open(paths::ToInternal(smaller), why); }));
+      if (run == 0) faults = bench::MinorFaults() - before;
+      listed = seven->EntryCount();
+    }
+    const double p = bench::Median(program) * 1e3, q = bench::Median(anchor) * 1e3;
+    std::printf("  %6ld entries: 7-Zip back-end %7.1f ms  7za l -slt %7.1f ms  %.2f x  (%ld page faults in the first)\n",
+                listed, p, q, p / q, faults);
+    std::fflush(stdout);
+  }
   for (archive::Backend backend : {archive::Backend::ZipLibrary, archive::Backend::SevenZip}) {
     const bool library = backend == archive::Backend::ZipLibrary;
     auto a = archive::Archive::Create(backend);

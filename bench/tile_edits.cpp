@@ -1,8 +1,10 @@
 // Times the result grid's tile substitution over a route of 1,250 and of 5,000 generated
 // scenery tiles (20 entities each, a quarter of the tiles naming the item twice) and the
 // stock file check over 500 selected blueprints, each beside the same files as XML read
-// and parsed by pugixml (bench/PlainAnchors.h), and for the tiles, which the substitution
-// rewrites, written beside and renamed into place keeping the old ones. Then the removal
+// and parsed by pugixml (bench/PlainAnchors.h), and for the tiles the same rewritten where
+// the substitution rewrites them: the tiles naming the item written beside, flushed and
+// renamed into place keeping the old ones, the folder flushed at the end (the program's
+// flushes batched as under the window's busy guard). Then the removal
 // through the list window over the same tiles in a route selected in the route window:
 // its time, the longest stretch without window events, and how soon Cancel pressed at a
 // third ends a second run (which finds nothing left to remove). Each step says how many
@@ -27,6 +29,7 @@
 #include "foundation/SharedState.h"
 #include "platform/CommandLookups.h"
 #include "platform/Dialogs.h"
+#include "platform/FileOpsSync.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
@@ -218,17 +221,33 @@ int main(int argc, char** argv) {
     Timed tileTrip;
     {
       const bench::Twins twins(tileFiles, root / "anchor-tiles");
-      tileTrip = Measure([&] { twins.Rewrite(); });
+      // Only the tiles naming the item are rewritten, each flushed before it takes its
+      // name and the folder at the end, as the substitution does.
+      tileTrip = Measure([&] {
+        twins.RewriteChanged([](std::string& xml) {
+          static const std::string from = ">Scenery\\Lost Shed.xml<", to = ">Scenery\\New Shed.xml<";
+          int changes = 0;
+          for (size_t at = xml.find(from); at != std::string::npos; at = xml.find(from, at + to.size())) {
+            xml.replace(at, from.size(), to);
+            ++changes;
+          }
+          return changes;
+        });
+      });
     }
     long replaced = 0;
     const tileedit::Item item{"Bench", "Tiles", "Scenery\\Lost Shed.xml", ""};
     const tileedit::Item substitute{"Bench", "Tiles", "Scenery\\New Shed.xml", ""};
     const Timed tileEdit = Measure([&] {
+      // The files' flushes batched as under the window's busy guard, and done at the end
+      // as the command's closing message asks for them.
+      const fileops::SyncBatch batch;
       long index = 0;
       for (const std::string& tile : tileedit::TileFiles(paths::ToInternal(tiles)))
         replaced += tileedit::EditTile(tile, work, ++index, [&](std::string& x) {
                       return tileedit::Substitute(x, item, substitute);
                     }) == tileedit::TileResult::Replaced;
+      fileops::FlushNoted();
     });
 
     // The route's tiles: the demo's own and `count` generated ones.
@@ -272,7 +291,7 @@ int main(int argc, char** argv) {
     }
     line("substitute an item across " + n + " scenery tiles", tileEdit,
          "  (" + std::to_string(replaced) + " tiles replaced, " + TimesTrip(tileEdit.seconds, tileTrip.seconds) + ")");
-    line("anchor: the same " + n + " tiles as XML, pugixml rewrite with backup", tileTrip);
+    line("anchor: the same " + n + " tiles as XML, pugixml, changed ones rewritten", tileTrip);
     line("removal through the list window, the same " + n + " tiles", window,
          "  (" + std::string(said.rfind("The requested changes have been made.", 0) == 0 ? "changes made" : said) + ", " +
              TimesTrip(window.seconds, tileTrip.seconds) + ")");
