@@ -1,14 +1,14 @@
 // Windows closed by the user while their long work runs, with real message boxes (not a
 // script): the close stops the work, the window closes once its command has ended (after
 // the box telling how it ended), nothing is deleted twice or under its own handler, and
-// the program's settings are written afterwards.
+// the program's settings are written afterwards. The table's runner and its checks are in
+// ClosingTable.h; these are its rows for the packaging, asset, route and scenario windows.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QThread>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QLineEdit>
@@ -19,9 +19,6 @@
 #include <climits>
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <regex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -33,7 +30,7 @@
 #include "packaging/frmFolder3.h"
 #include "packaging/frmFolder4.h"
 #include "packaging/frmNewZip.h"
-#include "platform/BusyScope.h"
+#include "platform/ClosingTable.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/widgets/DirListBox.h"
@@ -63,136 +60,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Message boxes are shown for real while it lives (no script): each is answered with its
-// default button as soon as it is up, and its text is kept.
-class RealBoxes {
- public:
-  RealBoxes() {
-    ui::Script::SetStrict(false);
-    look_.setInterval(5);
-    QObject::connect(&look_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      texts_.push_back(cp1252::FromQString(box->text()));
-      QAbstractButton* answer = box->defaultButton();
-      if (!answer && !box->buttons().isEmpty()) answer = box->buttons().first();
-      if (answer) answer->click();
-    });
-    look_.start();
-  }
-  ~RealBoxes() { ui::Script::SetStrict(true); }
-  const std::vector<std::string>& Texts() const { return texts_; }
+using namespace closing;
 
- private:
-  QTimer look_;
-  std::vector<std::string> texts_;
-};
+// The windows this file gives rows for.
+const TableRows kRows = {"frmFolder5", "frmAssets", "frmCheckQD", "frmMarkers", "frmNewAP", "frmNewZip",
+                         "frmFolder3", "frmFolder4", "frmDelRoute", "frmShowRoutes"};
 
-// Lets events and deferred deletions run until `done` holds, for at most `rounds` runs of
-// the event loop, each until the next event comes (a tick of its own comes at least every
-// few milliseconds): a close carried out once its command has ended takes a few rounds
-// and the timers it waits for, never hundreds.
-bool RunUntil(const std::function<bool()>& done, int rounds = 400) {
-  QTimer tick;
-  tick.start(5);
-  for (int round = 0; round < rounds && !done(); ++round) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return done();
-}
-
-// The window's Exit, found by what it is: a button in it that closes it
-// (ui::ClosesItsWindow, ui::ExitOfWindow), shown and enabled; none: nullptr.
-QAbstractButton* ExitOf(QWidget& window) {
-  for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
-    if (ui::WindowItCloses(button) == &window && button->isVisibleTo(&window) && button->isEnabled()) return button;
-  return nullptr;
-}
-
-// The windows whose commands run long work the user can stop, read from the program's
-// sources: a window class (or the route window's logic) whose functions are defined in a
-// file that starts stoppable work (asks for or tests an Abort, gives a guard a Stop, runs
-// a job or a walk).
-std::set<std::string> WindowsWithLongWork() {
-  const std::regex work(R"(AbortRequested\(\)|RequestAbort\(\)|\.stop = |StopRequested\(\)|work::RunJob|walkjob::Run|RunStoppable\()");
-  const std::regex owner(R"((?:^|\n)(?:[\w:<>&*]+[ \t]+)*((?:frm|dlg|f)[A-Z]\w*|RouteWindow)::~?\w+\()");
-  std::set<std::string> windows;
-  const fs::path src = fs::path(VELDANE_SOURCE_DIR) / "src";
-  for (const auto& entry : fs::recursive_directory_iterator(src)) {
-    const std::string relative = fs::relative(entry.path(), src).generic_string();
-    if (!entry.is_regular_file() || entry.path().extension() != ".cpp" || relative.rfind("platform/", 0) == 0 ||
-        relative.rfind("demo/", 0) == 0)
-      continue;
-    const std::string text = TempFolders::ReadFile(entry.path());
-    if (!std::regex_search(text, work)) continue;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), owner); it != std::sregex_iterator(); ++it)
-      windows.insert((*it)[1] == "RouteWindow" ? std::string("frmDelRoute") : std::string((*it)[1]));
-  }
-  return windows;
-}
-
-class ClosingWhileWorking : public EditorTest {
- protected:
-  void SetUp() override {
-    StandardProgram();
-    demo::Generate(Sim(), 1.0, fs::path(VELDANE_PROGRAM_DIR) / "serz.exe");
-    StartEditor();
-  }
-  void TearDown() override { Settle(); }
-};
-
-// How the user closes a window while its work runs: its title bar's close button, Alt+F4
-// (both reach the program as the window system's close; the key itself goes to the window
-// manager and is held here), or the window's own Exit.
-enum class CloseBy { kTitleBar, kAltF4, kExit };
-const char* Named(CloseBy by) { return by == CloseBy::kTitleBar ? "title bar" : by == CloseBy::kAltF4 ? "Alt+F4" : "Exit"; }
-
-// One window with long work: how it is opened (as its menu entry opens it: modal or not),
-// the work (run to its end or its stop; answers how many items it did, or -1 when the
-// window had gone under it), how many items there were, whether the work is under way
-// (the close comes then), whether it is still open, what its last message says
-// ("{done}": the number of items done), and what else a stopped run must leave (nothing
-// half-made that looks whole). Its Exit is found in it (ExitOf).
-struct LongWork {
-  const char* window;
-  std::function<QWidget*()> open;
-  std::function<long(QWidget&)> run;
-  long items;
-  std::function<bool()> underWay;  // none: the work's first row
-  std::function<bool()> isOpen;
-  const char* lastMessage;
-  std::function<void()> leftAfterStop = nullptr;
-};
-
-// Windows with long work that have no row yet, each with why: the table fails on any
-// other window with long work and no row.
-const std::map<std::string, std::string> kNoRowYet = {
-    {"frmAPConsists", "its archive consist search: a row is still to be written"},
-    {"frmAssetsAP", "its archive listing and clone: a row is still to be written"},
-    {"frmContent", "its content listing: a row is still to be written"},
-    {"frmCorvistan", "its scenario loading and edits: a row is still to be written"},
-    {"frmFindLoco", "its scenario search: a row is still to be written"},
-    {"frmMKRE", "its marker setting: a row is still to be written"},
-    {"frmMain", "its folder scan: a row is still to be written"},
-    {"frmProvider", "its provider listing: a row is still to be written"},
-};
-
-// `w` shown modal, as a menu entry that waits for it shows it.
-template <class W>
-W* ShownModal(W* w) {
-  w->setWindowModality(Qt::ApplicationModal);
-  w->show();
-  return w;
-}
-
-void AltF4(QWidget* w) {
-  QWidget* to = w->focusWidget() ? w->focusWidget() : w;
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier), release(QEvent::KeyRelease, Qt::Key_F4, Qt::AltModifier);
-  QCoreApplication::sendEvent(to, &press);
-  QCoreApplication::sendEvent(to, &release);
-  SendWindowSystemClose(w);
-}
+// Every window with long work has a row in one of the table's files, or is excused.
+TEST(ClosingTable, EveryWindowWithLongWorkHasARow) { ExpectEveryWindowWithLongWorkHasARow(); }
 
 std::string PaddedBlueprint(const std::string& provider, const std::string& name) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
@@ -335,15 +210,9 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
     return fs::path();
   };
   std::atomic<bool> scenarioListed{false};
-  // The close, once the work is under way: called where the work lists a row.
-  std::function<void()> closeNow;
   auto heldAsUnderLoad = [] { QThread::msleep(300); };
-  auto rowListed = [&closeNow] {
-    if (!closeNow) return;
-    std::function<void()> close = std::move(closeNow);
-    closeNow = nullptr;
-    close();
-  };
+  // The close, once the work is under way: called where the work lists a row.
+  auto rowListed = [this] { RowListed(); };
   // A window of an entry shown modeless, opened through its menu entry.
   auto fromMenu = [](const char* entry) {
     QAction* action = frmEditor::Get().Entry(entry);
@@ -390,7 +259,7 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
         kRoutes, nullptr,
         [] { return ui::OpenWindow<frmDelRoute>() != nullptr; }, nullptr};
   };
-  const LongWork table[] = {
+  const std::vector<LongWork> table = {
       {"frmFolder5",
        [&] {
          // Shown modal, as the main window's entry shows it.
@@ -618,101 +487,38 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        kScenarios, [&] { return scenarioListed.load(); },
        [] { return ui::OpenWindow<frmShowRoutes>() != nullptr; }, "which stopped it: {done} scenario"},
   };
-  // The table holds every window with long work, as the program's sources show them.
-  for (const std::string& window : WindowsWithLongWork()) {
-    bool row = false;
-    for (const LongWork& work : table)
-      row = row || work.window == window || std::string(work.window).rfind(window + " ", 0) == 0;
-    EXPECT_TRUE(row || kNoRowYet.count(window) > 0) << window << " runs long work and has no row in the table";
-    EXPECT_FALSE(row && kNoRowYet.count(window) > 0) << window << " has a row now: take it out of kNoRowYet";
-  }
-  for (const LongWork& work : table) {
-    for (const CloseBy by : {CloseBy::kTitleBar, CloseBy::kAltF4, CloseBy::kExit}) {
-      SCOPED_TRACE(std::string(work.window) + ", closed by " + Named(by));
-      if (std::string(work.window) == "frmMarkers") {
-        fs::remove_all(markersIn);
-        fs::remove_all(markersOut);
-        fs::create_directories(markersOut);
-        std::string points;
-        for (int p = 0; p < 2000; ++p) points += "<Placemark><name>P" + std::to_string(p) + "</name><Point><coordinates>-1.5,53.2,0</coordinates></Point></Placemark>";
-        for (long i = 0; i < kMarkerFiles; ++i) {
-          const std::string n = std::to_string(1000 + i).substr(1);
-          TempFolders::WriteFile(markersIn / ("m" + n + ".kml"), "<kml>" + points + "</kml>");
-        }
+  // Each pass starts from the files its row works on as they were made.
+  RunTable(kRows, table, [&](const LongWork& work) {
+    if (std::string(work.window) == "frmMarkers") {
+      fs::remove_all(markersIn);
+      fs::remove_all(markersOut);
+      fs::create_directories(markersOut);
+      std::string points;
+      for (int p = 0; p < 2000; ++p) points += "<Placemark><name>P" + std::to_string(p) + "</name><Point><coordinates>-1.5,53.2,0</coordinates></Point></Placemark>";
+      for (long i = 0; i < kMarkerFiles; ++i) {
+        const std::string n = std::to_string(1000 + i).substr(1);
+        TempFolders::WriteFile(markersIn / ("m" + n + ".kml"), "<kml>" + points + "</kml>");
       }
-      if (std::string(work.window) == "frmFolder5") {
-        fs::remove_all(replaceIn);
-        for (long i = 0; i < kFiles; ++i) MakeBinary(replaceIn / fileName(i), PaddedBlueprint("Acme", "b" + std::to_string(i)));
-      }
-      if (std::string(work.window) == "frmFolder3 (Package Assets)" || std::string(work.window) == "frmFolder4 (Package Reskins)")
-        fs::remove_all(packMeCopy);
-      if (std::string(work.window) == "frmAssets (Update Sounds: Mk1 coaches)") {
-        fs::remove_all(coach(0).parent_path());
-        for (long i = 0; i < kCoaches; ++i)
-          MakeBinary(coach(i), soundfixtures::Vehicle({soundfixtures::Bogie("RA_BG_Mk1")}));
-      }
-      if (std::string(work.window) == "frmAssets (Make Better Snow)")
-        for (long i = 0; i < kTextures; ++i) TempFolders::WriteFile(texture(i), "summer");
-      if (std::string(work.window) == "frmDelRoute (Package Route)" && !routeCopied().empty())
-        fs::remove_all(routeCopied().parent_path().parent_path().parent_path().parent_path());
-      if (std::string(work.window) == "frmNewAP") {
-        for (long i = 0; i < kEntries; ++i) fs::remove(apFolder / entryName(i));
-      }
-      QWidget* w = work.open();
-      ASSERT_NE(w, nullptr);
-      QPointer<QWidget> window(w);
-      QAbstractButton* exit = ExitOf(*w);
-      if (by == CloseBy::kExit && !exit) {
-        ADD_FAILURE() << "no Exit found in the window";
-        CloseForGood(w);
-        continue;
-      }
-      bool closed = false;
-      closeNow = [&] {
-        closed = true;
-        if (by == CloseBy::kTitleBar) SendWindowSystemClose(window);
-        else if (by == CloseBy::kAltF4) AltF4(window);
-        else UserClick(exit);
-      };
-      // A window whose work lists no rows is closed at the first events run once it is
-      // under way.
-      QTimer close;
-      close.setInterval(0);  // at every events run
-      QObject::connect(&close, &QTimer::timeout, [&] {
-        if (!window || !ui::BusyScope::Active() || !work.underWay || !work.underWay()) return;
-        close.stop();
-        rowListed();
-      });
-      long done = 0;
-      std::vector<std::string> said;
-      {
-        RealBoxes boxes;
-        close.start();
-        done = work.run(*w);
-        close.stop();
-        EXPECT_TRUE(closed) << "the work ended before it was under way";
-        EXPECT_TRUE(RunUntil([&] { return window.isNull(); })) << "the window closes once its command has ended";
-        said = boxes.Texts();
-      }
-      EXPECT_FALSE(work.isOpen());
-      if (window) CloseForGood(window);  // nothing is left open for the passes and tests after
-      if (work.leftAfterStop) work.leftAfterStop();
-      EXPECT_GE(done, 0) << "the window had gone under its command";
-      EXPECT_LT(done, work.items) << "the close stopped the work";
-      if (work.lastMessage) {
-        ASSERT_FALSE(said.empty()) << "no message after the work";
-        // "{done}" stands for how many items the work did.
-        std::string expected = work.lastMessage;
-        if (const std::size_t at = expected.find("{done}"); at != std::string::npos)
-          expected.replace(at, 6, std::to_string(done));
-        EXPECT_NE(said.back().find(expected), std::string::npos) << said.back();
-      }
-      // The program goes on: its settings are written as it ends.
-      fs::remove(Program() / "Veldanepreferences.txt");
-      mainEditor::StoreSettings();
-      EXPECT_TRUE(fs::exists(Program() / "Veldanepreferences.txt"));
     }
-  }
+    if (std::string(work.window) == "frmFolder5") {
+      fs::remove_all(replaceIn);
+      for (long i = 0; i < kFiles; ++i) MakeBinary(replaceIn / fileName(i), PaddedBlueprint("Acme", "b" + std::to_string(i)));
+    }
+    if (std::string(work.window) == "frmFolder3 (Package Assets)" || std::string(work.window) == "frmFolder4 (Package Reskins)")
+      fs::remove_all(packMeCopy);
+    if (std::string(work.window) == "frmAssets (Update Sounds: Mk1 coaches)") {
+      fs::remove_all(coach(0).parent_path());
+      for (long i = 0; i < kCoaches; ++i)
+        MakeBinary(coach(i), soundfixtures::Vehicle({soundfixtures::Bogie("RA_BG_Mk1")}));
+    }
+    if (std::string(work.window) == "frmAssets (Make Better Snow)")
+      for (long i = 0; i < kTextures; ++i) TempFolders::WriteFile(texture(i), "summer");
+    if (std::string(work.window) == "frmDelRoute (Package Route)" && !routeCopied().empty())
+      fs::remove_all(routeCopied().parent_path().parent_path().parent_path().parent_path());
+    if (std::string(work.window) == "frmNewAP") {
+      for (long i = 0; i < kEntries; ++i) fs::remove(apFolder / entryName(i));
+    }
+  });
 }
 
 // The housekeeping commands' batch files show only a small progress window with Cancel
