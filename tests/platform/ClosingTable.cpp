@@ -31,10 +31,6 @@ const std::map<std::string, std::string> kNoRowYet = {
     {"frmAssetsAP", "its archive listing and clone: a row is still to be written"},
     {"frmContent", "its content listing: a row is still to be written"},
     {"frmCorvistan", "its scenario loading and edits: a row is still to be written"},
-    {"frmFindLoco", "its scenario search: a row is still to be written"},
-    {"frmMKRE", "its marker setting: a row is still to be written"},
-    {"frmMain", "its folder scan: a row is still to be written"},
-    {"frmProvider", "its provider listing: a row is still to be written"},
 };
 
 // Every test file's TableRows, in the order the program made them.
