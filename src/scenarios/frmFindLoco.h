@@ -8,7 +8,9 @@
 // The window exists at most once: showing it again (ShowFinder) only brings it forward,
 // with the new key for its own later searches, and searches nothing.
 // While it searches, the user's input waits (busy guard) except the Exit button, which
-// ends the search after the current scenario; the window closes then.
+// ends the search after the current scenario; the window closes then. A whole search ended
+// so (or by the title bar, Alt+F4) still shows its report: what it found, then how far it
+// got.
 #include <QWidget>
 #include <optional>
 #include <string>
@@ -52,7 +54,7 @@ class frmFindLoco : public QWidget {
   const std::string& Report() const { return report_; }
   // The display name of the scenario the last search looked at.
   const std::string& SearchedScenario() const { return searchedScenario_; }
-  // Scenarios the last whole search read (those with a Scenario.bin), as far as it got.
+  // Scenarios read (those with a Scenario.bin) since the last whole search began.
   long ScenariosSearched() const { return scenariosSearched_; }
   // A scenario of the scenario list: its display name and folder.
   struct Listed {
