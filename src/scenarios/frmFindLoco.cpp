@@ -360,8 +360,8 @@ std::string frmFindLoco::StoppedLine() const {
   std::string line = report_.empty() ? itemName_ + " was not found in the scenarios searched.\r\n" : std::string();
   line += "The search was stopped when its window was closed, after " + std::to_string(scenariosSearched_) +
           " scenario(s) in " + std::to_string(routesBegun_) + " of " + std::to_string(List1->count()) + " route(s)";
-  if (scenariosSearched_ > 0) line += "; the last one searched was " + lastSearched_;
-  return line + ". The scenarios after it were not searched.\r\n";
+  if (scenariosSearched_ > 0) line += "; the scenarios after " + lastSearched_ + " were not searched";
+  return line + ".\r\n";
 }
 
 void frmFindLoco::List1_Click() { Command1_Click(); }
