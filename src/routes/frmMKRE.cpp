@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -301,8 +302,11 @@ std::string frmMKRE::SaveMarkers(frmMKREState& route, ui::BusyScope& busy) {
   // The blueprint caches of every product, so that the simulator reads the new markers.
   const std::string assets = paths::Join(SimulatorPath, "Assets");
   const std::string batchFile = paths::Join(assets, "del_blueprints.bat");
+  bool cachesStopped = false;
+  long cachesDeleted = 0;
   if (WriteTextFile(batchFile, "DEL Blueprints.PAK /S\r\n")) {
-    // The walk over every product runs in a job; a question it asks is asked here.
+    // The walk over every product runs in a job; a question it asks is asked here, and a
+    // close of the window stops it before its next folder.
     RunStep(kModule, [&] {
       work::RunJob<int>(
           busy,
@@ -313,12 +317,25 @@ std::string frmMKRE::SaveMarkers(frmMKREState& route, ui::BusyScope& busy) {
             options.ask = [&out](const std::string& prompt, int style) {
               return out.Ask([&] { return ui::MsgBox(prompt, style, ui::kProgramTitle); });
             };
-            batch::RunBatchFile(batchFile, options);
+            options.stopped = [&out] { return out.Stopped(); };
+            const batch::Result run = batch::RunBatchFile(batchFile, options);
+            cachesStopped = run.stopped;
+            // del /s names each file it deleted on a line of its own.
+            constexpr std::string_view kDeleted = "Deleted file - ";
+            for (size_t at = run.output.find(kDeleted); at != std::string::npos;
+                 at = run.output.find(kDeleted, at + kDeleted.size()))
+              ++cachesDeleted;
           },
           [](std::vector<int>&) {});
     });
     paths::InternalPath(batchFile).Remove();
   }
+  // The markers are in place, but caches left behind would still show the old ones.
+  if (cachesStopped)
+    return "The markers were saved in folder " + paths::DisplayText(route.MarkerFolder) +
+           ", but deleting the simulator's blueprint caches was stopped after " + std::to_string(cachesDeleted) +
+           " Blueprints.PAK file(s): the others are still there, and the simulator may show the old markers until "
+           "they are deleted too.";
   return {};
 }
 

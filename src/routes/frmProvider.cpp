@@ -135,6 +135,8 @@ void frmProvider::Command3_Click() {
   const ProcedureScope procedure("Command3_Click");
   const std::string assets = paths::Join(SimulatorPath, "Assets");
   el->show();
+  bool stopped = false;
+  long listed = 0;
   RunStep(kModule, [&] {
     ui::BusyScope busy;
     const long providerCount = static_cast<long>(providers::ProviderFolders(assets).size());
@@ -149,11 +151,21 @@ void frmProvider::Command3_Click() {
           for (const providers::Product& p : found) {
             List3->AddItem("\t" + p.provider + "\t" + p.product);
             ++kept_.ProductFolderCount;
+            ++listed;
           }
           // The figure goes on from an earlier opening, so it may pass 100: the bar stops there.
           el->setValue(std::min(100, providers::ProgressFigure(kept_.ProductFolderCount, providerCount)));
         });
+    stopped = busy.AbortRequested();
   });
+  if (stopped) {
+    // Only a close of the window stops the scan: the user is told how far it got before
+    // the window goes.
+    ui::MsgBox("The window was closed during the listing of the product folders, which stopped it: " +
+                   std::to_string(listed) + " product folder(s) had been listed.",
+               ui::vbInformation + ui::vbOKOnly);
+    return;
+  }
   el->setValue(100);
   SortByProvider();
 }

@@ -34,6 +34,7 @@
 #include "platform/widgets/TabColumns.h"
 #include "platform/Ui.h"
 #include "platform/VbHelpers.h"
+#include "platform/WindowExit.h"
 #include "platform/WorkFolder.h"
 #include "routetools/ScanJob.h"
 #include "scenarios/FindLoco.h"
@@ -133,6 +134,8 @@ frmFindLoco::frmFindLoco(const Request& request) : QWidget(nullptr), itemName_(r
   grid->addWidget(el, 5, 0, 1, 3);
   grid->addWidget(CancelButton, 5, 3);
   connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+  // Exit ends a running listing or search itself and closes the window when it has ended.
+  ui::ExitOfWindow(CancelButton);
   connect(List1, &QListWidget::itemClicked, this, [this] {
     if (!searching_) List1_Click();
   });
@@ -300,10 +303,14 @@ void frmFindLoco::Command2_Click() {
   };
   bool cancelled = false;
   report_.clear();
+  scenariosSearched_ = 0;
+  routesBegun_ = 0;
   // The search runs under the busy guard: the window repaints while the files are read on
   // workers, a click on the lists reaches no command, and Exit ends the search after its
   // current scenario.
   std::optional<ui::BusyScope> busy(std::in_place, SearchGuard());
+  // Stopped by a close of the window: its Exit, its title bar or Alt+F4.
+  auto stopped = [&] { return closeAsked_ || busy->AbortRequested(); };
   try {
     const std::string consists = paths::Join(SimulatorPath, "Content\\ConsistTemplates.bin");
     if (FileExists(consists)) {
@@ -321,7 +328,7 @@ void frmFindLoco::Command2_Click() {
   } catch (const RuntimeError& e) {
     cancelled = failed(e);
   }
-  if (self && !cancelled && !closeAsked_) {
+  if (self && !cancelled && !stopped()) {
     std::vector<RouteToSearch> routes;
     for (int i = 0; i < List1->count(); ++i) routes.push_back(RouteOfRow(i));
     try {
@@ -330,17 +337,31 @@ void frmFindLoco::Command2_Click() {
       cancelled = failed(e);
     }
   }
+  const bool wasStopped = self && stopped();
   busy.reset();
   if (!self) return;
   searching_ = false;
   if (!cancelled) {
-    if (report_.empty()) report_ = itemName_ + " is not used in any scenarios";
+    // A stopped search never reads as a whole one: what it found so far, then how far it
+    // got, never "not used" for the scenarios it did not reach.
+    if (wasStopped) report_ += StoppedLine();
+    else if (report_.empty()) report_ = itemName_ + " is not used in any scenarios";
     frmReport* report = frmReport::Instance();
     report->RTB1->setVisible(true);
     report->SetText(report_);
-    report->show();
+    // Brought to the front: the finder closing after it would hand the front to the
+    // window it was opened from, over the report.
+    ui::ShowModeless<frmReport>();
   }
   if (closeAsked_) close();
+}
+
+std::string frmFindLoco::StoppedLine() const {
+  std::string line = report_.empty() ? itemName_ + " was not found in the scenarios searched.\r\n" : std::string();
+  line += "The search was stopped when its window was closed, after " + std::to_string(scenariosSearched_) +
+          " scenario(s) in " + std::to_string(routesBegun_) + " of " + std::to_string(List1->count()) + " route(s)";
+  if (scenariosSearched_ > 0) line += "; the scenarios after " + lastSearched_ + " were not searched";
+  return line + ".\r\n";
 }
 
 void frmFindLoco::List1_Click() { Command1_Click(); }
@@ -502,6 +523,7 @@ void frmFindLoco::SearchRoutes(const std::vector<RouteToSearch>& routes, bool wh
         ScenarioListValues.ReDimPreserve(count - 1);
       }
     }
+    ++routesBegun_;
     Label5->setVisible(true);
     nonMatching_ = 0;
     Label5->setText("0");
@@ -513,6 +535,8 @@ void frmFindLoco::SearchRoutes(const std::vector<RouteToSearch>& routes, bool wh
     if (!self || closeAsked_) return false;
     searchedScenario_ = scenarioName;
     if (!found.exists) return true;
+    lastSearched_ = routeName + " - " + scenarioName;
+    ++scenariosSearched_;
     if (found.failure) ReportError(kModule, "Command15_Click", found.failure->Number(), found.failure->Description());
     nonMatching_ += found.nonMatching;
     Label5->setText(QString::number(nonMatching_));

@@ -8,7 +8,9 @@
 // The window exists at most once: showing it again (ShowFinder) only brings it forward,
 // with the new key for its own later searches, and searches nothing.
 // While it searches, the user's input waits (busy guard) except the Exit button, which
-// ends the search after the current scenario; the window closes then.
+// ends the search after the current scenario; the window closes then. A whole search ended
+// so (or by the title bar, Alt+F4) still shows its report: what it found, then how far it
+// got.
 #include <QWidget>
 #include <optional>
 #include <string>
@@ -52,6 +54,8 @@ class frmFindLoco : public QWidget {
   const std::string& Report() const { return report_; }
   // The display name of the scenario the last search looked at.
   const std::string& SearchedScenario() const { return searchedScenario_; }
+  // Scenarios read (those with a Scenario.bin) since the last whole search began.
+  long ScenariosSearched() const { return scenariosSearched_; }
   // A scenario of the scenario list: its display name and folder.
   struct Listed {
     std::string name, folder;
@@ -95,6 +99,9 @@ class frmFindLoco : public QWidget {
   // built-in codec.
   void SearchRoutes(const std::vector<RouteToSearch>& routes, bool whole);
   void CloseIfAsked();
+  // The report's last line for a whole search stopped by a close of the window: how many
+  // scenarios of how many routes it had searched and the last one.
+  std::string StoppedLine() const;
   // The busy guard of the listing and the search: input waits, except the Exit button.
   ui::BusyScope::Options SearchGuard();
   bool StopAsked() const { return closeAsked_; }
@@ -107,4 +114,7 @@ class frmFindLoco : public QWidget {
   long nonMatching_ = 0;         // references of the route searched that did not match
   std::string report_;           // see Report()
   std::string searchedScenario_;  // see SearchedScenario()
+  long scenariosSearched_ = 0;   // see ScenariosSearched()
+  long routesBegun_ = 0;         // routes the last whole search began
+  std::string lastSearched_;     // "<route> - <scenario>" of the last scenario read
 };

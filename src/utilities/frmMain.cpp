@@ -23,6 +23,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/SingleWindow.h"
 #include "platform/VbHelpers.h"
+#include "platform/WindowExit.h"
 #include "platform/WorkFolder.h"
 
 namespace {
@@ -96,6 +97,8 @@ frmMain::frmMain() : QWidget(nullptr) {
   connect(txtAsset, &QLineEdit::returnPressed, this, [this] { txtAsset_KeyDown(13); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  // Exit stops a running scan itself and closes the window when it has ended.
+  ui::ExitOfWindow(Command1);
   resize(900, 520);
   Form_Load();
 }

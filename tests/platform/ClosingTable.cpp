@@ -27,10 +27,6 @@ namespace {
 // Windows with long work that have no row yet, each with why: the table fails on any
 // other window with long work and no row.
 const std::map<std::string, std::string> kNoRowYet = {
-    {"frmFindLoco", "its scenario search: a row is still to be written"},
-    {"frmMKRE", "its marker setting: a row is still to be written"},
-    {"frmMain", "its folder scan: a row is still to be written"},
-    {"frmProvider", "its provider listing: a row is still to be written"},
 };
 
 // Every test file's TableRows, in the order the program made them.

@@ -264,9 +264,11 @@ TEST_F(WhereIsItUsed, DuringTheSearchOnlyExitTakesInput) {
   ASSERT_TRUE(clicked);
   EXPECT_EQ(routeClicks, 0);
   EXPECT_EQ(ui::OpenWindow<frmFindLoco>(), nullptr) << "Exit closed the finder once the search had stopped";
-  // The saved consists were searched before the click; no scenario was.
+  // The saved consists were searched before the click; no scenario was, and the report
+  // says so.
   EXPECT_EQ(Shown(), "veld\\STOCK\\Wagon\\HTA.bin found in Consist Freight\r\n"
-                     "veld\\STOCK\\Wagon\\HTA.bin found in Consist Coal\r\n");
+                     "veld\\STOCK\\Wagon\\HTA.bin found in Consist Coal\r\n"
+                     "The search was stopped when its window was closed, after 0 scenario(s) in 0 of 1 route(s).\r\n");
 }
 
 // Each route is searched in its own folder: two routes of one display name both, and one
@@ -489,7 +491,8 @@ TEST_F(WhereIsItUsedInMany, ManyRoutesAreListedInTheirFoldersOrder) {
 }
 
 // Exit in the middle of the walk ends it after the scenario in hand: the findings shown so
-// far stay, in order, nothing is added after it, and the window closes.
+// far stay, in order, nothing is found after it, the report ends telling how far the walk
+// got, and the window closes.
 TEST_F(WhereIsItUsedInMany, ExitMidWalkEndsItSoonWithTheFindingsSoFar) {
   const std::string expected = Routes(4, 9, 20000, 4);
   frmAssets& w = OpenWith({"Veld\tStock\tWagon\\hta.bin\tHTA"});
@@ -512,8 +515,11 @@ TEST_F(WhereIsItUsedInMany, ExitMidWalkEndsItSoonWithTheFindingsSoFar) {
   Settle();
   EXPECT_EQ(ui::OpenWindow<frmFindLoco>(), nullptr);
   const std::string shown = Shown();
-  EXPECT_EQ(shown, expected.substr(0, shown.size())) << "a part of the findings, from the first on";
-  EXPECT_EQ(shown, shownAtExit) << "nothing was added after Exit";
+  const size_t stopLine = shown.find("The search was stopped when its window was closed, after ");
+  ASSERT_NE(stopLine, std::string::npos) << shown;
+  const std::string findings = shown.substr(0, stopLine);
+  EXPECT_EQ(findings, expected.substr(0, findings.size())) << "a part of the findings, from the first on";
+  EXPECT_EQ(findings, shownAtExit) << "nothing was found after Exit";
 }
 
 }  // namespace

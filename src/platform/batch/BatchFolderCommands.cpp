@@ -227,6 +227,8 @@ void Interpreter::Del(const std::string& line, const std::string& rest, Streams&
     int deleted = 0, matched = 0;
     std::function<void(const fs::path&, const std::string&)> walk = [&](const fs::path& dir,
                                                                         const std::string& internal) {
+      // A delete through a whole tree is long: a stop ends it before the next folder.
+      if (Stopped()) return;
       for (const Entry& e : List(dir, mask)) {
         if (e.dir) continue;
         ++matched;

@@ -74,7 +74,8 @@ struct Options {
   long maxCalls = 10000;     // batch files called or chained to
   long maxLines = 1000000;   // lines read and run
   int timeLimitMs = 0;       // 0: no limit
-  // Asked after each line, each turn of a loop and now and then during a long copy: true
+  // Asked after each line, each turn of a loop, now and then during a long copy and at
+  // each folder of a delete through a tree (del /s): true
   // ends the run there (a Cancel that keeps what was done).
   std::function<bool()> stopped;
   // Called before each line of the batch file itself runs (not those of the batch files
