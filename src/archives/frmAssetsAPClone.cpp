@@ -23,6 +23,7 @@
 #include "archives/frmAssetsAP.h"
 #include "assets/AssetClone.h"
 #include "assets/BlueprintFieldEdits.h"
+#include "assets/RollingStockEdit.h"
 #include "assets/StockTextEdits.h"
 #include "assets/dlgNewName.h"
 #include "foundation/Converter.h"
@@ -336,6 +337,9 @@ struct frmAssetsAP::RowCommand {
   std::function<RowOutcome(const AssetRow&, std::string& xml, RowWork& work)> edit;
   // Shown when every row was handled.
   std::function<std::string(int changedRows)> closing;
+  // Whether a stop is told with how far the walk got. A command that asks about each row
+  // (the clones) has shown the user every row it handled and ends quietly.
+  bool tellsStop = false;
 };
 
 std::string frmAssetsAP::EditsFolder() {
@@ -371,7 +375,8 @@ void frmAssetsAP::WalkSelectedRows(const RowCommand& command) {
   const converter::Kind kind = converter::CurrentKind();
   FailedFiles failed;
   std::vector<std::string> changedProducts;
-  int changedRows = 0;
+  int changedRows = 0, handledRows = 0;
+  std::string lastHandled;
   bool ended = false;
   cmdStop->setEnabled(true);
   work::RunJob<RowDone>(
@@ -434,10 +439,12 @@ void frmAssetsAP::WalkSelectedRows(const RowCommand& command) {
           }
           if (outcome.kind == RowOutcome::LeftAsItWas) failed.Add(done.blueprint, outcome.why);
           if (outcome.kind == RowOutcome::EndCommand) ended = true;
+          else ++handledRows, lastHandled = done.blueprint;
         }
       });
   cmdStop->setEnabled(false);
-  if (work.Busy().AbortRequested()) ended = true;
+  const bool stopped = work.Busy().AbortRequested();
+  if (stopped) ended = true;
 
   // Every product that changed rebuilds its cache, also when the command ended early.
   for (const std::string& product : changedProducts) DeleteIfThere(paths::Join(product, "BluePrints.pak"));
@@ -448,6 +455,9 @@ void frmAssetsAP::WalkSelectedRows(const RowCommand& command) {
   } else if (!ended) {
     ui::MsgBox(command.closing(changedRows), ui::vbInformation, ui::kProgramTitle);
   }
+  if (stopped && command.tellsStop)
+    ui::MsgBox(assets::RollingStockEdit::StoppedText(handledRows, static_cast<long>(rows.size()), changedRows, lastHandled),
+               ui::vbInformation, ui::kProgramTitle);
 }
 
 void frmAssetsAP::mnuClone_Click() {
@@ -487,5 +497,5 @@ void frmAssetsAP::mnuCProv_Click() {
     return "None of the selected blueprints names the provider \"" + oldName + "\": nothing was changed.";
   };
   WalkSelectedRows({.procedure = "mnuCProv_Click", .nothingSelectedText = 466, .ask = ask, .edit = edit,
-                    .closing = closing});
+                    .closing = closing, .tellsStop = true});
 }

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,6 +30,7 @@
 #include "demo/DemoFolder.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/FileOpsSync.h"
 #include "platform/widgets/DirListBox.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/SingleWindow.h"
@@ -494,6 +496,36 @@ TEST_F(ArchiveClones, CorrectProviderRenamesWholeProviderValuesWithABackup) {
   w.mnuCProv_Click();
   EXPECT_EQ(again.Remaining(), 0u);
   EXPECT_EQ(Backups(kLoco), 1u);
+}
+
+// Stop pressed as the first row's corrected blueprint is flushed: that row is put in
+// place whole, the later rows are left as they were, and the user is told how far the
+// command got (it asks nothing per row, so a quiet stop would leave them guessing).
+TEST_F(ArchiveClones, CorrectProviderStoppedTellsHowFarItGot) {
+  for (const char* product : {"Locos", "Wagons", "Vans"}) MakeVehicle(product);
+  frmAssetsAP& w = Open({LocoRow(), LocoRow("Wagons"), LocoRow("Vans")});
+  bool stopped = false;
+  fileops::SetFlushSeamForTests([&](const fs::path&, bool) {
+    if (!stopped) {
+      stopped = true;
+      if (QThread::currentThread() == w.thread()) w.cmdStop->click();
+      else QMetaObject::invokeMethod(w.cmdStop, [&] { w.cmdStop->click(); }, Qt::BlockingQueuedConnection);
+    }
+    return 0;
+  });
+  ui::Script script;
+  script.Input("Veld", "text 467").Input("Kestrel", "text 469");
+  script.Answer(ui::vbOK, "The command was stopped after 1 of 3 row(s); 1 of them were changed.");
+  w.mnuCProv_Click();
+  fileops::SetFlushSeamForTests({});
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_TRUE(Has(Xml(kLoco), ">Kestrel</Provider>"));
+  for (const char* product : {"Wagons", "Vans"}) {
+    const std::string other = std::string("Veld\\") + product + "\\RailVehicles\\Diesel\\Class47\\Engine\\Class47.bin";
+    EXPECT_TRUE(Has(Xml(other), ">Veld</Provider>")) << product;
+    EXPECT_EQ(Backups(other), 0u) << product;
+  }
 }
 
 // A blueprint on several rows (one in another letter case) is read in each row's turn,
