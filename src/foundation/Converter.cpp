@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -28,6 +29,34 @@
 #include "platform/StagedFile.h"
 
 namespace converter {
+
+namespace {
+
+std::mutex gCodecWatchLock;
+std::atomic<bool> gWatchingCodec{false};
+std::function<void()>& CodecWatch() {
+  static std::function<void()> watch;
+  return watch;
+}
+
+// A conversion with the built-in codec starts on this thread: told to a test's watch.
+void CodecStarts() {
+  if (!gWatchingCodec) return;
+  std::function<void()> watch;
+  {
+    const std::lock_guard<std::mutex> hold(gCodecWatchLock);
+    watch = CodecWatch();
+  }
+  if (watch) watch();
+}
+
+}  // namespace
+
+void SetCodecWatchForTests(std::function<void()> watch) {
+  const std::lock_guard<std::mutex> hold(gCodecWatchLock);
+  gWatchingCodec = static_cast<bool>(watch);
+  CodecWatch() = std::move(watch);
+}
 
 namespace files {
 
@@ -159,6 +188,7 @@ process::RunResult RunConverter(const std::string& in, const std::string& out, c
       const ResolvedPath input = InternalPath(in).Resolve(), output = InternalPath(out).Resolve();
       bool ok;
       const std::string refused = std::string(kind) == "xml" ? NotASimulatorFile(input) : std::string();
+      if (refused.empty()) CodecStarts();
       if (!refused.empty()) {
         lastError = input.Native().string() + ": " + refused;
         ok = false;
@@ -434,6 +464,7 @@ Result Refused(std::string_view text, const serz::FormatError& e) {
 // The built-in codec's decoding of `binary`, as DecodeFile gives it. A binary refused, or
 // one whose text finds no room, gives no text and says why.
 Result DecodeRead(const std::string& binary, std::string& xml) {
+  CodecStarts();
   Result result;
   result.exitCode = 1;
   try {
@@ -554,6 +585,7 @@ namespace {
 
 template <typename Encode>
 Result EncodedBinary(std::string& binary, std::string_view text, Encode&& encode) {
+  CodecStarts();
   Result result;
   result.exitCode = 1;
   binary.clear();
@@ -601,6 +633,7 @@ Result StageBinary(const std::string& binary, const std::string& original) {
 }
 
 bool DecodeInMemory(std::string_view binary, std::string& xml, serz::Kept* kept) {
+  CodecStarts();
   try {
     xml = serz::Decode(binary, kept, platform::AdviseLargePagesWithin);
     return true;
@@ -620,6 +653,7 @@ bool LayOutInMemory(std::string_view bytes, std::string& xml, std::string* why) 
     return false;
   };
   if (std::string head = NotASimulatorHead(bytes); !head.empty()) return refused(head);
+  CodecStarts();
   try {
     // A binary decoded; XML text read and laid out again, as the converter does. The
     // text is backed with large pages as the converter's own decode is: a scenario's

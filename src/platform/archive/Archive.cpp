@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -31,6 +34,13 @@ namespace fs = std::filesystem;
 namespace archive {
 
 namespace {
+
+std::mutex gExtractWatchLock;
+std::atomic<bool> gWatchingExtracts{false};
+std::function<void()>& ExtractWatch() {
+  static std::function<void()> watch;
+  return watch;
+}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -370,8 +380,22 @@ std::string Archive::MoveFile(const Job& job, const std::string& staged) {
   });
 }
 
+void SetExtractWatchForTests(std::function<void()> watch) {
+  const std::lock_guard<std::mutex> hold(gExtractWatchLock);
+  gWatchingExtracts = static_cast<bool>(watch);
+  ExtractWatch() = std::move(watch);
+}
+
 ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::string& folder,
                                const ExtractOptions& options) {
+  if (gWatchingExtracts) {
+    std::function<void()> watch;
+    {
+      const std::lock_guard<std::mutex> hold(gExtractWatchLock);
+      watch = ExtractWatch();
+    }
+    if (watch) watch();
+  }
   // The files extracted reach the disk together when the extraction ends.
   const fileops::SyncBatch sync;
   ExtractResult result;
