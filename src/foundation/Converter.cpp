@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -27,36 +26,23 @@
 #include "platform/batch/Proton.h"
 #include "platform/codec/SerzCodec.h"
 #include "platform/StagedFile.h"
+#include "platform/TestWatch.h"
 
 namespace converter {
 
 namespace {
 
-std::mutex gCodecWatchLock;
-std::atomic<bool> gWatchingCodec{false};
-std::function<void()>& CodecWatch() {
-  static std::function<void()> watch;
+platform::TestWatch& CodecWatch() {
+  static platform::TestWatch watch;
   return watch;
 }
 
 // A conversion with the built-in codec starts on this thread: told to a test's watch.
-void CodecStarts() {
-  if (!gWatchingCodec) return;
-  std::function<void()> watch;
-  {
-    const std::lock_guard<std::mutex> hold(gCodecWatchLock);
-    watch = CodecWatch();
-  }
-  if (watch) watch();
-}
+void CodecStarts() { CodecWatch().Reached(); }
 
 }  // namespace
 
-void SetCodecWatchForTests(std::function<void()> watch) {
-  const std::lock_guard<std::mutex> hold(gCodecWatchLock);
-  gWatchingCodec = static_cast<bool>(watch);
-  CodecWatch() = std::move(watch);
-}
+void SetCodecWatchForTests(std::function<void()> watch) { CodecWatch().Set(std::move(watch)); }
 
 namespace files {
 

@@ -5,11 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -27,6 +25,7 @@
 #include "platform/RenameNoReplace.h"
 #include "platform/RuntimeError.h"
 #include "platform/StagedFile.h"
+#include "platform/TestWatch.h"
 #include "platform/Worker.h"
 
 namespace fs = std::filesystem;
@@ -35,10 +34,8 @@ namespace archive {
 
 namespace {
 
-std::mutex gExtractWatchLock;
-std::atomic<bool> gWatchingExtracts{false};
-std::function<void()>& ExtractWatch() {
-  static std::function<void()> watch;
+platform::TestWatch& ExtractWatch() {
+  static platform::TestWatch watch;
   return watch;
 }
 
@@ -380,22 +377,11 @@ std::string Archive::MoveFile(const Job& job, const std::string& staged) {
   });
 }
 
-void SetExtractWatchForTests(std::function<void()> watch) {
-  const std::lock_guard<std::mutex> hold(gExtractWatchLock);
-  gWatchingExtracts = static_cast<bool>(watch);
-  ExtractWatch() = std::move(watch);
-}
+void SetExtractWatchForTests(std::function<void()> watch) { ExtractWatch().Set(std::move(watch)); }
 
 ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::string& folder,
                                const ExtractOptions& options) {
-  if (gWatchingExtracts) {
-    std::function<void()> watch;
-    {
-      const std::lock_guard<std::mutex> hold(gExtractWatchLock);
-      watch = ExtractWatch();
-    }
-    if (watch) watch();
-  }
+  ExtractWatch().Reached();
   // The files extracted reach the disk together when the extraction ends.
   const fileops::SyncBatch sync;
   ExtractResult result;
