@@ -580,7 +580,7 @@ TEST_F(Clones, CancelInTheSecondOfManyRowsLeavesTheFirstClonedAndTheRestUntouche
   }
 }
 
-TEST_F(Clones, AManyRowCloneOfLargeBlueprintsNeverHoldsTheWindowLong) {
+TEST_F(Clones, AManyRowCloneOfLargeBlueprintsConvertsOffTheWindowsThread) {
   // Each source is read and converted back off the window's thread: the window answers
   // its events while a conversion is held (on its own thread it could not).
   std::vector<std::string> rows;
