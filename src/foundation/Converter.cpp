@@ -26,8 +26,23 @@
 #include "platform/batch/Proton.h"
 #include "platform/codec/SerzCodec.h"
 #include "platform/StagedFile.h"
+#include "platform/TestWatch.h"
 
 namespace converter {
+
+namespace {
+
+platform::TestWatch& CodecWatch() {
+  static platform::TestWatch watch;
+  return watch;
+}
+
+// A conversion with the built-in codec starts on this thread: told to a test's watch.
+void CodecStarts() { CodecWatch().Reached(); }
+
+}  // namespace
+
+void SetCodecWatchForTests(std::function<void()> watch) { CodecWatch().Set(std::move(watch)); }
 
 namespace files {
 
@@ -159,6 +174,7 @@ process::RunResult RunConverter(const std::string& in, const std::string& out, c
       const ResolvedPath input = InternalPath(in).Resolve(), output = InternalPath(out).Resolve();
       bool ok;
       const std::string refused = std::string(kind) == "xml" ? NotASimulatorFile(input) : std::string();
+      if (refused.empty()) CodecStarts();
       if (!refused.empty()) {
         lastError = input.Native().string() + ": " + refused;
         ok = false;
@@ -434,6 +450,7 @@ Result Refused(std::string_view text, const serz::FormatError& e) {
 // The built-in codec's decoding of `binary`, as DecodeFile gives it. A binary refused, or
 // one whose text finds no room, gives no text and says why.
 Result DecodeRead(const std::string& binary, std::string& xml) {
+  CodecStarts();
   Result result;
   result.exitCode = 1;
   try {
@@ -554,6 +571,7 @@ namespace {
 
 template <typename Encode>
 Result EncodedBinary(std::string& binary, std::string_view text, Encode&& encode) {
+  CodecStarts();
   Result result;
   result.exitCode = 1;
   binary.clear();
@@ -601,6 +619,7 @@ Result StageBinary(const std::string& binary, const std::string& original) {
 }
 
 bool DecodeInMemory(std::string_view binary, std::string& xml, serz::Kept* kept) {
+  CodecStarts();
   try {
     xml = serz::Decode(binary, kept, platform::AdviseLargePagesWithin);
     return true;
@@ -620,6 +639,7 @@ bool LayOutInMemory(std::string_view bytes, std::string& xml, std::string* why) 
     return false;
   };
   if (std::string head = NotASimulatorHead(bytes); !head.empty()) return refused(head);
+  CodecStarts();
   try {
     // A binary decoded; XML text read and laid out again, as the converter does. The
     // text is backed with large pages as the converter's own decode is: a scenario's

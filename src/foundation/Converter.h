@@ -114,6 +114,10 @@ const std::string& LastError();
 int TimeLimitSeconds();
 void SetTimeLimitSeconds(int seconds);
 
+// For tests: called as the built-in codec starts a conversion (a decode, an encode, a
+// lay-out), on the thread that runs it. Empty: none.
+void SetCodecWatchForTests(std::function<void()> watch);
+
 // True when `text` is one complete, well-formed XML document (serz::IsWellFormed: the
 // check ToXml makes of the converter's output).
 bool IsCompleteXml(const std::string& text);

@@ -16,6 +16,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Dialogs.h"
+#include "platform/archive/Archive.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
@@ -24,10 +25,9 @@
 #include "routetools/WhenOpen.h"
 #include "support/BuildDirs.h"
 #include "support/ShownText.h"
-#include "support/StallMeter.h"
+#include "support/HeldWork.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"
-#include "support/WindowInput.h"
 #include "support/ZipFixtures.h"
 
 namespace fs = std::filesystem;
@@ -335,20 +335,19 @@ TEST_F(ArchiveCommands, PerArchiveTemplatesExtractTheirKindIntoTheArchivesFolder
 
 TEST_F(ArchiveCommands, ManySelectedArchivesAreWorkedWhileTheWindowsEventsRun) {
   // Many rows, each its own archive: the walk reads, writes and unpacks in a job on a
-  // worker, the window's events running throughout; every archive's rolling stock arrives
-  // and the panel ends at the whole.
+  // worker, the window answering its events while an unpacking is held; every archive's
+  // rolling stock arrives and the panel ends at the whole.
   constexpr int kArchives = 200;
   std::vector<std::string> archives;
   for (int i = 0; i < kArchives; ++i)
     archives.push_back(Archive("Assets/P/Q" + std::to_string(i) + "/Pack.ap", std::to_string(i)));
   frmListRS& w = Open(archives);
   Select(archives);
-  Settle();
   ui::Script script;
   script.Answer(ui::vbOK, "all rolling-stock from selected").Answer(ui::vbOK, kUnpacked);
-  StallMeter stalls;
+  HeldWork held(archive::SetExtractWatchForTests);
   C().Command17_Click();
-  const StallMeter::Reading stalled = stalls.Read();
+  held.End();
   EXPECT_EQ(script.Remaining(), 0u);
   for (int i = 0; i < kArchives; ++i) {
     const std::string folder = "Assets/P/Q" + std::to_string(i) + "/";
@@ -357,7 +356,7 @@ TEST_F(ArchiveCommands, ManySelectedArchivesAreWorkedWhileTheWindowsEventsRun) {
   }
   EXPECT_EQ(SelectedArchive, G().TextMatrix(G().Rows() - 1, 0)) << "the last reached, in the grid's order";
   EXPECT_EQ(w.el->Percent(), 100);
-  EXPECT_TRUE(stalled.EventsRanThroughout()) << stalled;
+  EXPECT_TRUE(held.EventsRanWhileHeld()) << held;
 }
 
 TEST_F(ArchiveCommands, AllArchiveTemplatesWalkEveryArchiveAndAMissingTemplateRunsNothing) {

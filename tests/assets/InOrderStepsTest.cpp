@@ -61,15 +61,18 @@ TEST(InOrderSteps, AStepRunsBesideTheOnesBeforeItOnlyWhenTheyWriteOtherFiles) {
   for (const Case& c : cases) {
     const std::string what = (c.first.empty() ? "-" : c.first[0]) + "/" + (c.second.empty() ? "-" : c.second[0]);
     auto steps = std::make_shared<InOrderSteps>();
-    std::promise<void> firstBegun, secondBegun;
+    std::promise<void> firstBegun, secondBegun, secondHanded;
     std::shared_future<void> second = secondBegun.get_future().share();
+    std::future<void> handed = secondHanded.get_future();
     bool sawSecond = false;
     std::thread first([&] {
       steps->Hand(0, {[&] {
                         firstBegun.set_value();
-                        // Long enough for a step let through to begin; no longer than needed.
-                        sawSecond = second.wait_for(std::chrono::milliseconds(c.beside ? 5000 : 200)) ==
-                                    std::future_status::ready;
+                        // A step let through runs on the thread that hands it in, before its
+                        // Hand returns; one held back has not begun by then. (The wait ends
+                        // only a Hand that never returns.)
+                        handed.wait_for(std::chrono::minutes(1));
+                        sawSecond = second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
                         return true;
                       },
                       c.first});
@@ -82,6 +85,7 @@ TEST(InOrderSteps, AStepRunsBesideTheOnesBeforeItOnlyWhenTheyWriteOtherFiles) {
                       return true;
                     },
                     c.second});
+    secondHanded.set_value();
     first.join();
     EXPECT_EQ(sawSecond, c.beside) << what;
     // Held back, it ran once the first had (on the first's thread).

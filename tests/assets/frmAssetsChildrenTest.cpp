@@ -6,7 +6,6 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <functional>
-#include <optional>
 
 #include "assets/AssetsShared.h"
 #include "assets/ChildEntries.h"
@@ -15,12 +14,13 @@
 #include "assets/dlgHead.h"
 #include "assets/dlgTail.h"
 #include "demo/DemoFolder.h"
+#include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "platform/BusyScope.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "support/FaultyConverter.h"
-#include "support/StallMeter.h"
+#include "support/HeldWork.h"
 
 namespace fs = std::filesystem;
 
@@ -158,7 +158,8 @@ TEST_F(Children, ALargeBlueprintIsListedWhileTheWindowsEventsRunAndSavedWhole) {
 
 TEST_F(Children, ALargeBlueprintsCopyIsSavedWhileTheWindowsEventsRun) {
   // A blueprint of some megabytes with two children: each button's text is edited,
-  // written and converted on a worker while the window's events run, and saved whole.
+  // written and converted on a worker, the window answering its events while the
+  // conversion is held, and saved whole.
   struct Case {
     const char* what;
     void (frmAssets::*press)();
@@ -179,15 +180,10 @@ TEST_F(Children, ALargeBlueprintsCopyIsSavedWhileTheWindowsEventsRun) {
     w.Command9_Click();
     ASSERT_EQ(Entries(w), (std::vector<std::string>{"Exhaust", "Driver"})) << c.what;
     Choose(w, {0});
-    // Measured from the press, or from the save-as dialog's answer: the dialog's own
-    // showing is no part of the save.
-    std::optional<StallMeter> stalls;
-    if (c.saveAs) AnswerSaveAs(0, "", true, [&stalls](dlgCoachName&) { stalls.emplace(); });
-    Settle();
-    if (!c.saveAs) stalls.emplace();
+    if (c.saveAs) AnswerSaveAs(0);
+    HeldWork held(converter::SetCodecWatchForTests);
     (w.*c.press)();
-    ASSERT_TRUE(stalls.has_value()) << c.what;
-    const StallMeter::Reading stalled = stalls->Read();
+    held.End();
     const std::string xml = Xml(c.saved);
     EXPECT_EQ(assets::ChildNames(xml), c.children) << c.what;
     size_t parts = 0;
@@ -195,7 +191,7 @@ TEST_F(Children, ALargeBlueprintsCopyIsSavedWhileTheWindowsEventsRun) {
     EXPECT_EQ(parts, static_cast<size_t>(kPadding)) << c.what;
     EXPECT_LT(xml.rfind(">part999</e>"), xml.find("</Padding>")) << c.what;
     EXPECT_FALSE(Busy(w)) << c.what;
-    EXPECT_TRUE(stalled.EventsRanThroughout()) << c.what << ": " << stalled;
+    EXPECT_TRUE(held.EventsRanWhileHeld()) << c.what << ": " << held;
     NextCase(w);
   }
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <QCoreApplication>
@@ -14,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "support/StallMeter.h"
 #include "assets/AssetClone.h"
 #include "assets/AssetWindowFixture.h"
 #include "assets/BlueprintText.h"
@@ -22,10 +20,12 @@
 #include "assets/NameDialogAnswers.h"
 #include "assets/dlgNewName.h"
 #include "assets/frmAssets.h"
+#include "foundation/Converter.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/SingleWindow.h"
+#include "support/HeldWork.h"
 #include "support/LayoutCheck.h"
 
 namespace fs = std::filesystem;
@@ -580,9 +580,9 @@ TEST_F(Clones, CancelInTheSecondOfManyRowsLeavesTheFirstClonedAndTheRestUntouche
   }
 }
 
-TEST_F(Clones, AManyRowCloneOfLargeBlueprintsNeverHoldsTheWindowLong) {
-  // Each source takes a few hundred milliseconds to read and convert back: done on the
-  // window's thread, the window would stand still that long.
+TEST_F(Clones, AManyRowCloneOfLargeBlueprintsConvertsOffTheWindowsThread) {
+  // Each source is read and converted back off the window's thread: the window answers
+  // its events while a conversion is held (on its own thread it could not).
   std::vector<std::string> rows;
   std::vector<Act> answers;
   for (int i = 1; i <= 2; ++i) {
@@ -594,13 +594,12 @@ TEST_F(Clones, AManyRowCloneOfLargeBlueprintsNeverHoldsTheWindowLong) {
   fs::create_directories(At("Veld\\Copies"));
   frmAssets& w = Open(rows);
   SelectAll(w);
-  Settle();  // the window's first paint is no part of the command
   AnswerInTurn(answers);
   ui::Script script;
   script.Answer(ui::vbOK, "text 445");
-  StallMeter stalls;
+  HeldWork held(converter::SetCodecWatchForTests);
   w.mnuCloneDefault_Click();
-  const StallMeter::Reading stalled = stalls.Read();
+  held.End();
   EXPECT_EQ(script.Remaining(), 0u);
   for (int i = 1; i <= 2; ++i) {
     const std::string name = "Class" + std::to_string(40 + i);
@@ -608,5 +607,5 @@ TEST_F(Clones, AManyRowCloneOfLargeBlueprintsNeverHoldsTheWindowLong) {
                     "Veld\\Locos\\" + name + "b\\Engine\\part999<"))
         << name;
   }
-  EXPECT_TRUE(stalled.EventsRanThroughout()) << stalled;
+  EXPECT_TRUE(held.EventsRanWhileHeld()) << held;
 }

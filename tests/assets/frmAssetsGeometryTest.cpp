@@ -14,6 +14,7 @@
 #include "assets/frmAssets.h"
 #include "assets/AssetEditsDemo.h"
 #include "platform/Paths.h"
+#include "foundation/Converter.h"
 #include "foundation/ElementText.h"
 #include "foundation/frmReport.h"
 #include "platform/Cp1252.h"
@@ -21,7 +22,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "support/FaultyConverter.h"
-#include "support/StallMeter.h"
+#include "support/HeldWork.h"
 
 namespace fs = std::filesystem;
 
@@ -304,8 +305,8 @@ TEST_F(GeometryEdit, TheDemoFolderTakesEveryEditAssetsCommand) {
 
 // A shape of some megabytes named by two rows: each row's read, edit and conversion back
 // run off the window's thread (ahead, or in its turn once the first row has replaced the
-// shape), so the window's events keep running; the shape is saved whole, rescaled, with a
-// backup per row.
+// shape), so the window answers its events while a conversion is held; the shape is
+// saved whole, rescaled, with a backup per row.
 TEST_F(GeometryEdit, ALargeShapeOnTwoRowsIsEditedWhileTheWindowsEventsRun) {
   std::string shape = Shape({100, 500, 1000});
   std::string padding = "\t<Padding>\r\n";
@@ -317,12 +318,11 @@ TEST_F(GeometryEdit, ALargeShapeOnTwoRowsIsEditedWhileTheWindowsEventsRun) {
   Stock("Veld\\Shapes\\Big.GeoPcDx", shape);
   frmAssets& w = Open({Row("a.bin"), Row("b.bin")});
   SelectAll(w);
-  Settle();  // the window's first paint is no part of the command
   ui::Script script;
   script.Answer(ui::vbOK, "text 474");
-  StallMeter stalls;
+  HeldWork held(converter::SetCodecWatchForTests);
   w.mnuLod_Click();
-  const StallMeter::Reading stalled = stalls.Read();
+  held.End();
   EXPECT_EQ(script.Remaining(), 0u);
   const std::string xml = Xml("Veld\\Shapes\\Big.GeoPcDx");
   EXPECT_EQ(Lods(xml), (std::vector<double>{300, 833, 1500}));
@@ -331,7 +331,7 @@ TEST_F(GeometryEdit, ALargeShapeOnTwoRowsIsEditedWhileTheWindowsEventsRun) {
   EXPECT_EQ(Backups("Veld\\Shapes\\Big.GeoPcDx"), 2u);
   EXPECT_EQ(ReportText(), "");
   EXPECT_FALSE(Busy(w));
-  EXPECT_TRUE(stalled.EventsRanThroughout()) << stalled;
+  EXPECT_TRUE(held.EventsRanWhileHeld()) << held;
 }
 
 // Both geometry edits over one selection keep what they did row by row: a blueprint on

@@ -19,11 +19,13 @@
 #include "assets/RollingStockEdit.h"
 #include "assets/dlgNewName.h"
 #include "assets/frmAssets.h"
+#include "foundation/Converter.h"
 #include "foundation/frmReport.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/SingleWindow.h"
+#include "support/HeldWork.h"
 
 namespace fs = std::filesystem;
 namespace reskinbp = assets::reskinbp;
@@ -158,12 +160,9 @@ TEST_F(ReskinBlueprint, TheFirstRowBecomesAReskinWithItsTextureAndVariants) {
 }
 
 TEST_F(ReskinBlueprint, ALargeGeometryIsReadWhileTheWindowsEventsRun) {
-  // A geometry of tens of megabytes: decoded on a worker, the window's events running
-  // many times before the naming dialog shows (at its row's turn alone when decoded in
-  // place); the reskin is made as from a small one. Large enough that even a fast
-  // machine's decode lasts several of the window's event passes. (They come every 15 ms;
-  // how many come depends on how long the decode took on this machine, so the passes
-  // asked for are one every 50 ms of the wait, at most six.)
+  // A geometry of tens of megabytes: decoded on a worker, the window answering its
+  // events while the decode is held (decoded in place, nothing could answer); the reskin
+  // is made as from a small one.
   MakeAsset("Huts", "hut", {"Textures\\hut"}, {"Textures\\hut.TgPcDx"});
   std::string geometry = Geometry({"Textures\\hut"});
   std::string padding = "\t<Padding>\r\n";
@@ -173,17 +172,7 @@ TEST_F(ReskinBlueprint, ALargeGeometryIsReadWhileTheWindowsEventsRun) {
   MakeBinary(At("Veld\\Scenery\\Huts\\hut.GeoPcDx"), geometry);
   frmAssets& w = Open({Row("Veld", "Scenery", "Huts\\hut.bin", "Hut")});
   SelectAll(w);
-  int eventRuns = 0, runsBeforeTheDialog = -1;
-  std::function<void()> probe = [&] {
-    ++eventRuns;
-    if (runsBeforeTheDialog < 0) QMetaObject::invokeMethod(&w, probe, Qt::QueuedConnection);
-  };
-  QMetaObject::invokeMethod(&w, probe, Qt::QueuedConnection);
-  std::chrono::steady_clock::time_point started;
-  std::chrono::steady_clock::duration waited{};
   WhenShown<dlgNewName22>([&](dlgNewName22& d) {
-    runsBeforeTheDialog = eventRuns;
-    waited = std::chrono::steady_clock::now() - started;
     d.Text1->setText("hutred");
     d.Text3->setText(Q(In("Veld\\Scenery\\HutRed") + "\\"));
     d.Combo1->setEditText("Misc");
@@ -191,12 +180,11 @@ TEST_F(ReskinBlueprint, ALargeGeometryIsReadWhileTheWindowsEventsRun) {
   });
   ui::Script script;
   script.Answer(ui::vbOK, "text 487");
-  started = std::chrono::steady_clock::now();
+  HeldWork held(converter::SetCodecWatchForTests);
   w.Entry("mnuRB")->trigger();
+  held.End();
   EXPECT_EQ(script.Remaining(), 0u);
-  const long waitedMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count());
-  EXPECT_GE(runsBeforeTheDialog, std::min(6L, waitedMs / 50)) << "waited " << waitedMs << " ms";
-  EXPECT_GT(waitedMs, 0);
+  EXPECT_TRUE(held.EventsRanWhileHeld()) << held;
   EXPECT_NE(Xml("Veld\\Scenery\\HutRed\\hutred.bin").find(">hut</SourceTexture>"), std::string::npos);
   EXPECT_TRUE(fs::exists(At("Veld\\Scenery\\HutRed\\hut.TgPcDx")));
   EXPECT_FALSE(Busy(w));

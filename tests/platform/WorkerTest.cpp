@@ -136,7 +136,7 @@ TEST(Worker, AJobsResultsArriveInOrderWhileItRuns) {
           // need to take what was reported; a job whose results only reach the window at
           // its end never sees them taken and runs on after the wait.
           if (i == 1000)
-            for (auto until = std::chrono::steady_clock::now() + 10s; taken == 0 && std::chrono::steady_clock::now() < until;)
+            for (auto until = std::chrono::steady_clock::now() + 60s; taken == 0 && std::chrono::steady_clock::now() < until;)
               std::this_thread::sleep_for(1ms);
         }
         ending = true;
@@ -251,7 +251,7 @@ TEST(Worker, AnAbortAskedForInsideTheWindowsStepReachesTheJobBeforeTheStepEnds) 
       if (asked) return;
       asked = true;
       busy.RequestAbort();  // as a Stop button does from an events run inside the step
-      const auto until = std::chrono::steady_clock::now() + 5s;
+      const auto until = std::chrono::steady_clock::now() + 60s;  // ends only a stop never seen
       while (!*stopSeen && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
       seenWithinTheStep = *stopSeen;
     };

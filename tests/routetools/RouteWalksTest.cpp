@@ -37,8 +37,8 @@ namespace {
 // A file whose content no read gets until the window's thread has run a timer twenty
 // times (about 200 ms of free events), found the walk `ready` (it has done what comes
 // before the file), run `atOpen` and one more turn of its events; a walk that reads it on the window's thread holds
-// that thread in the read, so the timer cannot fire, and the file is served after three
-// seconds all the same, with OpenedByTheWindow() false. Each open for reading is served
+// that thread in the read, so the timer cannot fire, and the file is served after a
+// minute all the same, with OpenedByTheWindow() false. Each open for reading is served
 // the whole content (a first open that only tests the file gets it too).
 class HeldFile {
  public:
@@ -68,7 +68,7 @@ class HeldFile {
       pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
       {
         std::unique_lock<std::mutex> hold(lock_);
-        changed_.wait_for(hold, std::chrono::seconds(3), [&] { return open_; });
+        changed_.wait_for(hold, std::chrono::minutes(1), [&] { return open_; });
         open_ = true;
       }
       while (!ending_) {

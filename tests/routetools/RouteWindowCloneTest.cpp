@@ -661,11 +661,11 @@ TEST_F(CloneRoute, ExitWhileTheCopyRunsStopsItAndRemovesTheIncompleteCopy) {
                               -> std::optional<process::RunResult> {
     if (line != "do_clone.bat") return std::nullopt;
     // On the job's worker: Exit is pressed on the window's thread; the copy then runs
-    // once the job has seen the stop.
+    // once the job has seen the stop (the minute ends only a stop never seen).
     QMetaObject::invokeMethod(exitButton, [exitButton] { exitButton->click(); }, Qt::BlockingQueuedConnection);
     QElapsedTimer waited;
     waited.start();
-    while (!(stopSeen = options.cancelled && options.cancelled()) && waited.elapsed() < 2000) QThread::msleep(1);
+    while (!(stopSeen = options.cancelled && options.cancelled()) && waited.elapsed() < 60000) QThread::msleep(1);
     return std::nullopt;
   });
   {
@@ -716,9 +716,9 @@ TEST_F(CloneRoute, ExitMidCopyClosesTheWindowFirstAndTheIncompleteCopyIsRemovedA
     process::SetRunRecorder([&](const std::string& line, const process::Options&) -> std::optional<process::RunResult> {
       if (line != "do_clone.bat") return std::nullopt;
       QMetaObject::invokeMethod(exitButton, [exitButton] { exitButton->click(); }, Qt::BlockingQueuedConnection);
-      QElapsedTimer waited;
+      QElapsedTimer waited;  // the minute ends only a close that never comes
       waited.start();
-      while (!flag.closed && waited.elapsed() < 5000) QThread::msleep(1);
+      while (!flag.closed && waited.elapsed() < 60000) QThread::msleep(1);
       closedBeforeTheCopyWent = flag.closed;
       return std::nullopt;  // the copy runs and stops at once: the job has seen the stop
     });

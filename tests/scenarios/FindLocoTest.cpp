@@ -5,11 +5,14 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QTimer>
+#include <QEvent>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ShownText.h"
@@ -29,6 +32,7 @@
 #include "scenarios/StockClass.h"
 #include "scenarios/frmFindLoco.h"
 #include "shell/EditorFixture.h"
+#include "support/HeldWork.h"
 #include "support/WindowHelpers.h"
 #include "support/ScriptNames.h"
 #include "support/WindowInput.h"
@@ -424,33 +428,35 @@ class WhereIsItUsedInMany : public WhereIsItUsed {
   }
 };
 
-// The scenarios are read and searched off the window's thread: a large one holds the
-// window no longer than a small part of its own reading, and the findings come in the
-// lists' order however the pool finishes them.
+// Calls `act` once, as the finder is shown: its few routes are listed before (a short
+// walk, run in place) and its search starts after.
+class AsTheFinderShows : public QObject {
+ public:
+  explicit AsTheFinderShows(std::function<void()> act) : act_(std::move(act)) { qApp->installEventFilter(this); }
+  ~AsTheFinderShows() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (act_ && event->type() == QEvent::Show && dynamic_cast<frmFindLoco*>(watched)) std::exchange(act_, {})();
+    return false;
+  }
+
+ private:
+  std::function<void()> act_;
+};
+
+// The scenarios are read and searched off the window's thread: the window answers its
+// events while a reading is held, and the findings come in the lists' order however the
+// pool finishes them (the large first one after later ones).
 TEST_F(WhereIsItUsedInMany, ALargeScenarioNeverHoldsTheWindowAndFindingsKeepTheListsOrder) {
   const std::string expected = Routes(3, 12, 200000, 1);
-  // How long the large scenario takes to read and search here, now.
-  const fs::path large = Sim() / "Content" / "Routes" / "00000000-0000-0000-0000-000000000001" / "Scenarios" / "f99" /
-                         "Scenario.bin";
-  QElapsedTimer reading;
-  reading.start();
-  std::string xml;
-  ASSERT_TRUE(converter::DecodeInMemory(TempFolders::ReadFile(large), xml));
-  EXPECT_TRUE(scenarios::ScenarioUses(xml, "Veld\\Stock\\Wagon\\hta.bin"));
-  const long long readMs = reading.elapsed();
   frmAssets& w = OpenWith({"Veld\tStock\tWagon\\hta.bin\tHTA"});
-  // The longest stretch of the search during which the window's events could not run.
-  long long worst = 0;
-  QElapsedTimer since;
-  since.start();
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const frmFindLoco* finder = ui::OpenWindow<frmFindLoco>();
-    if (finder && finder->Searching()) worst = std::max(worst, since.elapsed());
-    since.restart();
-  });
-  tick.start(5);
-  Where(w);
+  std::optional<HeldWork> held;
+  {
+    const AsTheFinderShows searchStarts([&] { held.emplace(converter::SetCodecWatchForTests); });
+    Where(w);
+  }
+  ASSERT_TRUE(held.has_value());
+  held->End();
+  EXPECT_TRUE(held->EventsRanWhileHeld()) << *held;
   EXPECT_EQ(Shown(), expected);
   frmFindLoco* finder = ui::OpenWindow<frmFindLoco>();
   ASSERT_NE(finder, nullptr);
@@ -458,8 +464,6 @@ TEST_F(WhereIsItUsedInMany, ALargeScenarioNeverHoldsTheWindowAndFindingsKeepTheL
   EXPECT_EQ(finder->List3->count(), 12);
   EXPECT_EQ(finder->SearchedScenario(), "Run 12");
   EXPECT_EQ(finder->Label5->text(), QString::number(12 * 2)) << "the references before each hit, and all of the rest";
-  // Measured under the test's own load: only worth comparing when the reading is long.
-  if (readMs >= 150) { EXPECT_LT(worst, readMs / 2) << "reading took " << readMs << " ms"; }
 }
 
 // Many routes are listed off the window's thread in their folders' order: the shared

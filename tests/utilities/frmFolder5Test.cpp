@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +17,6 @@
 #include <vector>
 
 #include "shell/ShellShared.h"
-#include "support/StallMeter.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "foundation/StagedReplace.h"
@@ -29,6 +27,7 @@
 #include "platform/widgets/TextBox.h"
 #include "platform/Worker.h"
 #include "shell/EditorFixture.h"
+#include "support/HeldWork.h"
 #include "support/LayoutCheck.h"
 #include "support/WindowHelpers.h"
 #include "support/WindowInput.h"
@@ -486,42 +485,35 @@ std::string PaddedBlueprint(const std::string& provider, const std::string& name
   return x;
 }
 
-// Many files: the batch reads and converts them off the window's thread (a large one holds
-// the window no longer than a small part of its own reading), names the files it could
-// not read in the list's order, and shows the last file handled; Save Selected as XML
-// leaves, of two files of one stem, the later one in the list.
+// Many files: the batch reads and converts them off the window's thread (the window
+// answers its events while a conversion is held), names the files it could not read in
+// the list's order, and shows the last file handled; Save Selected as XML leaves, of two
+// files of one stem, the later one in the list.
 TEST_F(MultiFileSearch, ManyFilesAreWorkedOffTheWindowsThreadInTheListsOrder) {
-  MakeBinary(Folder() / "A00.bin", PaddedBlueprint("Acme", "large", 60000));
+  MakeBinary(Folder() / "A00.bin", Blueprint("Acme", "large"));
   for (int i = 1; i < 30; ++i) {
     const std::string name = "A" + std::string(i < 10 ? "0" : "") + std::to_string(i);
     if (i == 7 || i == 21) TempFolders::WriteFile(Folder() / (name + ".bin"), "not a simulator file " + name);
     else MakeBinary(Folder() / (name + ".bin"), Blueprint(i % 2 ? "Acme" : "Other", name));
   }
   MakeBinary(Folder() / "A29.XSec", Blueprint("Acme", "section"));
-  QElapsedTimer reading;
-  reading.start();
-  std::string xml;
-  ASSERT_TRUE(converter::DecodeInMemory(TempFolders::ReadFile(Folder() / "A00.bin"), xml));
-  const long long readMs = reading.elapsed();
   frmFolder5* w = Open();
   w->Text1->setText("*.*");
   w->Command3->click();  // Select All
   w->Text2->setPlainText("Acme");
   w->Text3->setPlainText("AcmeX");
-  Settle();  // the window's first paint is no part of the command
-  long long worst = 0;
   {
     ui::Script script;
     script.Answer(ui::vbOK, "These files were not changed:");
-    StallMeter stalls;
+    HeldWork held(converter::SetCodecWatchForTests);
     w->Command8->click();
-    worst = stalls.WorstMs();
+    held.End();
+    EXPECT_TRUE(held.EventsRanWhileHeld()) << held;
     EXPECT_EQ(script.Remaining(), 0u);
     ASSERT_EQ(script.Shown().size(), 1u);
     const std::string closing = script.Shown().front().text;
     EXPECT_LT(closing.find("A07.bin"), closing.find("A21.bin")) << closing;
   }
-  if (readMs >= 150) { EXPECT_LT(worst, readMs / 2) << "reading took " << readMs << " ms"; }
   for (int i : {0, 1, 3, 29}) {
     const std::string name = "A" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".bin";
     EXPECT_NE(XmlOf(Folder() / name).find(">AcmeX<"), std::string::npos) << name;

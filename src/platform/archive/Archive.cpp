@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -24,6 +25,7 @@
 #include "platform/RenameNoReplace.h"
 #include "platform/RuntimeError.h"
 #include "platform/StagedFile.h"
+#include "platform/TestWatch.h"
 #include "platform/Worker.h"
 
 namespace fs = std::filesystem;
@@ -31,6 +33,11 @@ namespace fs = std::filesystem;
 namespace archive {
 
 namespace {
+
+platform::TestWatch& ExtractWatch() {
+  static platform::TestWatch watch;
+  return watch;
+}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -370,8 +377,11 @@ std::string Archive::MoveFile(const Job& job, const std::string& staged) {
   });
 }
 
+void SetExtractWatchForTests(std::function<void()> watch) { ExtractWatch().Set(std::move(watch)); }
+
 ExtractResult Archive::Extract(const std::vector<long>& indexes, const std::string& folder,
                                const ExtractOptions& options) {
+  ExtractWatch().Reached();
   // The files extracted reach the disk together when the extraction ends.
   const fileops::SyncBatch sync;
   ExtractResult result;

@@ -202,4 +202,8 @@ class Archive {
 // Builds an internal entry name from a stored one: "/" becomes "\".
 std::string InternalName(const std::string& storedUtf8);
 
+// For tests: called as an extraction (Archive::Extract) starts, on the thread that runs
+// it. Empty: none.
+void SetExtractWatchForTests(std::function<void()> watch);
+
 }  // namespace archive
