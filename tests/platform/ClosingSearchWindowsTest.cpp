@@ -10,10 +10,14 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "foundation/Converter.h"
 #include "foundation/frmReport.h"
 #include "platform/ClosingTable.h"
 #include "platform/Cp1252.h"
@@ -53,6 +57,41 @@ long FilesNamed(const fs::path& folder, const std::string& name) {
     n += e.is_regular_file() && e.path().filename() == name ? 1 : 0;
   return n;
 }
+
+// Conversions on workers: the first two go, the later ones wait until Release (or a
+// minute, which only a broken build reaches, so that it fails instead of hanging). The
+// search is under way once one waits.
+class FirstConversionsGo {
+ public:
+  void Reset() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    passed_ = 0;
+    released_ = false;
+  }
+  bool Waiting() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return passed_ > 2 && !released_;
+  }
+  void Pass() {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (++passed_ <= 2) return;
+    released_changed_.wait_for(hold, std::chrono::minutes(1), [this] { return released_; });
+  }
+  bool Release() {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      released_ = true;
+    }
+    released_changed_.notify_all();
+    return true;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable released_changed_;
+  int passed_ = 0;
+  bool released_ = false;
+};
 
 TEST_F(ClosingWhileWorking, FindersListersAndTheMarkerCacheDeleteClosedInTheMiddleOfTheirWork) {
   const fs::path assets = Sim() / "Assets";
@@ -115,6 +154,7 @@ TEST_F(ClosingWhileWorking, FindersListersAndTheMarkerCacheDeleteClosedInTheMidd
     if (action) action->trigger();
   };
   QPointer<frmFindLoco> finder;
+  FirstConversionsGo held;
   QPointer<frmMain> identifier;
   long stoppedAfter = -1;  // the scenarios the stopped search had read
   long rowsBefore = 0;     // the provider editor's rows before its listing again
@@ -129,10 +169,17 @@ TEST_F(ClosingWhileWorking, FindersListersAndTheMarkerCacheDeleteClosedInTheMidd
        [&](QWidget& q) {
          auto& w = static_cast<frmFindLoco&>(q);
          const QPointer<frmFindLoco> window(&w);
+         // The first conversions go; the later ones wait on their workers until the close
+         // comes, so a quick machine cannot finish the search between two of the window's
+         // event runs.
+         held.Reset();
+         converter::SetCodecWatchForTests([&] { held.Pass(); });
          w.Command2_Click();
+         converter::SetCodecWatchForTests({});
+         held.Release();
          return stoppedAfter = window ? w.ScenariosSearched() : -1;
        },
-       scenarios, [&] { return finder && finder->ScenariosSearched() > 0; },
+       scenarios, [&] { return finder && held.Waiting() && held.Release(); },
        [] { return ui::OpenWindow<frmFindLoco>() != nullptr; }, nullptr,
        [&] {
          // Its report tells what it found so far and how far it got, never "not used"
