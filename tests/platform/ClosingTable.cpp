@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <filesystem>
-#include <map>
 #include <regex>
 
 #include "demo/DemoFolder.h"
@@ -23,11 +22,6 @@ namespace fs = std::filesystem;
 namespace closing {
 
 namespace {
-
-// Windows with long work that have no row yet, each with why: the table fails on any
-// other window with long work and no row.
-const std::map<std::string, std::string> kNoRowYet = {
-};
 
 // Every test file's TableRows, in the order the program made them.
 std::vector<const TableRows*>& AllRows() {
@@ -111,9 +105,7 @@ void ExpectEveryWindowWithLongWorkHasARow() {
   std::set<std::string> withRow;
   for (const TableRows* rows : AllRows()) withRow.insert(rows->Windows().begin(), rows->Windows().end());
   for (const std::string& window : WindowsWithLongWork()) {
-    const bool row = withRow.count(window) > 0;
-    EXPECT_TRUE(row || kNoRowYet.count(window) > 0) << window << " runs long work and has no row in the table";
-    EXPECT_FALSE(row && kNoRowYet.count(window) > 0) << window << " has a row now: take it out of kNoRowYet";
+    EXPECT_TRUE(withRow.count(window) > 0) << window << " runs long work and has no row in the table";
   }
 }
 

@@ -102,8 +102,7 @@ class TableRows {
   std::set<std::string> windows_;
 };
 
-// Every window with long work has a row in some test file's TableRows or is excused (with
-// why) in the table's list of windows with no row yet, and no window is both.
+// Every window with long work has a row in some test file's TableRows.
 void ExpectEveryWindowWithLongWorkHasARow();
 
 class ClosingWhileWorking : public EditorTest {
