@@ -438,8 +438,12 @@ void frmAssetsAP::WalkSelectedRows(const RowCommand& command) {
             if (!known) changedProducts.push_back(outcome.productChanged);
           }
           if (outcome.kind == RowOutcome::LeftAsItWas) failed.Add(done.blueprint, outcome.why);
-          if (outcome.kind == RowOutcome::EndCommand) ended = true;
-          else ++handledRows, lastHandled = done.blueprint;
+          if (outcome.kind == RowOutcome::EndCommand) {
+            ended = true;
+          } else {
+            ++handledRows;
+            lastHandled = done.blueprint;
+          }
         }
       });
   cmdStop->setEnabled(false);
