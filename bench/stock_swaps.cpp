@@ -177,7 +177,8 @@ int main(int argc, char** argv) {
         RandomFraction, [] { return NewRandomIdentifier(RandomIdForm::EightDigitsSpaced); });
   });
   long placed = 0;
-  const double tAnchor = Seconds([&] { placed = twins.Rewrite(); });
+  // Each new file flushed before its rename, as the swap puts every scenario in place.
+  const double tAnchor = Seconds([&] { placed = twins.RewriteFlushed(); });
 
   std::printf("%-64s %9s\n", "", "seconds");
   std::printf("%-64s %9.3f  (%.1f MB, %ld of %ld vehicles replaced)\n", "Swap in EVERY consist", tEvery,
@@ -191,7 +192,7 @@ int main(int argc, char** argv) {
   std::printf("%-64s %9.2f\n", "ratio: Swap in EVERY consist / fair anchor", tSedRead > 0 ? tEvery / tSedRead : 0.0);
   std::printf("%-64s %9.3f  (%ld scenarios rewritten, %ld vehicles, %zu failed)\n", "swap through the route's scenarios",
               tRoute, outcome.rewritten, outcome.vehicles, outcome.failed.Count());
-  std::printf("%-64s %9.3f  (%ld of %zu files)\n", "the same files as XML, pugixml rewrite with backup (anchor)", tAnchor,
+  std::printf("%-64s %9.3f  (%ld of %zu files)\n", "the same files as XML, pugixml rewrite, flushed, with backup (anchor)", tAnchor,
               placed, twins.Count());
   std::printf("%-64s %9.2f\n", "ratio: swap through the route / anchor", tAnchor > 0 ? tRoute / tAnchor : 0.0);
   if (frmReport::IsLoaded()) frmReport::Instance()->close();
