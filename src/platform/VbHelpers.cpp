@@ -88,6 +88,11 @@ long InStrRev(std::string_view text, std::string_view find, long start, Compare 
   if (start < 1 || start > len) return 0;
   if (find.empty()) return start;
   const long flen = static_cast<long>(find.size());
+  if (start < flen) return 0;
+  if (mode == Compare::Binary) {
+    const size_t p = text.rfind(find, static_cast<size_t>(start - flen));
+    return p == std::string_view::npos ? 0 : static_cast<long>(p) + 1;
+  }
   for (long p = start - flen; p >= 0; --p)
     if (MatchAt(text, static_cast<size_t>(p), find, mode)) return p + 1;
   return 0;

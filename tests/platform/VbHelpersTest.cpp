@@ -25,6 +25,14 @@ TEST(VbHelpers, InStrIsOneBasedWithStartAndCompareModes) {
   EXPECT_EQ(vb::InStrRev("a\\b\\c", "\\"), 4);
   EXPECT_EQ(vb::InStrRev("a\\b\\c", "\\", 3), 2);
   EXPECT_EQ(vb::InStrRev("abc", "x"), 0);
+  // Wholly within the first `start` characters: a match ending at `start`, one running
+  // past it, a text shorter than the word, and letter case told apart or not.
+  EXPECT_EQ(vb::InStrRev("<P><Provider><Provider", "<Provider", 13), 4);
+  EXPECT_EQ(vb::InStrRev("<P><Provider><Provider", "<Provider", 12), 4);
+  EXPECT_EQ(vb::InStrRev("<P><Provider><Provider", "<Provider", 11), 0);
+  EXPECT_EQ(vb::InStrRev("<Pro", "<Provider", 4), 0);
+  EXPECT_EQ(vb::InStrRev("<provider<PROVIDER", "<Provider"), 0);
+  EXPECT_EQ(vb::InStrRev("<provider<PROVIDER", "<Provider", -1, Compare::Text), 10);
 }
 
 TEST(VbHelpers, MidLeftRightTrim) {
