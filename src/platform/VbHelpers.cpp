@@ -1,6 +1,8 @@
 #include "platform/VbHelpers.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -62,6 +64,14 @@ long InStr(long start, std::string_view text, std::string_view find, Compare mod
   if (start > len) return find.empty() && start == len + 1 ? start : 0;
   if (find.empty()) return start;
   if (mode == Compare::Binary) {
+    const std::string_view rest = text.substr(static_cast<size_t>(start - 1));
+    if (find.size() >= 8 && rest.size() >= 512) {
+      // A long word through a long text ("<BlueprintID d:type" through a scenario): a
+      // search that steps by up to the word's length, not stopping at each first byte.
+      const auto at =
+          std::search(rest.begin(), rest.end(), std::boyer_moore_horspool_searcher(find.begin(), find.end()));
+      return at == rest.end() ? 0 : start + static_cast<long>(at - rest.begin());
+    }
     const size_t p = text.find(find, static_cast<size_t>(start - 1));
     return p == std::string_view::npos ? 0 : static_cast<long>(p) + 1;
   }
@@ -90,8 +100,12 @@ long InStrRev(std::string_view text, std::string_view find, long start, Compare 
   const long flen = static_cast<long>(find.size());
   if (start < flen) return 0;
   if (mode == Compare::Binary) {
-    const size_t p = text.rfind(find, static_cast<size_t>(start - flen));
-    return p == std::string_view::npos ? 0 : static_cast<long>(p) + 1;
+    // Back to each earlier place of the first byte, the rest compared there only.
+    const std::string_view rest = find.substr(1);
+    for (long p = start - flen; p >= 0; --p)
+      if (text[static_cast<size_t>(p)] == find[0] && text.substr(static_cast<size_t>(p) + 1, rest.size()) == rest)
+        return p + 1;
+    return 0;
   }
   for (long p = start - flen; p >= 0; --p)
     if (MatchAt(text, static_cast<size_t>(p), find, mode)) return p + 1;

@@ -197,10 +197,12 @@ void HandOver(work::JobAhead<WalkItem>& ahead, work::Channel<WalkItem>& out, std
 // A walk whose items carry their rows already.
 void NoPreparing(WalkItem&) {}
 
-// What an all-routes entry is made of, as one key: the provider, product and identifier
-// as written, each but the last led by its length so no two vehicles share a key.
-std::string VehicleKey(const stockscan::VehicleEntry& entry) {
-  std::string key = std::to_string(entry.provider.size());
+// What an all-routes entry is made of, as one key in `key`: the provider, product and
+// identifier as written, each but the last led by its length so no two vehicles share a
+// key.
+const std::string& VehicleKey(const stockscan::VehicleEntry& entry, std::string& key) {
+  key.clear();
+  key += std::to_string(entry.provider.size());
   key += ':';
   key += entry.provider;
   key += std::to_string(entry.product.size());
@@ -784,10 +786,12 @@ void RouteStock::Command21_Click() {
   // The job turns the vehicles into entries as it hands them over, each distinct vehicle
   // made once: an entry depends on its provider, product and identifier alone.
   std::unordered_map<std::string, std::string> made;
-  const auto entriesOf = [&made, &entryOf](WalkItem& item) {
+  std::string key;
+  const auto entriesOf = [&made, &key, &entryOf](WalkItem& item) {
+    item.rows.reserve(item.vehicles.size());
     for (const stockscan::VehicleEntry& entry : item.vehicles) {
-      const auto [it, added] = made.try_emplace(VehicleKey(entry));
-      if (added) it->second = entryOf(entry);
+      auto it = made.find(VehicleKey(entry, key));
+      if (it == made.end()) it = made.emplace(key, entryOf(entry)).first;
       item.rows.push_back(it->second);
     }
     item.vehicles.clear();
@@ -856,10 +860,13 @@ void RouteStock::Command21_Click() {
   }
   Progress(count - 1, count, "Routes ");
 
-  std::vector<std::string> entries = entries_;
+  // The entries lent to the worker while it sorts (the guard lets no command of this
+  // window run meanwhile), and kept as the command's afterwards.
+  std::vector<std::string> entries = std::move(entries_);
   frmListRS::Request list{.mode = 10, .stockList = work::OffThread([&](const work::StopFlag&) {
-    return stockscan::DistinctStock(std::move(entries));
+    return stockscan::DistinctStock(entries);
   })};
+  entries_ = std::move(entries);
 
   RouteScans::CloseResultWindow();
   frmListRS::Load(std::move(list));
