@@ -809,12 +809,16 @@ void RouteStock::Command21_Click() {
             });
           };
           {
+            // The routes' folder as the disk spells it ("content" is "Content" there): each
+            // route's folders are then asked for as they are, not looked up name by name.
+            const paths::InternalPath routesFolder(
+                paths::SpeltAsOnDisk((paths::InternalPath(simulator) / "content\\Routes").Text()));
             work::JobAhead<WalkItem> ahead(out.Stop(), kind != converter::Kind::Native);
             for (std::size_t i = 0; i < routes.size() && !out.Stopped(); ++i) {
               const long route = static_cast<long>(i);
               ahead.AddReady(WalkItem{.step = route});
               if (routes[i].folder.empty()) continue;
-              std::string scenarios = paths::Join(routes[i].path, "Scenarios");
+              std::string scenarios = (routesFolder / routes[i].folder / "Scenarios").Text();
               if (!FolderExists(scenarios)) {
                 ahead.AddReady(WalkItem{.scenario = route, .noScenarios = true});
                 continue;
