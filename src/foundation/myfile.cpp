@@ -10,10 +10,7 @@
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 #include "foundation/ChunkedFile.h"
 #include "foundation/PeopleFiles.h"
@@ -24,7 +21,6 @@
 #include "platform/FileOps.h"
 #include "platform/FileCopy.h"
 #include "platform/InternalPath.h"
-#include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
 #include "platform/PeopleText.h"
 #include "platform/RuntimeError.h"
@@ -39,48 +35,6 @@ std::FILE* OpenNative(const paths::InternalPath& path, const char* mode) {
 }
 
 RuntimeError ErrorFromErrno(int err) { return RuntimeError(fileops::ErrorNumberOfErrno(err)); }
-
-// Reads the regular file at `path` spelt as written whole into `bytes`: one open, one
-// question of its size, and reads to its end (a file that grows meanwhile is read to its
-// end all the same). False, with nothing read, when no regular file opens so (missing
-// as written, a folder, a pipe or device, not readable): the caller then asks as it
-// would have. A read that fails after the open throws (error 57).
-bool ReadRegularFileAsWritten(const std::string& path, std::string& bytes) {
-  const std::filesystem::path written = paths::AsWritten(path);
-  if (written.empty()) return false;
-  // Not waiting on a pipe named like a file; a regular file reads the same.
-  const int fd = ::open(written.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  // One allocation of the size asked, read straight into place; then reads to the end.
-  bytes.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
-  size_t got = 0;
-  bool failed = false;
-  const auto readInto = [&](char* at, size_t room) {
-    for (;;) {
-      const ssize_t n = ::read(fd, at, room);
-      if (n >= 0 || errno != EINTR) {
-        failed = n < 0;
-        return n > 0 ? static_cast<size_t>(n) : 0;
-      }
-    }
-  };
-  while (got < bytes.size())
-    if (const size_t n = readInto(bytes.data() + got, bytes.size() - got)) got += n;
-    else break;
-  bytes.resize(got);
-  char more[65536];
-  while (!failed)
-    if (const size_t n = readInto(more, sizeof more)) bytes.append(more, n);
-    else break;
-  ::close(fd);
-  if (failed) throw RuntimeError(errnum::kDeviceIoError);
-  return true;
-}
 
 // Writes the text and reports whether the file holds something afterwards. Throws
 // RuntimeError when creating, writing or closing fails.
@@ -137,10 +91,12 @@ bool FolderExists(std::string& path) {
 
 void ReadTextFile(const std::string& path, std::string& text) {
   const bool utf16 = path.size() >= 3 && cp1252::EqualsNoCase(path.substr(path.size() - 3), "mkr");
-  std::string bytes;
   // A file there as written is opened, measured and read with nothing asked before; a
   // name in another letter case, a folder, a pipe or a device takes the look-up below.
-  if (!ReadRegularFileAsWritten(path, bytes)) {
+  std::string bytes;
+  if (std::optional<std::string> read = fileops::ReadRegularFileAsWritten(path)) {
+    bytes = std::move(*read);
+  } else {
     if (!FileExists(path)) {
       text.clear();
       return;

@@ -787,12 +787,18 @@ void RouteStock::Command21_Click() {
   // made once: an entry depends on its provider, product and identifier alone.
   std::unordered_map<std::string, std::string> made;
   std::string key;
+  // A failure making one gives the scenario no rows and is reported, as one reading it.
   const auto entriesOf = [&made, &key, &entryOf](WalkItem& item) {
     item.rows.reserve(item.vehicles.size());
-    for (const stockscan::VehicleEntry& entry : item.vehicles) {
-      auto it = made.find(VehicleKey(entry, key));
-      if (it == made.end()) it = made.emplace(key, entryOf(entry)).first;
-      item.rows.push_back(it->second);
+    try {
+      for (const stockscan::VehicleEntry& entry : item.vehicles) {
+        auto it = made.find(VehicleKey(entry, key));
+        if (it == made.end()) it = made.emplace(key, entryOf(entry)).first;
+        item.rows.push_back(it->second);
+      }
+    } catch (const RuntimeError& e) {
+      item.rows.clear();
+      item.failure = e;
     }
     item.vehicles.clear();
   };
