@@ -1,7 +1,8 @@
 // Times "List ALL rolling stock used by all routes." of the route window on 50 generated
-// routes of 20 scenarios each (13 vehicles a scenario), beside the same Scenario.bin files
-// as XML read and parsed by pugixml with each distinct vehicle they name stat'ed once
-// (bench/PlainAnchors.h), and the time "&Abort" takes to end the walk.
+// routes of 20 scenarios each (13 vehicles a scenario), beside an anchor that finds each
+// route's scenarios by listing its Scenarios folder, as the list must, and reads the same
+// Scenario.bin files as XML parsed by pugixml with each distinct vehicle they name
+// stat'ed once (bench/PlainAnchors.h); and the time "&Abort" takes to end the walk.
 // Generated files are made once in the work folder and reused by later runs.
 //   bench_stock_lists [work folder]
 #include <QApplication>
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
   for (const auto& e : fs::recursive_directory_iterator(sim / "Content" / "Routes"))
     if (e.is_regular_file() && e.path().filename() == "Scenario.bin") scenarioFiles.push_back(e.path());
   const std::size_t files = scenarioFiles.size();
+  // Each route's Scenarios folder, as the window's route rows name the routes.
+  std::vector<fs::path> scenarioFolders;
+  for (const auto& e : fs::directory_iterator(sim / "Content" / "Routes")) scenarioFolders.push_back(e.path() / "Scenarios");
   const bench::Twins twins(scenarioFiles, work / "anchor-twins");
 
   frmDelRoute* window = frmDelRoute::Instance();
@@ -86,20 +90,27 @@ int main(int argc, char** argv) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
   window->Stock().StepStarted = nullptr;
 
-  // The anchor does what the list must: reads each scenario and asks the file system
-  // once about each distinct vehicle it names.
+  // The anchor does what the list must: finds each route's scenarios in its Scenarios
+  // folder, reads each scenario and asks the file system once about each distinct
+  // vehicle it names.
   long parsed = 0;
   long stats = 0;
-  const double tParse = Seconds([&] { parsed = twins.ParseAndStatDistinctBlueprints(sim / "Assets", stats); });
+  long listed = 0;
+  const double tParse = Seconds([&] {
+    for (const fs::path& folder : scenarioFolders)
+      for (const auto& e : fs::directory_iterator(folder)) listed += e.is_directory() ? 1 : 0;
+    parsed = twins.ParseAndStatDistinctBlueprints(sim / "Assets", stats);
+  });
 
   std::printf("%-78s %9s\n", "", "seconds");
   std::printf("%-78s %9.3f  (%zu scenarios, %ld entries, %ld distinct rows)\n",
               "List ALL rolling stock used by all routes. (50 routes of 20 scenarios)", tList, files, entries, rows);
   std::printf("%-78s %9lld ms\n", "  longest stretch without window events", freezeMs);
   std::printf("%-78s %9.1f ms\n", "  \"&Abort\" at the middle route until the window is given back", abortMs);
-  std::printf("%-78s %9.3f  (%ld of %zu, %ld stats)\n",
-              "the same Scenario.bin files as XML, pugixml parse + stat each distinct vehicle (anchor)", tParse, parsed,
-              files, stats);
+  std::printf("%-78s %9.3f  (%ld listed, %ld of %zu, %ld stats)\n",
+              "Scenarios folders listed, the same Scenario.bin files as XML, pugixml parse + stat each distinct "
+              "vehicle (anchor)",
+              tParse, listed, parsed, files, stats);
   std::printf("%-78s %9.2f\n", "ratio: list / anchor", tParse > 0 ? tList / tParse : 0.0);
   window->Stock().ShowResultWindow = nullptr;
   RouteScans::CloseResultWindow();

@@ -10,6 +10,7 @@
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "foundation/ChunkedFile.h"
 #include "foundation/PeopleFiles.h"
@@ -89,31 +90,37 @@ bool FolderExists(std::string& path) {
 }
 
 void ReadTextFile(const std::string& path, std::string& text) {
-  if (!FileExists(path)) {
-    text.clear();
-    return;
-  }
   const bool utf16 = path.size() >= 3 && cp1252::EqualsNoCase(path.substr(path.size() - 3), "mkr");
-  errno = 0;
-  std::FILE* f = OpenNative(path, "rb");
-  if (!f) throw ErrorFromErrno(errno);
-  // One allocation of the file's size, read straight into place (no buffer of the
-  // stream's own between, which would cost a question of the file's own); a file that
-  // grows meanwhile is read to its end all the same.
-  std::setvbuf(f, nullptr, _IONBF, 0);
+  // A file there as written is opened, measured and read with nothing asked before; a
+  // name in another letter case, a folder, a pipe or a device takes the look-up below.
   std::string bytes;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    const long size = std::ftell(f);
-    std::rewind(f);
-    if (size > 0) bytes.resize(static_cast<size_t>(size));
+  if (std::optional<std::string> read = fileops::ReadRegularFileAsWritten(path)) {
+    bytes = std::move(*read);
+  } else {
+    if (!FileExists(path)) {
+      text.clear();
+      return;
+    }
+    errno = 0;
+    std::FILE* f = OpenNative(path, "rb");
+    if (!f) throw ErrorFromErrno(errno);
+    // One allocation of the file's size, read straight into place (no buffer of the
+    // stream's own between, which would cost a question of the file's own); a file that
+    // grows meanwhile is read to its end all the same.
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+      const long size = std::ftell(f);
+      std::rewind(f);
+      if (size > 0) bytes.resize(static_cast<size_t>(size));
+    }
+    size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
+    bytes.resize(got);
+    char buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+    const bool readError = std::ferror(f) != 0;
+    std::fclose(f);
+    if (readError) throw RuntimeError(errnum::kDeviceIoError);
   }
-  size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
-  bytes.resize(got);
-  char buf[65536];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
-  const bool readError = std::ferror(f) != 0;
-  std::fclose(f);
-  if (readError) throw RuntimeError(errnum::kDeviceIoError);
   if (utf16) {
     const std::u32string units = DecodeUtf16Le(bytes);
     if (units.empty()) throw RuntimeError(errnum::kInputPastEnd);  // reading the whole of nothing

@@ -645,32 +645,59 @@ void RenameFile(const std::string& from, const std::string& to) {
 
 namespace {
 
-// The bytes of the file open at `fd` (closed here); none when `fd` is -1.
-std::optional<std::string> ReadOpened(int fd) {
-  if (fd < 0) return std::nullopt;
-  // One allocation of the size the file has now, read straight into place; a file that
-  // grows meanwhile is read to its end all the same, what it grew by through a buffer of
-  // its own, so that no room is made and cleared past the end a file has (for a small
-  // file, many times its size). What cannot be read (a folder) ends the bytes there.
-  std::string bytes;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.resize(static_cast<size_t>(st.st_size));
+// Reads the file open at `fd` to its end into `bytes`: `size` bytes (the size the file
+// has now) in one allocation, read straight into place; a file that grows meanwhile is
+// read to its end all the same, what it grew by through a buffer of its own, so that no
+// room is made and cleared past the end a file has (for a small file, many times its
+// size). False when a read fails (what cannot be read, a folder, ends the bytes there).
+bool ReadToEnd(int fd, size_t size, std::string& bytes) {
+  bytes.resize(size);
   size_t got = 0;
+  bool failed = false;
   char more[16384];
   for (;;) {
     const bool inPlace = got < bytes.size();
     const ssize_t n = inPlace ? ::read(fd, bytes.data() + got, bytes.size() - got) : ::read(fd, more, sizeof more);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      failed = n < 0;
+      break;
+    }
     if (!inPlace) bytes.append(more, static_cast<size_t>(n));  // `got` was the whole of `bytes`
     got += static_cast<size_t>(n);
   }
-  ::close(fd);
   bytes.resize(got);
+  return !failed;
+}
+
+// The bytes of the file open at `fd` (closed here); none when `fd` is -1.
+std::optional<std::string> ReadOpened(int fd) {
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  struct stat st {};
+  const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+  ReadToEnd(fd, sized ? static_cast<size_t>(st.st_size) : 0, bytes);
+  ::close(fd);
   return bytes;
 }
 
 }  // namespace
+
+std::optional<std::string> ReadRegularFileAsWritten(const std::string& path) {
+  // Not waiting on a pipe named like a file; a regular file reads the same.
+  const int fd = ::open(paths::AsWritten(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string bytes;
+  const bool read = ReadToEnd(fd, st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0, bytes);
+  ::close(fd);
+  if (!read) throw RuntimeError(errnum::kDeviceIoError);
+  return bytes;
+}
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
   // Opened as written first: a file there (most often a name a listing gave) is read

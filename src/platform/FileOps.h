@@ -33,6 +33,11 @@ void DeleteFile(const std::string& path);
 void RenameFile(const std::string& from, const std::string& to);
 // The whole file, byte for byte; nothing when it cannot be opened.
 std::optional<std::string> ReadFileBytes(const std::string& path);
+// The whole regular file at `path` spelt as written, byte for byte: one open, one look at
+// its size, reads to its end. Nothing when no regular file opens so (not there as
+// written, a folder, a pipe or device, not readable), for the caller to look further as
+// it would have; a read that fails after the open throws (error 57).
+std::optional<std::string> ReadRegularFileAsWritten(const std::string& path);
 // Length in bytes (error 53 when the file is missing).
 int64_t FileLength(const std::string& path);
 // Last modification time (error 53 when the file is missing).

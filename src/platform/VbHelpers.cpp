@@ -47,6 +47,22 @@ bool Same(char a, char b, Compare mode) {
   return Lower(a) == Lower(b);
 }
 
+// Where `find` (8 to 255 bytes: "<BlueprintID d:type", "<Product") first is in `text`,
+// as written. A converted file holds a "<" every few bytes: rather than stopping at
+// each, the word's window steps on by how far the byte under its last place lies from
+// the word's end (Horspool's search), most often the word's whole length.
+size_t FindLongWord(std::string_view text, std::string_view find) {
+  const size_t m = find.size();
+  std::array<unsigned char, 256> step;
+  step.fill(static_cast<unsigned char>(m));
+  for (size_t i = 0; i + 1 < m; ++i) step[static_cast<unsigned char>(find[i])] = static_cast<unsigned char>(m - 1 - i);
+  const char last = find[m - 1];
+  const std::string_view head = find.substr(0, m - 1);
+  for (size_t p = 0; p + m <= text.size(); p += step[static_cast<unsigned char>(text[p + m - 1])])
+    if (text[p + m - 1] == last && text.substr(p, m - 1) == head) return p;
+  return std::string_view::npos;
+}
+
 bool MatchAt(std::string_view text, size_t pos, std::string_view find, Compare mode) {
   if (pos + find.size() > text.size()) return false;
   for (size_t k = 0; k < find.size(); ++k)
@@ -62,6 +78,10 @@ long InStr(long start, std::string_view text, std::string_view find, Compare mod
   if (start > len) return find.empty() && start == len + 1 ? start : 0;
   if (find.empty()) return start;
   if (mode == Compare::Binary) {
+    if (find.size() >= 8 && find.size() < 256) {
+      const size_t at = FindLongWord(text.substr(static_cast<size_t>(start - 1)), find);
+      return at == std::string_view::npos ? 0 : start + static_cast<long>(at);
+    }
     const size_t p = text.find(find, static_cast<size_t>(start - 1));
     return p == std::string_view::npos ? 0 : static_cast<long>(p) + 1;
   }
@@ -88,6 +108,15 @@ long InStrRev(std::string_view text, std::string_view find, long start, Compare 
   if (start < 1 || start > len) return 0;
   if (find.empty()) return start;
   const long flen = static_cast<long>(find.size());
+  if (start < flen) return 0;
+  if (mode == Compare::Binary) {
+    // Back to each earlier place of the first byte, the rest compared there only.
+    const std::string_view rest = find.substr(1);
+    for (long p = start - flen; p >= 0; --p)
+      if (text[static_cast<size_t>(p)] == find[0] && text.substr(static_cast<size_t>(p) + 1, rest.size()) == rest)
+        return p + 1;
+    return 0;
+  }
   for (long p = start - flen; p >= 0; --p)
     if (MatchAt(text, static_cast<size_t>(p), find, mode)) return p + 1;
   return 0;

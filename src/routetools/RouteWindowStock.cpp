@@ -126,6 +126,7 @@ struct WalkItem {
   long scenario = -1;   // >= 0: the scenario read (its row, or its route's step)
   bool noScenarios = false;  // the route of `scenario` has no Scenarios folder
   std::vector<std::string> rows{};
+  std::vector<stockscan::VehicleEntry> vehicles{};  // read, not yet turned into rows
   std::optional<RuntimeError> failure{};
   std::optional<std::string> unread{};  // a text the window reads (its failures reported there)
 };
@@ -154,12 +155,11 @@ std::string ScenarioText(converter::Kind kind, const std::string& bin, work::Cha
   return xml;
 }
 
-// A scenario's item: `rowsOf` turns its vehicles into rows. A failure reading the file is
-// handed back for the window to report; so is a text whose vehicles cannot all be read
-// here, for the window to read with its reports.
-template <typename RowsOf>
+// A scenario's item with its vehicles (none when the file is not there). A failure
+// reading the file is handed back for the window to report; so is a text whose vehicles
+// cannot all be read here, for the window to read with its reports.
 WalkItem ReadScenario(converter::Kind kind, const std::string& bin, long scenario, work::Channel<WalkItem>& out,
-                      const char* procedure, std::string& workStem, RowsOf rowsOf) {
+                      const char* procedure, std::string& workStem) {
   WalkItem item;
   item.scenario = scenario;
   try {
@@ -169,23 +169,47 @@ WalkItem ReadScenario(converter::Kind kind, const std::string& bin, long scenari
       item.unread = std::move(xml);
       return item;
     }
-    for (const stockscan::VehicleEntry& entry : *vehicles) item.rows.push_back(rowsOf(entry));
+    item.vehicles = std::move(*vehicles);
   } catch (const RuntimeError& e) {
     item.failure = e;
   }
   return item;
 }
 
-// Hands the walk's items over in order, keeping at most `keep` scenarios read ahead; a
-// route without scenarios is told through a question, so the walk waits for its message.
+// Hands the walk's items over in order, keeping at most `keep` scenarios read ahead,
+// each made ready by `prepare` first (its vehicles into rows); a route without scenarios
+// is told through a question, so the walk waits for its message.
 void HandOver(work::JobAhead<WalkItem>& ahead, work::Channel<WalkItem>& out, std::size_t keep,
+              const std::function<void(WalkItem&)>& prepare,
               const std::function<void(const WalkItem&)>& noScenarios = {}) {
   while (ahead.Pending() > keep) {
     std::optional<WalkItem> item = ahead.Next();
     if (!item || out.Stopped()) continue;
-    if (item->noScenarios) noScenarios(*item);
-    else out.Report(std::move(*item));
+    if (item->noScenarios) {
+      noScenarios(*item);
+      continue;
+    }
+    prepare(*item);
+    out.Report(std::move(*item));
   }
+}
+
+// A walk whose items carry their rows already.
+void NoPreparing(WalkItem&) {}
+
+// What an all-routes entry is made of, as one key in `key`: the provider, product and
+// identifier as written, each but the last led by its length so no two vehicles share a
+// key.
+const std::string& VehicleKey(const stockscan::VehicleEntry& entry, std::string& key) {
+  key.clear();
+  key += std::to_string(entry.provider.size());
+  key += ':';
+  key += entry.provider;
+  key += std::to_string(entry.product.size());
+  key += ':';
+  key += entry.product;
+  key += entry.value;
+  return key;
 }
 
 // The window's side of a walk: `items` in order until it is stopped ("&Abort", or a
@@ -535,16 +559,18 @@ void RouteStock::Command15_Click() {
             const Scenario& row = listed[static_cast<std::size_t>(i)];
             if (row.bin.empty()) continue;
             ahead.Add([kind, &row, i, &out, &stem]() -> WalkItem {
-              // A scenario without Scenario.bin (Quick Drive) is passed over silently.
-              if (!FileExists(row.bin)) return WalkItem{};
-              return ReadScenario(kind, row.bin, i, out, "Command15_Click", stem,
-                                  [&row](const stockscan::VehicleEntry& e) {
-                                    return stockscan::ScenarioStockRow(e, row.name, row.folder);
-                                  });
+              // A scenario without Scenario.bin (Quick Drive) is passed over silently: the
+              // built-in codec's read finds no file and gives no vehicles.
+              if (kind != converter::Kind::Native && !FileExists(row.bin)) return WalkItem{};
+              WalkItem item = ReadScenario(kind, row.bin, i, out, "Command15_Click", stem);
+              for (const stockscan::VehicleEntry& e : item.vehicles)
+                item.rows.push_back(stockscan::ScenarioStockRow(e, row.name, row.folder));
+              item.vehicles.clear();
+              return item;
             });
-            HandOver(ahead, out, kAhead);
+            HandOver(ahead, out, kAhead, NoPreparing);
           }
-          HandOver(ahead, out, 0);
+          HandOver(ahead, out, 0, NoPreparing);
         },
         [&](std::vector<WalkItem>& items) {
           TakeWalk(
@@ -752,10 +778,29 @@ void RouteStock::Command21_Click() {
   std::string& stem = window_.State().WorkStem;  // a converter program's copies, on the window's thread
   const std::string simulator = SimulatorPath;
   // Thousands of vehicle entries name a few dozen blueprints: each is asked of the
-  // system once for the whole walk, from every worker.
+  // system once for the whole walk.
   const paths::CommandLookups lookups;
   const auto entryOf = [simulator](const stockscan::VehicleEntry& entry) {
     return stockscan::AllRoutesStockEntry(entry, simulator, [](const std::string& p) { return FileExists(p); });
+  };
+  // The job turns the vehicles into entries as it hands them over, each distinct vehicle
+  // made once: an entry depends on its provider, product and identifier alone.
+  std::unordered_map<std::string, std::string> made;
+  std::string key;
+  // A failure making one gives the scenario no rows and is reported, as one reading it.
+  const auto entriesOf = [&made, &key, &entryOf](WalkItem& item) {
+    item.rows.reserve(item.vehicles.size());
+    try {
+      for (const stockscan::VehicleEntry& entry : item.vehicles) {
+        auto it = made.find(VehicleKey(entry, key));
+        if (it == made.end()) it = made.emplace(key, entryOf(entry)).first;
+        item.rows.push_back(it->second);
+      }
+    } catch (const RuntimeError& e) {
+      item.rows.clear();
+      item.failure = e;
+    }
+    item.vehicles.clear();
   };
   Guarded([&] {
     work::RunJob<WalkItem>(
@@ -770,12 +815,16 @@ void RouteStock::Command21_Click() {
             });
           };
           {
+            // The routes' folder as the disk spells it ("content" is "Content" there): each
+            // route's folders are then asked for as they are, not looked up name by name.
+            const paths::InternalPath routesFolder(
+                paths::SpeltAsOnDisk((paths::InternalPath(simulator) / "content\\Routes").Text()));
             work::JobAhead<WalkItem> ahead(out.Stop(), kind != converter::Kind::Native);
             for (std::size_t i = 0; i < routes.size() && !out.Stopped(); ++i) {
               const long route = static_cast<long>(i);
               ahead.AddReady(WalkItem{.step = route});
               if (routes[i].folder.empty()) continue;
-              std::string scenarios = paths::Join(routes[i].path, "Scenarios");
+              std::string scenarios = (routesFolder / routes[i].folder / "Scenarios").Text();
               if (!FolderExists(scenarios)) {
                 ahead.AddReady(WalkItem{.scenario = route, .noScenarios = true});
                 continue;
@@ -786,14 +835,15 @@ void RouteStock::Command21_Click() {
                 if (out.Stopped()) break;
                 // A scenario without Scenario.bin (Quick Drive) adds nothing and is not reported.
                 const std::string bin = (paths::InternalPath(scenarios) / paths::NameOf(sub) / "Scenario.bin").Text();
-                ahead.Add([kind, bin, route, &out, &stem, entryOf] {
-                  if (!FileExists(bin)) return WalkItem{.scenario = route};
-                  return ReadScenario(kind, bin, route, out, "GetStock", stem, entryOf);
+                // The built-in codec's read finds no file and gives no vehicles.
+                ahead.Add([kind, bin, route, &out, &stem] {
+                  if (kind != converter::Kind::Native && !FileExists(bin)) return WalkItem{.scenario = route};
+                  return ReadScenario(kind, bin, route, out, "GetStock", stem);
                 });
-                HandOver(ahead, out, kAhead, tell);
+                HandOver(ahead, out, kAhead, entriesOf, tell);
               }
             }
-            HandOver(ahead, out, 0, tell);
+            HandOver(ahead, out, 0, entriesOf, tell);
           }
         },
         [&](std::vector<WalkItem>& items) {
@@ -820,10 +870,13 @@ void RouteStock::Command21_Click() {
   }
   Progress(count - 1, count, "Routes ");
 
-  std::vector<std::string> entries = entries_;
+  // The entries lent to the worker while it sorts (the guard lets no command of this
+  // window run meanwhile), and kept as the command's afterwards.
+  std::vector<std::string> entries = std::move(entries_);
   frmListRS::Request list{.mode = 10, .stockList = work::OffThread([&](const work::StopFlag&) {
-    return stockscan::DistinctStock(std::move(entries));
+    return stockscan::DistinctStock(entries);
   })};
+  entries_ = std::move(entries);
 
   RouteScans::CloseResultWindow();
   frmListRS::Load(std::move(list));

@@ -273,7 +273,7 @@ std::string AllRoutesStockEntry(const VehicleEntry& entry, const std::string& si
   return XmlTextShown(entry.provider) + "\\" + XmlTextShown(entry.product) + "\\" + file;
 }
 
-std::vector<std::string> DistinctStock(std::vector<std::string> entries) {
+std::vector<std::string> DistinctStock(const std::vector<std::string>& entries) {
   // Thousands of entries name a few dozen vehicles. Where no two different names sort
   // alike, the sorted entries are the sorted names each repeated, and the names alone
   // are sorted; where two do, which of them comes last depends on every entry, and all
@@ -288,8 +288,8 @@ std::vector<std::string> DistinctStock(std::vector<std::string> entries) {
   bool alike = false;
   for (std::size_t i = 1; i < names.size() && !alike; ++i) alike = CompareStrings(names[i - 1], names[i]) == 0;
   if (alike) {
-    QuickSortStrings(entries, 0, static_cast<long>(entries.size()) - 1);
-    names = std::move(entries);
+    names = entries;
+    QuickSortStrings(names, 0, static_cast<long>(names.size()) - 1);
   }
   std::vector<std::string> distinct;
   for (std::size_t i = 0; i < names.size(); ++i) {

@@ -94,6 +94,6 @@ std::string AllRoutesStockEntry(const VehicleEntry& entry, const std::string& si
 
 // The distinct entries of a raw list: sorted without regard to letter case; of every
 // run of entries equal without regard to case, the last one in sorted order stays.
-std::vector<std::string> DistinctStock(std::vector<std::string> entries);
+std::vector<std::string> DistinctStock(const std::vector<std::string>& entries);
 
 }  // namespace stockscan

@@ -110,9 +110,15 @@ TEST(MyFile, ReadTextFileGivesTheBytesAsTheyAre) {
   bytes.push_back('\0');
   bytes += "after nul";
   TempFolders::WriteFile(t.ProgramNative() / "a.xml", bytes);
-  std::string text = "old";
-  ReadTextFile(t.Program() + "\\A.XML", text);
-  EXPECT_EQ(text, bytes);
+  const std::string large = std::string(200000, 'q') + bytes;
+  TempFolders::WriteFile(t.ProgramNative() / "Large.bin", large);
+  // As written, in another letter case, and larger than any one read's buffer.
+  for (const auto& [name, expected] : {std::pair<std::string, std::string>{"a.xml", bytes}, {"A.XML", bytes},
+                                       {"Large.bin", large}, {"LARGE.BIN", large}}) {
+    std::string text = "old";
+    ReadTextFile(t.Program() + "\\" + name, text);
+    EXPECT_EQ(text, expected) << name;
+  }
 }
 
 TEST(MyFile, ReadTextFileOfAMissingFileGivesAnEmptyTextWithoutAMessage) {

@@ -70,8 +70,8 @@ TEST_F(CommandLookups, AFileSpeltAsItIsCostsOneQuestion) {
   EXPECT_EQ(Asked([&] { EXPECT_FALSE(paths::IsReadableFile(assets_ + "\\Kuju")); }), 1) << "a folder is no file";
 }
 
-// Under a command, the question whether a file is there also answers where it is: a file
-// then read, or one missing beside others, asks of its own name once.
+// Under a command, one missing beside others asks of its own name once; a file read
+// there as written is opened with no question before its open.
 TEST_F(CommandLookups, AFileReadOrMissingAsksOfItsNameOnce) {
   const paths::CommandLookups command;
   EXPECT_FALSE(FileExists(assets_ + "\\Kuju\\RailSimulator\\Other.bin"));  // the folder's names learnt
@@ -81,7 +81,7 @@ TEST_F(CommandLookups, AFileReadOrMissingAsksOfItsNameOnce) {
               ReadTextFile(assets_ + "\\Kuju\\RailSimulator\\Loco.bin", text);
               EXPECT_EQ(text, "x");
             }),
-            1);
+            0);
 }
 
 // What the program changes through the file layer while a command runs is never answered

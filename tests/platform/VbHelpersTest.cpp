@@ -22,9 +22,28 @@ TEST(VbHelpers, InStrIsOneBasedWithStartAndCompareModes) {
   EXPECT_EQ(vb::InStr(5, "<a <Tag><TAG", "<tag", Compare::Text), 9);
   EXPECT_EQ(vb::InStr("ab<TA", "<tag", Compare::Text), 0);
   EXPECT_THROW(vb::InStr(0, "abc", "a"), RuntimeError);
+  // A long word through a long text, from every start: where the plain search finds it.
+  std::string longText;
+  for (int i = 0; i < 60; ++i) longText += "<BlueprintID d:typ<Blueprint" + std::to_string(i);
+  longText += "<BlueprintID d:type";
+  longText.insert(700, "<BlueprintID d:type");
+  for (const std::string_view word : {"<BlueprintID d:type", "ID d:typ<Blueprint5", "not there at all"})
+    for (long start = 1; start <= static_cast<long>(longText.size()) + 1; start += 37) {
+      const size_t plain = longText.find(word, static_cast<size_t>(start - 1));
+      EXPECT_EQ(vb::InStr(start, longText, word), plain == std::string::npos ? 0 : static_cast<long>(plain) + 1)
+          << word << " from " << start;
+    }
   EXPECT_EQ(vb::InStrRev("a\\b\\c", "\\"), 4);
   EXPECT_EQ(vb::InStrRev("a\\b\\c", "\\", 3), 2);
   EXPECT_EQ(vb::InStrRev("abc", "x"), 0);
+  // Wholly within the first `start` characters: a match ending at `start`, one running
+  // past it, a text shorter than the word, and letter case told apart or not.
+  EXPECT_EQ(vb::InStrRev("<P><Provider><Provider", "<Provider", 13), 4);
+  EXPECT_EQ(vb::InStrRev("<P><Provider><Provider", "<Provider", 12), 4);
+  EXPECT_EQ(vb::InStrRev("<P><Provider><Provider", "<Provider", 11), 0);
+  EXPECT_EQ(vb::InStrRev("<Pro", "<Provider", 4), 0);
+  EXPECT_EQ(vb::InStrRev("<provider<PROVIDER", "<Provider"), 0);
+  EXPECT_EQ(vb::InStrRev("<provider<PROVIDER", "<Provider", -1, Compare::Text), 10);
 }
 
 TEST(VbHelpers, MidLeftRightTrim) {

@@ -624,10 +624,10 @@ TEST_F(RouteStockTest, AllRoutesListIsDistinctAcrossRoutesAndLetterCase) {
   EXPECT_TRUE(Usable());
 }
 
-// The routes folder is named in another letter case than the disk's ("content"): each
-// more scenario still costs the list one question of the file system, not a look-up of
-// every folder of its path, and the list stays the same.
-TEST_F(RouteStockTest, AllRoutesListAsksOnceForEachMoreScenario) {
+// The routes folder is named in another letter case than the disk's ("content"): a more
+// scenario's file is opened as the disk spells it with no question asked before, not a
+// look-up of every folder of its path, and the list stays the same.
+TEST_F(RouteStockTest, AllRoutesListAsksNothingBeforeReadingEachMoreScenario) {
   const fs::path scenarios = fs::path(paths::ToNative(ListRoute("Stock Branch"))) / "Scenarios";
   const auto list = [&] {
     shown_.clear();
@@ -652,9 +652,10 @@ TEST_F(RouteStockTest, AllRoutesListAsksOnceForEachMoreScenario) {
   for (int i = 0; i < kMore; ++i) fs::copy(one, scenarios / ("more-" + std::to_string(i)));
   const long long askedWithMore = list();
   EXPECT_EQ(rows(), before);
-  // One question a scenario (a walk of its folders asked about six), give or take
-  // workers asking about one name at once and the folder that changed.
-  EXPECT_LE(askedWithMore - asked, kMore + kMore / 2);
+  // No question before a scenario's file is opened as written (a walk of its folders
+  // asked about six, a look first one), give or take workers asking about one name at
+  // once and the folder that changed.
+  EXPECT_LE(askedWithMore - asked, kMore / 3);
 }
 
 // A scenario whose vehicle has no provider before it is read by the window, which
