@@ -10,6 +10,8 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include "foundation/SharedState.h"
@@ -139,7 +141,82 @@ std::string NotASimulatorFile(const ResolvedPath& p) {
   return NotASimulatorHead(std::string_view(head, static_cast<size_t>(in.gcount())));
 }
 
-// The converter that runs, as the user knows it.
+// The built-in codec's conversion of `input` to XML at `output`, made in memory: the
+// file read once, its text made (a binary decoded, XML text read and laid out again) and
+// checked to be one complete, well-formed document before a byte of it is written, then
+// written in one piece. False when it cannot be made in memory (too large for the memory
+// left): the caller then converts the file as a stream and checks the file it wrote.
+// Otherwise true, with lastError empty on success, or saying why nothing was written.
+// `checked` is set when the text was checked.
+constexpr std::size_t kCheckedAside = std::size_t{4} << 20;  // bytes of text
+bool NativeToXml(const ResolvedPath& input, const ResolvedPath& output, serz::Kept& kept, bool& checked) {
+  const std::string inName = input.Native().string();
+  std::string bytes, text;
+  try {
+    if (!fileops::ReadWholeAt(input.Native(), bytes)) {
+      CodecStarts();
+      lastError = inName + ": cannot be read";
+      return true;
+    }
+    if (const std::string refused = NotASimulatorHead(bytes); !refused.empty()) {
+      lastError = inName + ": " + refused;
+      return true;
+    }
+    CodecStarts();
+    if (serz::IsBinary(bytes)) {
+      // Large pages for a text of many megabytes, as the in-memory decode has them.
+      serz::DecodeInto(bytes, text, &kept, platform::AdviseLargePagesWithin);
+    } else {
+      serz::DecodeInto(serz::Encode(bytes), text, nullptr, platform::AdviseLargePagesWithin);
+    }
+  } catch (const serz::FormatError& e) {
+    lastError = inName + ": byte " + std::to_string(e.offset()) + ": " + e.reason();
+    kept = {};
+    return true;
+  } catch (const std::bad_alloc&) {
+    kept = {};
+    return false;
+  }
+  std::string().swap(bytes);
+  // The check a converter program's output gets, made of the very bytes written. A large
+  // text is checked on a second thread while it is written (the check takes about as
+  // long as the write); one that fails is removed again, as a program's output that fails
+  // is. A small one is checked first and, failing, never written.
+  checked = true;
+  bool wellFormed = true;
+  std::thread aside;
+  if (text.size() >= kCheckedAside) {
+    try {
+      aside = std::thread([&text, &wellFormed] { wellFormed = serz::IsWellFormedXml(text); });
+    } catch (const std::system_error&) {
+      // No thread to be had: checked here instead, below.
+    }
+  }
+  if (!aside.joinable()) wellFormed = serz::IsWellFormedXml(text);
+  // Made new as WriteNew makes a file, without its note in the folder's cached listing:
+  // the conversion notes its output once it has passed every check.
+  int made = 0;
+  if (wellFormed) {
+    const fileops::OpenFolder folder;
+    made = folder.WriteNewFile(output, text, -1);
+    if (made == EEXIST) {
+      Discard(output);
+      made = folder.WriteNewFile(output, text, -1);
+    }
+  }
+  if (aside.joinable()) aside.join();
+  if (!wellFormed) {
+    if (made == 0) Discard(output);
+    lastError = output.Native().string() + ": the text made is not a complete XML document";
+    kept = {};
+    return true;
+  }
+  if (made < 0) Discard(output);
+  if (made != 0) lastError = output.Native().string() + ": cannot be written";
+  return true;
+}
+
+// The converter that runs, as the user knows it.// The converter that runs, as the user knows it.
 std::string ConverterName(Kind kind) {
   switch (kind) {
     case Kind::Wine: return paths::DisplayText(ConverterPath());
@@ -166,27 +243,38 @@ process::Options ConverterWait(const std::string& in, const char* kind) {
 // directly or through Wine, or through Steam's Proton.
 // The built-in codec keeps what a decoded binary held that its XML cannot (`keptOut`)
 // and writes `kept` first into a binary it makes.
+// `checked`: set when the built-in codec checked its XML output in memory before writing
+// it (NativeToXml), so that the file need not be read back.
 process::RunResult RunConverter(const std::string& in, const std::string& out, const char* kind,
-                                const std::string& commandLine, const serz::Kept& kept, serz::Kept* keptOut) {
+                                const std::string& commandLine, const serz::Kept& kept, serz::Kept* keptOut,
+                                bool* checked) {
   process::RunResult run;
   switch (CurrentKind()) {
     case Kind::Native: {
       const ResolvedPath input = InternalPath(in).Resolve(), output = InternalPath(out).Resolve();
       bool ok;
-      const std::string refused = std::string(kind) == "xml" ? NotASimulatorFile(input) : std::string();
-      if (refused.empty()) CodecStarts();
-      if (!refused.empty()) {
+      serz::Kept ignored;
+      const bool madeInMemory =
+          std::string(kind) == "xml" && NativeToXml(input, output, keptOut ? *keptOut : ignored, *checked);
+      const std::string refused =
+          std::string(kind) == "xml" && !madeInMemory ? NotASimulatorFile(input) : std::string();
+      if (madeInMemory) {
+        ok = lastError.empty();
+      } else if (!refused.empty()) {
         lastError = input.Native().string() + ": " + refused;
         ok = false;
-      } else if (std::string(kind) == "xml" && !InputIsBinary(input)) {
-        // XML in, XML out: read and laid out again, as the converter program does; a
-        // malformed document gives no output.
-        ok = serz::LayOutFile(input.Native(), output.Native(), &lastError);
       } else {
-        // A binary is read back and compared with the XML as it is written, in the one
-        // pass over the XML.
-        ok = std::string(kind) == "xml" ? serz::DecodeFile(input.Native(), output.Native(), &lastError, keptOut)
-                                        : serz::EncodeCheckedFile(input.Native(), output.Native(), &lastError, kept);
+        CodecStarts();
+        if (std::string(kind) == "xml" && !InputIsBinary(input)) {
+          // XML in, XML out: read and laid out again, as the converter program does; a
+          // malformed document gives no output.
+          ok = serz::LayOutFile(input.Native(), output.Native(), &lastError);
+        } else {
+          // A binary is read back and compared with the XML as it is written, in the one
+          // pass over the XML.
+          ok = std::string(kind) == "xml" ? serz::DecodeFile(input.Native(), output.Native(), &lastError, keptOut)
+                                          : serz::EncodeCheckedFile(input.Native(), output.Native(), &lastError, kept);
+        }
       }
       if (!ok) Discard(output);
       run.started = true;
@@ -241,7 +329,8 @@ Result Convert(const std::string& in, const std::string& out, const char* kind, 
   // The limit this run is held to, as it is told when it ran out.
   const int limitSeconds = TimeLimitSeconds();
   serz::Kept keptOut;
-  const process::RunResult run = RunConverter(in, out, kind, commandLine, kept, &keptOut);
+  bool checked = false;
+  const process::RunResult run = RunConverter(in, out, kind, commandLine, kept, &keptOut, &checked);
   result.exitCode = run.started ? run.exitCode : -1;
   result.output = run.output;
   result.timedOut = run.timedOut;
@@ -265,12 +354,13 @@ Result Convert(const std::string& in, const std::string& out, const char* kind, 
     return result;
   }
   // The XML is parsed as it is read, in pieces (no copy of it is made, nothing is built
-  // from it); of a binary only the header is needed here (ToBin has it read back).
+  // from it), unless the built-in codec checked it in memory before writing it; of a
+  // binary only the header is needed here (ToBin has it read back).
   std::string head;
   const bool toXml = std::string(kind) == "xml";
-  if (!ReadHead(output, head, sizeof kSerzHeader))
+  if (!checked && !ReadHead(output, head, sizeof kSerzHeader))
     result.problem = "The converter's output could not be read.";
-  else if (toXml && !serz::IsWellFormedXmlFile(output.Native()))
+  else if (toXml && !checked && !serz::IsWellFormedXmlFile(output.Native()))
     result.problem = "The converter's output is not a complete XML document.";
   else if (!toXml && head.compare(0, std::string::npos, kSerzHeader, sizeof kSerzHeader) != 0)
     result.problem = "The converter's output is not a binary simulator file.";
