@@ -142,12 +142,13 @@ std::string NotASimulatorFile(const ResolvedPath& p) {
 }
 
 // The built-in codec's conversion of `input` to XML at `output`, made in memory: the
-// file read once, its text made (a binary decoded, XML text read and laid out again) and
-// checked to be one complete, well-formed document before a byte of it is written, then
-// written in one piece. False when it cannot be made in memory (too large for the memory
-// left): the caller then converts the file as a stream and checks the file it wrote.
-// Otherwise true, with lastError empty on success, or saying why nothing was written.
-// `checked` is set when the text was checked.
+// file read once, its text made (a binary decoded, XML text read and laid out again),
+// written in one piece and checked in memory to be one complete, well-formed document.
+// False when it cannot be made in memory (too large for the memory left): the caller
+// then converts the file as a stream. Otherwise true, with lastError empty when the file
+// was written, else saying why there is none. `checked` is set when the text passed the
+// check; one that fails it is left to the check of the file written, which refuses it
+// and removes it as it does a converter program's output.
 constexpr std::size_t kCheckedAside = std::size_t{4} << 20;  // bytes of text
 bool NativeToXml(const ResolvedPath& input, const ResolvedPath& output, serz::Kept& kept, bool& checked) {
   const std::string inName = input.Native().string();
@@ -178,12 +179,10 @@ bool NativeToXml(const ResolvedPath& input, const ResolvedPath& output, serz::Ke
     return false;
   }
   std::string().swap(bytes);
-  // The check a converter program's output gets, made of the very bytes written. A large
-  // text is checked on a second thread while it is written (the check takes about as
-  // long as the write); one that fails is removed again, as a program's output that fails
-  // is. A small one is checked first and, failing, never written.
-  checked = true;
-  bool wellFormed = true;
+  // The check a converter program's output gets, made of the very bytes written rather
+  // than of the file read back. A large text is checked on a second thread while it is
+  // written: the check takes about as long as the write.
+  bool wellFormed = false;
   std::thread aside;
   if (text.size() >= kCheckedAside) {
     try {
@@ -195,28 +194,20 @@ bool NativeToXml(const ResolvedPath& input, const ResolvedPath& output, serz::Ke
   if (!aside.joinable()) wellFormed = serz::IsWellFormedXml(text);
   // Made new as WriteNew makes a file, without its note in the folder's cached listing:
   // the conversion notes its output once it has passed every check.
-  int made = 0;
-  if (wellFormed) {
-    const fileops::OpenFolder folder;
+  const fileops::OpenFolder folder;
+  int made = folder.WriteNewFile(output, text, -1);
+  if (made == EEXIST) {
+    Discard(output);
     made = folder.WriteNewFile(output, text, -1);
-    if (made == EEXIST) {
-      Discard(output);
-      made = folder.WriteNewFile(output, text, -1);
-    }
   }
   if (aside.joinable()) aside.join();
-  if (!wellFormed) {
-    if (made == 0) Discard(output);
-    lastError = output.Native().string() + ": the text made is not a complete XML document";
-    kept = {};
-    return true;
-  }
+  checked = wellFormed;
   if (made < 0) Discard(output);
   if (made != 0) lastError = output.Native().string() + ": cannot be written";
   return true;
 }
 
-// The converter that runs, as the user knows it.// The converter that runs, as the user knows it.
+// The converter that runs, as the user knows it.
 std::string ConverterName(Kind kind) {
   switch (kind) {
     case Kind::Wine: return paths::DisplayText(ConverterPath());
@@ -243,8 +234,8 @@ process::Options ConverterWait(const std::string& in, const char* kind) {
 // directly or through Wine, or through Steam's Proton.
 // The built-in codec keeps what a decoded binary held that its XML cannot (`keptOut`)
 // and writes `kept` first into a binary it makes.
-// `checked`: set when the built-in codec checked its XML output in memory before writing
-// it (NativeToXml), so that the file need not be read back.
+// `checked`: set when the built-in codec found its XML output well-formed in memory as it
+// wrote it (NativeToXml), so that the file need not be read back.
 process::RunResult RunConverter(const std::string& in, const std::string& out, const char* kind,
                                 const std::string& commandLine, const serz::Kept& kept, serz::Kept* keptOut,
                                 bool* checked) {
@@ -354,7 +345,7 @@ Result Convert(const std::string& in, const std::string& out, const char* kind, 
     return result;
   }
   // The XML is parsed as it is read, in pieces (no copy of it is made, nothing is built
-  // from it), unless the built-in codec checked it in memory before writing it; of a
+  // from it), unless the built-in codec found it well-formed in memory as it wrote it; of a
   // binary only the header is needed here (ToBin has it read back).
   std::string head;
   const bool toXml = std::string(kind) == "xml";
