@@ -4,12 +4,15 @@
 // their output checks and files) on scenarios of 5, 10 and 20 MB of XML (entities with
 // every kind of value, and the consists the editor benchmarks open), each beside
 // `gzip -6` of the same XML and `gzip -dc` of its .gz into a file, measured in the same
-// run (goal: at most 3 times). Then the program's own decode into its text on files of a
-// real scenario's size and larger, beside the codec into a counting sink (goal 200 MB/s
-// of binary). Then the codec alone, in memory, on a binary of about
-// 10 MB, and the encoder alone (median of 7) on that file's XML (goal 500 MB/s of XML)
-// and on scenarios of a real file's size and larger (goal 300 MB/s of XML). Sizes may
-// be given as arguments: `bench_serz_codec [xml MB ...]`.
+// run (goal: at most 3 times). Then each of the program's paths from a binary to its text
+// (in memory, laid out, a file read, a file converted) on binaries from a small
+// blueprint's size to 40 MB, beside the codec into a counting sink (goal 200 MB/s of
+// binary on every path at every size). Then the codec alone, in memory, on a binary of
+// about 2.5 MB, and the encoder alone (median of 7) on that file's XML (goal 500 MB/s of
+// XML) and on scenarios of a real file's size and larger (goal 300 MB/s of XML). Sizes
+// may be given as arguments: `bench_serz_codec [xml MB ...]`; for a profile,
+// `bench_serz_codec --profile <DecodeInMemory|LayOutInMemory|ToXmlText|ToXml> <binary MB> <runs>`
+// runs one path alone.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -146,38 +149,102 @@ int CodecAlone(double mb) {
   return same ? 0 : 1;
 }
 
-// The program's own decode (converter::ToXmlText, DecodeInMemory: the binary decoded
-// into the text the editor holds, with what the text cannot say kept beside it) on files
-// of a real scenario's size and larger, each beside the codec decoding the same binary
-// into a sink that only counts, interleaved run by run, median of 9.
-bool ProgramDecode() {
-  std::printf("\nthe program's decode into its text, with what it keeps, beside the codec into a counting sink,"
+// The program's ways from a binary to its text, each a path the program takes:
+// DecodeInMemory (a binary in memory into the text a command or the editor holds, with
+// what the text cannot say kept beside it), LayOutInMemory (a whole file in memory, as a
+// command that only reads a file lays it out), ToXmlText (a file read and decoded) and
+// ToXml (a file converted to an XML file, checked well-formed: what the editor opens).
+struct DecodePath {
+  const char* name;
+  // The text's size, 0 when the step failed.
+  std::size_t (*run)(const std::string& binary, const std::string& binFile, const std::string& xmlFile);
+};
+
+const DecodePath kDecodePaths[] = {
+    {"DecodeInMemory",
+     [](const std::string& binary, const std::string&, const std::string&) -> std::size_t {
+       serz::Kept kept;
+       std::string xml;
+       return converter::DecodeInMemory(binary, xml, &kept) ? xml.size() : 0;
+     }},
+    {"LayOutInMemory",
+     [](const std::string& binary, const std::string&, const std::string&) -> std::size_t {
+       std::string xml;
+       return converter::LayOutInMemory(binary, xml) ? xml.size() : 0;
+     }},
+    {"ToXmlText",
+     [](const std::string&, const std::string& binFile, const std::string&) -> std::size_t {
+       std::string xml;
+       return converter::ToXmlText(converter::Kind::Native, binFile, {}, xml).ok ? xml.size() : 0;
+     }},
+    {"ToXml",
+     [](const std::string&, const std::string& binFile, const std::string& xmlFile) -> std::size_t {
+       return converter::ToXml(binFile, xmlFile).ok ? static_cast<std::size_t>(fs::file_size(paths::ToNative(xmlFile)))
+                                                    : 0;
+     }},
+};
+
+// Each of the program's paths on binaries from a small blueprint's size to larger than a
+// large scenario, each beside the codec decoding the same binary into a sink that only
+// counts, interleaved run by run, median of 9.
+bool ProgramDecode(const fs::path& folder) {
+  std::printf("\nthe program's paths from a binary to its text, beside the codec into a counting sink,"
               " median of 9 (goal 200 MB/s of binary):\n");
   bool same = true;
-  for (const double mb : {0.075, 0.75, 2.5, 10.0}) {
+  const fs::path binPath = folder / "Decode.bin", xmlPath = folder / "Decode.xml";
+  const std::string binFile = paths::ToInternal(binPath), xmlFile = paths::ToInternal(xmlPath);
+  for (const double mb : {0.01, 0.075, 0.75, 10.0, 20.0, 40.0}) {
     const std::string binary = serz::Encode(GenerateXml(static_cast<std::size_t>(mb * 1e6)));
-    std::vector<double> program, alone;
+    std::ofstream(binPath, std::ios::binary) << binary;
+    const double binMb = static_cast<double>(binary.size()) / 1e6;
+    // Small files are timed in batches, so that a run is long enough to time.
+    const int batch = std::max(1, static_cast<int>(2e6 / static_cast<double>(binary.size())));
+    std::vector<double> alone;
+    std::vector<std::vector<double>> program(std::size(kDecodePaths));
     std::size_t xmlSize = 0;
     for (int run = 0; run < 9; ++run) {
       alone.push_back(bench::Seconds([&] {
-        CountingSink sink;
-        serz::DecodeTo(binary, sink);
-        xmlSize = sink.size;
+        for (int i = 0; i < batch; ++i) {
+          CountingSink sink;
+          serz::DecodeTo(binary, sink);
+          xmlSize = sink.size;
+        }
       }));
-      program.push_back(bench::Seconds([&] {
-        serz::Kept kept;
-        std::string xml;
-        same = converter::DecodeInMemory(binary, xml, &kept) && xml.size() == xmlSize && same;
-      }));
+      for (std::size_t p = 0; p < std::size(kDecodePaths); ++p)
+        program[p].push_back(bench::Seconds([&] {
+          for (int i = 0; i < batch; ++i) same = kDecodePaths[p].run(binary, binFile, xmlFile) == xmlSize && same;
+        }));
     }
-    const double binMb = static_cast<double>(binary.size()) / 1e6, t = bench::Median(program), a = bench::Median(alone);
-    std::printf("binary %6.3f MB (XML %5.1f MB): program %7.4f s %6.1f MB/s of binary (goal 200: %s)   codec alone %7.4f s "
-                "%6.1f MB/s   x%.2f\n",
-                binMb, static_cast<double>(xmlSize) / 1e6, t, binMb / t, binMb / t >= 200 ? "met" : "NOT met", a,
-                binMb / a, t / a);
+    const double a = bench::Median(alone) / batch;
+    std::printf("binary %7.3f MB (XML %6.1f MB), codec alone %6.1f MB/s of binary:\n", binMb,
+                static_cast<double>(xmlSize) / 1e6, binMb / a);
+    for (std::size_t p = 0; p < std::size(kDecodePaths); ++p) {
+      const double t = bench::Median(program[p]) / batch;
+      std::printf("    %-15s %9.5f s %6.1f MB/s of binary (goal 200: %s)  x%.2f the codec alone\n", kDecodePaths[p].name,
+                  t, binMb / t, binMb / t >= 200 ? "met" : "NOT met", t / a);
+    }
+    std::fflush(stdout);
   }
-  if (!same) std::fprintf(stderr, "the program's text differs from the codec's\n");
+  fs::remove(binPath);
+  fs::remove(xmlPath);
+  if (!same) std::fprintf(stderr, "a path's text differs from the codec's\n");
   return same;
+}
+
+// For a profile: one path (by name) run `runs` times on a binary of `mb` MB.
+int ProfilePath(const std::string& name, double mb, int runs, const fs::path& folder) {
+  const std::string binary = serz::Encode(GenerateXml(static_cast<std::size_t>(mb * 1e6)));
+  const fs::path binPath = folder / "Decode.bin", xmlPath = folder / "Decode.xml";
+  std::ofstream(binPath, std::ios::binary) << binary;
+  for (const DecodePath& p : kDecodePaths) {
+    if (name != p.name) continue;
+    std::size_t size = 0;
+    for (int i = 0; i < runs; ++i) size = p.run(binary, paths::ToInternal(binPath), paths::ToInternal(xmlPath));
+    std::printf("%s: %zu bytes of text\n", p.name, size);
+    return size ? 0 : 1;
+  }
+  std::fprintf(stderr, "no path %s\n", name.c_str());
+  return 1;
 }
 
 // The seconds `step` takes; `ok` turns false when it fails.
@@ -241,20 +308,25 @@ bool ConverterBeside(const char* kind, double xmlMb, const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const fs::path folder = fs::temp_directory_path() / ("veldane_bench_serz-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  if (argc == 5 && std::string(argv[1]) == "--profile") {  // --profile <path> <binary MB> <runs>
+    const int result = ProfilePath(argv[2], std::atof(argv[3]), std::atoi(argv[4]), folder);
+    fs::remove_all(folder);
+    return result;
+  }
   std::vector<double> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atof(argv[i]));
   if (sizes.empty()) sizes = {5, 10, 20};
-  const fs::path folder = fs::temp_directory_path() / ("veldane_bench_serz-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
   std::printf("the converter (in-process codec, with its output checks), best of 5, goal at most 3 times gzip:\n");
   bool ok = true;
   // Entities with every kind of value, and the consists of engines and wagons the editor
   // benchmarks open.
   for (const char* kind : {"entities", "consists"})
     for (double mb : sizes) ok = ConverterBeside(kind, mb, folder) && ok;
+  if (ok) ok = ProgramDecode(folder);
   fs::remove_all(folder);
   if (!ok) return 1;
-  if (!ProgramDecode()) return 1;
   std::printf("\nthe codec alone, in memory:\n");
   return CodecAlone(2.5);  // about 20 MB of XML
 }

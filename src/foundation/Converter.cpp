@@ -10,6 +10,8 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include "foundation/SharedState.h"
@@ -139,6 +141,72 @@ std::string NotASimulatorFile(const ResolvedPath& p) {
   return NotASimulatorHead(std::string_view(head, static_cast<size_t>(in.gcount())));
 }
 
+// The built-in codec's conversion of `input` to XML at `output`, made in memory: the
+// file read once, its text made (a binary decoded, XML text read and laid out again),
+// written in one piece and checked in memory to be one complete, well-formed document.
+// False when it cannot be made in memory (too large for the memory left): the caller
+// then converts the file as a stream. Otherwise true, with lastError empty when the file
+// was written, else saying why there is none. `checked` is set when the text passed the
+// check; one that fails it is left to the check of the file written, which refuses it
+// and removes it as it does a converter program's output.
+constexpr std::size_t kCheckedAside = std::size_t{4} << 20;  // bytes of text
+bool NativeToXml(const ResolvedPath& input, const ResolvedPath& output, serz::Kept& kept, bool& checked) {
+  const std::string inName = input.Native().string();
+  std::string bytes, text;
+  try {
+    if (!fileops::ReadWholeAt(input.Native(), bytes)) {
+      CodecStarts();
+      lastError = inName + ": cannot be read";
+      return true;
+    }
+    if (const std::string refused = NotASimulatorHead(bytes); !refused.empty()) {
+      lastError = inName + ": " + refused;
+      return true;
+    }
+    CodecStarts();
+    if (serz::IsBinary(bytes)) {
+      // Large pages for a text of many megabytes, as the in-memory decode has them.
+      serz::DecodeInto(bytes, text, &kept, platform::AdviseLargePagesWithin);
+    } else {
+      serz::DecodeInto(serz::Encode(bytes), text, nullptr, platform::AdviseLargePagesWithin);
+    }
+  } catch (const serz::FormatError& e) {
+    lastError = inName + ": byte " + std::to_string(e.offset()) + ": " + e.reason();
+    kept = {};
+    return true;
+  } catch (const std::bad_alloc&) {
+    kept = {};
+    return false;
+  }
+  std::string().swap(bytes);
+  // The check a converter program's output gets, made of the very bytes written rather
+  // than of the file read back. A large text is checked on a second thread while it is
+  // written: the check takes about as long as the write.
+  bool wellFormed = false;
+  std::thread aside;
+  if (text.size() >= kCheckedAside) {
+    try {
+      aside = std::thread([&text, &wellFormed] { wellFormed = serz::IsWellFormedXml(text); });
+    } catch (const std::system_error&) {
+      // No thread to be had: checked here instead, below.
+    }
+  }
+  if (!aside.joinable()) wellFormed = serz::IsWellFormedXml(text);
+  // Made new as WriteNew makes a file, without its note in the folder's cached listing:
+  // the conversion notes its output once it has passed every check.
+  const fileops::OpenFolder folder;
+  int made = folder.WriteNewFile(output, text, -1);
+  if (made == EEXIST) {
+    Discard(output);
+    made = folder.WriteNewFile(output, text, -1);
+  }
+  if (aside.joinable()) aside.join();
+  checked = wellFormed;
+  if (made < 0) Discard(output);
+  if (made != 0) lastError = output.Native().string() + ": cannot be written";
+  return true;
+}
+
 // The converter that runs, as the user knows it.
 std::string ConverterName(Kind kind) {
   switch (kind) {
@@ -166,27 +234,38 @@ process::Options ConverterWait(const std::string& in, const char* kind) {
 // directly or through Wine, or through Steam's Proton.
 // The built-in codec keeps what a decoded binary held that its XML cannot (`keptOut`)
 // and writes `kept` first into a binary it makes.
+// `checked`: set when the built-in codec found its XML output well-formed in memory as it
+// wrote it (NativeToXml), so that the file need not be read back.
 process::RunResult RunConverter(const std::string& in, const std::string& out, const char* kind,
-                                const std::string& commandLine, const serz::Kept& kept, serz::Kept* keptOut) {
+                                const std::string& commandLine, const serz::Kept& kept, serz::Kept* keptOut,
+                                bool* checked) {
   process::RunResult run;
   switch (CurrentKind()) {
     case Kind::Native: {
       const ResolvedPath input = InternalPath(in).Resolve(), output = InternalPath(out).Resolve();
       bool ok;
-      const std::string refused = std::string(kind) == "xml" ? NotASimulatorFile(input) : std::string();
-      if (refused.empty()) CodecStarts();
-      if (!refused.empty()) {
+      serz::Kept ignored;
+      const bool madeInMemory =
+          std::string(kind) == "xml" && NativeToXml(input, output, keptOut ? *keptOut : ignored, *checked);
+      const std::string refused =
+          std::string(kind) == "xml" && !madeInMemory ? NotASimulatorFile(input) : std::string();
+      if (madeInMemory) {
+        ok = lastError.empty();
+      } else if (!refused.empty()) {
         lastError = input.Native().string() + ": " + refused;
         ok = false;
-      } else if (std::string(kind) == "xml" && !InputIsBinary(input)) {
-        // XML in, XML out: read and laid out again, as the converter program does; a
-        // malformed document gives no output.
-        ok = serz::LayOutFile(input.Native(), output.Native(), &lastError);
       } else {
-        // A binary is read back and compared with the XML as it is written, in the one
-        // pass over the XML.
-        ok = std::string(kind) == "xml" ? serz::DecodeFile(input.Native(), output.Native(), &lastError, keptOut)
-                                        : serz::EncodeCheckedFile(input.Native(), output.Native(), &lastError, kept);
+        CodecStarts();
+        if (std::string(kind) == "xml" && !InputIsBinary(input)) {
+          // XML in, XML out: read and laid out again, as the converter program does; a
+          // malformed document gives no output.
+          ok = serz::LayOutFile(input.Native(), output.Native(), &lastError);
+        } else {
+          // A binary is read back and compared with the XML as it is written, in the one
+          // pass over the XML.
+          ok = std::string(kind) == "xml" ? serz::DecodeFile(input.Native(), output.Native(), &lastError, keptOut)
+                                          : serz::EncodeCheckedFile(input.Native(), output.Native(), &lastError, kept);
+        }
       }
       if (!ok) Discard(output);
       run.started = true;
@@ -241,7 +320,8 @@ Result Convert(const std::string& in, const std::string& out, const char* kind, 
   // The limit this run is held to, as it is told when it ran out.
   const int limitSeconds = TimeLimitSeconds();
   serz::Kept keptOut;
-  const process::RunResult run = RunConverter(in, out, kind, commandLine, kept, &keptOut);
+  bool checked = false;
+  const process::RunResult run = RunConverter(in, out, kind, commandLine, kept, &keptOut, &checked);
   result.exitCode = run.started ? run.exitCode : -1;
   result.output = run.output;
   result.timedOut = run.timedOut;
@@ -265,12 +345,13 @@ Result Convert(const std::string& in, const std::string& out, const char* kind, 
     return result;
   }
   // The XML is parsed as it is read, in pieces (no copy of it is made, nothing is built
-  // from it); of a binary only the header is needed here (ToBin has it read back).
+  // from it), unless the built-in codec found it well-formed in memory as it wrote it; of a
+  // binary only the header is needed here (ToBin has it read back).
   std::string head;
   const bool toXml = std::string(kind) == "xml";
-  if (!ReadHead(output, head, sizeof kSerzHeader))
+  if (!checked && !ReadHead(output, head, sizeof kSerzHeader))
     result.problem = "The converter's output could not be read.";
-  else if (toXml && !serz::IsWellFormedXmlFile(output.Native()))
+  else if (toXml && !checked && !serz::IsWellFormedXmlFile(output.Native()))
     result.problem = "The converter's output is not a complete XML document.";
   else if (!toXml && head.compare(0, std::string::npos, kSerzHeader, sizeof kSerzHeader) != 0)
     result.problem = "The converter's output is not a binary simulator file.";
@@ -454,9 +535,9 @@ Result DecodeRead(const std::string& binary, std::string& xml) {
   Result result;
   result.exitCode = 1;
   try {
-    xml = serz::Decode(binary, &result.kept, platform::AdviseLargePagesWithin);
+    serz::DecodeInto(binary, xml, &result.kept, platform::AdviseLargePagesWithin);
   } catch (const serz::FormatError& e) {
-    std::string().swap(xml);
+    xml.clear();
     result = Result{};
     result.problem = "The converter could not read it at byte " + std::to_string(e.offset()) + ": " + e.reason() +
                      (e.reason().ends_with('.') ? "" : ".");
@@ -621,12 +702,13 @@ Result StageBinary(const std::string& binary, const std::string& original) {
 bool DecodeInMemory(std::string_view binary, std::string& xml, serz::Kept* kept) {
   CodecStarts();
   try {
-    xml = serz::Decode(binary, kept, platform::AdviseLargePagesWithin);
+    serz::DecodeInto(binary, xml, kept, platform::AdviseLargePagesWithin);
     return true;
   } catch (const serz::FormatError&) {
+    xml.clear();  // the room stays the caller's, for its next file
   } catch (const std::bad_alloc&) {
+    std::string().swap(xml);
   }
-  std::string().swap(xml);
   if (kept) *kept = {};
   return false;
 }
@@ -634,7 +716,7 @@ bool DecodeInMemory(std::string_view binary, std::string& xml, serz::Kept* kept)
 bool LayOutInMemory(std::string_view bytes, std::string& xml, std::string* why) {
   xml.clear();
   const auto refused = [&](const std::string& reason) {
-    std::string().swap(xml);
+    xml.clear();
     if (why) *why = "The file could not be converted: " + reason;
     return false;
   };
@@ -644,12 +726,13 @@ bool LayOutInMemory(std::string_view bytes, std::string& xml, std::string* why) 
     // A binary decoded; XML text read and laid out again, as the converter does. The
     // text is backed with large pages as the converter's own decode is: a scenario's
     // text of many megabytes otherwise takes a fault per small page as it is written.
-    xml = serz::IsBinary(bytes) ? serz::Decode(bytes, nullptr, platform::AdviseLargePagesWithin)
-                                : serz::Decode(serz::Encode(bytes), nullptr, platform::AdviseLargePagesWithin);
+    if (serz::IsBinary(bytes)) serz::DecodeInto(bytes, xml, nullptr, platform::AdviseLargePagesWithin);
+    else serz::DecodeInto(serz::Encode(bytes), xml, nullptr, platform::AdviseLargePagesWithin);
     return true;
   } catch (const serz::FormatError& e) {
     return refused(e.what());
   } catch (const std::bad_alloc&) {
+    std::string().swap(xml);
     return refused("there is not enough memory to hold its text");
   }
 }
@@ -662,6 +745,22 @@ bool LayOutFileInMemory(const std::string& path, std::string& xml, std::string* 
     return false;
   }
   return LayOutInMemory(*bytes, xml, why);
+}
+
+bool LayOutFileInMemory(const std::string& path, std::string& xml, std::string& bytes, std::string* why) {
+  xml.clear();
+  // Read as ReadFileBytes reads: by the name as written, else in any letter case.
+  bool read = false;
+  try {
+    read = fileops::ReadWholeAt(paths::AsWritten(path), bytes) || fileops::ReadWholeAt(paths::ToNative(path), bytes);
+  } catch (const std::bad_alloc&) {
+    std::string().swap(bytes);
+  }
+  if (!read) {
+    if (why) *why = "The file could not be read.";
+    return false;
+  }
+  return LayOutInMemory(bytes, xml, why);
 }
 
 std::string StagingName(const std::string& original) { return fileops::StagingNameOf(original); }

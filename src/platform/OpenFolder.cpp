@@ -12,6 +12,7 @@
 #include "platform/Cp1252.h"
 #include "platform/FileOpsSync.h"
 #include "platform/FolderEntries.h"
+#include "platform/LargeBlocks.h"
 #include "platform/RenameNoReplace.h"
 
 namespace fileops {
@@ -169,6 +170,25 @@ bool UnnamedFile::ReadBack(std::string& bytes, int& modes) const {
   return true;
 }
 
+namespace {
+
+// `bytes` made `size` long for a read to fill: the new room is not cleared first (every
+// byte of it is read into, or cut off, before it is used), and a room of many megabytes
+// is backed with large pages, not faulted in a small page at a time.
+void RoomToRead(std::string& bytes, size_t size) {
+  if (size > bytes.capacity()) {
+    bytes.reserve(size);
+    if (size >= (size_t{4} << 20)) platform::AdviseLargePagesWithin(bytes.data(), bytes.capacity());
+  }
+#ifdef __cpp_lib_string_resize_and_overwrite
+  bytes.resize_and_overwrite(size, [](char*, size_t n) { return n; });
+#else
+  bytes.resize(size);
+#endif
+}
+
+}  // namespace
+
 bool ReadWholeFrom(int fd, std::string& bytes, FileStamp* read) {
   bytes.clear();
   struct stat st {};
@@ -179,9 +199,9 @@ bool ReadWholeFrom(int fd, std::string& bytes, FileStamp* read) {
              static_cast<long long>(st.st_mtim.tv_nsec)};
   const size_t size = ok && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
   size_t have = 0;
-  if (ok) bytes.resize(size > 0 ? size : 4096);
+  if (ok) RoomToRead(bytes, size > 0 ? size : 4096);
   while (ok && (size == 0 || have < size)) {
-    if (have == bytes.size()) bytes.resize(bytes.size() * 2);
+    if (have == bytes.size()) RoomToRead(bytes, bytes.size() * 2);
     const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
     if (n == 0) break;
     if (n < 0 && errno == EINTR) continue;
