@@ -8,8 +8,10 @@
 // through the list window over the same tiles in a route selected in the route window:
 // its time, the longest stretch without window events, and how soon Cancel pressed at a
 // third ends a second run (which finds nothing left to remove). Each step says how many
-// folder listings its look-ups read (the path cache's misses).
-//   bench_tile_edits [work folder]
+// folder listings its look-ups read (the path cache's misses). Given blueprint counts, only
+// the stock file check runs, once over each count, so its cost per file can be read from
+// small to large.
+//   bench_tile_edits [work folder [blueprint count ...]]
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -46,7 +48,6 @@ using bench::Seconds;
 
 namespace {
 
-constexpr int kBlueprints = 500;
 
 std::string Element(int depth, const std::string& name, const std::string& value) {
   return std::string(static_cast<size_t>(depth), '\t') + "<" + name + " d:type=\"cDeltaString\">" + value + "</" +
@@ -129,35 +130,28 @@ void Generate(const fs::path& source, const fs::path& folder, int first, int cou
   for (int t = 0; t < count; ++t) Write(source, Tile(t), folder / ("+" + std::to_string(first + t) + "+000000.bin"));
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-tile-edits");
-  fs::remove_all(root / "Route");
-  const fs::path program = root / "program";
-  fs::remove_all(program / "TempFiles");  // an earlier run's work files would slow every conversion
-  const fs::path tiles = root / "Route" / "Scenery";
+// The first `count` generated blueprints (each with its shape and number list, made when
+// not there yet) checked as the list window checks the selected stock, beside the anchor:
+// the same blueprints and shapes as XML, parsed and each file they name stat'ed. Returns
+// the two rows to print.
+std::string StockRows(const fs::path& root, const fs::path& source, const std::string& work, int count) {
   const fs::path assets = root / "Assets";
-  fs::create_directories(program / "TempFiles" / "work");
-  paths::SetProgramFolder(paths::ToInternal(program));
-  const fs::path source = root / "source.xml";
-  if (!fs::exists(assets / "Bench" / "Stock" / "Loco0" / "loco.bin")) {
-    std::printf("generating %d blueprints ...\n", kBlueprints);
-    for (int i = 0; i < kBlueprints; ++i) {
-      const fs::path folder = assets / "Bench" / "Stock" / ("Loco" + std::to_string(i));
-      Write(source, Blueprint(i), folder / "loco.bin");
-      Write(source, Geometry(), folder / "body.GeoPcDx");
-      std::ofstream(folder / "numbers.dcsv") << "x";
+  const auto folderOf = [&](int i) { return assets / "Bench" / "Stock" / ("Loco" + std::to_string(i)); };
+  if (!fs::exists(folderOf(count - 1) / "loco.bin")) {
+    std::printf("generating %d blueprints ...\n", count);
+    for (int i = 0; i < count; ++i) {
+      if (fs::exists(folderOf(i) / "loco.bin")) continue;
+      Write(source, Blueprint(i), folderOf(i) / "loco.bin");
+      Write(source, Geometry(), folderOf(i) / "body.GeoPcDx");
+      std::ofstream(folderOf(i) / "numbers.dcsv") << "x";
     }
   }
-  const std::string work = paths::ToInternal(program / "TempFiles" / "work");
   const std::string prefix = paths::ToInternal(assets) + "\\";
   std::vector<fs::path> stockFiles;
-  for (int i = 0; i < kBlueprints; ++i)
+  for (int i = 0; i < count; ++i)
     for (const char* f : {"loco.bin", "body.GeoPcDx"})
-      stockFiles.push_back(assets / "Bench" / "Stock" / ("Loco" + std::to_string(i)) / f);
+      stockFiles.push_back(folderOf(i) / f);
   Timed stockTrip;
   long stockStats = 0;
   {
@@ -178,13 +172,49 @@ int main(int argc, char** argv) {
   long missing = 0;
   const Timed stockCheck = Measure([&] {
     const paths::CommandLookups lookups;  // as the list window's check asks the file system
-    for (int i = 0; i < kBlueprints; ++i) {
+    for (int i = 0; i < count; ++i) {
       const auto check =
           stockcheck::CheckBlueprint(prefix, "Bench\\Stock\\Loco" + std::to_string(i) + "\\loco.bin", work, i);
       missing += static_cast<long>(check.missing.size() + check.textures.size());
     }
   });
 
+  char rows[512];
+  const std::string n = std::to_string(count);
+  std::snprintf(rows, sizeof rows, "%-70s %9.3f %9lld  (%ld missing files, %s)\n%-70s %9.3f %9lld  (%ld stats)\n",
+                ("stock file check of " + n + " selected blueprints").c_str(), stockCheck.seconds,
+                stockCheck.listings, missing, TimesTrip(stockCheck.seconds, stockTrip.seconds).c_str(),
+                ("anchor: the same " + n + " blueprints and shapes as XML, parse + stat each reference").c_str(),
+                stockTrip.seconds, stockTrip.listings, stockStats);
+  return rows;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-tile-edits");
+  fs::remove_all(root / "Route");
+  const fs::path program = root / "program";
+  fs::remove_all(program / "TempFiles");  // an earlier run's work files would slow every conversion
+  const fs::path tiles = root / "Route" / "Scenery";
+  const fs::path assets = root / "Assets";
+  fs::create_directories(program / "TempFiles" / "work");
+  paths::SetProgramFolder(paths::ToInternal(program));
+  const fs::path source = root / "source.xml";
+  std::vector<int> counts;
+  for (int i = 2; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  const bool stockOnly = !counts.empty();
+  if (counts.empty()) counts.push_back(500);
+  const std::string work = paths::ToInternal(program / "TempFiles" / "work");
+  std::vector<std::string> stockRows;
+  for (const int count : counts) stockRows.push_back(StockRows(root, source, work, count));
+  if (stockOnly) {
+    for (const std::string& rows : stockRows) std::printf("%s", rows.c_str());
+    bench::PrintLoad("machine ");
+    return 0;
+  }
   // The removal through the list window runs on the demo's tile route, filled with the
   // same tiles.
   SimulatorPath = paths::ToInternal(root);
@@ -303,10 +333,7 @@ int main(int argc, char** argv) {
   routes->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-  line("stock file check of 500 selected blueprints", stockCheck,
-       "  (" + std::to_string(missing) + " missing files, " + TimesTrip(stockCheck.seconds, stockTrip.seconds) + ")");
-  line("anchor: the same 500 blueprints and shapes as XML, parse + stat each reference", stockTrip,
-       "  (" + std::to_string(stockStats) + " stats)");
+  for (const std::string& rows : stockRows) std::printf("%s", rows.c_str());
   bench::PrintLoad("machine ");
   return 0;
 }

@@ -1,6 +1,9 @@
 #include "routes/StockChecks.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <initializer_list>
 #include <fstream>
 #include <functional>
 #include <string_view>
@@ -62,12 +65,47 @@ std::string WithoutBrackets(const std::string& value) {
 
 std::string Lowered(const std::string& text) { return cp1252::Lower(text); }
 
-// vb::InStr(text, what) (1-based, 0 when absent) for a text searched many times.
-long FirstAt(const std::string& text, std::string_view what) {
-  const auto found =
-      std::search(text.begin(), text.end(), std::boyer_moore_horspool_searcher(what.begin(), what.end()));
-  return found == text.end() ? 0 : static_cast<long>(found - text.begin()) + 1;
-}
+// Where each of a set of openings (each beginning with "<") first stands in a text, found
+// in one pass over the text's "<"s: what vb::InStr(text, opening) gives for each (1-based,
+// 0 when absent), without a search of the whole text for every one of them.
+class FirstOpenings {
+ public:
+  FirstOpenings(const std::string& text, std::initializer_list<std::string_view> openings)
+      : text_(text), openings_(openings), at_(openings_.size(), 0) {
+    // Most of a blueprint's elements begin with a letter no opening asked for does: the
+    // letter after "<" rules them out at once.
+    std::array<bool, 256> asked{};
+    for (const std::string_view o : openings_) asked[static_cast<unsigned char>(o.size() > 1 ? o[1] : 0)] = true;
+    size_t left = openings_.size();
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* p = begin; left > 0 && p < end;) {
+      p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+      if (!p) break;
+      if (p + 1 < end && asked[static_cast<unsigned char>(p[1])]) {
+        const std::string_view rest(p, static_cast<size_t>(end - p));
+        for (size_t i = 0; i < openings_.size(); ++i)
+          if (at_[i] == 0 && rest.starts_with(openings_[i])) {
+            at_[i] = static_cast<long>(p - begin) + 1;
+            --left;
+          }
+      }
+      ++p;
+    }
+  }
+  // Where `opening` first stands; 0 when absent. One not given is searched for.
+  long operator()(std::string_view opening) const {
+    for (size_t i = 0; i < openings_.size(); ++i)
+      if (openings_[i] == opening) return at_[i];
+    const size_t found = text_.find(opening);
+    return found == std::string::npos ? 0 : static_cast<long>(found) + 1;
+  }
+
+ private:
+  const std::string& text_;
+  std::vector<std::string_view> openings_;
+  std::vector<long> at_;
+};
 
 }  // namespace
 
@@ -187,8 +225,16 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
     return pos;
   };
 
+  // Each part is searched for from the start of the text, all of them in one pass.
+  const FirstOpenings at(xml, {"<GeometryID", "<NumberingList>", "<FrontCoupling", "<RearCoupling",
+                               "<BogeyBlueprint>", "<BogieAudioControlName", "<CouplingAudioControlName",
+                               "<HeadOutCameraBlueprint>", "<PrimaryNamedTextureSet>", "<SecondaryNamedTextureSet>",
+                               "<GeometryID ", "<CollisionGeometryID ", "<AnimSet>", "<EngineSimFile>",
+                               "<InteriorGeometryID ", "<InteriorCamera>", "<CabOcclusion>", "<Children>",
+                               "<ScriptComponent>", "<CargoBlueprintID>"});
+
   // The main shape, and the textures it names.
-  long g = FirstAt(xml, "<GeometryID");
+  long g = at("<GeometryID");
   if (g == 0) return check;  // nothing to check without a shape
   {
     const long a = vb::InStr(g, xml, ">");
@@ -215,9 +261,6 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
     }
   }
 
-  // Each part is searched for from the start of the text, whose every element begins
-  // with "<": a search that skips by the whole opening looks at a fraction of its bytes.
-  auto at = [&](const std::string& opening) { return FirstAt(xml, opening); };
   // 1 number list
   if (long p = at("<NumberingList>")) {
     const std::string v = Read(xml, p, "CsvFile");
@@ -228,7 +271,7 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
     if (long p = at(opening)) reference(p);
   // 5-6 audio proxies
   for (const char* tag : {"BogieAudioControlName", "CouplingAudioControlName"})
-    if (long p = at((std::string("<") + tag).c_str())) {
+    if (long p = at("<" + std::string(tag))) {
       const std::string v = Read(xml, p, tag);
       if (!v.empty()) missing(prefix + v + ".proxyxml");
     }
@@ -237,7 +280,7 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
     if (long p = at(opening)) reference(p);
   // 10-11 shapes
   for (const char* tag : {"GeometryID", "CollisionGeometryID"})
-    if (long p = at((std::string("<") + tag + " ").c_str())) {
+    if (long p = at("<" + std::string(tag) + " ")) {
       long from = p - 1 < 1 ? 1 : p - 1;
       const std::string v = Read(xml, from, tag);
       if (v.empty()) continue;
