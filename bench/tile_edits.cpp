@@ -172,9 +172,9 @@ std::string StockRows(const fs::path& root, const fs::path& source, const std::s
   long missing = 0;
   const Timed stockCheck = Measure([&] {
     const paths::CommandLookups lookups;  // as the list window's check asks the file system
+    stockcheck::BlueprintChecker checker;
     for (int i = 0; i < count; ++i) {
-      const auto check =
-          stockcheck::CheckBlueprint(prefix, "Bench\\Stock\\Loco" + std::to_string(i) + "\\loco.bin", work, i);
+      const auto check = checker.Check(prefix, "Bench\\Stock\\Loco" + std::to_string(i) + "\\loco.bin", work, i);
       missing += static_cast<long>(check.missing.size() + check.textures.size());
     }
   });

@@ -187,31 +187,37 @@ std::vector<std::string> MissingTextures(const std::string& shapeXml, const std:
   return missing;
 }
 
-BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& relativePath,
-                              const std::string& workFolder, long workIndex, const ToXmlFile& givenToXml,
-                              bool inMemory) {
+BlueprintCheck CheckBlueprint(const std::string& assetsPrefix, const std::string& relativePath,
+                              const std::string& workFolder, long workIndex, const ToXmlFile& toXml, bool inMemory) {
+  return BlueprintChecker().Check(assetsPrefix, relativePath, workFolder, workIndex, toXml, inMemory);
+}
+
+BlueprintCheck BlueprintChecker::Check(const std::string& prefix, const std::string& relativePath,
+                                       const std::string& workFolder, long workIndex, const ToXmlFile& givenToXml,
+                                       bool inMemory) {
   const ToXmlFile toXml = givenToXml ? givenToXml : [](const std::string& in, const std::string& xml) {
     return converter::ToXml(in, xml).ok;
   };
   inMemory = inMemory || (!givenToXml && converter::CurrentKind() == converter::Kind::Native);
-  // The XML of a file that is only read: laid out in memory as the built-in codec's own
-  // conversion would write it, or converted by `toXml` into the work file `workXml`,
-  // which goes once it is read. Empty when it cannot be converted.
-  const auto textOf = [&](const std::string& in, const std::string& workXml) {
-    std::string text;
+  // The XML of a file that is only read, into `text` (empty when it cannot be
+  // converted): laid out in memory as the built-in codec's own conversion would write
+  // it, in the room the text had, or converted by `toXml` into the work file `workXml`,
+  // which goes once it is read.
+  const auto textOf = [&](const std::string& in, const std::string& workXml, std::string& text) {
+    text.clear();
     if (inMemory) {
       converter::LayOutFileInMemory(in, text);
-      return text;
+      return;
     }
     if (toXml(in, workXml)) ReadTextFile(workXml, text);
     std::error_code ec;  // one that cannot go is left to the folder's next emptying
     paths::InternalPath(workXml).Remove(ec);
-    return text;
   };
   BlueprintCheck check;
   const std::string blueprint = prefix + relativePath;
   const std::string stem = paths::Join(workFolder, std::to_string(workIndex));
-  const std::string xml = textOf(blueprint, stem + ".xml");
+  textOf(blueprint, stem + ".xml", text_);
+  const std::string& xml = text_;
   if (xml.empty()) return check;  // not checked: no text to read
   check.converted = true;
   auto missing = [&](const std::string& path) {
@@ -243,14 +249,15 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
     const std::string shapePath = prefix + value + ".GeoPcDx";
     const std::string shapeFolder = shapePath.substr(0, shapePath.rfind('\\') + 1);
     if (!value.empty() && FileExists(shapePath)) {
-      std::string shapeXml;
+      std::string& shapeXml = shapeText_;
+      shapeXml.clear();
       if (inMemory) {
-        shapeXml = textOf(shapePath, {});
+        textOf(shapePath, {}, shapeXml);
       } else {
         // A converter program converts a copy of the shape in the work folder.
         const std::string workBin = stem + "-shape.bin";
         if (RunQuietly([&] { paths::InternalPath(shapePath).CopyTo(workBin); }))
-          shapeXml = textOf(workBin, stem + "-shape.xml");
+          textOf(workBin, stem + "-shape.xml", shapeXml);
         std::error_code ec;
         paths::InternalPath(workBin).Remove(ec);
       }
