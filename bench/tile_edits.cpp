@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include "FreezeMeter.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
+#include "foundation/frmReport.h"
 #include "platform/CommandLookups.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOpsSync.h"
@@ -179,13 +181,49 @@ std::string StockRows(const fs::path& root, const fs::path& source, const std::s
     }
   });
 
-  char rows[512];
+  // The same rows selected in the list window and checked by its button: the time until
+  // its report is shown, and the longest stretch without window events until then.
+  frmListRS& list = *frmListRS::InMode(4);
+  list.show();
+  QApplication::processEvents();  // its showing done before the rows are selected
+  for (int i = 0; i < count; ++i) list.List1->AddItem("Bench\\Stock\\Loco" + std::to_string(i) + "\\loco.bin");
+  for (long r = 1; r < list.List1->Rows(); ++r) list.List1->SetIsSelected(r, true);
+  long long freeze = -1;
+  Timed window;
+  {
+    FreezeMeter meter;
+    QTimer watch;
+    const long long listingsBefore = paths::ListingsRead();
+    std::chrono::steady_clock::time_point start;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      frmReport* report = ui::OpenWindow<frmReport>();
+      if (!report || !report->isVisible() || freeze >= 0) return;
+      window.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      window.listings = paths::ListingsRead() - listingsBefore;
+      freeze = meter.WorstMs();
+      report->close();
+    });
+    watch.start(1);
+    ui::Script script;  // a prompt the check should never show is printed, and ends it
+    meter.Reset();
+    start = std::chrono::steady_clock::now();
+    RouteListChecks::Of(list)->Command10_Click();
+  }
+  list.close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  char rows[1024];
   const std::string n = std::to_string(count);
-  std::snprintf(rows, sizeof rows, "%-70s %9.3f %9lld  (%ld missing files, %s)\n%-70s %9.3f %9lld  (%ld stats)\n",
+  std::snprintf(rows, sizeof rows,
+                "%-70s %9.3f %9lld  (%ld missing files, %s)\n%-70s %9.3f %9lld  (%ld stats)\n"
+                "%-70s %9.3f %9lld  (%s)\n%-70s %9lld ms\n",
                 ("stock file check of " + n + " selected blueprints").c_str(), stockCheck.seconds,
                 stockCheck.listings, missing, TimesTrip(stockCheck.seconds, stockTrip.seconds).c_str(),
                 ("anchor: the same " + n + " blueprints and shapes as XML, parse + stat each reference").c_str(),
-                stockTrip.seconds, stockTrip.listings, stockStats);
+                stockTrip.seconds, stockTrip.listings, stockStats,
+                "the same check through the list window, until its report shows", window.seconds, window.listings,
+                TimesTrip(window.seconds, stockTrip.seconds).c_str(), "  longest stretch without window events",
+                freeze);
   return rows;
 }
 
@@ -208,6 +246,10 @@ int main(int argc, char** argv) {
   const bool stockOnly = !counts.empty();
   if (counts.empty()) counts.push_back(500);
   const std::string work = paths::ToInternal(program / "TempFiles" / "work");
+  SimulatorPath = paths::ToInternal(root);
+  LanguageName = "English";
+  bench::PlaceholderLanguage();
+  ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
   std::vector<std::string> stockRows;
   for (const int count : counts) stockRows.push_back(StockRows(root, source, work, count));
   if (stockOnly) {
@@ -217,9 +259,6 @@ int main(int argc, char** argv) {
   }
   // The removal through the list window runs on the demo's tile route, filled with the
   // same tiles.
-  SimulatorPath = paths::ToInternal(root);
-  LanguageName = "English";
-  bench::PlaceholderLanguage();
   fs::remove_all(root / "Content");
   demo::WriteTileEditCases(root);
   fs::path routeTiles;
