@@ -107,14 +107,19 @@ void Write(const fs::path& xmlSource, const std::string& xml, const fs::path& bi
 }
 
 // A step's time and the folder listings its look-ups read.
+// The processor seconds too (every thread's), the work whatever the machine's load leaves
+// the step.
 struct Timed {
   double seconds = 0;
   long long listings = 0;
+  double cpu = 0;
 };
 Timed Measure(const std::function<void()>& step) {
   const long long before = paths::ListingsRead();
+  const double cpuBefore = bench::ProcessCpuSeconds();
   Timed t;
   t.seconds = Seconds(step);
+  t.cpu = bench::ProcessCpuSeconds() - cpuBefore;
   t.listings = paths::ListingsRead() - before;
   return t;
 }
@@ -215,12 +220,14 @@ std::string StockRows(const fs::path& root, const fs::path& source, const std::s
   char rows[1024];
   const std::string n = std::to_string(count);
   std::snprintf(rows, sizeof rows,
-                "%-70s %9.3f %9lld  (%ld missing files, %s)\n%-70s %9.3f %9lld  (%ld stats)\n"
+                "%-70s %9.3f %9lld  (%ld missing files, %s; processor %.3f s, %.2f x)\n"
+                "%-70s %9.3f %9lld  (%ld stats; processor %.3f s)\n"
                 "%-70s %9.3f %9lld  (%s)\n%-70s %9lld ms\n",
                 ("stock file check of " + n + " selected blueprints").c_str(), stockCheck.seconds,
                 stockCheck.listings, missing, TimesTrip(stockCheck.seconds, stockTrip.seconds).c_str(),
+                stockCheck.cpu, stockTrip.cpu > 0 ? stockCheck.cpu / stockTrip.cpu : 0.0,
                 ("anchor: the same " + n + " blueprints and shapes as XML, parse + stat each reference").c_str(),
-                stockTrip.seconds, stockTrip.listings, stockStats,
+                stockTrip.seconds, stockTrip.listings, stockStats, stockTrip.cpu,
                 "the same check through the list window, until its report shows", window.seconds, window.listings,
                 TimesTrip(window.seconds, stockTrip.seconds).c_str(), "  longest stretch without window events",
                 freeze);

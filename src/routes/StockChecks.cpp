@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <string_view>
-#include <sstream>
 #include <system_error>
 
 #include "foundation/Converter.h"
@@ -160,10 +159,15 @@ std::string TextureFolder(std::string& name, const std::string& geometryFolder, 
 std::vector<std::string> MissingTextures(const std::string& shapeXml, const std::string& geometryFolder,
                                          const std::string& geometryPath) {
   std::vector<std::string> missing;
-  std::istringstream in(shapeXml);
+  // The text's lines in turn (without their CR LF), each into `l`'s room.
+  size_t at = 0;
   std::string line;
   auto next = [&](std::string& l) {
-    if (!std::getline(in, l)) return false;
+    if (at >= shapeXml.size()) return false;
+    size_t end = shapeXml.find('\n', at);
+    if (end == std::string::npos) end = shapeXml.size();
+    l.assign(shapeXml, at, end - at);
+    at = end + 1;
     if (!l.empty() && l.back() == '\r') l.pop_back();
     return true;
   };
@@ -206,7 +210,7 @@ BlueprintCheck BlueprintChecker::Check(const std::string& prefix, const std::str
   const auto textOf = [&](const std::string& in, const std::string& workXml, std::string& text) {
     text.clear();
     if (inMemory) {
-      converter::LayOutFileInMemory(in, text);
+      converter::LayOutFileInMemory(in, text, bytes_);
       return;
     }
     if (toXml(in, workXml)) ReadTextFile(workXml, text);
