@@ -380,7 +380,8 @@ int OpenFolderAsWritten(std::string_view internal) {
 }
 
 namespace {
-Learnt::Native Resolve(std::string_view internal);
+Learnt::Native Resolve(const Spelling& sp, bool missingAsWritten);
+Learnt::Native Resolve(std::string_view internal) { return Resolve(Spell(internal), false); }
 }  // namespace
 
 fs::path ToNative(std::string_view internal) {
@@ -390,14 +391,14 @@ fs::path ToNative(std::string_view internal) {
 
 namespace {
 
-// ToNative's answer, and whether every name of it was found.
-Learnt::Native Resolve(std::string_view internal) {
-  const Spelling sp = Spell(internal);
+// ToNative's answer for a path spelt `sp`, and whether every name of it was found.
+// `missingAsWritten`: the caller has just found the whole spelling not there.
+Learnt::Native Resolve(const Spelling& sp, bool missingAsWritten) {
   const std::string& exact = sp.exact;
   const std::vector<size_t>& ends = sp.ends;
   // Fast path: the exact spelling exists.
   if (exact.empty()) return {exact, false};
-  if (Exists(exact)) return {exact, true};
+  if (!missingAsWritten && Exists(exact)) return {exact, true};
 
   // The longest leading part spelt exactly as it exists (most often every folder: a file
   // still to be made) needs no name-by-name look-up: every name in it exists as written.
@@ -788,7 +789,8 @@ bool OpensForReading(const fs::path& native) {
 bool IsReadableFile(std::string_view internal) {
   return Remembered(&Learnt::files, std::string(internal), [internal] {
     // The spelling as written, kept as text: nothing here needs it taken apart.
-    const std::string written = Spell(internal).exact;
+    const Spelling sp = Spell(internal);
+    const std::string& written = sp.exact;
     if (written.empty()) return false;
     const unsigned long long generation = Learning() ? Generation() : 0;
     // The name itself is asked first (a link is then followed): whether it is there as
@@ -815,7 +817,7 @@ bool IsReadableFile(std::string_view internal) {
     // Not there as written: its names in any letter case. Only this question's answer is
     // kept, not the spelling besides: a check of thousands of references asks of each
     // missing one once, and what its folders hold is learnt all the same.
-    const std::string native = Resolve(internal).path;
+    const std::string native = Resolve(sp, true).path;
     return native != written && OpensForReading(fs::path(native));
   });
 }
