@@ -8,9 +8,11 @@
 // through the list window over the same tiles in a route selected in the route window:
 // its time, the longest stretch without window events, and how soon Cancel pressed at a
 // third ends a second run (which finds nothing left to remove). Each step says how many
-// folder listings its look-ups read (the path cache's misses). Given blueprint counts, only
-// the stock file check runs, once over each count, so its cost per file can be read from
-// small to large.
+// folder listings its look-ups read (the path cache's misses). The stock check runs twice:
+// directly (with its processor seconds beside the anchor's) and through the list window's
+// button until its report shows, with the longest stretch without window events. Given
+// blueprint counts, only the stock file check runs, once over each count, so its cost per
+// file can be read from small to large.
 //   bench_tile_edits [work folder [blueprint count ...]]
 #include <QApplication>
 #include <QListWidget>
