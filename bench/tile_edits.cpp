@@ -8,12 +8,17 @@
 // through the list window over the same tiles in a route selected in the route window:
 // its time, the longest stretch without window events, and how soon Cancel pressed at a
 // third ends a second run (which finds nothing left to remove). Each step says how many
-// folder listings its look-ups read (the path cache's misses).
-//   bench_tile_edits [work folder]
+// folder listings its look-ups read (the path cache's misses). The stock check runs twice:
+// directly (with its processor seconds beside the anchor's) and through the list window's
+// button until its report shows, with the longest stretch without window events. Given
+// blueprint counts, only the stock file check runs, once over each count, so its cost per
+// file can be read from small to large.
+//   bench_tile_edits [work folder [blueprint count ...]]
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +32,7 @@
 #include "FreezeMeter.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
+#include "foundation/frmReport.h"
 #include "platform/CommandLookups.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOpsSync.h"
@@ -46,7 +52,6 @@ using bench::Seconds;
 
 namespace {
 
-constexpr int kBlueprints = 500;
 
 std::string Element(int depth, const std::string& name, const std::string& value) {
   return std::string(static_cast<size_t>(depth), '\t') + "<" + name + " d:type=\"cDeltaString\">" + value + "</" +
@@ -104,14 +109,19 @@ void Write(const fs::path& xmlSource, const std::string& xml, const fs::path& bi
 }
 
 // A step's time and the folder listings its look-ups read.
+// The processor seconds too (every thread's), the work whatever the machine's load leaves
+// the step.
 struct Timed {
   double seconds = 0;
   long long listings = 0;
+  double cpu = 0;
 };
 Timed Measure(const std::function<void()>& step) {
   const long long before = paths::ListingsRead();
+  const double cpuBefore = bench::ProcessCpuSeconds();
   Timed t;
   t.seconds = Seconds(step);
+  t.cpu = bench::ProcessCpuSeconds() - cpuBefore;
   t.listings = paths::ListingsRead() - before;
   return t;
 }
@@ -129,35 +139,28 @@ void Generate(const fs::path& source, const fs::path& folder, int first, int cou
   for (int t = 0; t < count; ++t) Write(source, Tile(t), folder / ("+" + std::to_string(first + t) + "+000000.bin"));
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-tile-edits");
-  fs::remove_all(root / "Route");
-  const fs::path program = root / "program";
-  fs::remove_all(program / "TempFiles");  // an earlier run's work files would slow every conversion
-  const fs::path tiles = root / "Route" / "Scenery";
+// The first `count` generated blueprints (each with its shape and number list, made when
+// not there yet) checked as the list window checks the selected stock, beside the anchor:
+// the same blueprints and shapes as XML, parsed and each file they name stat'ed. Returns
+// the two rows to print.
+std::string StockRows(const fs::path& root, const fs::path& source, const std::string& work, int count) {
   const fs::path assets = root / "Assets";
-  fs::create_directories(program / "TempFiles" / "work");
-  paths::SetProgramFolder(paths::ToInternal(program));
-  const fs::path source = root / "source.xml";
-  if (!fs::exists(assets / "Bench" / "Stock" / "Loco0" / "loco.bin")) {
-    std::printf("generating %d blueprints ...\n", kBlueprints);
-    for (int i = 0; i < kBlueprints; ++i) {
-      const fs::path folder = assets / "Bench" / "Stock" / ("Loco" + std::to_string(i));
-      Write(source, Blueprint(i), folder / "loco.bin");
-      Write(source, Geometry(), folder / "body.GeoPcDx");
-      std::ofstream(folder / "numbers.dcsv") << "x";
+  const auto folderOf = [&](int i) { return assets / "Bench" / "Stock" / ("Loco" + std::to_string(i)); };
+  if (!fs::exists(folderOf(count - 1) / "loco.bin")) {
+    std::printf("generating %d blueprints ...\n", count);
+    for (int i = 0; i < count; ++i) {
+      if (fs::exists(folderOf(i) / "loco.bin")) continue;
+      Write(source, Blueprint(i), folderOf(i) / "loco.bin");
+      Write(source, Geometry(), folderOf(i) / "body.GeoPcDx");
+      std::ofstream(folderOf(i) / "numbers.dcsv") << "x";
     }
   }
-  const std::string work = paths::ToInternal(program / "TempFiles" / "work");
   const std::string prefix = paths::ToInternal(assets) + "\\";
   std::vector<fs::path> stockFiles;
-  for (int i = 0; i < kBlueprints; ++i)
+  for (int i = 0; i < count; ++i)
     for (const char* f : {"loco.bin", "body.GeoPcDx"})
-      stockFiles.push_back(assets / "Bench" / "Stock" / ("Loco" + std::to_string(i)) / f);
+      stockFiles.push_back(folderOf(i) / f);
   Timed stockTrip;
   long stockStats = 0;
   {
@@ -178,18 +181,93 @@ int main(int argc, char** argv) {
   long missing = 0;
   const Timed stockCheck = Measure([&] {
     const paths::CommandLookups lookups;  // as the list window's check asks the file system
-    for (int i = 0; i < kBlueprints; ++i) {
-      const auto check =
-          stockcheck::CheckBlueprint(prefix, "Bench\\Stock\\Loco" + std::to_string(i) + "\\loco.bin", work, i);
+    stockcheck::BlueprintChecker checker;
+    for (int i = 0; i < count; ++i) {
+      const auto check = checker.Check(prefix, "Bench\\Stock\\Loco" + std::to_string(i) + "\\loco.bin", work, i);
       missing += static_cast<long>(check.missing.size() + check.textures.size());
     }
   });
 
-  // The removal through the list window runs on the demo's tile route, filled with the
-  // same tiles.
+  // The same rows selected in the list window and checked by its button: the time until
+  // its report is shown, and the longest stretch without window events until then.
+  frmListRS& list = *frmListRS::InMode(4);
+  list.show();
+  QApplication::processEvents();  // its showing done before the rows are selected
+  for (int i = 0; i < count; ++i) list.List1->AddItem("Bench\\Stock\\Loco" + std::to_string(i) + "\\loco.bin");
+  for (long r = 1; r < list.List1->Rows(); ++r) list.List1->SetIsSelected(r, true);
+  long long freeze = -1;
+  Timed window;
+  {
+    FreezeMeter meter;
+    QTimer watch;
+    const long long listingsBefore = paths::ListingsRead();
+    std::chrono::steady_clock::time_point start;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      frmReport* report = ui::OpenWindow<frmReport>();
+      if (!report || !report->isVisible() || freeze >= 0) return;
+      window.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      window.listings = paths::ListingsRead() - listingsBefore;
+      freeze = meter.WorstMs();
+      report->close();
+    });
+    watch.start(1);
+    ui::Script script;  // a prompt the check should never show is printed, and ends it
+    meter.Reset();
+    start = std::chrono::steady_clock::now();
+    RouteListChecks::Of(list)->Command10_Click();
+  }
+  list.close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  char rows[1024];
+  const std::string n = std::to_string(count);
+  std::snprintf(rows, sizeof rows,
+                "%-70s %9.3f %9lld  (%ld missing files, %s; processor %.3f s, %.2f x)\n"
+                "%-70s %9.3f %9lld  (%ld stats; processor %.3f s)\n"
+                "%-70s %9.3f %9lld  (%s)\n%-70s %9lld ms\n",
+                ("stock file check of " + n + " selected blueprints").c_str(), stockCheck.seconds,
+                stockCheck.listings, missing, TimesTrip(stockCheck.seconds, stockTrip.seconds).c_str(),
+                stockCheck.cpu, stockTrip.cpu > 0 ? stockCheck.cpu / stockTrip.cpu : 0.0,
+                ("anchor: the same " + n + " blueprints and shapes as XML, parse + stat each reference").c_str(),
+                stockTrip.seconds, stockTrip.listings, stockStats, stockTrip.cpu,
+                "the same check through the list window, until its report shows", window.seconds, window.listings,
+                TimesTrip(window.seconds, stockTrip.seconds).c_str(), "  longest stretch without window events",
+                freeze);
+  return rows;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("/tmp/veldane-bench-tile-edits");
+  fs::remove_all(root / "Route");
+  const fs::path program = root / "program";
+  fs::remove_all(program / "TempFiles");  // an earlier run's work files would slow every conversion
+  const fs::path tiles = root / "Route" / "Scenery";
+  const fs::path assets = root / "Assets";
+  fs::create_directories(program / "TempFiles" / "work");
+  paths::SetProgramFolder(paths::ToInternal(program));
+  const fs::path source = root / "source.xml";
+  std::vector<int> counts;
+  for (int i = 2; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  const bool stockOnly = !counts.empty();
+  if (counts.empty()) counts.push_back(500);
+  const std::string work = paths::ToInternal(program / "TempFiles" / "work");
   SimulatorPath = paths::ToInternal(root);
   LanguageName = "English";
   bench::PlaceholderLanguage();
+  ui::Script::SetFailureHandler([](const std::string& m) { std::fprintf(stderr, "prompt: %s\n", m.c_str()); });
+  std::vector<std::string> stockRows;
+  for (const int count : counts) stockRows.push_back(StockRows(root, source, work, count));
+  if (stockOnly) {
+    for (const std::string& rows : stockRows) std::printf("%s", rows.c_str());
+    bench::PrintLoad("machine ");
+    return 0;
+  }
+  // The removal through the list window runs on the demo's tile route, filled with the
+  // same tiles.
   fs::remove_all(root / "Content");
   demo::WriteTileEditCases(root);
   fs::path routeTiles;
@@ -303,10 +381,7 @@ int main(int argc, char** argv) {
   routes->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-  line("stock file check of 500 selected blueprints", stockCheck,
-       "  (" + std::to_string(missing) + " missing files, " + TimesTrip(stockCheck.seconds, stockTrip.seconds) + ")");
-  line("anchor: the same 500 blueprints and shapes as XML, parse + stat each reference", stockTrip,
-       "  (" + std::to_string(stockStats) + " stats)");
+  for (const std::string& rows : stockRows) std::printf("%s", rows.c_str());
   bench::PrintLoad("machine ");
   return 0;
 }

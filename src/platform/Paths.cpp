@@ -344,6 +344,12 @@ Spelling Spell(std::string_view internal) {
     sp.absolute = true;
   }
   if (sp.absolute) sp.exact = sp.root;
+  // Room for the whole spelling and every name at once: a path is spelt for each file a
+  // command looks at, and growing its parts name by name costs more than the spelling.
+  sp.exact.reserve(sp.exact.size() + s.size() + 1);
+  const size_t names = static_cast<size_t>(std::count(s.begin(), s.end(), '\\') + std::count(s.begin(), s.end(), '/')) + 1;
+  sp.ends.reserve(names);
+  sp.names.reserve(names);
   for (size_t at = 0; at < s.size();) {
     size_t end = at;
     while (end < s.size() && s[end] != '\\' && s[end] != '/') ++end;
@@ -374,7 +380,8 @@ int OpenFolderAsWritten(std::string_view internal) {
 }
 
 namespace {
-Learnt::Native Resolve(std::string_view internal);
+Learnt::Native Resolve(const Spelling& sp, bool missingAsWritten);
+Learnt::Native Resolve(std::string_view internal) { return Resolve(Spell(internal), false); }
 }  // namespace
 
 fs::path ToNative(std::string_view internal) {
@@ -384,14 +391,14 @@ fs::path ToNative(std::string_view internal) {
 
 namespace {
 
-// ToNative's answer, and whether every name of it was found.
-Learnt::Native Resolve(std::string_view internal) {
-  const Spelling sp = Spell(internal);
+// ToNative's answer for a path spelt `sp`, and whether every name of it was found.
+// `missingAsWritten`: the caller has just found the whole spelling not there.
+Learnt::Native Resolve(const Spelling& sp, bool missingAsWritten) {
   const std::string& exact = sp.exact;
   const std::vector<size_t>& ends = sp.ends;
   // Fast path: the exact spelling exists.
   if (exact.empty()) return {exact, false};
-  if (Exists(exact)) return {exact, true};
+  if (!missingAsWritten && Exists(exact)) return {exact, true};
 
   // The longest leading part spelt exactly as it exists (most often every folder: a file
   // still to be made) needs no name-by-name look-up: every name in it exists as written.
@@ -768,8 +775,8 @@ void Learn(Map Learnt::*map, const typename Map::key_type& key, const typename M
 }
 
 // A path there as written is its own native spelling (every name found).
-void LearnNative(std::string_view internal, const fs::path& written, unsigned long long generation) {
-  Learn(&Learnt::natives, std::string(internal), Learnt::Native{written.native(), true}, generation);
+void LearnNative(std::string_view internal, const std::string& written, unsigned long long generation) {
+  Learn(&Learnt::natives, std::string(internal), Learnt::Native{written, true}, generation);
 }
 
 // Whether the native path opens for reading and is no folder: one question asked.
@@ -781,7 +788,9 @@ bool OpensForReading(const fs::path& native) {
 
 bool IsReadableFile(std::string_view internal) {
   return Remembered(&Learnt::files, std::string(internal), [internal] {
-    const fs::path written = AsWritten(internal);
+    // The spelling as written, kept as text: nothing here needs it taken apart.
+    const Spelling sp = Spell(internal);
+    const std::string& written = sp.exact;
     if (written.empty()) return false;
     const unsigned long long generation = Learning() ? Generation() : 0;
     // The name itself is asked first (a link is then followed): whether it is there as
@@ -791,7 +800,7 @@ bool IsReadableFile(std::string_view internal) {
     struct stat st {};
     const bool there = ::lstat(written.c_str(), &st) == 0;
     const int missing = errno;
-    if (there || missing == ENOENT || missing == ENOTDIR) Learn(&Learnt::exists, written.native(), there, generation);
+    if (there || missing == ENOENT || missing == ENOTDIR) Learn(&Learnt::exists, written, there, generation);
     if (there) {
       LearnNative(internal, written, generation);
       if (S_ISLNK(st.st_mode)) {
@@ -802,12 +811,14 @@ bool IsReadableFile(std::string_view internal) {
       // The user's own file that the owner may read opens: nothing more to ask.
       static const uid_t self = ::geteuid();  // the program never changes whose it runs as
       if (S_ISREG(st.st_mode) && st.st_uid == self && (st.st_mode & S_IRUSR)) return true;
-      return OpensForReading(written);
+      return OpensForReading(fs::path(written));
     }
     if (missing != ENOENT && missing != ENOTDIR) return false;
-    // Not there as written: its names in any letter case.
-    const fs::path native = ToNative(internal);
-    return native != written && OpensForReading(native);
+    // Not there as written: its names in any letter case. Only this question's answer is
+    // kept, not the spelling besides: a check of thousands of references asks of each
+    // missing one once, and what its folders hold is learnt all the same.
+    const std::string native = Resolve(sp, true).path;
+    return native != written && OpensForReading(fs::path(native));
   });
 }
 

@@ -1,10 +1,12 @@
 #include "routes/StockChecks.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <initializer_list>
 #include <fstream>
 #include <functional>
 #include <string_view>
-#include <sstream>
 #include <system_error>
 
 #include "foundation/Converter.h"
@@ -62,12 +64,47 @@ std::string WithoutBrackets(const std::string& value) {
 
 std::string Lowered(const std::string& text) { return cp1252::Lower(text); }
 
-// vb::InStr(text, what) (1-based, 0 when absent) for a text searched many times.
-long FirstAt(const std::string& text, std::string_view what) {
-  const auto found =
-      std::search(text.begin(), text.end(), std::boyer_moore_horspool_searcher(what.begin(), what.end()));
-  return found == text.end() ? 0 : static_cast<long>(found - text.begin()) + 1;
-}
+// Where each of a set of openings (each beginning with "<") first stands in a text, found
+// in one pass over the text's "<"s: what vb::InStr(text, opening) gives for each (1-based,
+// 0 when absent), without a search of the whole text for every one of them.
+class FirstOpenings {
+ public:
+  FirstOpenings(const std::string& text, std::initializer_list<std::string_view> openings)
+      : text_(text), openings_(openings), at_(openings_.size(), 0) {
+    // Most of a blueprint's elements begin with a letter no opening asked for does: the
+    // letter after "<" rules them out at once.
+    std::array<bool, 256> asked{};
+    for (const std::string_view o : openings_) asked[static_cast<unsigned char>(o.size() > 1 ? o[1] : 0)] = true;
+    size_t left = openings_.size();
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* p = begin; left > 0 && p < end;) {
+      p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+      if (!p) break;
+      if (p + 1 < end && asked[static_cast<unsigned char>(p[1])]) {
+        const std::string_view rest(p, static_cast<size_t>(end - p));
+        for (size_t i = 0; i < openings_.size(); ++i)
+          if (at_[i] == 0 && rest.starts_with(openings_[i])) {
+            at_[i] = static_cast<long>(p - begin) + 1;
+            --left;
+          }
+      }
+      ++p;
+    }
+  }
+  // Where `opening` first stands; 0 when absent. One not given is searched for.
+  long operator()(std::string_view opening) const {
+    for (size_t i = 0; i < openings_.size(); ++i)
+      if (openings_[i] == opening) return at_[i];
+    const size_t found = text_.find(opening);
+    return found == std::string::npos ? 0 : static_cast<long>(found) + 1;
+  }
+
+ private:
+  const std::string& text_;
+  std::vector<std::string_view> openings_;
+  std::vector<long> at_;
+};
 
 }  // namespace
 
@@ -122,10 +159,15 @@ std::string TextureFolder(std::string& name, const std::string& geometryFolder, 
 std::vector<std::string> MissingTextures(const std::string& shapeXml, const std::string& geometryFolder,
                                          const std::string& geometryPath) {
   std::vector<std::string> missing;
-  std::istringstream in(shapeXml);
+  // The text's lines in turn (without their CR LF), each into `l`'s room.
+  size_t at = 0;
   std::string line;
   auto next = [&](std::string& l) {
-    if (!std::getline(in, l)) return false;
+    if (at >= shapeXml.size()) return false;
+    size_t end = shapeXml.find('\n', at);
+    if (end == std::string::npos) end = shapeXml.size();
+    l.assign(shapeXml, at, end - at);
+    at = end + 1;
     if (!l.empty() && l.back() == '\r') l.pop_back();
     return true;
   };
@@ -149,31 +191,37 @@ std::vector<std::string> MissingTextures(const std::string& shapeXml, const std:
   return missing;
 }
 
-BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& relativePath,
-                              const std::string& workFolder, long workIndex, const ToXmlFile& givenToXml,
-                              bool inMemory) {
+BlueprintCheck CheckBlueprint(const std::string& assetsPrefix, const std::string& relativePath,
+                              const std::string& workFolder, long workIndex, const ToXmlFile& toXml, bool inMemory) {
+  return BlueprintChecker().Check(assetsPrefix, relativePath, workFolder, workIndex, toXml, inMemory);
+}
+
+BlueprintCheck BlueprintChecker::Check(const std::string& prefix, const std::string& relativePath,
+                                       const std::string& workFolder, long workIndex, const ToXmlFile& givenToXml,
+                                       bool inMemory) {
   const ToXmlFile toXml = givenToXml ? givenToXml : [](const std::string& in, const std::string& xml) {
     return converter::ToXml(in, xml).ok;
   };
   inMemory = inMemory || (!givenToXml && converter::CurrentKind() == converter::Kind::Native);
-  // The XML of a file that is only read: laid out in memory as the built-in codec's own
-  // conversion would write it, or converted by `toXml` into the work file `workXml`,
-  // which goes once it is read. Empty when it cannot be converted.
-  const auto textOf = [&](const std::string& in, const std::string& workXml) {
-    std::string text;
+  // The XML of a file that is only read, into `text` (empty when it cannot be
+  // converted): laid out in memory as the built-in codec's own conversion would write
+  // it, in the room the text had, or converted by `toXml` into the work file `workXml`,
+  // which goes once it is read.
+  const auto textOf = [&](const std::string& in, const std::string& workXml, std::string& text) {
+    text.clear();
     if (inMemory) {
-      converter::LayOutFileInMemory(in, text);
-      return text;
+      converter::LayOutFileInMemory(in, text, bytes_);
+      return;
     }
     if (toXml(in, workXml)) ReadTextFile(workXml, text);
     std::error_code ec;  // one that cannot go is left to the folder's next emptying
     paths::InternalPath(workXml).Remove(ec);
-    return text;
   };
   BlueprintCheck check;
   const std::string blueprint = prefix + relativePath;
   const std::string stem = paths::Join(workFolder, std::to_string(workIndex));
-  const std::string xml = textOf(blueprint, stem + ".xml");
+  textOf(blueprint, stem + ".xml", text_);
+  const std::string& xml = text_;
   if (xml.empty()) return check;  // not checked: no text to read
   check.converted = true;
   auto missing = [&](const std::string& path) {
@@ -187,8 +235,16 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
     return pos;
   };
 
+  // Each part is searched for from the start of the text, all of them in one pass.
+  const FirstOpenings at(xml, {"<GeometryID", "<NumberingList>", "<FrontCoupling", "<RearCoupling",
+                               "<BogeyBlueprint>", "<BogieAudioControlName", "<CouplingAudioControlName",
+                               "<HeadOutCameraBlueprint>", "<PrimaryNamedTextureSet>", "<SecondaryNamedTextureSet>",
+                               "<GeometryID ", "<CollisionGeometryID ", "<AnimSet>", "<EngineSimFile>",
+                               "<InteriorGeometryID ", "<InteriorCamera>", "<CabOcclusion>", "<Children>",
+                               "<ScriptComponent>", "<CargoBlueprintID>"});
+
   // The main shape, and the textures it names.
-  long g = FirstAt(xml, "<GeometryID");
+  long g = at("<GeometryID");
   if (g == 0) return check;  // nothing to check without a shape
   {
     const long a = vb::InStr(g, xml, ">");
@@ -197,14 +253,15 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
     const std::string shapePath = prefix + value + ".GeoPcDx";
     const std::string shapeFolder = shapePath.substr(0, shapePath.rfind('\\') + 1);
     if (!value.empty() && FileExists(shapePath)) {
-      std::string shapeXml;
+      std::string& shapeXml = shapeText_;
+      shapeXml.clear();
       if (inMemory) {
-        shapeXml = textOf(shapePath, {});
+        textOf(shapePath, {}, shapeXml);
       } else {
         // A converter program converts a copy of the shape in the work folder.
         const std::string workBin = stem + "-shape.bin";
         if (RunQuietly([&] { paths::InternalPath(shapePath).CopyTo(workBin); }))
-          shapeXml = textOf(workBin, stem + "-shape.xml");
+          textOf(workBin, stem + "-shape.xml", shapeXml);
         std::error_code ec;
         paths::InternalPath(workBin).Remove(ec);
       }
@@ -215,9 +272,6 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
     }
   }
 
-  // Each part is searched for from the start of the text, whose every element begins
-  // with "<": a search that skips by the whole opening looks at a fraction of its bytes.
-  auto at = [&](const std::string& opening) { return FirstAt(xml, opening); };
   // 1 number list
   if (long p = at("<NumberingList>")) {
     const std::string v = Read(xml, p, "CsvFile");
@@ -228,7 +282,7 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
     if (long p = at(opening)) reference(p);
   // 5-6 audio proxies
   for (const char* tag : {"BogieAudioControlName", "CouplingAudioControlName"})
-    if (long p = at((std::string("<") + tag).c_str())) {
+    if (long p = at("<" + std::string(tag))) {
       const std::string v = Read(xml, p, tag);
       if (!v.empty()) missing(prefix + v + ".proxyxml");
     }
@@ -237,7 +291,7 @@ BlueprintCheck CheckBlueprint(const std::string& prefix, const std::string& rela
     if (long p = at(opening)) reference(p);
   // 10-11 shapes
   for (const char* tag : {"GeometryID", "CollisionGeometryID"})
-    if (long p = at((std::string("<") + tag + " ").c_str())) {
+    if (long p = at("<" + std::string(tag) + " ")) {
       long from = p - 1 < 1 ? 1 : p - 1;
       const std::string v = Read(xml, from, tag);
       if (v.empty()) continue;

@@ -43,6 +43,19 @@ BlueprintCheck CheckBlueprint(const std::string& assetsPrefix, const std::string
                               const std::string& workFolder, long workIndex, const ToXmlFile& toXml = {},
                               bool inMemory = false);
 
+// CheckBlueprint over many blueprints in turn, on one thread: the room of the files it
+// reads and the texts it lays out is kept from one blueprint for the next, so a check of
+// many asks the heap for none once the largest has been read.
+class BlueprintChecker {
+ public:
+  BlueprintCheck Check(const std::string& assetsPrefix, const std::string& relativePath,
+                       const std::string& workFolder, long workIndex, const ToXmlFile& toXml = {},
+                       bool inMemory = false);
+
+ private:
+  std::string text_, shapeText_, bytes_;
+};
+
 // The report lines of one checked row: empty when the row found nothing to report.
 std::string RowReport(const std::string& blueprintPath, const BlueprintCheck& check);
 

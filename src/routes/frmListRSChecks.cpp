@@ -361,13 +361,13 @@ void RouteListChecks::Command10_Click() {
             // A converter program runs on the window's thread, which shows its wait window.
             return out.Ask([&] { return converter::ToXml(in, xml).ok ? 1 : 0; }) == 1;
           };
+          stockcheck::BlueprintChecker checker;  // one blueprint's room kept for the next
           for (std::size_t i = 0; i < rows.size() && !out.Stopped(); ++i) {
             Checked c{i, {}};
             if (!rows[i].relative.empty()) {
               const std::string blueprint = prefix + rows[i].relative;
-              c.lines = stockcheck::RowReport(
-                  blueprint, stockcheck::CheckBlueprint(prefix, rows[i].relative, work, rows[i].processed, toXml,
-                                                       kind == converter::Kind::Native));
+              c.lines = stockcheck::RowReport(blueprint, checker.Check(prefix, rows[i].relative, work, rows[i].processed,
+                                                                       toXml, kind == converter::Kind::Native));
             }
             out.Report(std::move(c));
           }

@@ -261,3 +261,34 @@ TEST_F(StockCheck, FilesNamedInAnyScriptAreFoundAndOnlyTheMissingListed) {
   EXPECT_EQ(check.missing, missing);
   EXPECT_EQ(check.textures, missingTextures);
 }
+
+// One checker over many blueprints keeps the room of their texts, never what they held:
+// each row gives what a check of that blueprint alone gives, whatever came before it (a
+// shape that cannot be read after one with missing textures, an unreadable blueprint
+// after a whole one, a short text after a long one).
+TEST_F(StockCheck, OneCheckerOverManyBlueprintsChecksEachAsAlone) {
+  fs::remove(Assets("P\\Q\\Shared\\roof.TgPcDx"));
+  fs::remove(Assets("P\\Q\\Couplings\\Rear.bin"));
+  const std::string wagon = tilefix::Document(
+      "cBlueprintLoader", "\t<Blueprint>\r\n" + Text(2, "GeometryID", "P\\Q\\Odd\\shape") + "\t</Blueprint>\r\n");
+  tilefix::WriteBinary(Assets("P\\Q\\Odd.bin"), wagon);
+  TempFolders::WriteFile(Assets("P\\Q\\Odd\\shape.GeoPcDx"), "not a shape");
+  TempFolders::WriteFile(Assets("P\\Q\\Broken.bin"), "not a blueprint");
+  const char* const rows[] = {"P\\Q\\Loco\\Engine.bin", "P\\Q\\Odd.bin", "P\\Q\\Broken.bin",
+                              "P\\Q\\Odd.bin",          "P\\Q\\Loco\\Engine.bin"};
+  const std::string work = tmp.Program() + "\\TempFiles\\w";
+  stockcheck::BlueprintChecker checker;
+  long index = 1;
+  for (const char* row : rows) {
+    SCOPED_TRACE(row);
+    const auto alone = stockcheck::CheckBlueprint(Prefix(), row, work, index++);
+    const auto inTurn = checker.Check(Prefix(), row, work, index++);
+    EXPECT_EQ(inTurn.converted, alone.converted);
+    EXPECT_EQ(inTurn.missing, alone.missing);
+    EXPECT_EQ(inTurn.textures, alone.textures);
+  }
+  // What each row holds, so the comparison above compares something.
+  EXPECT_EQ(checker.Check(Prefix(), rows[0], work, index++).textures.size(), 1u);
+  EXPECT_TRUE(checker.Check(Prefix(), rows[1], work, index++).textures.empty());
+  EXPECT_FALSE(checker.Check(Prefix(), rows[2], work, index++).converted);
+}
