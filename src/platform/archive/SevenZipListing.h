@@ -150,8 +150,8 @@ class ListingReader {
     if (ignored_) return;
     if (inName_) {
       if (!line.starts_with("Folder = ")) {
-        current_.stored += '\n';
-        current_.stored += line;
+        entries_.back().stored += '\n';
+        entries_.back().stored += line;
         return;
       }
       inName_ = false;
@@ -160,61 +160,61 @@ class ListingReader {
       FinishEntry();
       return;
     }
-    // The first " = " ends the key (no key holds "=").
-    size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return;
-    if (eq == 0 || eq + 1 >= line.size() || line[eq - 1] != ' ' || line[eq + 1] != ' ') {
-      eq = line.find(" = ");
-      if (eq == std::string_view::npos) return;
-    } else {
-      --eq;
-    }
-    const std::string_view key = line.substr(0, eq), value = line.substr(eq + 3);
-    switch (key.size()) {
-      case 4:
-        if (key == "Path") {
+    // Only the keys read here are looked for, each whole with its " = " (no key holds
+    // "="), told apart by their first letter: most lines of a block are passed over.
+    std::string_view value;
+    switch (line[0]) {
+      case 'P':
+        if (Keyed(line, "Path = ", value)) {
           FinishEntry();
-          current_.stored.assign(value);
+          entries_.emplace_back().stored.assign(value);
           inEntry_ = inName_ = true;
-        } else if (inEntry_ && key == "Size") {
-          current_.size = ListedNumber(value);
+        } else if (inEntry_ && Keyed(line, "Packed Size = ", value)) {
+          entries_.back().packedSize = ListedNumber(value);
         }
         break;
-      case 6:
-        if (inEntry_ && key == "Folder") current_.folder = value == "+";
+      case 'S':
+        if (inEntry_ && Keyed(line, "Size = ", value)) entries_.back().size = ListedNumber(value);
         break;
-      case 8:
-        if (inEntry_ && key == "Modified" && value.size() >= 19) times_.Read(value.substr(0, 19), current_);
+      case 'F':
+        if (inEntry_ && Keyed(line, "Folder = ", value)) entries_.back().folder = value == "+";
         break;
-      case 10:
-        if (inEntry_ && key == "Attributes") {
+      case 'M':
+        if (inEntry_ && Keyed(line, "Modified = ", value) && value.size() >= 19)
+          times_.Read(value.substr(0, 19), entries_.back());
+        break;
+      case 'A':
+        if (inEntry_ && Keyed(line, "Attributes = ", value)) {
           // "D drwxr-xr-x", " lrwxrwxrwx": the Unix mode after the Windows letters.
           const size_t blank = value.find(' ');
           const std::string_view mode = blank == std::string::npos ? std::string_view() : value.substr(blank + 1);
-          current_.link = !mode.empty() && mode[0] == 'l';
-          if (!mode.empty() && mode[0] == 'd') current_.folder = true;
+          entries_.back().link = !mode.empty() && mode[0] == 'l';
+          if (!mode.empty() && mode[0] == 'd') entries_.back().folder = true;
         }
-        break;
-      case 11:
-        if (inEntry_ && key == "Packed Size") current_.packedSize = ListedNumber(value);
         break;
       default:
         break;
     }
   }
 
+  // Whether the line is "<key> = <value>" of this key (given with its " = "); its value
+  // in `value`.
+  static bool Keyed(std::string_view line, std::string_view keyed, std::string_view& value) {
+    if (!line.starts_with(keyed)) return false;
+    value = line.substr(keyed.size());
+    return true;
+  }
+
   void FinishEntry() {
     if (!inEntry_) return;
-    current_.index = static_cast<long>(entries_.size());
-    current_.name = InternalName(current_.stored);
-    entries_.push_back(std::move(current_));
-    current_ = Entry{};
+    Entry& e = entries_.back();
+    e.index = static_cast<long>(entries_.size() - 1);
+    e.name = InternalName(e.stored);
     inEntry_ = inName_ = false;
   }
 
   std::vector<Entry> entries_;
   std::string rest_;  // the start of a line the next piece ends
-  Entry current_;
   std::string type_;
   bool first_ = true, listed_ = false, inEntry_ = false, inName_ = false, ignored_ = false;
   LocalTimes times_;
