@@ -5,8 +5,10 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,9 +30,12 @@ inline uint64_t ListedNumber(std::string_view digits) {
 }
 
 // Local dates and times "yyyy-MM-dd HH:mm:ss" as moments. The system's time-zone step
-// (which looks at the zone's file each time) runs once per hour of the calendar met:
-// the offset it gives holds for the whole hour, as every zone's changes fall on an
-// hour's start.
+// (which looks at the zone's file each time) runs twice per day of the calendar met, at
+// its first and its last hour: where the two agree, no change of the zone's offset falls
+// on that day and the offset holds for all of it; on a day of a change it runs once per
+// hour met, the offset then holding for the whole hour, as every zone's changes fall on
+// an hour's start. Archives packed over years of files meet thousands of hours, and a
+// day holds many of them.
 class LocalTimes {
  public:
   void Read(std::string_view text, Entry& e) {
@@ -54,23 +59,52 @@ class LocalTimes {
         text[13] != ':' || text[16] != ':')
       return;
     const int64_t asUtc = (date.toJulianDay() - kJulianDayOf1970) * 86400 + time.msecsSinceStartOfDay() / 1000;
-    const int64_t hour = asUtc - asUtc % 3600;
-    auto found = offsets_.find(hour);
-    if (found == offsets_.end()) {
-      const QDateTime local(date, QTime(time.hour(), 0), Qt::LocalTime);
-      if (!local.isValid()) return;
-      found = offsets_.emplace(hour, static_cast<int>(hour - local.toSecsSinceEpoch())).first;
-    }
-    e.modified = QDateTime(date, time, Qt::OffsetFromUTC, found->second);
-    e.modifiedSeconds = asUtc - found->second;
+    const std::optional<int> ahead = Ahead(date, time.hour(), asUtc);
+    if (!ahead) return;
+    e.modified = QDateTime(date, time, Qt::OffsetFromUTC, *ahead);
+    e.modifiedSeconds = asUtc - *ahead;
     std::memcpy(last_, text.data(), sizeof last_);
     lastModified_ = e.modified;
     lastSeconds_ = e.modifiedSeconds;
   }
 
+  // How many times the system's time-zone step ran (the cost that matters).
+  size_t ZoneSteps() const { return hours_.size(); }
+
  private:
+  // The seconds local time is ahead of UTC at an hour of `date` (`asUtc`: a moment of
+  // that hour, read as UTC); none when the hour does not exist there.
+  std::optional<int> Ahead(QDate date, int hour, int64_t asUtc) {
+    const int64_t day = StartOf(asUtc, 86400);
+    auto found = days_.find(day);
+    if (found == days_.end()) {
+      const std::optional<int> first = AheadAtHour(date, 0, day), last = AheadAtHour(date, 23, day + 23 * 3600);
+      found = days_.emplace(day, first && first == last ? *first : kChanging).first;
+    }
+    if (found->second != kChanging) return found->second;
+    return AheadAtHour(date, hour, StartOf(asUtc, 3600));
+  }
+
+  // The start of the day or hour (`length` seconds) holding the moment, also before 1970.
+  static int64_t StartOf(int64_t moment, int64_t length) { return moment - ((moment % length) + length) % length; }
+
+  std::optional<int> AheadAtHour(QDate date, int hour, int64_t hourAsUtc) {
+    auto found = hours_.find(hourAsUtc);
+    if (found == hours_.end()) {
+      const QDateTime local(date, QTime(hour, 0), Qt::LocalTime);
+      found = hours_.emplace(hourAsUtc, local.isValid() ? std::optional<int>(static_cast<int>(
+                                                              hourAsUtc - local.toSecsSinceEpoch()))
+                                                        : std::nullopt)
+                  .first;
+    }
+    return found->second;
+  }
+
   static constexpr int64_t kJulianDayOf1970 = 2440588;
-  std::unordered_map<int64_t, int> offsets_;  // the local hour read as UTC: seconds ahead of UTC
+  static constexpr int kChanging = INT_MIN;  // a day whose offset changes: read by the hour
+  // The local day or hour read as UTC: seconds ahead of UTC.
+  std::unordered_map<int64_t, int> days_;
+  std::unordered_map<int64_t, std::optional<int>> hours_;
   char last_[19] = {};  // the text of the last moment read (none yet: never matched)
   QDateTime lastModified_;
   int64_t lastSeconds_ = 0;
