@@ -1,10 +1,12 @@
 // The archive manager's work on large inputs, each beside its command-line anchor in the
 // same run:
-//  - an archive of 50,000 entries: listing through libzip beside `7za l`, through the
-//    7-Zip back-end beside its own command line (`7za l -slt` in the environment the
-//    back-end gives 7-Zip), and of archives of 5,000 and 20,000 such entries (median of
-//    5), the name and pattern searches, and extracting every entry
-//    beside `7za x`;
+//  - archives of 5,000, 20,000 and 50,000 entries (and one of 50,000 entries each of its
+//    own hour, over six years) listed through the 7-Zip back-end beside its own command
+//    line (`7za l -slt` in the environment the back-end gives 7-Zip, started as the
+//    back-end starts it, its output read to the end), median of 5, with the same line
+//    from a shell with its output dropped and the libzip back-end's listing beside them;
+//  - the archive of 50,000 entries: listing through libzip beside `7za l`, the name and
+//    pattern searches, and extracting every entry beside `7za x`;
 //  - "Find .ap files" (the folder scanner and the finders' keep-and-state rule) over a
 //    tree of 200,000 files beside `find -name '*.ap'`.
 // The archive and the tree are made once in /tmp and reused by later runs.
@@ -49,44 +51,58 @@ int main(int argc, char** argv) {
   const std::string timeZone = bench::SevenZipTimeZone();
   const double list7z = TimeShell("anchor: 7za l (the program's time zone)",
                                   timeZone + "7za l " + bench::Quote(file.string()) + " > /dev/null");
-  // 7-Zip as the back-end runs it: names in UTF-8, the time zone as above, the detailed
-  // listing (the only one that shows which entries are links).
+  // The 7-Zip back-end's listing of each archive (the same entries, more of them each
+  // time), in turn with its anchor, five times: the medians and their ratio. The anchor
+  // is 7-Zip as the back-end runs it (names in UTF-8, the time zone as above, the
+  // detailed listing: the only one that shows which entries are links) with its output
+  // read to the end. Beside it, for reference: the same line from a shell with its
+  // output dropped (no reader at all), and the libzip back-end's listing.
   const std::string sameEnvironment = "LC_ALL=C.UTF-8 " + timeZone;
-  const double listSlt = TimeShell("anchor: 7za l -slt (as the back-end runs it)",
-                                   sameEnvironment + "7za l -slt -scsUTF-8 " + bench::Quote(file.string()) + " > /dev/null");
-  // The 7-Zip back-end's listing of smaller archives (the same entries, fewer of them),
-  // each open in turn with its anchor, five times: the medians and their ratio.
-  std::printf("7-Zip back-end listing beside 7za l -slt, median of 5:\n");
-  for (const int entries : {5000, 20000}) {
-    const fs::path smaller = work / ("Large-" + std::to_string(entries) + ".ap");
-    bench::MakeArchive(smaller, entries);
-    const std::string line = sameEnvironment + "7za l -slt -scsUTF-8 " + bench::Quote(smaller.string()) + " > /dev/null";
-    std::vector<double> program, anchor;
-    long listed = 0, faults = 0;
+  std::printf("7-Zip back-end listing beside 7za l -slt read to the end, median of 5:\n");
+  struct Listed {
+    int entries;
+    fs::path archive;
+    int secondsApart;
+  };
+  const Listed listings[] = {{5000, work / "Large-5000.ap", 0},
+                             {20000, work / "Large-20000.ap", 0},
+                             {bench::kEntries, file, 0},
+                             {bench::kEntries, work / "Dated-50000.ap", 3607}};
+  for (const auto& [entries, archive, secondsApart] : listings) {
+    bench::MakeArchive(archive, entries, secondsApart);
+    const std::string dropped = sameEnvironment + "7za l -slt -scsUTF-8 " + bench::Quote(archive.string()) + " > /dev/null";
+    std::vector<double> program, anchor, shell, library;
+    long listed = 0, faults = 0, bytes = 0;
     for (int run = 0; run < 5; ++run) {
-      anchor.push_back(bench::Seconds([&] {
-        if (std::system(line.c_str()) != 0) std::printf("  (7za failed)\n");
-      }));
+      anchor.push_back(bench::Seconds([&] { bytes = bench::SevenZipListingReadToEnd(archive); }));
+      if (bytes < 0) std::printf("  (7za failed)\n");
       auto seven = archive::Archive::Create(archive::Backend::SevenZip);
       std::string why;
       const long before = bench::MinorFaults();
-      program.push_back(bench::Seconds([&] { seven->Open(paths::ToInternal(smaller), why); }));
+      program.push_back(bench::Seconds([&] { seven->Open(paths::ToInternal(archive), why); }));
       if (run == 0) faults = bench::MinorFaults() - before;
       listed = seven->EntryCount();
+      shell.push_back(bench::Seconds([&] {
+        if (std::system(dropped.c_str()) != 0) std::printf("  (7za failed)\n");
+      }));
+      auto zip = archive::Archive::Create(archive::Backend::ZipLibrary);
+      library.push_back(bench::Seconds([&] { zip->Open(paths::ToInternal(archive), why); }));
     }
     const double p = bench::Median(program) * 1e3, q = bench::Median(anchor) * 1e3;
-    std::printf("  %6ld entries: 7-Zip back-end %7.1f ms  7za l -slt %7.1f ms  %.2f x  (%ld page faults in the first)\n",
-                listed, p, q, p / q, faults);
+    const double d = bench::Median(shell) * 1e3, z = bench::Median(library) * 1e3;
+    if (secondsApart > 0) std::printf("  each entry of its own hour:\n");
+    std::printf("  %6ld entries: 7-Zip back-end %7.1f ms  7za l -slt %7.1f ms  %.2f x  (%ld page faults in the first, "
+                "%ld bytes read)\n",
+                listed, p, q, p / q, faults, bytes);
+    std::printf("                  to /dev/null %7.1f ms (back-end %.2f x); libzip back-end %7.1f ms (%.2f x)\n", d,
+                p / d, z, z / q);
     std::fflush(stdout);
   }
-  for (archive::Backend backend : {archive::Backend::ZipLibrary, archive::Backend::SevenZip}) {
-    const bool library = backend == archive::Backend::ZipLibrary;
-    auto a = archive::Archive::Create(backend);
+  {
+    auto a = archive::Archive::Create(archive::Backend::ZipLibrary);
     std::string reason;
-    const double ms = bench::TimeMs((std::string("open and list, ") + (library ? "libzip" : "7-Zip")).c_str(),
-                                    [&] { a->Open(internal, reason); }, 44);
-    std::printf("  %ld entries, %.2f x %s\n", a->EntryCount(), ms / (library ? list7z : listSlt),
-                library ? "7za l" : "7za l -slt");
+    const double ms = bench::TimeMs("open and list, libzip", [&] { a->Open(internal, reason); }, 44);
+    std::printf("  %ld entries, %.2f x 7za l\n", a->EntryCount(), ms / list7z);
   }
   auto a = archive::Archive::Create(archive::Backend::ZipLibrary);
   std::string reason;

@@ -2,6 +2,8 @@
 #include "platform/Letters.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace cp1252 {
 namespace {
@@ -179,9 +181,17 @@ std::string FromQString(const QString& text) {
 
 // Plain ASCII is the same bytes in 1252 and in UTF-8 (most paths and names): nothing to
 // convert.
+// Looked at eight bytes at a time: it runs over every name of a long archive listing.
 bool IsAscii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  for (; end - at >= 8; at += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, at, sizeof eight);
+    if (eight & 0x8080808080808080u) return false;
+  }
+  for (; at < end; ++at)
+    if (static_cast<unsigned char>(*at) >= 0x80) return false;
   return true;
 }
 

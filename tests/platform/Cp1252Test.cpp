@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Cp1252.h"
+#include "platform/Letters.h"
 
 TEST(Cp1252, EveryByteRoundTripsThroughQString) {
   std::string all;
@@ -109,4 +110,21 @@ TEST(Cp1252, EscapesCompareExactlyInEveryCase) {
   EXPECT_TRUE(cp1252::EqualsNoCase(lodz, upper));
   EXPECT_EQ(cp1252::Lower(upper), lodz);
   EXPECT_EQ(cp1252::ToQString(cp1252::Upper(lodz)), QString::fromUtf8("\xC5\x81\xC3\x93" "D\xC5\xBA"));
+}
+
+// Plain ASCII is told from a text with a high byte wherever that byte stands (eight
+// bytes are looked at together, then the rest one by one), in texts of every length
+// around those steps.
+TEST(Cp1252, AsciiIsToldFromAHighByteAnywhere) {
+  for (size_t length = 0; length <= 20; ++length) {
+    const std::string plain(length, 'a');
+    EXPECT_TRUE(cp1252::IsAscii(plain)) << length;
+    for (size_t at = 0; at < length; ++at)
+      for (const char high : {'\x80', '\xE9', '\xFF'}) {
+        std::string text = plain;
+        text[at] = high;
+        EXPECT_FALSE(cp1252::IsAscii(text)) << length << " " << at;
+        EXPECT_TRUE(cp1252::IsAscii(std::string_view(text).substr(0, at))) << length << " " << at;
+      }
+  }
 }

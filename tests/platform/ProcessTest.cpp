@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 #include <filesystem>
+#include <signal.h>
 
 #include "foundation/myfile.h"
 #include "platform/Paths.h"
@@ -316,4 +317,37 @@ TEST(Process, OutputIsKeptOnlyWhenAskedAndOnlyItsLastPart) {
   EXPECT_EQ(large.output.size(), 64u * 1024u);
   EXPECT_TRUE(large.output.ends_with("199999\n200000\nend\n"));
   EXPECT_EQ(large.output.find("\n1\n"), std::string::npos) << "the start was kept";
+}
+
+// Output handed over in pieces comes whole and in order however it is cut, and apart
+// from the error text, which is kept as ever; the program writes more error text than a
+// pipe holds meanwhile, so it would stop if that were not read as it came. A program
+// that ends while one it started still holds its output ends the wait at its own end.
+TEST(Process, OutputInPiecesComesWholeApartFromTheErrorText) {
+  std::string pieces;
+  const auto take = [&pieces](std::string_view piece) { pieces += piece; };
+  const process::RunResult r = process::RunProgram(
+      "/bin/sh", {"-c", "seq 1 300000; seq 1 30000 1>&2; echo end; echo said 1>&2"},
+      {.letEventsRun = false, .timeLimitMs = 60000, .captureOutput = true, .outputPieces = take});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_FALSE(r.timedOut);
+  std::string expected;
+  for (int i = 1; i <= 300000; ++i) expected += std::to_string(i) + "\n";
+  EXPECT_TRUE(pieces == expected + "end\n") << pieces.size() << " bytes of " << expected.size() + 4;
+  EXPECT_TRUE(r.output.ends_with("\n29999\n30000\nsaid\n")) << r.output.substr(r.output.size() - 40);
+  EXPECT_EQ(r.output.find("end"), std::string::npos) << "the output in pieces was kept with the error text";
+
+  TempFolders folders;
+  const fs::path pidFile = folders.Root() / "sleeper";
+  pieces.clear();
+  const process::RunResult left = process::RunProgram(
+      "/bin/sh", {"-c", "sleep 60 & echo $! > \"" + pidFile.string() + "\"; echo out"},
+      {.letEventsRun = false, .timeLimitMs = 30000, .outputPieces = take});
+  EXPECT_EQ(left.exitCode, 0);
+  EXPECT_FALSE(left.timedOut);
+  EXPECT_EQ(pieces, "out\n");
+  const pid_t sleeper = static_cast<pid_t>(std::stol("0" + TempFolders::ReadFile(pidFile)));
+  ASSERT_GT(sleeper, 0);
+  EXPECT_TRUE(fs::exists("/proc/" + std::to_string(sleeper))) << "the wait lasted until the sleeper's end";
+  ::kill(sleeper, SIGKILL);
 }

@@ -67,7 +67,8 @@ std::vector<std::string_view> Parts(std::string_view name) {
 
 std::string InternalName(const std::string& storedUtf8) {
   std::string name = cp1252::FromUtf8(storedUtf8);
-  std::replace(name.begin(), name.end(), '/', '\\');
+  // From one separator to the next (a listing's every name comes here).
+  for (size_t at = name.find('/'); at != std::string::npos; at = name.find('/', at + 1)) name[at] = '\\';
   return name;
 }
 

@@ -5,8 +5,10 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,9 +30,12 @@ inline uint64_t ListedNumber(std::string_view digits) {
 }
 
 // Local dates and times "yyyy-MM-dd HH:mm:ss" as moments. The system's time-zone step
-// (which looks at the zone's file each time) runs once per hour of the calendar met:
-// the offset it gives holds for the whole hour, as every zone's changes fall on an
-// hour's start.
+// (which looks at the zone's file each time) runs twice per day of the calendar met, at
+// its first and its last hour: where the two agree, no change of the zone's offset falls
+// on that day and the offset holds for all of it; on a day of a change it runs once per
+// hour met, the offset then holding for the whole hour, as every zone's changes fall on
+// an hour's start. Archives packed over years of files meet thousands of hours, and a
+// day holds many of them.
 class LocalTimes {
  public:
   void Read(std::string_view text, Entry& e) {
@@ -54,23 +59,52 @@ class LocalTimes {
         text[13] != ':' || text[16] != ':')
       return;
     const int64_t asUtc = (date.toJulianDay() - kJulianDayOf1970) * 86400 + time.msecsSinceStartOfDay() / 1000;
-    const int64_t hour = asUtc - asUtc % 3600;
-    auto found = offsets_.find(hour);
-    if (found == offsets_.end()) {
-      const QDateTime local(date, QTime(time.hour(), 0), Qt::LocalTime);
-      if (!local.isValid()) return;
-      found = offsets_.emplace(hour, static_cast<int>(hour - local.toSecsSinceEpoch())).first;
-    }
-    e.modified = QDateTime(date, time, Qt::OffsetFromUTC, found->second);
-    e.modifiedSeconds = asUtc - found->second;
+    const std::optional<int> ahead = Ahead(date, time.hour(), asUtc);
+    if (!ahead) return;
+    e.modified = QDateTime(date, time, Qt::OffsetFromUTC, *ahead);
+    e.modifiedSeconds = asUtc - *ahead;
     std::memcpy(last_, text.data(), sizeof last_);
     lastModified_ = e.modified;
     lastSeconds_ = e.modifiedSeconds;
   }
 
+  // How many times the system's time-zone step ran (the cost that matters).
+  size_t ZoneSteps() const { return hours_.size(); }
+
  private:
+  // The seconds local time is ahead of UTC at an hour of `date` (`asUtc`: a moment of
+  // that hour, read as UTC); none when the hour does not exist there.
+  std::optional<int> Ahead(QDate date, int hour, int64_t asUtc) {
+    const int64_t day = StartOf(asUtc, 86400);
+    auto found = days_.find(day);
+    if (found == days_.end()) {
+      const std::optional<int> first = AheadAtHour(date, 0, day), last = AheadAtHour(date, 23, day + 23 * 3600);
+      found = days_.emplace(day, first && first == last ? *first : kChanging).first;
+    }
+    if (found->second != kChanging) return found->second;
+    return AheadAtHour(date, hour, StartOf(asUtc, 3600));
+  }
+
+  // The start of the day or hour (`length` seconds) holding the moment, also before 1970.
+  static int64_t StartOf(int64_t moment, int64_t length) { return moment - ((moment % length) + length) % length; }
+
+  std::optional<int> AheadAtHour(QDate date, int hour, int64_t hourAsUtc) {
+    auto found = hours_.find(hourAsUtc);
+    if (found == hours_.end()) {
+      const QDateTime local(date, QTime(hour, 0), Qt::LocalTime);
+      found = hours_.emplace(hourAsUtc, local.isValid() ? std::optional<int>(static_cast<int>(
+                                                              hourAsUtc - local.toSecsSinceEpoch()))
+                                                        : std::nullopt)
+                  .first;
+    }
+    return found->second;
+  }
+
   static constexpr int64_t kJulianDayOf1970 = 2440588;
-  std::unordered_map<int64_t, int> offsets_;  // the local hour read as UTC: seconds ahead of UTC
+  static constexpr int kChanging = INT_MIN;  // a day whose offset changes: read by the hour
+  // The local day or hour read as UTC: seconds ahead of UTC.
+  std::unordered_map<int64_t, int> days_;
+  std::unordered_map<int64_t, std::optional<int>> hours_;
   char last_[19] = {};  // the text of the last moment read (none yet: never matched)
   QDateTime lastModified_;
   int64_t lastSeconds_ = 0;
@@ -150,8 +184,8 @@ class ListingReader {
     if (ignored_) return;
     if (inName_) {
       if (!line.starts_with("Folder = ")) {
-        current_.stored += '\n';
-        current_.stored += line;
+        entries_.back().stored += '\n';
+        entries_.back().stored += line;
         return;
       }
       inName_ = false;
@@ -160,61 +194,61 @@ class ListingReader {
       FinishEntry();
       return;
     }
-    // The first " = " ends the key (no key holds "=").
-    size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return;
-    if (eq == 0 || eq + 1 >= line.size() || line[eq - 1] != ' ' || line[eq + 1] != ' ') {
-      eq = line.find(" = ");
-      if (eq == std::string_view::npos) return;
-    } else {
-      --eq;
-    }
-    const std::string_view key = line.substr(0, eq), value = line.substr(eq + 3);
-    switch (key.size()) {
-      case 4:
-        if (key == "Path") {
+    // Only the keys read here are looked for, each whole with its " = " (no key holds
+    // "="), told apart by their first letter: most lines of a block are passed over.
+    std::string_view value;
+    switch (line[0]) {
+      case 'P':
+        if (Keyed(line, "Path = ", value)) {
           FinishEntry();
-          current_.stored.assign(value);
+          entries_.emplace_back().stored.assign(value);
           inEntry_ = inName_ = true;
-        } else if (inEntry_ && key == "Size") {
-          current_.size = ListedNumber(value);
+        } else if (inEntry_ && Keyed(line, "Packed Size = ", value)) {
+          entries_.back().packedSize = ListedNumber(value);
         }
         break;
-      case 6:
-        if (inEntry_ && key == "Folder") current_.folder = value == "+";
+      case 'S':
+        if (inEntry_ && Keyed(line, "Size = ", value)) entries_.back().size = ListedNumber(value);
         break;
-      case 8:
-        if (inEntry_ && key == "Modified" && value.size() >= 19) times_.Read(value.substr(0, 19), current_);
+      case 'F':
+        if (inEntry_ && Keyed(line, "Folder = ", value)) entries_.back().folder = value == "+";
         break;
-      case 10:
-        if (inEntry_ && key == "Attributes") {
+      case 'M':
+        if (inEntry_ && Keyed(line, "Modified = ", value) && value.size() >= 19)
+          times_.Read(value.substr(0, 19), entries_.back());
+        break;
+      case 'A':
+        if (inEntry_ && Keyed(line, "Attributes = ", value)) {
           // "D drwxr-xr-x", " lrwxrwxrwx": the Unix mode after the Windows letters.
           const size_t blank = value.find(' ');
           const std::string_view mode = blank == std::string::npos ? std::string_view() : value.substr(blank + 1);
-          current_.link = !mode.empty() && mode[0] == 'l';
-          if (!mode.empty() && mode[0] == 'd') current_.folder = true;
+          entries_.back().link = !mode.empty() && mode[0] == 'l';
+          if (!mode.empty() && mode[0] == 'd') entries_.back().folder = true;
         }
-        break;
-      case 11:
-        if (inEntry_ && key == "Packed Size") current_.packedSize = ListedNumber(value);
         break;
       default:
         break;
     }
   }
 
+  // Whether the line is "<key> = <value>" of this key (given with its " = "); its value
+  // in `value`.
+  static bool Keyed(std::string_view line, std::string_view keyed, std::string_view& value) {
+    if (!line.starts_with(keyed)) return false;
+    value = line.substr(keyed.size());
+    return true;
+  }
+
   void FinishEntry() {
     if (!inEntry_) return;
-    current_.index = static_cast<long>(entries_.size());
-    current_.name = InternalName(current_.stored);
-    entries_.push_back(std::move(current_));
-    current_ = Entry{};
+    Entry& e = entries_.back();
+    e.index = static_cast<long>(entries_.size() - 1);
+    e.name = InternalName(e.stored);
     inEntry_ = inName_ = false;
   }
 
   std::vector<Entry> entries_;
   std::string rest_;  // the start of a line the next piece ends
-  Entry current_;
   std::string type_;
   bool first_ = true, listed_ = false, inEntry_ = false, inName_ = false, ignored_ = false;
   LocalTimes times_;

@@ -24,6 +24,7 @@
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
+#include <poll.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -225,6 +226,80 @@ bool StillRunning(int64_t pid) {
   return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
 }
 
+// A program's standard output read in pieces (Options::outputPieces) straight from a
+// pipe of this program's own, into one buffer used again for each read: no copy into a
+// buffer of the process object's and no fresh block per read (which cost a page fault
+// for every few kilobytes of a long listing). The pipe is roomy where the system allows,
+// so the program writes on while the output gathers and each read takes many of its
+// writes at once; the end of its output is seen at once, never a pause later.
+class OutputPipe {
+ public:
+  OutputPipe() {
+    if (::pipe2(ends_, O_CLOEXEC) != 0) {
+      ends_[0] = ends_[1] = -1;
+      return;
+    }
+    ::fcntl(ends_[0], F_SETFL, ::fcntl(ends_[0], F_GETFL) | O_NONBLOCK);
+#if defined(F_SETPIPE_SZ) && defined(F_GETPIPE_SZ)
+    ::fcntl(ends_[1], F_SETPIPE_SZ, kRoomy);
+    roomy_ = ::fcntl(ends_[1], F_GETPIPE_SZ) >= kRoomy;
+#endif
+  }
+  ~OutputPipe() {
+    for (int& end : ends_)
+      if (end >= 0) ::close(end);
+  }
+  OutputPipe(const OutputPipe&) = delete;
+  OutputPipe& operator=(const OutputPipe&) = delete;
+
+  bool Made() const { return ends_[0] >= 0; }
+  // The end the program writes into, made its standard output in the new process.
+  int WriteEnd() const { return ends_[1]; }
+  // Once the program has started: only the program holds the write end, so its end
+  // (or its closing its output) ends the output here.
+  void CloseWriteEnd() {
+    if (ends_[1] >= 0) ::close(ends_[1]);
+    ends_[1] = -1;
+  }
+  // Whether the output has ended (all of it handed over).
+  bool Ended() const { return ended_; }
+
+  // Lets the output gather a moment in a roomy pipe (ended at once when the output
+  // ends), then waits up to `waitMs` for some to come, then hands over all there is.
+  void TakeWhenCome(int waitMs, const std::function<void(std::string_view)>& take) {
+    if (ended_) return;
+    pollfd end{ends_[0], 0, 0};
+    if (roomy_) ::poll(&end, 1, kGatherMs);  // no events asked: only the output's end wakes it
+    pollfd come{ends_[0], POLLIN, 0};
+    if (::poll(&come, 1, waitMs) > 0) TakeAll(take);
+  }
+
+  // Hands over what the pipe holds now, without waiting.
+  void TakeAll(const std::function<void(std::string_view)>& take) {
+    if (piece_.empty()) piece_.resize(kPiece);
+    while (!ended_) {
+      const ssize_t got = ::read(ends_[0], piece_.data(), piece_.size());
+      if (got > 0) {
+        take(std::string_view(piece_.data(), static_cast<size_t>(got)));
+      } else if (got == 0) {
+        ended_ = true;
+      } else if (errno != EINTR) {
+        ended_ = errno != EAGAIN && errno != EWOULDBLOCK;
+        return;
+      }
+    }
+  }
+
+ private:
+  static constexpr int kRoomy = 1 << 20;
+  static constexpr int kGatherMs = 2;
+  static constexpr size_t kPiece = size_t{1} << 16;
+  int ends_[2] = {-1, -1};
+  bool roomy_ = false;
+  bool ended_ = false;
+  std::vector<char> piece_;
+};
+
 // Starts one program apart from this one and waits for its end, letting events run when
 // asked; Cancel or the time limit ends only the wait, never the program.
 RunResult StartApartAndWait(QProcess& proc, const Options& wait, const std::string& waitingFor) {
@@ -306,18 +381,20 @@ RunResult StartAndWait(const QString& executable, const QStringList& arguments, 
   // no one to take its work in. Set in the new process before the program is loaded;
   // should this one have ended already meanwhile, it does not start at all.
   const pid_t parent = ::getpid();
-  proc.setChildProcessModifier([parent, roomyPipe = inPieces] {
+  std::optional<OutputPipe> pipe;
+  if (inPieces && !pipe.emplace().Made()) return result;
+  // Output in pieces goes into this program's own pipe, made the program's standard
+  // output after the process object has set up the others.
+  const int pieceOutput = pipe ? pipe->WriteEnd() : -1;
+  proc.setChildProcessModifier([parent, pieceOutput] {
 #ifdef __linux__
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(127);
 #endif
-#ifdef F_SETPIPE_SZ
-    // A roomy pipe: the program writes on without waiting or waking this one for each
-    // small write, and each read below takes many of them at once.
-    if (roomyPipe) fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
-#endif
+    if (pieceOutput >= 0 && ::dup2(pieceOutput, STDOUT_FILENO) < 0) ::_exit(127);
   });
   if (inPieces) {
+    proc.setStandardOutputFile(QProcess::nullDevice());
     proc.setProcessChannelMode(wait.captureOutput ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
   } else if (wait.captureOutput) {
     proc.setProcessChannelMode(toFile ? QProcess::SeparateChannels : QProcess::MergedChannels);
@@ -326,22 +403,13 @@ RunResult StartAndWait(const QString& executable, const QStringList& arguments, 
     proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   }
   proc.start();
+  if (pipe) pipe->CloseWriteEnd();
   if (!proc.waitForStarted(-1)) return result;
 
   result.started = true;
   result.processId = proc.processId();
   std::string captured;
-  // The pieces are read into one buffer, used again for each: a new block for each piece
-  // of a long output (megabytes) cost the system a fresh page for every few kilobytes.
-  std::vector<char> piece(inPieces ? size_t{1} << 16 : 0);
   auto collect = [&] {
-    if (inPieces) {
-      const QProcess::ProcessChannel channel = proc.readChannel();
-      proc.setReadChannel(QProcess::StandardOutput);
-      for (qint64 got; (got = proc.read(piece.data(), static_cast<qint64>(piece.size()))) > 0;)
-        wait.outputPieces(std::string_view(piece.data(), static_cast<size_t>(got)));
-      proc.setReadChannel(channel);
-    }
     if (!wait.captureOutput) return;
     if (!inPieces) captured += proc.readAllStandardOutput().toStdString();
     if (toFile || inPieces) captured += proc.readAllStandardError().toStdString();
@@ -351,11 +419,10 @@ RunResult StartAndWait(const QString& executable, const QStringList& arguments, 
   clock.start();
   do {
     // Output in pieces is taken as soon as it comes, so the program seldom waits on a
-    // full pipe.
-    if (inPieces) {
-      // A short pause lets the output gather in the pipe, read then in one go.
-      QThread::usleep(2000);
-      if (!proc.waitForReadyRead(50)) proc.waitForFinished(0);
+    // full pipe; its error text is read meanwhile, so it never waits on that pipe.
+    if (pipe && !pipe->Ended()) {
+      pipe->TakeWhenCome(wait.cancelled ? 20 : 50, wait.outputPieces);
+      proc.waitForFinished(0);
     } else {
       // A stop that may be asked is looked at often enough to be answered within a
       // tenth of a second, the program's end included.
@@ -382,6 +449,9 @@ RunResult StartAndWait(const QString& executable, const QStringList& arguments, 
       break;
     }
   } while (proc.state() != QProcess::NotRunning);
+  // What the program wrote before its end; a process it left holding the pipe is not
+  // waited for.
+  if (pipe) pipe->TakeAll(wait.outputPieces);
   collect();
   if (captured.size() > kKeptOutput) captured.erase(0, captured.size() - kKeptOutput);
   result.output = cp1252::FromUtf8(captured);
