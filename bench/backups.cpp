@@ -6,7 +6,8 @@
 // A backup's copies reach the disk before it is done (the program flushes the files its
 // batch made at the batch's end): its time runs until those flushes are done, and each
 // copying anchor ends with `sync -f` of its copy, so neither leaves its flushes to the
-// other's time. Rounds alternate the program and its anchor; medians are compared.
+// other's time. The copying anchors keep each file's time and permissions, as the
+// backup's copies do (the incremental backup compares size and time with them). Rounds alternate the program and its anchor; medians are compared.
 // The tree is made once in the work folder and reused; each run's copies are removed.
 //   bench_backups [work folder] [rounds]
 #include <QApplication>
@@ -82,7 +83,7 @@ double ShellMs(const std::string& command) {
 void PrintRow(const char* label, const std::vector<double>& program, const char* anchorLabel,
               const std::vector<double>& anchor) {
   const double p = bench::Median(program), a = bench::Median(anchor);
-  std::printf("%-48s %9.1f ms   %-34s %9.1f ms   %5.2fx\n", label, p, anchorLabel, a, p / a);
+  std::printf("%-48s %9.1f ms   %-36s %9.1f ms   %5.2fx\n", label, p, anchorLabel, a, p / a);
   std::fflush(stdout);
 }
 
@@ -122,9 +123,10 @@ int main(int argc, char** argv) {
     fs::remove_all(work / "cp");
     ::sync();
     full.push_back(CommandMs(&backups::mnuBackup_Click, "have been copied to"));
-    cp.push_back(ShellMs("mkdir -p " + cpFolder + " && cp -r " + trees + cpFolder + " && sync -f " + cpFolder));
+    cp.push_back(ShellMs("mkdir -p " + cpFolder + " && cp -r --preserve=mode,timestamps " + trees + cpFolder +
+                         " && sync -f " + cpFolder));
   }
-  PrintRow("Backup Train Simulator 2019 (full, RW_Backup1)", full, "cp -r, sync -f", cp);
+  PrintRow("Backup Train Simulator 2019 (full, RW_Backup1)", full, "cp -r (time, mode kept), sync -f", cp);
 
   // The incremental copy's first full run, then in each round 1% of the files changed.
   CommandMs(&backups::mnuInc_Click, "have been copied to");
@@ -134,9 +136,9 @@ int main(int argc, char** argv) {
       Write(FileOf(sim, i * 100 + 7), "changed " + std::to_string(r) + " " + std::to_string(i));
     ::sync();
     inc.push_back(CommandMs(&backups::mnuInc_Click, "Changed files"));
-    cpu.push_back(ShellMs("cp -ru " + trees + cpFolder + " && sync -f " + cpFolder));
+    cpu.push_back(ShellMs("cp -ru --preserve=mode,timestamps " + trees + cpFolder + " && sync -f " + cpFolder));
   }
-  PrintRow("Incremental Backup after 1% of the files changed", inc, "cp -ru, sync -f", cpu);
+  PrintRow("Incremental Backup after 1% of the files changed", inc, "cp -ru (time, mode kept), sync -f", cpu);
 
   std::vector<double> rw, chmod;
   for (int r = 0; r < rounds; ++r) {
