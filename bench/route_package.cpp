@@ -159,7 +159,8 @@ int main(int argc, char** argv) {
       const double cp = 1000 * bench::Seconds([&] {
         // The copies flushed to the disk with one flush of the file system, as the
         // packager's copies are before it tells its result.
-        const std::string command = "xargs -a " + bench::Quote(list.string()) +
+        // (From the root folder: cp takes the parents' path below the folder it runs in.)
+        const std::string command = "cd / && xargs -a " + bench::Quote(list.string()) +
                                     " cp --parents --preserve=mode,timestamps -t " + bench::Quote(anchorOut.string()) +
                                     " && sync -f " + bench::Quote(anchorOut.string());
         if (std::system(command.c_str()) != 0) std::printf("  (xargs cp failed)\n");
