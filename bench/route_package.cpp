@@ -1,7 +1,7 @@
 // The route asset packager ("Package this routes Assets") on generated routes whose four
 // saved lists name 5,000, 20,000 and 80,000 files, beside `xargs cp --parents` of the
-// same files followed by `sync -f` (the packager flushes its copies before it ends) in
-// the same run: rounds alternate the two, each copying into an empty
+// same files, keeping each file's time and permissions as the packager's copies do,
+// followed by `sync -f` (the packager flushes its copies before it ends) in the same run: rounds alternate the two, each copying into an empty
 // folder, and the medians are compared, of wall time and of processor time (the
 // packager's whole process, the anchor's processes), which a loaded machine changes less.
 // The asset trees and the lists are made once in the work folder and reused. The first
@@ -159,8 +159,10 @@ int main(int argc, char** argv) {
       const double cp = 1000 * bench::Seconds([&] {
         // The copies flushed to the disk with one flush of the file system, as the
         // packager's copies are before it tells its result.
-        const std::string command = "xargs -a " + bench::Quote(list.string()) + " cp --parents -t " +
-                                    bench::Quote(anchorOut.string()) + " && sync -f " + bench::Quote(anchorOut.string());
+        // (From the root folder: cp takes the parents' path below the folder it runs in.)
+        const std::string command = "cd / && xargs -a " + bench::Quote(list.string()) +
+                                    " cp --parents --preserve=mode,timestamps -t " + bench::Quote(anchorOut.string()) +
+                                    " && sync -f " + bench::Quote(anchorOut.string());
         if (std::system(command.c_str()) != 0) std::printf("  (xargs cp failed)\n");
       });
       const CpuSplit cpCpuEnd = CpuSeconds(RUSAGE_CHILDREN);

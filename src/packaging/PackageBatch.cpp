@@ -17,7 +17,7 @@
 namespace packaging {
 
 CopyRun RunCopyBatch(ui::BusyScope& busy, const std::string& batchFile, const std::string& text,
-                     const std::vector<std::string>& changeable) {
+                     const std::vector<std::string>& changeable, bool flushNow) {
   CopyRun run;
   try {
     fileops::ReplaceFileBytes(paths::ToNative(batchFile), text);
@@ -54,6 +54,21 @@ CopyRun RunCopyBatch(ui::BusyScope& busy, const std::string& batchFile, const st
         if (ran < lines.size()) run.stopped = true;
         // The copies reach the disk together before the run is told: a flush that failed
         // names its file.
+        if (!flushNow) return 0;
+        if (const std::vector<fileops::FlushFailure> failed = fileops::FlushNoted(); !failed.empty())
+          run.failed.push_back(fileops::FlushFailureLines(failed));
+        return 0;
+      },
+      [](std::vector<int>&) {});
+  return run;
+}
+
+CopyRun FlushCopies(ui::BusyScope& busy) {
+  CopyRun run;
+  run.written = true;
+  work::RunJob<int>(
+      busy,
+      [&](work::Channel<int>&) {
         if (const std::vector<fileops::FlushFailure> failed = fileops::FlushNoted(); !failed.empty())
           run.failed.push_back(fileops::FlushFailureLines(failed));
         return 0;

@@ -22,8 +22,16 @@ struct CopyRun {
 // One interpreter runs the whole list (batch::RunCommandLines), each line's result told
 // apart; the route packager makes several lists' lines ahead on the pool (work::InOrder)
 // and takes them in order.
+// The copies are flushed to the disk before it returns (a flush that failed is among the
+// failed lines); with `flushNow` false they wait for the caller's FlushCopies, under a
+// fileops::SyncBatch the caller holds over several runs, so a command of several lists
+// flushes its copies once.
 CopyRun RunCopyBatch(ui::BusyScope& busy, const std::string& batchFile, const std::string& text,
-                     const std::vector<std::string>& changeable);
+                     const std::vector<std::string>& changeable, bool flushNow = true);
+
+// Flushes the copies the runs under the caller's fileops::SyncBatch made, on a worker
+// under `busy`: a run whose failed lines name each flush that failed.
+CopyRun FlushCopies(ui::BusyScope& busy);
 
 // Shows the failing lines of `run` in the report window (modal, over the packager),
 // under `heading`; nothing when none failed. A batch file that could not be written is

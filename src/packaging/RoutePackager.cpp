@@ -23,6 +23,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
+#include "platform/FileOpsSync.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/InternalPath.h"
 #include "platform/Paths.h"
@@ -76,7 +77,8 @@ struct Leftovers {
 // The four reports' copy lines into `destinationRoot` (ending in "\"), phase by phase;
 // false (after a message) when a report is missing, a line holds no "," where
 // `wholeLinesOnly` asks for one, or the run was stopped. `name` is the route's display
-// name, under which the route check saved its reports.
+// name, under which the route check saved its reports. The copies wait for the caller's
+// packaging::FlushCopies.
 bool CopyReportedFiles(ui::BusyScope& busy, const std::string& name, const std::string& destinationRoot,
                        const std::vector<std::string>& changeable, bool wholeLinesOnly, Leftovers& left);
 
@@ -378,7 +380,7 @@ bool CopyReportedFiles(ui::BusyScope& busy, const std::string& name, const std::
            *lines->noComma);
       return false;
     }
-    left.runs.push_back(packaging::RunCopyBatch(busy, batchFile, lines->batch + "\r\n", changeable));
+    left.runs.push_back(packaging::RunCopyBatch(busy, batchFile, lines->batch + "\r\n", changeable, false));
     if (left.runs.back().stopped || busy.AbortRequested()) return false;
   }
   return true;
@@ -402,6 +404,8 @@ void RoutePackager::Command16_Click() {
     ScanButtons buttons;
     buttons.Begin(c_);
     ScanAborted = false;
+    // The copies of every list reach the disk together, once, before the result is told.
+    const fileops::SyncBatch sync;
     ui::BusyScope busy({.allowed = {c_.Command[10]}});
     c_.el->show();
     // Only the packagers' own work folder is emptied: other windows keep theirs.
@@ -437,10 +441,11 @@ void RoutePackager::Command16_Click() {
           Warn("The route's terrain names no provider and product folder (\"" + provider + "\", \"" + product +
                "\"): its Environment folder has not been packaged.");
         } else {
-          left.runs.push_back(packaging::RunCopyBatch(busy, left.batchFile, *line + "\r\n", changeable));
+          left.runs.push_back(packaging::RunCopyBatch(busy, left.batchFile, *line + "\r\n", changeable, false));
         }
       }
     }
+    left.runs.push_back(packaging::FlushCopies(busy));
     buttons.End(c_);
     ScanAborted = false;
   }
@@ -473,10 +478,12 @@ void RoutePackager::mnuCRF_Click() {
     ScanButtons buttons;
     buttons.Begin(c_);
     ScanAborted = false;
+    const fileops::SyncBatch sync;  // the lists' copies flushed once
     ui::BusyScope busy({.allowed = {c_.Command[10]}});
     RunStep(kWindow, [&] { MakeFolderPath(folder); });
     done = CopyReportedFiles(busy, route->name, folder + "\\", {folder, workfolder::Path(kPackagingWorkFolder)},
                              true, left);
+    left.runs.push_back(packaging::FlushCopies(busy));
     buttons.End(c_);
     ScanAborted = false;
   }

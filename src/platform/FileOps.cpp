@@ -224,14 +224,16 @@ struct NewFile {
 // noted for its batch's end); `replaced`: the plain file it replaces, whose permission
 // bits (unless `made` gives others) and owner it takes. The owner is given first: a
 // change of owner clears the set-user-ID and set-group-ID bits that the permission bits
-// then give back.
-void Finish(int fd, const NewFile& made, const fs::path& placed, const struct stat* replaced, bool replacing) {
+// then give back. `staged`: the staged file open as `fd`, told the status looked at here.
+void Finish(int fd, const NewFile& made, const fs::path& placed, const struct stat* replaced, bool replacing,
+            StagedFile* staged = nullptr) {
   const std::optional<mode_t> modes = made.modes && !(made.modesIfNew && replaced) ? made.modes
                                       : replaced ? std::optional<mode_t>(replaced->st_mode & 07777)
                                                  : std::nullopt;
   if (replaced) KeepOwnerOf(fd, *replaced);
   struct stat now {};
   const bool asked = ::fstat(fd, &now) == 0;
+  if (asked && staged) staged->Learn(now);  // its rename's check need not ask again
   if (modes && (!asked || (now.st_mode & 07777) != *modes)) ::fchmod(fd, *modes);
   if (made.changed) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, *made.changed};
@@ -300,7 +302,7 @@ void PutInPlace(Target& target, int fd, const NewFile& made, const fs::path& nat
 // when it was looked at, takes that name with a rename that never replaces; a name taken
 // since is replaced as what it now is.
 void PlaceNew(StagedFile& staged, const fs::path& native, const NewFile& made) {
-  Finish(staged.Fd(), made, native, nullptr, false);
+  Finish(staged.Fd(), made, native, nullptr, false, &staged);
   const int err = staged.PlaceNew(native);
   if (err == 0) {
     NoteNewFile(native);
@@ -403,7 +405,8 @@ bool CopyIntoNew(int in, const struct stat& source, const fs::path& target, bool
   if (!staged.Made()) Fail(errno);
   if (const int err = CopyOpenFile(in, staged.Fd(), source.st_size); err != 0) Fail(err);
   Step("written", staged.Path());
-  Finish(staged.Fd(), {source.st_mode & 07777, keepTime ? &source.st_mtim : nullptr}, target, nullptr, false);
+  Finish(staged.Fd(), {source.st_mode & 07777, keepTime ? &source.st_mtim : nullptr}, target, nullptr, false,
+         &staged);
   const int err = staged.PlaceNew(target);
   if (err == EEXIST) return false;
   if (err != 0) Fail(err);

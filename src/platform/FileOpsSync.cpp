@@ -91,22 +91,34 @@ std::vector<FlushFailure> FlushTogether(const std::vector<std::string>& files, c
     return failed;
   }
   // One open folder for each file system (by its device), the folders listed under it.
+  // A noted file's folder is noted with it, and a file lies on its folder's file system:
+  // the folders are looked at, not each file.
   std::unordered_map<dev_t, int> systems;
-  std::unordered_map<dev_t, std::vector<std::string>> filesOn;
-  std::vector<std::string> alone;
+  std::unordered_map<std::string, dev_t> deviceOf;  // each folder that is there
   for (const std::string& folder : folders) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) continue;
+    deviceOf.emplace(folder, st.st_dev);
     if (!systems.contains(st.st_dev)) {
       const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (fd >= 0) systems.emplace(st.st_dev, fd);
     }
   }
+  std::unordered_map<dev_t, std::vector<std::string>> filesOn;
+  std::vector<std::string> alone;
   for (const std::string& file : files) {
-    struct stat st {};
-    if (::lstat(file.c_str(), &st) != 0) continue;  // gone since: nothing to flush
-    if (!systems.contains(st.st_dev)) alone.push_back(file);
-    else filesOn[st.st_dev].push_back(file);
+    const size_t slash = file.rfind('/');
+    const auto known = deviceOf.find(slash == std::string::npos ? std::string(".") : file.substr(0, slash));
+    dev_t device = 0;
+    if (known != deviceOf.end()) {
+      device = known->second;
+    } else {
+      struct stat st {};
+      if (::lstat(file.c_str(), &st) != 0) continue;  // gone since: nothing to flush
+      device = st.st_dev;
+    }
+    if (!systems.contains(device)) alone.push_back(file);
+    else filesOn[device].push_back(file);
   }
   std::vector<std::string> foldersAlone;
   for (const auto& [device, fd] : systems) {
@@ -120,8 +132,8 @@ std::vector<FlushFailure> FlushTogether(const std::vector<std::string>& files, c
   }
   SyncAll(alone, false, failed);
   for (const std::string& folder : folders) {
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !systems.contains(st.st_dev) || !alone.empty()) foldersAlone.push_back(folder);
+    const auto known = deviceOf.find(folder);
+    if (known == deviceOf.end() || !systems.contains(known->second) || !alone.empty()) foldersAlone.push_back(folder);
     else gFoldersSynced++;
   }
   SyncAll(foldersAlone, true, failed);

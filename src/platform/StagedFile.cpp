@@ -203,7 +203,12 @@ StagedFile::~StagedFile() {
 }
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), kept_(other.kept_) {
+    : fd_(other.fd_),
+      path_(std::move(other.path_)),
+      kept_(other.kept_),
+      known_(other.known_),
+      device_(other.device_),
+      node_(other.node_) {
   other.fd_ = -1;
 }
 
@@ -213,15 +218,25 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
     fd_ = other.fd_;
     path_ = std::move(other.path_);
     kept_ = other.kept_;
+    known_ = other.known_;
+    device_ = other.device_;
+    node_ = other.node_;
     other.fd_ = -1;
   }
   return *this;
 }
 
 bool StagedFile::Holds() const {
-  struct stat mine {}, named {};
-  return fd_ >= 0 && ::fstat(fd_, &mine) == 0 && ::lstat(path_.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
-         mine.st_ino == named.st_ino;
+  if (fd_ < 0) return false;
+  if (!known_) {
+    struct stat mine {};
+    if (::fstat(fd_, &mine) != 0) return false;
+    device_ = mine.st_dev;
+    node_ = mine.st_ino;
+    known_ = true;
+  }
+  struct stat named {};
+  return ::lstat(path_.c_str(), &named) == 0 && device_ == named.st_dev && node_ == named.st_ino;
 }
 
 int StagedFile::RenameTo(const fs::path& target) {

@@ -55,6 +55,13 @@ class StagedFile {
   const std::filesystem::path& Path() const { return path_; }
   // Whether the staged name still names this file (not a link or file put there since).
   bool Holds() const;
+  // The open file's status, just asked by the caller: its device and node (which never
+  // change while it is open) need not be asked again by Holds().
+  void Learn(const struct ::stat& status) {
+    device_ = status.st_dev;
+    node_ = status.st_ino;
+    known_ = true;
+  }
   // Renames the staged file to `target` (replacing any entry there, a link included, never
   // writing through it): 0, else the system's reason (ESTALE when the staged name no
   // longer holds this file: nothing is renamed then).
@@ -70,6 +77,9 @@ class StagedFile {
   int fd_ = -1;
   std::filesystem::path path_;
   bool kept_ = false;
+  mutable bool known_ = false;  // device_ and node_ hold the open file's
+  mutable dev_t device_ = 0;
+  mutable ino_t node_ = 0;
 };
 
 // A private folder beside `target` (made by this call, only this user may change it),

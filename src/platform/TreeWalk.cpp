@@ -12,6 +12,7 @@
 #include "platform/FileOps.h"
 #include "platform/FileCopy.h"
 #include "platform/FolderListing.h"
+#include "platform/PathAsWritten.h"
 #include "platform/Paths.h"
 #include "platform/ResolvedName.h"
 #include "platform/RuntimeError.h"
@@ -192,16 +193,22 @@ InternalPath LinkLeadingOut(std::string_view folder, std::string_view path) {
   if (path.size() <= base.size() + 1 || !cp1252::EqualsNoCase(path.substr(0, base.size()), base) ||
       path[base.size()] != '\\')
     return {};
+  // A path the system names as it is spelt once opened has no link anywhere on its way:
+  // one question answers for every part (a route's lists name tens of thousands). Spelt
+  // as written first, which a list made from the disk matches without a look-up.
+  const auto namedAsSpelt = [](const fs::path& spelt) {
+    const int fd = ::open(spelt.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) return false;
+    const fs::path name = NameOfOpen(fd);
+    ::close(fd);
+    return !name.empty() && name == spelt;
+  };
+  const fs::path spelt = AsWritten(path);
+  if (namedAsSpelt(spelt)) return {};
   // The path's parts below the folder, in the system's form (named once), each looked at
   // without following it.
   const fs::path top = ToNative(base), native = ToNative(path);
-  // A path the system names as it is spelt once opened has no link anywhere on its way:
-  // one question answers for every part (a route's lists name tens of thousands).
-  if (const int fd = ::open(native.c_str(), O_PATH | O_CLOEXEC); fd >= 0) {
-    const fs::path name = NameOfOpen(fd);
-    ::close(fd);
-    if (!name.empty() && name == native) return {};
-  }
+  if (native != spelt && namedAsSpelt(native)) return {};
   const size_t above = static_cast<size_t>(std::distance(top.begin(), top.end()));
   fs::path way;
   size_t part = 0;

@@ -46,4 +46,40 @@ TEST(CopyBatchFlush, AFileWhoseFlushFailsIsNamedInTheRunsReport) {
   EXPECT_EQ(TempFolders::ReadFile(work / "Package" / "Three.bin"), "new Three.bin");
 }
 
+
+// Runs under one batch that ask for no flush of their own leave their copies to one flush
+// at the end, which names each file whose flush failed.
+TEST(CopyBatchFlush, RunsOfOneCommandAreFlushedOnceAtItsEnd) {
+  TempFolders t;
+  const fs::path work = t.Root() / "work";
+  for (const char* name : {"One.bin", "Two.bin"}) TempFolders::WriteFile(work / "Source" / name, name);
+  fs::create_directories(work / "Package");
+  fileops::SetFlushSeamForTests([](const fs::path& path, bool folder) {
+    return !folder && path.filename() == "One.bin" ? EIO : 0;
+  });
+  packaging::CopyRun first, second, flushed;
+  long beforeEnd = -1, atStart = 0;
+  {
+    const fileops::SyncBatch sync;
+    ui::BusyScope busy;
+    atStart = fileops::SyncedSoFar().files;
+    first = packaging::RunCopyBatch(busy, t.Internal("work") + "\\first.bat", "copy /y Source\\One.bin Package\\\r\n",
+                                    {t.Internal("work")}, false);
+    second = packaging::RunCopyBatch(busy, t.Internal("work") + "\\second.bat", "copy /y Source\\Two.bin Package\\\r\n",
+                                     {t.Internal("work")}, false);
+    beforeEnd = fileops::SyncedSoFar().files;
+    flushed = packaging::FlushCopies(busy);
+  }
+  fileops::SetFlushSeamForTests(nullptr);
+  fileops::FinishSyncs();
+  EXPECT_EQ(beforeEnd, atStart) << "a run flushed before the command's end";
+  EXPECT_TRUE(first.failed.empty());
+  EXPECT_TRUE(second.failed.empty());
+  std::string told;
+  for (const std::string& line : flushed.failed) told += line;
+  EXPECT_NE(told.find("Not flushed to the disk: " + (work / "Package" / "One.bin").string()), std::string::npos) << told;
+  EXPECT_EQ(told.find("Two.bin"), std::string::npos) << told;
+  EXPECT_EQ(TempFolders::ReadFile(work / "Package" / "Two.bin"), "Two.bin");
+}
+
 }  // namespace

@@ -261,3 +261,27 @@ TEST(NewFile, ASaveReachesTheDiskBeforeItReplacesTheOldFile) {
   fileops::FinishSyncs();
   EXPECT_EQ(fileops::SyncedSoFar().files - before.files, 1);
 }
+
+// Many new files flushed with one flush of their file system (found through their
+// folders): a file whose flush fails is named, in whichever folder it lies.
+TEST(NewFile, AManyFileFlushNamesTheFileWhoseFlushFailed) {
+  TempFolders t;
+  const fs::path source = t.Root() / "Source.bin";
+  TempFolders::WriteFile(source, "copied");
+  fs::create_directories(t.Root() / "A");
+  fs::create_directories(t.Root() / "B");
+  fileops::SetFlushSeamForTests([](const fs::path& path, bool folder) {
+    return !folder && path.filename() == "Copy37.bin" ? EIO : 0;
+  });
+  std::vector<fileops::FlushFailure> failed;
+  {
+    const fileops::SyncBatch batch;
+    for (int i = 0; i < 40; ++i)
+      fileops::CopyReplacing(source, t.Root() / (i % 2 ? "A" : "B") / ("Copy" + std::to_string(i) + ".bin"));
+    failed = fileops::FlushNoted();
+  }
+  fileops::SetFlushSeamForTests(nullptr);
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].path, t.Root() / "A" / "Copy37.bin");
+  EXPECT_EQ(failed[0].err, EIO);
+}
