@@ -454,9 +454,9 @@ Result DecodeRead(const std::string& binary, std::string& xml) {
   Result result;
   result.exitCode = 1;
   try {
-    xml = serz::Decode(binary, &result.kept, platform::AdviseLargePagesWithin);
+    serz::DecodeInto(binary, xml, &result.kept, platform::AdviseLargePagesWithin);
   } catch (const serz::FormatError& e) {
-    std::string().swap(xml);
+    xml.clear();
     result = Result{};
     result.problem = "The converter could not read it at byte " + std::to_string(e.offset()) + ": " + e.reason() +
                      (e.reason().ends_with('.') ? "" : ".");
@@ -621,12 +621,13 @@ Result StageBinary(const std::string& binary, const std::string& original) {
 bool DecodeInMemory(std::string_view binary, std::string& xml, serz::Kept* kept) {
   CodecStarts();
   try {
-    xml = serz::Decode(binary, kept, platform::AdviseLargePagesWithin);
+    serz::DecodeInto(binary, xml, kept, platform::AdviseLargePagesWithin);
     return true;
   } catch (const serz::FormatError&) {
+    xml.clear();  // the room stays the caller's, for its next file
   } catch (const std::bad_alloc&) {
+    std::string().swap(xml);
   }
-  std::string().swap(xml);
   if (kept) *kept = {};
   return false;
 }
@@ -634,7 +635,7 @@ bool DecodeInMemory(std::string_view binary, std::string& xml, serz::Kept* kept)
 bool LayOutInMemory(std::string_view bytes, std::string& xml, std::string* why) {
   xml.clear();
   const auto refused = [&](const std::string& reason) {
-    std::string().swap(xml);
+    xml.clear();
     if (why) *why = "The file could not be converted: " + reason;
     return false;
   };
@@ -644,12 +645,13 @@ bool LayOutInMemory(std::string_view bytes, std::string& xml, std::string* why) 
     // A binary decoded; XML text read and laid out again, as the converter does. The
     // text is backed with large pages as the converter's own decode is: a scenario's
     // text of many megabytes otherwise takes a fault per small page as it is written.
-    xml = serz::IsBinary(bytes) ? serz::Decode(bytes, nullptr, platform::AdviseLargePagesWithin)
-                                : serz::Decode(serz::Encode(bytes), nullptr, platform::AdviseLargePagesWithin);
+    if (serz::IsBinary(bytes)) serz::DecodeInto(bytes, xml, nullptr, platform::AdviseLargePagesWithin);
+    else serz::DecodeInto(serz::Encode(bytes), xml, nullptr, platform::AdviseLargePagesWithin);
     return true;
   } catch (const serz::FormatError& e) {
     return refused(e.what());
   } catch (const std::bad_alloc&) {
+    std::string().swap(xml);
     return refused("there is not enough memory to hold its text");
   }
 }
@@ -662,6 +664,22 @@ bool LayOutFileInMemory(const std::string& path, std::string& xml, std::string* 
     return false;
   }
   return LayOutInMemory(*bytes, xml, why);
+}
+
+bool LayOutFileInMemory(const std::string& path, std::string& xml, std::string& bytes, std::string* why) {
+  xml.clear();
+  // Read as ReadFileBytes reads: by the name as written, else in any letter case.
+  bool read = false;
+  try {
+    read = fileops::ReadWholeAt(paths::AsWritten(path), bytes) || fileops::ReadWholeAt(paths::ToNative(path), bytes);
+  } catch (const std::bad_alloc&) {
+    std::string().swap(bytes);
+  }
+  if (!read) {
+    if (why) *why = "The file could not be read.";
+    return false;
+  }
+  return LayOutInMemory(bytes, xml, why);
 }
 
 std::string StagingName(const std::string& original) { return fileops::StagingNameOf(original); }

@@ -65,7 +65,8 @@ Result ToBinWith(Kind kind, const std::string& xmlPath, const std::string& binPa
 // (checks and all), and the text is read back. `xml` is empty on failure.
 Result ToXmlText(Kind kind, const std::string& binPath, const std::string& workXml, std::string& xml);
 // ToXmlText with the built-in codec of the file `binPath` already open for reading as
-// `fd` (left open), read from where it stands.
+// `fd` (left open), read from where it stands. The text is written in the room `xml`
+// already has (see DecodeInMemory).
 Result ToXmlTextFrom(int fd, const std::string& binPath, std::string& xml);
 // The built-in codec's XML of a file, made in memory (DecodeInMemory), left at `xmlPath`
 // as ToXml leaves its output: the old output removed first, the folder's cached listing
@@ -88,6 +89,14 @@ Result ToBinary(const std::string& xml, std::string& binary, const serz::Kept& k
 // it is read that is never held whole.
 Result ToBinaryFrom(serz::Source& xml, std::string& binary, const serz::Kept& kept = {});
 Result StageBinary(const std::string& binary, const std::string& original);
+// ---- a command that converts many files in memory keeps its buffers ------------------
+// DecodeInMemory, LayOutInMemory, LayOutFileInMemory and ToXmlTextFrom write the text
+// into the room `xml` already has, and keep that room when they fail: a command that
+// converts file after file on one thread passes the same string each time, and each
+// text is written where the last one was, instead of into a fresh block of about ten
+// times its binary that is freed again (the heap's churn over thousands of small files).
+// A string that once held a large text keeps its room until its owner lets it go.
+
 // The built-in codec's XML of a binary held in memory (a worker may call it); false, and
 // `xml` empty, when the bytes are no simulator binary. What the XML cannot carry goes to
 // `kept` when given.
@@ -100,6 +109,9 @@ bool LayOutInMemory(std::string_view bytes, std::string& xml, std::string* why =
 // LayOutInMemory of the file `path`, read whole (a file only read: no work file); false,
 // and `xml` empty, when it cannot be read or is refused.
 bool LayOutFileInMemory(const std::string& path, std::string& xml, std::string* why = nullptr);
+// The same with the file read into `bytes`, the caller's too, its room reused likewise
+// (what it holds afterwards is the caller's to ignore).
+bool LayOutFileInMemory(const std::string& path, std::string& xml, std::string& bytes, std::string* why = nullptr);
 // The name a new file for `original` is staged under, beside it: a new binary written
 // there is put in place by ReplaceWithBackup / ReplaceWithoutBackup with one rename.
 std::string StagingName(const std::string& original);

@@ -67,6 +67,10 @@ void DecodeTo(std::string_view binary, Sink& xml, Kept* kept = nullptr);
 // makes no system call.
 using NewTextBlock = void (*)(void* block, std::size_t bytes);
 std::string Decode(std::string_view binary, Kept* kept = nullptr, NewTextBlock newBlock = nullptr);
+// Decode into `xml`, in the room it already has: a caller decoding many files one after
+// another keeps one string, and each text is written where the last one was instead of
+// into a fresh block. On a throw `xml` holds no complete text (clear it or decode again).
+void DecodeInto(std::string_view binary, std::string& xml, Kept* kept = nullptr, NewTextBlock newBlock = nullptr);
 
 // XML text → binary, with what `kept` holds written where it stood. Throws FormatError.
 std::string EncodeFrom(Source& xml, const Kept& kept = {});

@@ -680,7 +680,7 @@ using namespace detail;
 namespace {
 
 // The decode into `text`, handed to `sink` as it fills where there is one.
-void DecodeInto(std::string_view binary, std::string& text, Sink* sink, Kept* kept,
+void DecodeWith(std::string_view binary, std::string& text, Sink* sink, Kept* kept,
                 NewTextBlock newBlock = nullptr) {
   BinaryReader reader(binary);
   XmlWriter writer(text, sink, kept != nullptr, newBlock);
@@ -707,15 +707,21 @@ void DecodeInto(std::string_view binary, std::string& text, Sink* sink, Kept* ke
 
 void DecodeTo(std::string_view binary, Sink& xml, Kept* kept) {
   std::string pieces;
-  DecodeInto(binary, pieces, &xml, kept);
+  DecodeWith(binary, pieces, &xml, kept);
+}
+
+void DecodeInto(std::string_view binary, std::string& xml, Kept* kept, NewTextBlock newBlock) {
+  xml.clear();
+  // Room for the usual XML (8 to 12 times the binary), touched only as it is written; a
+  // larger text grows as a string grows. Room the text already has is used as it is.
+  const std::size_t usual = binary.size() * 10 + 4096;
+  if (xml.capacity() < usual) xml.reserve(usual);
+  DecodeWith(binary, xml, nullptr, kept, newBlock);
 }
 
 std::string Decode(std::string_view binary, Kept* kept, NewTextBlock newBlock) {
   std::string out;
-  // Room for the usual XML (8 to 12 times the binary), touched only as it is written; a
-  // larger text grows as a string grows.
-  out.reserve(binary.size() * 10 + 4096);
-  DecodeInto(binary, out, nullptr, kept, newBlock);
+  DecodeInto(binary, out, kept, newBlock);
   return out;
 }
 
