@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "assets/TextureListers.h"
@@ -92,12 +93,19 @@ std::string BinEnding(const std::string& blueprintId) {
 }
 
 // Writes the member's line for one resolved reference. `shown` is the path without the
-// assets root as the loco check names a missing file. `decodedPath` is the same file
+// assets root as the loco check names a missing file. `decoded()` gives the same file
 // resolved from the values as a person reads them (each value decoded, then joined):
-// the loco check also looks there.
-void ReportReference(StockReport member, const RefEntry& entry, const std::string& path,
-                     const std::string& decodedPath, const std::string& assetsRoot, std::string& report) {
+// the loco check also looks there. It is made only when a line needs it: most references
+// are found as written.
+template <typename Decoded>
+void ReportReference(StockReport member, const RefEntry& entry, const std::string& path, const Decoded& decoded,
+                     const std::string& assetsRoot, std::string& report) {
   std::string found;
+  std::optional<std::string> decodedOnce;
+  const auto decodedPathOf = [&]() -> const std::string& {
+    if (!decodedOnce) decodedOnce = decoded();
+    return *decodedOnce;
+  };
   if (FileExists(path)) {
     found = path;
   } else if (entry.order == 18) {
@@ -106,7 +114,9 @@ void ReportReference(StockReport member, const RefEntry& entry, const std::strin
   }
   // The blueprint holds the name as XML text ("a&amp;b"): the file is the name a person
   // reads, and a missing one is named that way too.
-  if (found.empty() && decodedPath != path && FileExists(decodedPath)) found = decodedPath;
+  if (found.empty() && decodedPathOf() != path && FileExists(decodedPathOf())) found = decodedPathOf();
+  if (found.empty() && member == StockReport::Locos) return;  // nothing to write
+  const std::string& decodedPath = found.empty() ? decodedPathOf() : path;
   switch (member) {
     case StockReport::Locos:
       if (!found.empty()) report += found + kCrLf;
@@ -273,7 +283,8 @@ void WalkReferences(StockReport member, const std::string& xml, const std::strin
       case RefLookup::Value:
         ReadDetail(failed, xml, position, entry.value, value);
         if (position > 0 && !value.empty())
-          ReportReference(member, entry, Resolve(entry, root, value), Resolve(entry, root, XmlTextShown(value)), root,
+          ReportReference(member, entry, Resolve(entry, root, value),
+                          [&] { return Resolve(entry, root, XmlTextShown(value)); }, root,
                           report);
         break;
       case RefLookup::Triple:
@@ -281,14 +292,15 @@ void WalkReferences(StockReport member, const std::string& xml, const std::strin
         if (blueprintId.empty()) break;
         if (provider.empty() && (entry.providerNeeded || (wagons && entry.wagonsProviderNeeded))) break;
         ReportReference(member, entry, RuleB(root, provider, product, blueprintId),
-                        ShownRuleB(root, provider, product, blueprintId), root, report);
+                        [&] { return ShownRuleB(root, provider, product, blueprintId); }, root, report);
         break;
       case RefLookup::Animations:
         while (true) {
           value.clear();
           ReadDetail(failed, xml, position, entry.value, value);
           if (position < 1 || value.empty()) break;
-          ReportReference(member, entry, Resolve(entry, root, value), Resolve(entry, root, XmlTextShown(value)), root,
+          ReportReference(member, entry, Resolve(entry, root, value),
+                          [&] { return Resolve(entry, root, XmlTextShown(value)); }, root,
                           report);
           position += 100;
         }
@@ -304,7 +316,7 @@ void WalkReferences(StockReport member, const std::string& xml, const std::strin
             continue;
           }
           ReportReference(member, entry, RuleB(root, provider, product, blueprintId),
-                          ShownRuleB(root, provider, product, blueprintId), root, report);
+                          [&] { return ShownRuleB(root, provider, product, blueprintId); }, root, report);
           if (position < 1) break;
         }
         break;
