@@ -204,6 +204,11 @@ std::array<long, kEntryCount> FirstTags(const std::string& xml) {
     for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = cp1252::ToLower(static_cast<unsigned char>(c));
     return t;
   }();
+  static const std::array<std::string_view, kEntryCount> tags = [] {
+    std::array<std::string_view, kEntryCount> t{};
+    for (std::size_t e = 0; e < kEntryCount; ++e) t[e] = kEntries[e].tag;
+    return t;
+  }();
   const auto folded = [](char c) { return lower[static_cast<unsigned char>(c)]; };
   std::array<long, kEntryCount> at{};
   std::size_t left = kEntryCount;
@@ -215,7 +220,7 @@ std::array<long, kEntryCount> FirstTags(const std::string& xml) {
     p = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
     for (std::size_t e = 0; e < kEntryCount; ++e) {
       if (at[e] != 0) continue;
-      const std::string_view tag = kEntries[e].tag;
+      const std::string_view tag = tags[e];
       if (tag.size() > size - p) continue;
       std::size_t k = 1;
       while (k < tag.size() && folded(base[p + k]) == folded(tag[k])) ++k;
