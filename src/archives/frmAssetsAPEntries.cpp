@@ -263,6 +263,7 @@ void frmAssetsAP::AddStockRows(const std::vector<std::string>& found) {
   work::RunJob<FoundText>(
       *busy,
       [&](work::Channel<FoundText>& out) {
+        std::string bytes;  // each blueprint's file read into the room the last one left
         for (std::size_t i = 0; i < found.size() && !out.Stopped(); ++i) {
           FoundText text;
           text.index = i;
@@ -273,7 +274,8 @@ void frmAssetsAP::AddStockRows(const std::vector<std::string>& found) {
             // built-in codec laid out in memory, which that file holds.
             const std::string xmlPath = full.substr(0, full.size() - 3) + "xml";
             if (kind == converter::Kind::Native) {
-              if (!converter::LayOutFileInMemory(full, text.xml) || !converter::WriteXml(text.xml, xmlPath)) {
+              if (!converter::LayOutFileInMemory(full, text.xml, bytes) ||
+                  !converter::WriteXml(text.xml, xmlPath)) {
                 text.xml.clear();
                 std::error_code ec;  // one that cannot go is replaced at the next extraction
                 paths::InternalPath(xmlPath).Remove(ec);

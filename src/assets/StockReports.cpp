@@ -1,6 +1,9 @@
 #include "assets/StockReports.h"
 
+#include <array>
+#include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "assets/TextureListers.h"
 #include "foundation/Converter.h"
@@ -9,6 +12,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
+#include "platform/Cp1252.h"
 #include "platform/FileOps.h"
 #include "platform/InternalPath.h"
 #include "platform/PlainName.h"
@@ -25,12 +29,12 @@ long Find(const std::string& text, const std::string& what, long start = 1) {
   return vb::InStr(start, text, what, vb::Compare::Text);
 }
 
-// The converted text of `input`, written to `xmlPath`; empty when the conversion fails
-// or writes nothing, so that no older work file of the same name is ever read. A
-// conversion that failed says why in `problem`, when given.
-std::string Converted(const ReportWork& work, const std::string& input, const std::string& xmlPath,
-                      std::string* problem = nullptr) {
-  std::string text;
+// The converted text of `input`, written to `xmlPath`, into `text`; empty when the
+// conversion fails or writes nothing, so that no older work file of the same name is ever
+// read. A conversion that failed says why in `problem`, when given.
+void ConvertInto(const ReportWork& work, const std::string& input, const std::string& xmlPath, std::string& text,
+                 std::string* problem = nullptr) {
+  text.clear();
   RunStepWith(
       [&](const RuntimeError& e) {
         text.clear();
@@ -45,7 +49,31 @@ std::string Converted(const ReportWork& work, const std::string& input, const st
           *problem = converted.Details();
         }
       });
+}
+
+std::string Converted(const ReportWork& work, const std::string& input, const std::string& xmlPath,
+                      std::string* problem = nullptr) {
+  std::string text;
+  ConvertInto(work, input, xmlPath, text, problem);
   return text;
+}
+
+// A report converts its blueprints and geometries one after another on one thread: the
+// room of the texts (and of the files' bytes) is kept from one file to the next rather
+// than made and freed for each. Room a very large file needed is let go after it.
+constexpr std::size_t kKeptRoom = 4 << 20;
+struct KeptRoom {
+  std::string blueprint, geometry, bytes;
+  void Trim() {
+    for (std::string* s : {&blueprint, &geometry, &bytes}) {
+      if (s->capacity() > kKeptRoom) std::string().swap(*s);
+      else s->clear();
+    }
+  }
+};
+KeptRoom& RoomOfThisThread() {
+  thread_local KeptRoom room;
+  return room;
 }
 
 std::string Text(long number) {
@@ -65,12 +93,19 @@ std::string BinEnding(const std::string& blueprintId) {
 }
 
 // Writes the member's line for one resolved reference. `shown` is the path without the
-// assets root as the loco check names a missing file. `decodedPath` is the same file
+// assets root as the loco check names a missing file. `decoded()` gives the same file
 // resolved from the values as a person reads them (each value decoded, then joined):
-// the loco check also looks there.
-void ReportReference(StockReport member, const RefEntry& entry, const std::string& path,
-                     const std::string& decodedPath, const std::string& assetsRoot, std::string& report) {
+// the loco check also looks there. It is made only when a line needs it: most references
+// are found as written.
+template <typename Decoded>
+void ReportReference(StockReport member, const RefEntry& entry, const std::string& path, const Decoded& decoded,
+                     const std::string& assetsRoot, std::string& report) {
   std::string found;
+  std::optional<std::string> decodedOnce;
+  const auto decodedPathOf = [&]() -> const std::string& {
+    if (!decodedOnce) decodedOnce = decoded();
+    return *decodedOnce;
+  };
   if (FileExists(path)) {
     found = path;
   } else if (entry.order == 18) {
@@ -79,7 +114,9 @@ void ReportReference(StockReport member, const RefEntry& entry, const std::strin
   }
   // The blueprint holds the name as XML text ("a&amp;b"): the file is the name a person
   // reads, and a missing one is named that way too.
-  if (found.empty() && decodedPath != path && FileExists(decodedPath)) found = decodedPath;
+  if (found.empty() && decodedPathOf() != path && FileExists(decodedPathOf())) found = decodedPathOf();
+  if (found.empty() && member == StockReport::Locos) return;  // nothing to write
+  const std::string& decodedPath = found.empty() ? decodedPathOf() : path;
   switch (member) {
     case StockReport::Locos:
       if (!found.empty()) report += found + kCrLf;
@@ -156,6 +193,46 @@ const RefEntry kEntries[] = {
     {19, "<CargoBlueprintID>", RefLookup::Triple, nullptr, false, RefRule::B, "", true, false, true},
 };
 
+constexpr std::size_t kEntryCount = std::size(kEntries);
+
+// Where each entry's tag first stands in the text (1-based, 0 when absent), as a search
+// from the start without regard to case finds it; the text is read once for all of them,
+// not once per tag. Every tag begins with "<".
+std::array<long, kEntryCount> FirstTags(const std::string& xml) {
+  static const std::array<unsigned char, 256> lower = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = cp1252::ToLower(static_cast<unsigned char>(c));
+    return t;
+  }();
+  static const std::array<std::string_view, kEntryCount> tags = [] {
+    std::array<std::string_view, kEntryCount> t{};
+    for (std::size_t e = 0; e < kEntryCount; ++e) t[e] = kEntries[e].tag;
+    return t;
+  }();
+  const auto folded = [](char c) { return lower[static_cast<unsigned char>(c)]; };
+  std::array<long, kEntryCount> at{};
+  std::size_t left = kEntryCount;
+  const char* const base = xml.data();
+  const std::size_t size = xml.size();
+  for (std::size_t p = 0; left > 0 && p < size; ++p) {
+    const void* hit = std::memchr(base + p, '<', size - p);
+    if (!hit) break;
+    p = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+    for (std::size_t e = 0; e < kEntryCount; ++e) {
+      if (at[e] != 0) continue;
+      const std::string_view tag = tags[e];
+      if (tag.size() > size - p) continue;
+      std::size_t k = 1;
+      while (k < tag.size() && folded(base[p + k]) == folded(tag[k])) ++k;
+      if (k == tag.size()) {
+        at[e] = static_cast<long>(p) + 1;
+        --left;
+      }
+    }
+  }
+  return at;
+}
+
 }  // namespace
 
 const RefEntry* RefEntries(int* count) {
@@ -188,7 +265,7 @@ ReportWork WorkOnWindowThread(const std::string& assetsRoot, const std::string& 
   work.toXml = [](const std::string& in, const std::string& xml) { return converter::ToXml(in, xml); };
   if (converter::CurrentKind() == converter::Kind::Native)
     work.toText = [](const std::string& in, std::string& text, std::string* why) {
-      return converter::LayOutFileInMemory(in, text, why);
+      return converter::LayOutFileInMemory(in, text, RoomOfThisThread().bytes, why);
     };
   work.failed = ReportStepFailuresAtOnce();
   return work;
@@ -198,9 +275,11 @@ void WalkReferences(StockReport member, const std::string& xml, const std::strin
                     const StepFailures& reported) {
   const StepFailures failed = reported ? reported : ReportStepFailuresAtOnce();
   const bool wagons = member == StockReport::Wagons;
-  for (const RefEntry& entry : kEntries) {
+  const std::array<long, kEntryCount> first = FirstTags(xml);
+  for (std::size_t e = 0; e < kEntryCount; ++e) {
+    const RefEntry& entry = kEntries[e];
     if (wagons && !entry.wagons) continue;
-    const long at = Find(xml, entry.tag);
+    const long at = first[e];
     if (at == 0) continue;
     int32_t position = static_cast<int32_t>(entry.beforeTag ? at - 1 : at);
     if (position < 1) position = 1;
@@ -209,7 +288,8 @@ void WalkReferences(StockReport member, const std::string& xml, const std::strin
       case RefLookup::Value:
         ReadDetail(failed, xml, position, entry.value, value);
         if (position > 0 && !value.empty())
-          ReportReference(member, entry, Resolve(entry, root, value), Resolve(entry, root, XmlTextShown(value)), root,
+          ReportReference(member, entry, Resolve(entry, root, value),
+                          [&] { return Resolve(entry, root, XmlTextShown(value)); }, root,
                           report);
         break;
       case RefLookup::Triple:
@@ -217,14 +297,15 @@ void WalkReferences(StockReport member, const std::string& xml, const std::strin
         if (blueprintId.empty()) break;
         if (provider.empty() && (entry.providerNeeded || (wagons && entry.wagonsProviderNeeded))) break;
         ReportReference(member, entry, RuleB(root, provider, product, blueprintId),
-                        ShownRuleB(root, provider, product, blueprintId), root, report);
+                        [&] { return ShownRuleB(root, provider, product, blueprintId); }, root, report);
         break;
       case RefLookup::Animations:
         while (true) {
           value.clear();
           ReadDetail(failed, xml, position, entry.value, value);
           if (position < 1 || value.empty()) break;
-          ReportReference(member, entry, Resolve(entry, root, value), Resolve(entry, root, XmlTextShown(value)), root,
+          ReportReference(member, entry, Resolve(entry, root, value),
+                          [&] { return Resolve(entry, root, XmlTextShown(value)); }, root,
                           report);
           position += 100;
         }
@@ -240,7 +321,7 @@ void WalkReferences(StockReport member, const std::string& xml, const std::strin
             continue;
           }
           ReportReference(member, entry, RuleB(root, provider, product, blueprintId),
-                          ShownRuleB(root, provider, product, blueprintId), root, report);
+                          [&] { return ShownRuleB(root, provider, product, blueprintId); }, root, report);
           if (position < 1) break;
         }
         break;
@@ -259,8 +340,14 @@ std::string StockReportRow(StockReport member, const std::string& blueprintPath,
   const std::string stem = fileName.substr(0, fileName.rfind('.') == std::string::npos ? fileName.size()
                                                                                        : fileName.rfind('.') + 1);
   std::string unread;
-  const std::string xml =
-      Converted(work, blueprintPath, work.workFolder + paths::PlainWorkName(stem + "xml", "Blueprint.xml"), &unread);
+  KeptRoom& room = RoomOfThisThread();
+  const struct Trimmed {
+    KeptRoom& room;
+    ~Trimmed() { room.Trim(); }
+  } trimmed{room};
+  std::string& xml = room.blueprint;
+  ConvertInto(work, blueprintPath, work.workFolder + paths::PlainWorkName(stem + "xml", "Blueprint.xml"), xml,
+              &unread);
   // A blueprint that cannot be read lists nothing: the row says why.
   if (!unread.empty()) return report + "The blueprint could not be read:" + kCrLf + unread + kCrLf;
   const long geometryTag = Find(xml, "<GeometryID");
@@ -280,9 +367,11 @@ std::string StockReportRow(StockReport member, const std::string& blueprintPath,
     workName = paths::PlainWorkName(workName, "Geometry");
     const std::string geometryXml = work.workFolder + workName + ".xml";
     // Laid out in memory where the codec is built in; else the converter's work file.
-    std::optional<std::string> geometryText;
-    if (work.toText) geometryText = Converted(work, geometryPath, geometryXml);
-    else
+    std::string* geometryText = nullptr;
+    if (work.toText) {
+      geometryText = &room.geometry;
+      ConvertInto(work, geometryPath, geometryXml, *geometryText);
+    } else
       RunStepWith([&](const RuntimeError& e) { work.failed(work.procedure, e); }, [&] {
         if (!work.toXml(geometryPath, geometryXml)) fileops::DeleteFile(geometryXml);
       });

@@ -75,14 +75,16 @@ void frmAssets::RunStockReport(int memberNumber, const char* procedure) {
     return;
   }
   std::string report;
+  // Blueprints of one family name the same files: each is asked of the system once. The
+  // report window shows each path as the disk spells it: what the run learnt answers
+  // that too, so it lives until the report is shown.
+  const paths::CommandLookups lookups;
   RunBlocked([&] {
     el->setValue(0);
     el->setFormat("Processed 0 %");
     el->setVisible(true);
     const std::string root = AssetsRoot();
     const std::vector<assets::SelectedRow> rows = assets::SelectedRowsOf(*this, procedure);
-    // Blueprints of one family name the same files: each is asked of the system once.
-    const paths::CommandLookups lookups;
     assets::RunReportJob(
         rows, assets::WorkOnWindowThread(root, WorkFolder()), [this] { return stopRequested_; },
         [member](const assets::SelectedRow& row, const assets::ReportWork& work, assets::RowDone& done) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "platform/Cp1252.h"
@@ -87,18 +88,30 @@ long InStr(long start, std::string_view text, std::string_view find, Compare mod
   }
   if (find.size() > text.size()) return 0;
   const std::array<unsigned char, 256>& lower = LowerTable();
-  const unsigned char first = lower[static_cast<unsigned char>(find[0])];
+  const auto folded = [&lower](char c) { return lower[static_cast<unsigned char>(c)]; };
+  // A candidate whose first byte matched: the rest compared through the table.
+  const auto matchesAt = [&](size_t p) {
+    for (size_t k = 1; k < find.size(); ++k)
+      if (folded(text[p + k]) != folded(find[k])) return false;
+    return true;
+  };
+  const size_t last = text.size() - find.size();  // the last place a match can start
   if (CaselessTable()[static_cast<unsigned char>(find[0])]) {
     // A first byte without letter case is found as written, the rest compared without case
     // (the usual "<Tag" looked for through a whole converted file).
-    for (size_t p = text.find(find[0], static_cast<size_t>(start - 1));
-         p != std::string_view::npos && p + find.size() <= text.size(); p = text.find(find[0], p + 1))
-      if (MatchAt(text, p, find, mode)) return static_cast<long>(p) + 1;
+    const char* const base = text.data();
+    for (size_t p = static_cast<size_t>(start - 1); p <= last;) {
+      const void* hit = std::memchr(base + p, find[0], last - p + 1);
+      if (!hit) return 0;
+      p = static_cast<size_t>(static_cast<const char*>(hit) - base);
+      if (matchesAt(p)) return static_cast<long>(p) + 1;
+      ++p;
+    }
     return 0;
   }
-  for (size_t p = static_cast<size_t>(start - 1); p + find.size() <= text.size(); ++p)
-    if (lower[static_cast<unsigned char>(text[p])] == first && MatchAt(text, p, find, mode))
-      return static_cast<long>(p) + 1;
+  const unsigned char first = folded(find[0]);
+  for (size_t p = static_cast<size_t>(start - 1); p <= last; ++p)
+    if (folded(text[p]) == first && matchesAt(p)) return static_cast<long>(p) + 1;
   return 0;
 }
 

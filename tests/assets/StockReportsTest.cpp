@@ -19,7 +19,9 @@
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/Cp1252.h"
+#include "platform/CommandLookups.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/SingleWindow.h"
 #include "shell/EditorFixture.h"
@@ -503,3 +505,27 @@ TEST_F(StockReports, LoftWithoutReferenceAndEmptyGrid) {
 }
 
 }  // namespace
+
+// The report window spells every path of the report as the disk has it: the answers the
+// run learnt serve it, so showing the report asks the disk nothing the run did not.
+TEST_F(StockReports, ShowingTheReportAsksNoQuestionAgain) {
+  EngineFiles();
+  Bin("Veld\\Stock\\Engine\\loco.bin", Blueprint("cEngineBlueprint", EngineBody()));
+  frmAssets& w = OpenWith({"Veld\tStock\tEngine\\loco.bin\tLoco"});
+  w.Entry("mnuShowFiles")->trigger();  // the work folder made, the folders listed once
+  const std::string lines = Shown();
+  long long before = paths::QuestionsAsked();
+  {
+    const paths::CommandLookups lookups;
+    assets::StockReportRow(StockReport::Locos, root_ + "Veld\\Stock\\Engine\\loco.bin",
+                           assets::WorkOnWindowThread(root_, paths::ProgramFile("TempFiles") + "\\"));
+  }
+  const long long run = paths::QuestionsAsked() - before;
+  before = paths::QuestionsAsked();
+  w.Entry("mnuShowFiles")->trigger();
+  const long long command = paths::QuestionsAsked() - before;
+  EXPECT_EQ(Shown(), lines);
+  // Beside the row's own questions the command asks only after its work folder; each of
+  // the report's dozen paths asked again would add one or more.
+  EXPECT_LE(command - run, 2) << "row " << run << ", command " << command;
+}
