@@ -15,6 +15,7 @@
 #include "foundation/PeopleFiles.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
+#include "platform/CommandLookups.h"
 #include "platform/Cp1252.h"
 #include "platform/Fonts.h"
 #include "platform/DocumentText.h"
@@ -40,7 +41,12 @@ constexpr std::size_t kTextForWorker = 64 * 1024;
 constexpr qsizetype kFillPiece = 64 * 1024;
 
 // The text as the box shows it: the paths in it as this system writes them, LF line ends.
-QString ShownText(const std::string& text) { return cp1252::ToQStringLineFeeds(paths::DisplayTextIn(text)); }
+// A long report names the same folders and files line after line (each missing texture
+// with every shape that calls it): each is asked of the disk once.
+QString ShownText(const std::string& text) {
+  const paths::CommandLookups once;
+  return cp1252::ToQStringLineFeeds(paths::DisplayTextIn(text));
+}
 
 // The Reports folder beside the program, made when it is missing: a file dialog given
 // a folder that does not exist would offer a file named "Reports" in its place.
