@@ -132,7 +132,7 @@ void frmReport::Fill(ui::BusyScope& busy, const QString& shown) {
   box->clear();
   doc->setUndoRedoEnabled(false);
   QTextCursor end(doc);
-  for (qsizetype at = 0; at < shown.size();) {
+  for (qsizetype at = 0; at < shown.size();) {  // events: the made text put in the box, a piece at a time
     qsizetype next = std::min(at + kFillPiece, shown.size());
     if (next < shown.size()) {
       const qsizetype lineEnd = shown.indexOf(u'\n', next);
