@@ -1,5 +1,6 @@
 #include "foundation/frmReport.h"
 
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextCursor>
@@ -14,6 +15,7 @@
 #include "foundation/PeopleFiles.h"
 #include "foundation/myfile.h"
 #include "platform/BusyScope.h"
+#include "platform/CommandLookups.h"
 #include "platform/Cp1252.h"
 #include "platform/Fonts.h"
 #include "platform/DocumentText.h"
@@ -33,8 +35,18 @@ constexpr const char* kTextFilter = "Text Files (*.txt)|*.txt";
 // up on the disk, some thousand lines take longer than a window may stand still.
 constexpr std::size_t kTextForWorker = 64 * 1024;
 
+// A long text goes into the box in pieces of about this many characters (whole lines),
+// the window's events running between them: one insertion of megabytes would hold the
+// window still for a tenth of a second and more.
+constexpr qsizetype kFillPiece = 64 * 1024;
+
 // The text as the box shows it: the paths in it as this system writes them, LF line ends.
-QString ShownText(const std::string& text) { return cp1252::ToQStringLineFeeds(paths::DisplayTextIn(text)); }
+// A long report names the same folders and files line after line (each missing texture
+// with every shape that calls it): each is asked of the disk once.
+QString ShownText(const std::string& text) {
+  const paths::CommandLookups once;
+  return cp1252::ToQStringLineFeeds(paths::DisplayTextIn(text));
+}
 
 // The Reports folder beside the program, made when it is missing: a file dialog given
 // a folder that does not exist would offer a file named "Reports" in its place.
@@ -107,7 +119,36 @@ void frmReport::SetText(const std::string& text) {
     return;
   }
   ui::BusyScope busy;
-  RTB1->setPlainText(work::Run(busy, [&text](const work::StopFlag&) { return ShownText(text); }));
+  Fill(busy, work::Run(busy, [&text](const work::StopFlag&) { return ShownText(text); }));
+}
+
+void frmReport::Fill(ui::BusyScope& busy, const QString& shown) {
+  // The box ends as setPlainText leaves it: this text, nothing to undo, the cursor at
+  // the start. Input stays held until the last piece is in, so Save, Print and Copy
+  // only ever see the whole text; a close asked for meanwhile waits for the end.
+  const QPointer<QPlainTextEdit> box = RTB1;
+  QTextDocument* doc = box->document();
+  const bool undo = doc->isUndoRedoEnabled();
+  box->clear();
+  doc->setUndoRedoEnabled(false);
+  QTextCursor end(doc);
+  for (qsizetype at = 0; at < shown.size();) {  // events: the made text put in the box, a piece at a time
+    qsizetype next = std::min(at + kFillPiece, shown.size());
+    if (next < shown.size()) {
+      const qsizetype lineEnd = shown.indexOf(u'\n', next);
+      next = lineEnd < 0 ? shown.size() : lineEnd + 1;
+    }
+    end.insertText(shown.sliced(at, next - at));
+    const bool first = at == 0;
+    at = next;
+    // The first page shows at once; the rest at the scope's steady rate.
+    if (first) busy.LetEventsRun();
+    else busy.LetEventsRunEvery();
+    if (!box) return;  // the window went meanwhile: nothing is left to fill
+  }
+  doc->setUndoRedoEnabled(undo);
+  doc->setModified(false);
+  box->moveCursor(QTextCursor::Start);
 }
 
 void frmReport::Command1_Click() { close(); }

@@ -11,6 +11,9 @@
 
 class QPushButton;
 class QTextDocument;
+namespace ui {
+class BusyScope;
+}
 
 class frmReport : public QWidget {
   Q_OBJECT
@@ -55,5 +58,8 @@ class frmReport : public QWidget {
 
  private:
   void Form_Load(const Request& request);
+  // Puts the shown form of a long text in the box in pieces, letting `busy` run the
+  // window's events between them.
+  void Fill(ui::BusyScope& busy, const QString& shown);
   void Form_Resize();
 };

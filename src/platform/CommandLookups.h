@@ -6,7 +6,8 @@
 // files. While a CommandLookups is alive, the path look-ups answer a question asked
 // before from what the command has learnt:
 //   - paths::ToNative's spelling of an internal path (and each part of it it asked),
-//   - whether a folder's cached listing is still the folder's (its time asked once),
+//   - whether a folder's cached listing is still the folder's (its time asked once), and
+//     then that a name it lacks in every case is not there (a report's missing files),
 //   - IsReadableFile (and FileExists above it), what a report asks of each reference.
 // Every thread sees it: a command makes one on the window's thread before its jobs
 // start on the pool and ends it after they are done. What the program itself changes

@@ -228,6 +228,16 @@ std::optional<std::string> FindNoCase(const std::string& dir, const std::string&
   return found.value_or(std::string());
 }
 
+// Whether `dir`'s listing, found by a command alive to be the folder's, lacks `name1252`
+// in every letter case: the name is not there, and the disk need not be asked.
+bool ListedAbsent(const std::string& dir, std::string_view name1252) {
+  if (name1252 == "." || name1252 == ".." || !KnownCurrent(dir)) return false;
+  const std::string lower = cp1252::Lower(std::string(name1252));
+  const std::lock_guard<std::mutex> guard(CacheLock());
+  const auto it = Cache().find(dir);
+  return it != Cache().end() && it->second.read && !it->second.names.contains(lower);
+}
+
 // Takes a made or removed native `name` into a listing; false when the listing cannot
 // have been the folder's (a removed name it does not hold).
 bool Take(Listing& l, const std::string& name, bool made) {
@@ -398,6 +408,10 @@ Learnt::Native Resolve(const Spelling& sp, bool missingAsWritten) {
   const std::vector<size_t>& ends = sp.ends;
   // Fast path: the exact spelling exists.
   if (exact.empty()) return {exact, false};
+  // A missing file in a folder the command has listed (a report's many missing files,
+  // each named once) is answered by the listing, as the look-up below would answer it.
+  if (ends.size() >= 2 && ListedAbsent(exact.substr(0, ends[ends.size() - 2]), sp.names.back()))
+    return {exact, false};
   if (!missingAsWritten && Exists(exact)) return {exact, true};
 
   // The longest leading part spelt exactly as it exists (most often every folder: a file

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -10,6 +12,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/BusyScope.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/SingleWindow.h"
@@ -221,4 +224,79 @@ TEST_F(ReportWindow, PathsInAReportAreShownAndSavedNatively) {
     w->Command2_Click();
   }
   EXPECT_EQ(TempFolders::ReadFile(ReportsNative("Report.txt")), "Missing files:\r\n\t" + native + "\r\n");
+}
+
+// A long report is put in the box in pieces with the window's events running between
+// them: a call posted once the first piece is in is answered before the last one.
+TEST_F(ReportWindow, ALongReportFillsWhileTheWindowAnswers) {
+  std::string report;
+  for (int i = 0; i < 40000; ++i) report += "line " + std::to_string(i) + " of the report\r\n";
+  frmReport* w = frmReport::Instance();
+  QTextDocument* doc = w->RTB1->document();
+  int seenMidFill = -1;
+  bool posted = false;
+  const auto connection = QObject::connect(doc, &QTextDocument::contentsChange, [&](int, int, int added) {
+    if (posted || added == 0) return;
+    posted = true;
+    QMetaObject::invokeMethod(w, [&] { seenMidFill = doc->characterCount(); }, Qt::QueuedConnection);
+  });
+  w->SetText(report);
+  QObject::disconnect(connection);
+  EXPECT_EQ(w->Text(), report);
+  ASSERT_GT(seenMidFill, 1) << "the window answered no call while the report was put in";
+  EXPECT_LT(seenMidFill, doc->characterCount());
+  EXPECT_FALSE(doc->isUndoAvailable());
+  EXPECT_EQ(w->RTB1->textCursor().position(), 0);
+}
+
+// A close of the window asked for while a long report fills waits for the fill (the
+// stop it asks for leaves no half text in a window that stays), then the window closes.
+TEST_F(ReportWindow, AWindowClosedWhileALongReportFillsClosesAfterIt) {
+  std::string lines;
+  for (int i = 0; i < 5000; ++i) lines += std::string(60, 'x') + "\r\n";
+  frmReport* w = frmReport::Instance();
+  w->show();
+  bool posted = false;
+  QObject::connect(w->RTB1->document(), &QTextDocument::contentsChange, w, [&](int, int, int added) {
+    if (posted || added == 0) return;
+    posted = true;
+    // What the held close button does: the scopes are told to stop, the window closes
+    // when they end.
+    QMetaObject::invokeMethod(w, [w] { ui::BusyScope::CloseWhenDone(w); }, Qt::QueuedConnection);
+  });
+  QPointer<frmReport> window = w;
+  window->SetText(lines);
+  ASSERT_TRUE(window) << "the window stays until its fill is done";
+  EXPECT_EQ(window->Text(), lines);
+  for (int i = 0; i < 5 && window; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_FALSE(window) << "the close asked for during the fill was kept";
+}
+
+// Filled in pieces, the box holds just what one setPlainText of the shown text gave.
+TEST_F(ReportWindow, ALongReportShowsAsOneInsertionWouldShowIt) {
+  std::string lines;
+  for (int i = 0; i < 3000; ++i) lines += "Caf\xE9 \xA0\x80 " + tmp.Internal("Assets\\t" + std::to_string(i % 7)) + "\t" + std::to_string(i) + "\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"short", "one\r\ntwo"},
+      {"CR LF, final line end", lines},
+      {"no final line end", lines + "last"},
+      {"LF and a lone CR", lines + "a\nb\rc\n"},
+      {"one line longer than a piece", std::string(200 * 1024, '\xE9') + "\r\n" + lines},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmReport* w = frmReport::Instance();
+    w->SetText(c.text);
+    QPlainTextEdit once;
+    once.setPlainText(cp1252::ToQStringLineFeeds(paths::DisplayTextIn(c.text)));
+    EXPECT_EQ(w->RTB1->document()->toRawText(), once.document()->toRawText());
+    EXPECT_EQ(w->RTB1->document()->blockCount(), once.document()->blockCount());
+    EXPECT_FALSE(w->RTB1->document()->isModified());
+  }
 }

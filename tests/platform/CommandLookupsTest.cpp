@@ -134,3 +134,31 @@ TEST_F(CommandLookups, WorkersShareWhatTheCommandLearns) {
   // path (and of the folders on its way) reaches the system.
   EXPECT_LT(asked, 8 * 20 * 8);
 }
+
+// A report of many missing files, each "<file> Called by <shape>", shown natively: once
+// the folders are known, a line costs no question, whatever the report's length, and
+// each path is shown as a look-up of its own shows it.
+TEST_F(CommandLookups, AReportOfMissingFilesAsksPerFolderNotPerLine) {
+  const std::string shape = assets_ + "\\KUJU\\RailSimulator\\loco.bin";
+  const auto report = [&](int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+      text += assets_ + "\\Kuju\\RailSimulator\\Tex" + std::to_string(i) + ".TgPcDx Called by " + shape + "\r\n";
+    return text;
+  };
+  const auto shownAlone = [&](int lines) {
+    paths::ClearCache();
+    return paths::DisplayTextIn(report(lines));
+  };
+  std::vector<long long> asked;
+  for (const int lines : {10, 1000}) {
+    const std::string alone = shownAlone(lines);
+    paths::ClearCache();
+    const paths::CommandLookups command;
+    std::string shown;
+    asked.push_back(Asked([&] { shown = paths::DisplayTextIn(report(lines)); }));
+    EXPECT_EQ(shown, alone) << lines;
+    EXPECT_NE(shown.find("/Kuju/RailSimulator/Loco.bin\r\n"), std::string::npos) << "the shape as the disk spells it";
+  }
+  EXPECT_EQ(asked[0], asked[1]) << "a question per line";
+}
