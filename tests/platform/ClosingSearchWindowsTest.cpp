@@ -10,10 +10,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,6 +25,7 @@
 #include "routes/frmProvider.h"
 #include "scenarios/frmFindLoco.h"
 #include "shell/frmEditor.h"
+#include "support/HeldWork.h"
 #include "support/TempFolders.h"
 #include "support/WindowHelpers.h"
 #include "utilities/frmMain.h"
@@ -58,40 +56,6 @@ long FilesNamed(const fs::path& folder, const std::string& name) {
   return n;
 }
 
-// Conversions on workers: the first two go, the later ones wait until Release (or a
-// minute, which only a broken build reaches, so that it fails instead of hanging). The
-// search is under way once one waits.
-class FirstConversionsGo {
- public:
-  void Reset() {
-    const std::lock_guard<std::mutex> hold(lock_);
-    passed_ = 0;
-    released_ = false;
-  }
-  bool Waiting() {
-    const std::lock_guard<std::mutex> hold(lock_);
-    return passed_ > 2 && !released_;
-  }
-  void Pass() {
-    std::unique_lock<std::mutex> hold(lock_);
-    if (++passed_ <= 2) return;
-    released_changed_.wait_for(hold, std::chrono::minutes(1), [this] { return released_; });
-  }
-  bool Release() {
-    {
-      const std::lock_guard<std::mutex> hold(lock_);
-      released_ = true;
-    }
-    released_changed_.notify_all();
-    return true;
-  }
-
- private:
-  std::mutex lock_;
-  std::condition_variable released_changed_;
-  int passed_ = 0;
-  bool released_ = false;
-};
 
 TEST_F(ClosingWhileWorking, FindersListersAndTheMarkerCacheDeleteClosedInTheMiddleOfTheirWork) {
   const fs::path assets = Sim() / "Assets";
@@ -154,7 +118,8 @@ TEST_F(ClosingWhileWorking, FindersListersAndTheMarkerCacheDeleteClosedInTheMidd
     if (action) action->trigger();
   };
   QPointer<frmFindLoco> finder;
-  FirstConversionsGo held;
+  // The first two conversions go; the search is under way once a later one waits.
+  HeldAfter held(2);
   QPointer<frmMain> identifier;
   long stoppedAfter = -1;  // the scenarios the stopped search had read
   long rowsBefore = 0;     // the provider editor's rows before its listing again

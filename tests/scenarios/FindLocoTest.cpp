@@ -243,6 +243,11 @@ TEST_F(WhereIsItUsed, DuringTheSearchOnlyExitTakesInput) {
   frmAssets& w = OpenWith({"veld\tSTOCK\tWagon\\HTA.bin\tHTA"});
   int routeClicks = 0;
   bool clicked = false;
+  // The route list's one conversion goes; the saved consists' conversion waits for the
+  // click, so the search cannot read them and begin the route between two of the
+  // window's event runs.
+  HeldAfter afterClick(1);
+  converter::SetCodecWatchForTests([&afterClick] { afterClick.Pass(); });
   auto* timer = new QTimer;
   timer->setInterval(0);  // runs at the first event pass of the search
   QObject::connect(timer, &QTimer::timeout, [&, timer] {
@@ -259,13 +264,16 @@ TEST_F(WhereIsItUsed, DuringTheSearchOnlyExitTakesInput) {
     }
     Click(finder->CancelButton);
     clicked = true;
+    afterClick.Release();
     timer->stop();
     timer->deleteLater();
   });
   timer->start();
   Where(w);
   Settle();
+  converter::SetCodecWatchForTests({});
   ASSERT_TRUE(clicked);
+  EXPECT_EQ(afterClick.Held(), 1) << "the saved consists' conversion waited for the click";
   EXPECT_EQ(routeClicks, 0);
   EXPECT_EQ(ui::OpenWindow<frmFindLoco>(), nullptr) << "Exit closed the finder once the search had stopped";
   // The saved consists were searched before the click; no scenario was, and the report

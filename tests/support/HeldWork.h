@@ -95,3 +95,48 @@ class HeldWork {
   Setter set_;
   std::shared_ptr<State> state_;
 };
+
+// Calls at a seam: the first `free` go (on any thread), the later ones made off the
+// window's thread wait until Release (or a minute, which only a broken build reaches, so
+// that it fails instead of hanging). A call on the window's thread always goes: nothing
+// could release it.
+class HeldAfter {
+ public:
+  explicit HeldAfter(int free = 0) : free_(free) {}
+  void Reset() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    passed_ = held_ = 0;
+    released_ = false;
+  }
+  // A call waits now (the work has come as far as the gate).
+  bool Waiting() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return held_ > 0 && !released_;
+  }
+  // The calls that had to wait.
+  int Held() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return held_;
+  }
+  void Pass() {
+    const bool onWindow = QThread::currentThread() == QCoreApplication::instance()->thread();
+    std::unique_lock<std::mutex> hold(lock_);
+    if (++passed_ <= free_ || released_ || onWindow) return;
+    ++held_;
+    released_changed_.wait_for(hold, std::chrono::minutes(1), [this] { return released_; });
+  }
+  bool Release() {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      released_ = true;
+    }
+    released_changed_.notify_all();
+    return true;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable released_changed_;
+  int free_ = 0, passed_ = 0, held_ = 0;
+  bool released_ = false;
+};
