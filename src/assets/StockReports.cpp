@@ -1,7 +1,7 @@
 #include "assets/StockReports.h"
 
+#include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -12,7 +12,6 @@
 #include "foundation/SharedState.h"
 #include "foundation/TypedText.h"
 #include "foundation/myfile.h"
-#include "platform/Cp1252.h"
 #include "platform/FileOps.h"
 #include "platform/InternalPath.h"
 #include "platform/PlainName.h"
@@ -199,37 +198,14 @@ constexpr std::size_t kEntryCount = std::size(kEntries);
 // from the start without regard to case finds it; the text is read once for all of them,
 // not once per tag. Every tag begins with "<".
 std::array<long, kEntryCount> FirstTags(const std::string& xml) {
-  static const std::array<unsigned char, 256> lower = [] {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = cp1252::ToLower(static_cast<unsigned char>(c));
+  static const std::vector<std::string_view> tags = [] {
+    std::vector<std::string_view> t;
+    for (const RefEntry& e : kEntries) t.push_back(e.tag);
     return t;
   }();
-  static const std::array<std::string_view, kEntryCount> tags = [] {
-    std::array<std::string_view, kEntryCount> t{};
-    for (std::size_t e = 0; e < kEntryCount; ++e) t[e] = kEntries[e].tag;
-    return t;
-  }();
-  const auto folded = [](char c) { return lower[static_cast<unsigned char>(c)]; };
+  const std::vector<long> first = vb::FirstOpenings(xml, tags, vb::Compare::Text);
   std::array<long, kEntryCount> at{};
-  std::size_t left = kEntryCount;
-  const char* const base = xml.data();
-  const std::size_t size = xml.size();
-  for (std::size_t p = 0; left > 0 && p < size; ++p) {
-    const void* hit = std::memchr(base + p, '<', size - p);
-    if (!hit) break;
-    p = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
-    for (std::size_t e = 0; e < kEntryCount; ++e) {
-      if (at[e] != 0) continue;
-      const std::string_view tag = tags[e];
-      if (tag.size() > size - p) continue;
-      std::size_t k = 1;
-      while (k < tag.size() && folded(base[p + k]) == folded(tag[k])) ++k;
-      if (k == tag.size()) {
-        at[e] = static_cast<long>(p) + 1;
-        --left;
-      }
-    }
-  }
+  std::copy(first.begin(), first.end(), at.begin());
   return at;
 }
 

@@ -115,6 +115,42 @@ long InStr(long start, std::string_view text, std::string_view find, Compare mod
   return 0;
 }
 
+std::vector<long> FirstOpenings(std::string_view text, const std::vector<std::string_view>& openings,
+                                Compare mode) {
+  const std::array<unsigned char, 256>& lower = LowerTable();
+  const bool blind = mode == Compare::Text;
+  const auto folded = [&](char c) { return blind ? lower[static_cast<unsigned char>(c)] : static_cast<unsigned char>(c); };
+  // Most elements begin with a letter no opening asked for does: the letter after "<"
+  // rules them out at once.
+  std::array<bool, 256> asked{};
+  bool sieve = true;
+  for (const std::string_view o : openings) {
+    if (o.size() > 1) asked[folded(o[1])] = true;
+    else sieve = false;
+  }
+  std::vector<long> at(openings.size(), 0);
+  size_t left = openings.size();
+  const char* const begin = text.data();
+  const size_t size = text.size();
+  for (size_t p = 0; left > 0 && p < size; ++p) {
+    const void* hit = std::memchr(begin + p, '<', size - p);
+    if (!hit) break;
+    p = static_cast<size_t>(static_cast<const char*>(hit) - begin);
+    if (sieve && p + 1 < size && !asked[folded(begin[p + 1])]) continue;
+    for (size_t i = 0; i < openings.size(); ++i) {
+      const std::string_view o = openings[i];
+      if (at[i] != 0 || o.size() > size - p) continue;
+      size_t k = 1;
+      while (k < o.size() && folded(begin[p + k]) == folded(o[k])) ++k;
+      if (k == o.size()) {
+        at[i] = static_cast<long>(p) + 1;
+        --left;
+      }
+    }
+  }
+  return at;
+}
+
 long InStrRev(std::string_view text, std::string_view find, long start, Compare mode) {
   const long len = static_cast<long>(text.size());
   if (start == -1) start = len;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vb {
 
@@ -20,6 +21,12 @@ inline long InStr(std::string_view text, std::string_view find,
   return InStr(1, text, find, mode);
 }
 // Last position of `find` at or before `start` (-1 = from the end), 0 when absent.
+// Where each of `openings` (each beginning with "<") first stands in `text`: what InStr
+// of each from the start gives (1-based, 0 when absent), found in one pass over the
+// text's "<"s instead of a search of the whole text for every one.
+std::vector<long> FirstOpenings(std::string_view text, const std::vector<std::string_view>& openings,
+                                Compare mode = Compare::Binary);
+
 long InStrRev(std::string_view text, std::string_view find, long start = -1,
               Compare mode = Compare::Binary);
 

@@ -1,8 +1,6 @@
 #include "routes/StockChecks.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <initializer_list>
 #include <fstream>
 #include <functional>
@@ -64,34 +62,12 @@ std::string WithoutBrackets(const std::string& value) {
 
 std::string Lowered(const std::string& text) { return cp1252::Lower(text); }
 
-// Where each of a set of openings (each beginning with "<") first stands in a text, found
-// in one pass over the text's "<"s: what vb::InStr(text, opening) gives for each (1-based,
-// 0 when absent), without a search of the whole text for every one of them.
+// Where each of a set of openings first stands in a text (vb::FirstOpenings), with
+// vb::InStr for one not asked for.
 class FirstOpenings {
  public:
   FirstOpenings(const std::string& text, std::initializer_list<std::string_view> openings)
-      : text_(text), openings_(openings), at_(openings_.size(), 0) {
-    // Most of a blueprint's elements begin with a letter no opening asked for does: the
-    // letter after "<" rules them out at once.
-    std::array<bool, 256> asked{};
-    for (const std::string_view o : openings_) asked[static_cast<unsigned char>(o.size() > 1 ? o[1] : 0)] = true;
-    size_t left = openings_.size();
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    for (const char* p = begin; left > 0 && p < end;) {
-      p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
-      if (!p) break;
-      if (p + 1 < end && asked[static_cast<unsigned char>(p[1])]) {
-        const std::string_view rest(p, static_cast<size_t>(end - p));
-        for (size_t i = 0; i < openings_.size(); ++i)
-          if (at_[i] == 0 && rest.starts_with(openings_[i])) {
-            at_[i] = static_cast<long>(p - begin) + 1;
-            --left;
-          }
-      }
-      ++p;
-    }
-  }
+      : text_(text), openings_(openings), at_(vb::FirstOpenings(text, openings_)) {}
   // Where `opening` first stands; 0 when absent. One not given is searched for.
   long operator()(std::string_view opening) const {
     for (size_t i = 0; i < openings_.size(); ++i)

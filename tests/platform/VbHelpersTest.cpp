@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/RuntimeError.h"
 #include "platform/VbHelpers.h"
@@ -101,4 +104,21 @@ TEST(VbHelpers, RoundingIsBankers) {
   EXPECT_EQ(vb::CLng(-2.5), -2);
   EXPECT_EQ(vb::ZeroPad(42, 4), "0042");
   EXPECT_EQ(vb::ZeroPad(123456, 4), "123456");
+}
+
+// The one-pass search gives what InStr from the start gives for each opening, in either
+// mode: repeats, case, an opening that is the prefix of another, one at the very end, a
+// lone "<" at the end and one never there.
+TEST(VbHelpers, FirstOpeningsFindWhatInStrFinds) {
+  const std::vector<std::string_view> openings = {"<GeometryID", "<Geometry", "<Name>", "<rear", "<Absent>"};
+  const std::vector<std::string> texts = {
+      "", "<", "no tags at all", "<name><Name><GeometryID>x</GeometryID><Geometry>",
+      "<a><GEOMETRYid/><RearCoupling/><Name>\xC9t\xE9</Name><", "text<Rear", "<<GeometryID"};
+  for (const vb::Compare mode : {vb::Compare::Binary, vb::Compare::Text})
+    for (const std::string& text : texts) {
+      const std::vector<long> at = vb::FirstOpenings(text, openings, mode);
+      ASSERT_EQ(at.size(), openings.size());
+      for (size_t i = 0; i < openings.size(); ++i)
+        EXPECT_EQ(at[i], vb::InStr(text, openings[i], mode)) << text << " / " << openings[i];
+    }
 }
