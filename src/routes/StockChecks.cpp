@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <set>
 #include <fstream>
 #include <functional>
 #include <string_view>
@@ -61,6 +62,12 @@ std::string WithoutBrackets(const std::string& value) {
 }
 
 std::string Lowered(const std::string& text) { return cp1252::Lower(text); }
+
+// The folder a file path names, without its last "\\" (empty when it names none).
+std::string_view FolderPart(std::string_view path) {
+  const size_t slash = path.rfind('\\');
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
 
 // Where each of a set of openings first stands in a text (vb::FirstOpenings), with
 // vb::InStr for one not asked for.
@@ -135,6 +142,7 @@ std::string TextureFolder(std::string& name, const std::string& geometryFolder, 
 std::vector<std::string> MissingTextures(const std::string& shapeXml, const std::string& geometryFolder,
                                          const std::string& geometryPath) {
   std::vector<std::string> missing;
+  std::set<std::string, std::less<>> absentFolders;  // folders of this shape's textures found not there
   // The text's lines in turn (without their CR LF), each into `l`'s room.
   size_t at = 0;
   std::string line;
@@ -161,7 +169,16 @@ std::vector<std::string> MissingTextures(const std::string& shapeXml, const std:
       if (name.empty()) continue;
       const std::string folder = TextureFolder(name, geometryFolder, geometryPath);
       const std::string path = folder + name + ".TgPcDx";
-      if (!FileExists(path)) missing.push_back(path);
+      const std::string_view in = FolderPart(path);
+      if (!in.empty() && absentFolders.contains(in)) {
+        missing.push_back(path);
+        continue;
+      }
+      if (FileExists(path)) continue;
+      missing.push_back(path);
+      // A texture missing: its folder is asked once, and when it is in no letter case
+      // there, the shape's other textures in it are missing without a question each.
+      if (!in.empty() && !paths::InternalPath(std::string(in)).IsFolder()) absentFolders.emplace(in);
     }
   }
   return missing;

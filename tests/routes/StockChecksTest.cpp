@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "foundation/SharedState.h"
+#include "platform/CommandLookups.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "routes/StockChecks.h"
@@ -291,4 +292,40 @@ TEST_F(StockCheck, OneCheckerOverManyBlueprintsChecksEachAsAlone) {
   EXPECT_EQ(checker.Check(Prefix(), rows[0], work, index++).textures.size(), 1u);
   EXPECT_TRUE(checker.Check(Prefix(), rows[1], work, index++).textures.empty());
   EXPECT_FALSE(checker.Check(Prefix(), rows[2], work, index++).converted);
+}
+
+// The textures of a shape in a folder that is in no letter case there are each listed,
+// in the shape's order, for the questions of one: a shape naming eight asks no more than
+// one naming two. A folder there in another letter case is no such folder.
+TEST_F(StockCheck, TexturesInAFolderNotThereAreListedForOneQuestion) {
+  const std::string folder = Prefix() + "P\\Q\\Loco\\";
+  const auto shape = [](const std::vector<std::string>& names) {
+    std::string entries;
+    for (const std::string& n : names) entries += Text(4, "e", n);
+    return "\t\t\t<TextureByName>\r\n" + entries + "\t\t\t</TextureByName>\r\n";
+  };
+  const auto listed = [&](const std::vector<std::string>& names) {
+    std::vector<std::string> paths;
+    for (const std::string& n : names) paths.push_back(folder + n + ".TgPcDx");
+    return paths;
+  };
+  const struct Case {
+    std::vector<std::string> names, missing;
+  } cases[] = {
+      {{"Gone\\a", "Gone\\b", "Textures\\body", "Gone\\c", "Gone\\Deeper\\d"},
+       {"Gone\\a", "Gone\\b", "Gone\\c", "Gone\\Deeper\\d"}},
+      {{"TEXTURES\\lost", "TEXTURES\\body", "textures\\tag", "TEXTURES\\lost2"}, {"TEXTURES\\lost", "TEXTURES\\lost2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names.front());
+    EXPECT_EQ(stockcheck::MissingTextures(shape(c.names), folder, folder + "body.GeoPcDx"), listed(c.missing));
+  }
+  const auto questions = [&](int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back("Gone" + std::to_string(count) + "\\t" + std::to_string(i));
+    const long long before = paths::QuestionsAsked();
+    EXPECT_EQ(stockcheck::MissingTextures(shape(names), folder, folder + "body.GeoPcDx").size(), names.size());
+    return paths::QuestionsAsked() - before;
+  };
+  EXPECT_EQ(questions(8), questions(2));
 }
