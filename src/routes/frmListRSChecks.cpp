@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QTextEdit>
 #include <QPushButton>
+#include <chrono>
 
 #include "foundation/Converter.h"
 #include "foundation/ErrorModule.h"
@@ -193,6 +194,17 @@ void MakeCurrent(FlexGrid* grid, long row) {
 
 bool FolderThere(const std::string& folder) { return paths::InternalPath(folder).IsFolder(); }
 
+// The texts one after another, in one block of their whole length (a report of
+// thousands of rows grown piece by piece would be copied over and over).
+std::string Joined(const std::vector<std::string>& texts) {
+  std::size_t size = 0;
+  for (const std::string& t : texts) size += t.size();
+  std::string joined;
+  joined.reserve(size);
+  for (const std::string& t : texts) joined += t;
+  return joined;
+}
+
 }  // namespace
 
 RouteListChecks::RouteListChecks(frmListRS& window) : QObject(&window), w_(window) {}
@@ -348,11 +360,13 @@ void RouteListChecks::Command10_Click() {
     };
     const converter::Kind kind = converter::CurrentKind();  // read here: the job reads no setting
     ui::BusyScope& busy = *ui::BusyScope::Current();
-    std::string report;
     processed = 0;
+    long shownProcessed = 0;  // the row the progress panel shows
     bool stopped = false;
     // Blueprints of one family name the same files: each is asked of the system once.
     const paths::CommandLookups lookups;
+    // The rows' report lines, kept as they come and joined once at the end.
+    std::vector<std::string> found;
     work::RunJob<Checked>(
         busy,
         [&](work::Channel<Checked>& out) {
@@ -373,24 +387,34 @@ void RouteListChecks::Command10_Click() {
           }
         },
         [&](std::vector<Checked>& checked) {
-          for (const Checked& c : checked) {  // events: each checked row shown, at a bounded rate
-            if (stopped) return;
-            const Row& r = rows[c.index];
-            if (r.row < 0) continue;
-            processed = r.processed;
+          // The panel takes the rows' progress whenever the window is next painted: before
+          // events run and once the rows handed over are taken. (The bar repaints itself
+          // at each new value: a hundred repaints held up a short list's check.)
+          const auto showProgress = [&] {
+            if (processed == shownProcessed) return;
+            shownProcessed = processed;
             const int percent = static_cast<int>(vb::BankersRound(processed * 100.0 / static_cast<double>(counted)));
             w_.el->SetPercent(percent);
             w_.el->SetCaption("Processed " + std::to_string(percent) + " %");
-            busy.LetEventsRunEvery();
+          };
+          for (Checked& c : checked) {  // events: each checked row shown, at a bounded rate
+            if (stopped) break;
+            const Row& r = rows[c.index];
+            if (r.row < 0) continue;
+            processed = r.processed;
+            if (std::chrono::steady_clock::now() >= busy.EventsDue(work::kEventsEvery)) showProgress();
+            busy.LetEventsRunEvery(work::kEventsEvery);
             MakeCurrent(w_.List1, r.row);
             if (r.relative.empty()) continue;
-            report += c.lines;
+            if (!c.lines.empty()) found.push_back(std::move(c.lines));
             if (w_.el->CancelRequested()) {
               stopped = true;
               busy.RequestAbort();  // the job stops before its next row
             }
           }
+          showProgress();
         });
+    std::string report = Joined(found);
     w_.el->hide();
     if (stopped) report = "Stopped after " + std::to_string(processed) + " of " + std::to_string(counted) +
                           " selected rows.\r\n" + report;

@@ -4,12 +4,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 
 #include "support/FaultyConverter.h"
 #include "support/ShownText.h"
@@ -616,6 +620,47 @@ TEST_F(ListChecks, CancelStopsTheStockCheckAfterTheCurrentRow) {
   EXPECT_EQ(report.rfind("Stopped after 1 of 3 selected rows.", 0), 0u) << report;
   EXPECT_TRUE(w.Command2->isEnabled());
   EXPECT_TRUE(w.el->CancelButton->isHidden());
+}
+
+// The progress panel takes the rows' progress when the window is next painted, not row by
+// row (its bar repaints itself at each new value): forty rows checked while the window was
+// busy are taken in a few hand-overs and move the bar a few times, not forty; it ends at
+// the last row.
+TEST_F(ListChecks, TheStockCheckMovesItsBarAsTheWindowPaintsNotPerRow) {
+  constexpr int kRows = 40;
+  const fs::path folder = folders_.SimulatorNative() / "Assets" / "P" / "Q";
+  tilefix::WriteBinary(folder / "B0.bin", tilefix::Document("cBlueprintLoader", tilefix::Text(1, "Name", "no shape")));
+  std::vector<std::string> cells;
+  for (int i = 0; i < kRows; ++i) {
+    if (i > 0) fs::copy_file(folder / "B0.bin", folder / ("B" + std::to_string(i) + ".bin"));
+    cells.push_back("P\\Q\\B" + std::to_string(i) + ".bin");
+  }
+  frmListRS& w = List(4, cells);
+  for (long r = 1; r <= kRows; ++r) w.List1->SetIsSelected(r, true);
+  // The window's first events run waits until the job has read every row's blueprint.
+  std::mutex lock;
+  std::condition_variable readOne;
+  int read = 0;
+  const struct Unwatch {
+    ~Unwatch() { converter::SetCodecWatchForTests({}); }
+  } unwatch;
+  converter::SetCodecWatchForTests([&] {
+    const std::lock_guard<std::mutex> hold(lock);
+    ++read;
+    readOne.notify_all();
+  });
+  DuringTheCheck(w, [&] {
+    std::unique_lock<std::mutex> hold(lock);
+    readOne.wait_for(hold, std::chrono::minutes(1), [&] { return read == kRows; });
+  });
+  int moves = 0;
+  QObject::connect(w.el->findChild<QProgressBar*>(), &QProgressBar::valueChanged, [&] { ++moves; });
+  WhenOpen<frmReport>([](frmReport* r) { r->close(); });
+  RouteListChecks::Of(w)->Command10_Click();
+  EXPECT_EQ(read, kRows);
+  EXPECT_EQ(w.el->Percent(), 100);
+  EXPECT_EQ(w.el->Caption(), "Processed 100 %");
+  EXPECT_LT(moves, 10);
 }
 
 // While a check runs the user's input waits: a click in the grid and a key in the find
