@@ -176,6 +176,9 @@ int main(int argc, char** argv) {
     for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, true);
   };
   selectAll();
+  // The window on the screen with its rows before the command is chosen, as a person
+  // sees it: its first painting is not the report's.
+  QApplication::processEvents();
   long long freeze = 0;
   const double tWindow = Seconds([&] {
     FreezeMeter meter;
