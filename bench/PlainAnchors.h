@@ -198,18 +198,18 @@ class Twins {
   // a leading "[00]" tag cut), or a BlueprintID beside its Provider and Product, stat'ed
   // below `assets` under `extension(tag)` (a ".xml" blueprint as its ".bin"); `stats`
   // counts the looks. The number parsed.
-  // With `asTheReportLooks`, each reference is looked at where a rolling-stock report must
-  // look: a texture ("e") in the folder of the geometry naming it, and a name not there
-  // as written in any letter case (content made on Windows names its files in any case):
-  // the nearest folder on its way that exists listed, and the rest compared without
-  // regard to case, each folder asked about and listed once for the whole walk;
-  // `listings` counts the folders listed.
   long ParseAndStatReferences(const std::filesystem::path& assets,
                               const std::function<std::string(std::string_view tag)>& extension,
                               long& stats) const {
     long listings = 0;
     return ParseAndLook(assets, &extension, nullptr, stats, false, listings);
   }
+  // The same, each reference looked at where a rolling-stock report must look: a texture
+  // ("e") in the folder of the geometry naming it, and a name not there as written in any
+  // letter case (content made on Windows names its files in any case): the nearest
+  // folder on its way that exists listed and the rest compared without regard to case,
+  // each folder asked about and listed once for the whole walk; `listings` counts the
+  // folders listed.
   long ParseAndStatReferencesAsTheReportLooks(const std::filesystem::path& assets,
                                               const std::function<std::string(std::string_view tag)>& extension,
                                               long& stats, long& listings) const {
