@@ -19,11 +19,13 @@
 // - RewriteChangedTwins: each twin read and parsed, and only those an edit changes
 //   rewritten so, each flushed before its rename and the folder once at the end (a
 //   command that replaces what it finds in many files).
+#include <dirent.h>
 #include <fcntl.h>
 #include <pugixml.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -31,6 +33,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -51,7 +54,8 @@ inline std::string PlainRead(const std::filesystem::path& file) {
 // The XML forms of `files` (binaries, or XML already) below `folder`, one each, in the
 // same order; made before any time is taken.
 inline std::vector<std::filesystem::path> XmlTwins(const std::vector<std::filesystem::path>& files,
-                                                   const std::filesystem::path& folder) {
+                                                   const std::filesystem::path& folder,
+                                                   std::vector<std::filesystem::path>* sources = nullptr) {
   std::vector<std::filesystem::path> twins;
   std::filesystem::create_directories(folder);
   for (const std::filesystem::path& f : files) {
@@ -66,6 +70,7 @@ inline std::vector<std::filesystem::path> XmlTwins(const std::vector<std::filesy
     }
     std::ofstream(twin, std::ios::binary) << bytes;
     twins.push_back(twin);
+    if (sources) sources->push_back(f);
   }
   return twins;
 }
@@ -152,7 +157,7 @@ inline long RewriteChangedTwins(const std::vector<std::filesystem::path>& twins,
 class Twins {
  public:
   Twins(const std::vector<std::filesystem::path>& files, const std::filesystem::path& folder)
-      : folder_(folder), twins_(XmlTwins(files, folder)) {
+      : folder_(folder), twins_(XmlTwins(files, folder, &sources_)) {
     for (const std::filesystem::path& t : twins_) PlainRead(t);
     for (const std::filesystem::path& f : files) PlainRead(f);
   }
@@ -196,14 +201,27 @@ class Twins {
   long ParseAndStatReferences(const std::filesystem::path& assets,
                               const std::function<std::string(std::string_view tag)>& extension,
                               long& stats) const {
-    return ParseAndLook(assets, &extension, nullptr, stats);
+    long listings = 0;
+    return ParseAndLook(assets, &extension, nullptr, stats, false, listings);
+  }
+  // The same, each reference looked at where a rolling-stock report must look: a texture
+  // ("e") in the folder of the geometry naming it, and a name not there as written in any
+  // letter case (content made on Windows names its files in any case): the nearest
+  // folder on its way that exists listed and the rest compared without regard to case,
+  // each folder asked about and listed once for the whole walk; `listings` counts the
+  // folders listed.
+  long ParseAndStatReferencesAsTheReportLooks(const std::filesystem::path& assets,
+                                              const std::function<std::string(std::string_view tag)>& extension,
+                                              long& stats, long& listings) const {
+    return ParseAndLook(assets, &extension, nullptr, stats, true, listings);
   }
   // Each twin read and parsed, and each distinct blueprint its BlueprintID elements name
   // (as above) stat'ed once, as a command listing the stock scenarios use asks of each
   // vehicle; `stats` counts the looks. The number parsed.
   long ParseAndStatDistinctBlueprints(const std::filesystem::path& assets, long& stats) const {
     std::unordered_set<std::string> seen;
-    return ParseAndLook(assets, nullptr, &seen, stats);
+    long listings = 0;
+    return ParseAndLook(assets, nullptr, &seen, stats, false, listings);
   }
   // (a backup left from a run before is replaced)
   long Rewrite(const std::function<void(std::string&)>& edit = nullptr) const { return RewriteTwins(twins_, edit); }
@@ -218,9 +236,14 @@ class Twins {
   // and each path once where `seen` is given.
   long ParseAndLook(const std::filesystem::path& assets,
                     const std::function<std::string(std::string_view tag)>* extension,
-                    std::unordered_set<std::string>* seen, long& stats) const {
+                    std::unordered_set<std::string>* seen, long& stats, bool asTheReportLooks,
+                    long& listings) const {
     long parsed = 0;
-    for (const std::filesystem::path& t : twins_) {
+    // Each folder's names in lower case, listed once for the whole walk.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> listed;
+    std::unordered_map<std::string, bool> folders;  // whether each folder asked about is there
+    for (std::size_t i = 0; i < twins_.size(); ++i) {
+      const std::filesystem::path& t = twins_[i];
       const std::string bytes = PlainRead(t);
       pugi::xml_document doc;
       if (!doc.load_buffer(bytes.data(), bytes.size())) continue;
@@ -230,14 +253,57 @@ class Twins {
         const std::function<std::string(std::string_view)>* extension;
         std::unordered_set<std::string>* seen;
         long* stats;
+        bool anyCase = false;
+        std::filesystem::path textureFolder;  // where a texture is looked for; else below assets
+        std::unordered_map<std::string, std::unordered_map<std::string, std::string>>* listed;
+        std::unordered_map<std::string, bool>* folders;  // folder → there
+        long* listings;
         std::string provider, product;
-        void Look(std::string path) {
+        static std::string Lower(std::string s) {
+          for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          return s;
+        }
+        // The name in `folder` in any letter case; empty when it has none.
+        std::string NameIn(const std::filesystem::path& folder, const std::string& name) {
+          auto [names, fresh] = listed->try_emplace(folder.native());
+          if (fresh) {
+            ++*listings;
+            if (DIR* d = ::opendir(folder.c_str())) {
+              while (const dirent* e = ::readdir(d)) names->second.emplace(Lower(e->d_name), e->d_name);
+              ::closedir(d);
+            }
+          }
+          const auto found = names->second.find(Lower(name));
+          return found == names->second.end() ? std::string() : found->second;
+        }
+        void Look(std::string path, const std::filesystem::path& base) {
           for (char& c : path)
             if (c == '\\') c = '/';
           if (seen && !seen->insert(path).second) return;
+          const std::filesystem::path full = base / path;
           struct stat st {};
-          ::stat((*assets / path).c_str(), &st);
           ++*stats;
+          if (::stat(full.c_str(), &st) == 0 || !anyCase) return;
+          // Not there as written: the nearest folder on its way that exists, then each
+          // name from there in any letter case.
+          std::vector<std::string> rest{full.filename().native()};
+          std::filesystem::path folder = full.parent_path();
+          for (; folder.has_relative_path(); folder = folder.parent_path()) {
+            auto [there, fresh] = folders->try_emplace(folder.native(), false);
+            if (fresh) {  // each folder asked once for the whole walk
+              ++*stats;
+              there->second = ::stat(folder.c_str(), &st) == 0;
+            }
+            if (there->second) break;
+            rest.push_back(folder.filename().native());
+          }
+          for (auto name = rest.rbegin(); name != rest.rend(); ++name) {
+            const std::string found = NameIn(folder, *name);
+            if (found.empty()) return;
+            folder /= found;
+          }
+          ++*stats;
+          ::stat(folder.c_str(), &st);
         }
         bool for_each(pugi::xml_node& node) override {
           if (node.type() != pugi::node_element) return true;
@@ -247,10 +313,10 @@ class Twins {
           else if (tag == "Product") product = text;
           else if (tag == "BlueprintID" && !text.empty()) {
             if (text.size() > 3 && text.ends_with("xml")) text.replace(text.size() - 3, 3, "bin");
-            Look(provider + "\\" + product + "\\" + text);
+            Look(provider + "\\" + product + "\\" + text, *assets);
           } else if (extension && text.find('\\') != std::string::npos) {
             if (text.starts_with("[") && text.size() > 4) text.erase(0, 4);
-            Look(text + (*extension)(tag));
+            Look(text + (*extension)(tag), tag == "e" && !textureFolder.empty() ? textureFolder : *assets);
           }
           return true;
         }
@@ -259,12 +325,18 @@ class Twins {
       walker.extension = extension;
       walker.seen = seen;
       walker.stats = &stats;
+      walker.anyCase = asTheReportLooks;
+      if (asTheReportLooks) walker.textureFolder = sources_[i].parent_path();
+      walker.listed = &listed;
+      walker.folders = &folders;
+      walker.listings = &listings;
       doc.traverse(walker);
     }
     return parsed;
   }
 
   std::filesystem::path folder_;
+  std::vector<std::filesystem::path> sources_;  // the file each twin was made from
   std::vector<std::filesystem::path> twins_;
 };
 

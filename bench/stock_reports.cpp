@@ -149,11 +149,12 @@ int main(int argc, char** argv) {
     inputs.push_back(folder / "loco.bin");
     inputs.push_back(folder / "body.GeoPcDx");
   }
-  long parsed = 0, stats = 0;
+  long parsed = 0, stats = 0, listings = 0;
   double tParse = 0;
   {
-    // Parsed, and each file the blueprints and geometries name looked at, as the report
-    // looks at each.
+    // Parsed, and each file the blueprints and geometries name looked at where the report
+    // must look: a texture beside its geometry, a name not there as written in any
+    // letter case (its folder listed once).
     const bench::Twins twins(inputs, root / "anchor-twins");
     const auto extension = [](std::string_view tag) -> std::string {
       if (tag == "GeometryID" || tag == "CollisionGeometryID") return ".GeoPcDx";
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
       if (tag == "Name") return ".lua";
       return ".bin";
     };
-    tParse = Seconds([&] { parsed = twins.ParseAndStatReferences(assets, extension, stats); });
+    tParse = Seconds([&] { parsed = twins.ParseAndStatReferencesAsTheReportLooks(assets, extension, stats, listings); });
   }
 
   // The same report through the window, every row selected.
@@ -175,6 +176,9 @@ int main(int argc, char** argv) {
     for (long r = 1; r < w->VSFG1->Rows(); ++r) w->VSFG1->SetIsSelected(r, true);
   };
   selectAll();
+  // The window on the screen with its rows before the command is chosen, as a person
+  // sees it: its first painting is not the report's.
+  QApplication::processEvents();
   long long freeze = 0;
   const double tWindow = Seconds([&] {
     FreezeMeter meter;
@@ -209,8 +213,9 @@ int main(int argc, char** argv) {
   std::printf("%-64s %9s\n", "", "seconds");
   std::printf("%-64s %9.3f  (%ld report lines)\n", "report on locos, 500 locomotives (2 conversions + walk each)",
               tReport, lines);
-  std::printf("%-64s %9.3f  (%ld of %zu, %ld stats)\n", "the same as XML, pugixml parse + stat each reference (anchor)",
-              tParse, parsed, inputs.size(), stats);
+  std::printf("%-64s %9.3f  (%ld of %zu, %ld stats, %ld folders listed)\n",
+              "the same as XML, pugixml parse + look up each reference (anchor)", tParse, parsed, inputs.size(), stats,
+              listings);
   std::printf("%-64s %9.2f\n", "ratio: report / anchor", tParse > 0 ? tReport / tParse : 0.0);
   std::printf("%-64s %9.3f%s\n", "the same report through the asset window, 500 selected rows", tWindow,
               shown ? "" : "  NO REPORT SHOWN");
