@@ -264,6 +264,7 @@ void frmAssetsAP::AddStockRows(const std::vector<std::string>& found) {
       *busy,
       [&](work::Channel<FoundText>& out) {
         std::string bytes;  // each blueprint's file read into the room the last one left
+        converter::XmlBesideWriter beside;  // each folder's names read once
         for (std::size_t i = 0; i < found.size() && !out.Stopped(); ++i) {
           FoundText text;
           text.index = i;
@@ -275,7 +276,7 @@ void frmAssetsAP::AddStockRows(const std::vector<std::string>& found) {
             const std::string xmlPath = full.substr(0, full.size() - 3) + "xml";
             if (kind == converter::Kind::Native) {
               if (!converter::LayOutFileInMemory(full, text.xml, bytes) ||
-                  !converter::WriteXml(text.xml, xmlPath)) {
+                  !beside.Write(text.xml, xmlPath)) {
                 text.xml.clear();
                 std::error_code ec;  // one that cannot go is replaced at the next extraction
                 paths::InternalPath(xmlPath).Remove(ec);
