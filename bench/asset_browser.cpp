@@ -5,7 +5,7 @@
 //    (5,000 rows) beside `7za l`;
 //  - the classification of 500 extracted blueprints (GetStock: the scan, the converter
 //    and the rows) beside the same blueprints as XML read and parsed by pugixml
-//    (bench/PlainAnchors.h).
+//    (bench/PlainAnchors.h), five rounds in turn with its anchors.
 // The tree and the archive are those of bench_archives, made once and shared.
 //   bench_asset_browser [work folder]
 #include <QApplication>
@@ -94,23 +94,37 @@ int main(int argc, char** argv) {
     blueprints.push_back(extracted / ("wagon" + std::to_string(i) + ".bin"));
     bench::WriteFile(blueprints.back(), serz::Encode(Blueprint(i)));
   }
-  double parse = 0, parseWrite = 0;
-  {
-    const bench::Twins twins(blueprints, work / "anchor-twins");
-    parse = bench::TimeMs("anchor: each blueprint as XML, pugixml parse", [&] { twins.Parse(); }, 48);
-    // GetStock leaves each blueprint's XML beside it for the user: the fair anchor writes
-    // each parsed document too.
-    parseWrite = bench::TimeMs("anchor: the same, each written as a new file", [&] {
-      twins.WriteTo(work / "anchor-written");
-    }, 48);
-    fs::remove_all(work / "anchor-written");
-  }
+  // Five rounds, each the anchors and then the program on an emptied grid; the first
+  // round is printed on its own (the first GetStock of a process) and the ratio is the
+  // median of the rounds' ratios.
+  constexpr int kRounds = 5;
+  std::vector<double> parseRatios, writeRatios;
   w->Text1->setEditText("*.bin");
   w->ExtractFolder = paths::ToInternal(extracted);
-  w->Command2_Click();
-  ms = bench::TimeMs("classify the extracted blueprints (GetStock)", [&] { w->GetStock(); }, 48);
-  std::printf("  %ld rows, %.2f x the parse, %.2f x parse and write\n", w->VSFG1->Rows() - 1, ms / parse,
-              parseWrite > 0 ? ms / parseWrite : 0.0);
+  {
+    const bench::Twins twins(blueprints, work / "anchor-twins");
+    for (int round = 1; round <= kRounds; ++round) {
+      std::printf("round %d\n", round);
+      const double parse = bench::TimeMs("anchor: each blueprint as XML, pugixml parse", [&] { twins.Parse(); }, 48);
+      // GetStock leaves each blueprint's XML beside it for the user: the fair anchor
+      // writes each parsed document too.
+      fs::remove_all(work / "anchor-written");
+      const double parseWrite = bench::TimeMs("anchor: the same, each written as a new file", [&] {
+        twins.WriteTo(work / "anchor-written");
+      }, 48);
+      // Each round classifies what an extraction leaves: no XML beside the blueprints yet.
+      for (const fs::path& b : blueprints) fs::remove(fs::path(b).replace_extension(".xml"));
+      w->Command2_Click();
+      ms = bench::TimeMs("classify the extracted blueprints (GetStock)", [&] { w->GetStock(); }, 48);
+      std::printf("  %ld rows, %.2f x the parse, %.2f x parse and write\n", w->VSFG1->Rows() - 1, ms / parse,
+                  ms / parseWrite);
+      parseRatios.push_back(ms / parse);
+      writeRatios.push_back(ms / parseWrite);
+    }
+    fs::remove_all(work / "anchor-written");
+  }
+  std::printf("GetStock, median of %d rounds: %.2f x the parse, %.2f x parse and write (first round %.2f x)\n",
+              kRounds, bench::Median(parseRatios), bench::Median(writeRatios), writeRatios.front());
   w->close();
   fs::remove_all(extracted);
   return 0;

@@ -133,7 +133,8 @@ class frmAssetsAP : public QMainWindow {
   void VSFG2_MouseDown(int button);
   void GetStock();
   // The rows of the files found below the extraction folder, in the order given; their
-  // blueprints converted in a job on a worker under the open busy guard.
+  // blueprints converted and the rows made in a job on a worker under the open busy
+  // guard, the grid filled and the failures told on the window's thread.
   void AddStockRows(const std::vector<std::string>& found);
   // The XML value readers of the window, for its commands and the clone menus.
   void GetDetail(const std::string& xml, int32_t& position, const std::string& tag, std::string& value);

@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "archives/ArchiveAssets.h"
 #include "archives/ArchiveFinder.h"
 #include "archives/frmAssetsAP.h"
+#include "assets/AssetText.h"
 #include "assets/AssetsShared.h"
 #include "foundation/Converter.h"
 #include "foundation/ElementText.h"
@@ -222,77 +224,107 @@ bool IsShapeOrTexture(const std::string& file) {
   return EndsWithNoCase(file, ".TgPcDx") || EndsWithNoCase(file, ".GeoPcDx") || EndsWithNoCase(file, ".png");
 }
 
-// A found file's text: a blueprint's XML (empty when it does not convert), written beside
-// it as the converter makes it.
-struct FoundText {
-  std::size_t index = 0;
-  std::string xml;
-  std::optional<RuntimeError> failure;
+// A found file's row, made by the job: empty when the file gets none (a blueprint that
+// does not convert, or is not listed). The running number and the category filter are
+// the window's after this file; what failed is told by the window in the file's turn.
+struct FoundRow {
+  std::string row;
+  int32_t counter = 0;
+  std::string categoryFilter;
+  // What could not be read of the text, each with the reader that tells it.
+  std::vector<std::pair<const char*, RuntimeError>> readFailures;
+  std::optional<RuntimeError> failure;  // the converter's text unread, or the row unmade
 };
+
+// What the rows are made of, read on the window's thread before the job starts.
+struct RowSource {
+  std::string extractFolder, provider, product, language;
+  std::vector<std::string> selectedNames;
+  bool blueprints = false;
+};
+
+// The row of `full` as the window lists it; `xml` is a blueprint's text.
+std::string RowOf(const RowSource& source, const std::string& full, const std::string& xml, std::string& categoryFilter,
+                  int32_t& counter) {
+  const std::string& folder = source.extractFolder;
+  const std::string inside = full.size() > folder.size() + 1 &&
+                                     cp1252::EqualsNoCase(full.substr(0, folder.size()), folder)
+                                 ? full.substr(folder.size() + 1)
+                                 : paths::NameOf(full);
+  const archives::RowKey key{source.provider, source.product, archives::EntryPathAt(inside, source.selectedNames)};
+  if (IsShapeOrTexture(full)) return archives::ThreeFieldRow(key);
+  if (EndsWithNoCase(full, ".bin") && source.blueprints)
+    return archives::BlueprintRow(xml, key, source.language, categoryFilter, counter);
+  return archives::OtherFileRow(key, counter);
+}
 
 }  // namespace
 
 void frmAssetsAP::AddStockRows(const std::vector<std::string>& found) {
-  const bool blueprints = BlueprintMode;
   const converter::Kind kind = converter::CurrentKind();  // read here: the job reads no setting
-  const auto addRow = [&](const std::string& full, FoundText& text) {
+  const RowSource source{ExtractFolder, ArchiveProvider, ArchiveProduct, LanguageName, SelectedNames, BlueprintMode};
+  std::string categoryFilter = CategoryFilter;
+  int32_t counter = MatchCounter;
+  const auto addRow = [&](FoundRow& made) {
     const ProcedureScope procedure("SP_FileMatch");
-    if (text.failure) {
-      ReportError(kWindow, CurrentProcedureName, text.failure->Number(), text.failure->Description());
+    for (const auto& [reader, e] : made.readFailures) ReportError("frmAssets", reader, e.Number(), e.Description());
+    MatchCounter = made.counter;
+    if (CategoryFilter != made.categoryFilter) CategoryFilter = made.categoryFilter;
+    if (made.failure) {
+      ReportError(kWindow, CurrentProcedureName, made.failure->Number(), made.failure->Description());
       return;
     }
-    const std::string inside = full.size() > ExtractFolder.size() + 1 &&
-                                       cp1252::EqualsNoCase(full.substr(0, ExtractFolder.size()), ExtractFolder)
-                                   ? full.substr(ExtractFolder.size() + 1)
-                                   : paths::NameOf(full);
-    const archives::RowKey key{ArchiveProvider, ArchiveProduct, archives::EntryPathAt(inside, SelectedNames)};
-    std::string row;
-    RunStep(kWindow, [&] {
-      if (IsShapeOrTexture(full)) row = archives::ThreeFieldRow(key);
-      else if (EndsWithNoCase(full, ".bin") && blueprints)
-        row = archives::BlueprintRow(text.xml, key, LanguageName, CategoryFilter, MatchCounter);
-      else row = archives::OtherFileRow(key, MatchCounter);
-    });
-    if (row.empty()) return;
-    VSFG1->AddItem(row);
-    Label5->setText(Q(archives::Spaced(VSFG1->Rows() - 1)));
+    if (!made.row.empty()) VSFG1->AddItem(made.row);
   };
   std::optional<ui::BusyScope> own;
   ui::BusyScope* busy = ui::BusyScope::Current();
   if (!busy) busy = &own.emplace();
-  work::RunJob<FoundText>(
+  work::RunJob<FoundRow>(
       *busy,
-      [&](work::Channel<FoundText>& out) {
-        std::string bytes;  // each blueprint's file read into the room the last one left
+      [&](work::Channel<FoundRow>& out) {
+        // Each blueprint's file is read, and its text written, into the room the last
+        // one left: the job hands over only the rows.
+        std::string bytes, xml;
+        converter::XmlBesideWriter beside;  // each folder's names read once
         for (std::size_t i = 0; i < found.size() && !out.Stopped(); ++i) {
-          FoundText text;
-          text.index = i;
+          FoundRow made;
           const std::string& full = found[i];
-          if (!IsShapeOrTexture(full) && EndsWithNoCase(full, ".bin") && blueprints) {
+          xml.clear();
+          if (!IsShapeOrTexture(full) && EndsWithNoCase(full, ".bin") && source.blueprints) {
             // A blueprint that does not convert gets no row; its old XML is deleted first.
             // The XML beside it is the user's to open; the row is made from the text the
             // built-in codec laid out in memory, which that file holds.
             const std::string xmlPath = full.substr(0, full.size() - 3) + "xml";
             if (kind == converter::Kind::Native) {
-              if (!converter::LayOutFileInMemory(full, text.xml, bytes) ||
-                  !converter::WriteXml(text.xml, xmlPath)) {
-                text.xml.clear();
+              if (!converter::LayOutFileInMemory(full, xml, bytes) || !beside.Write(xml, xmlPath)) {
+                xml.clear();
                 std::error_code ec;  // one that cannot go is replaced at the next extraction
                 paths::InternalPath(xmlPath).Remove(ec);
               }
             } else if (out.Ask([&] { return converter::ToXml(full, xmlPath).ok ? 1 : 0; }) == 1) {
               try {
-                ReadTextFile(xmlPath, text.xml);
+                ReadTextFile(xmlPath, xml);
               } catch (const RuntimeError& e) {
-                text.failure = e;
+                made.failure = e;
               }
             }
           }
-          out.Report(std::move(text));
+          if (!made.failure) {
+            // The readers of the row's values hand their failures over: the window tells them.
+            const assets::DetailFailuresTo failures(
+                [&made](const RuntimeError& e) { made.readFailures.emplace_back("GetDetail", e); },
+                [](const RuntimeError&) {}, [&made](const RuntimeError& e) { made.readFailures.emplace_back("GetName", e); });
+            RunStepWith([&made](const RuntimeError& e) { made.failure = e; },
+                        [&] { made.row = RowOf(source, full, xml, categoryFilter, counter); });
+          }
+          made.counter = counter;
+          made.categoryFilter = categoryFilter;
+          out.Report(std::move(made));
         }
       },
-      [&](std::vector<FoundText>& handed) {
-        for (FoundText& text : handed) addRow(found[text.index], text);
+      [&](std::vector<FoundRow>& handed) {
+        for (FoundRow& made : handed) addRow(made);
+        Label5->setText(Q(archives::Spaced(VSFG1->Rows() - 1)));
       });
 }
 

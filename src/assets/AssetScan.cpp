@@ -65,10 +65,10 @@ size_t AfterWholeFolder(const std::string& fullPath, const std::string& folder) 
 // One of the display-name elements; empty when absent or unreadable.
 std::string ReadLocalisedName(const std::string& xml, const std::string& language) {
   std::string name;
-  if (!RunStep(kModule, [&] {
-        name = XmlTextShown(elementtext::ReadLanguage(xml, 1, language).text);
-      }))
-    return {};
+  const auto read = [&] { name = XmlTextShown(elementtext::ReadLanguage(xml, 1, language).text); };
+  // Off the window's thread the failure is handed to the window to tell.
+  const elementtext::FailureSink* handed = NameFailuresTo();
+  if (!(handed ? RunStepWith(*handed, read) : RunStep(kModule, read))) return {};
   return name;
 }
 

@@ -31,10 +31,13 @@ thread_local DetailFailuresTo* failuresTo = nullptr;
 
 void SetPointerHook(std::function<void(bool busy)> hook) { PointerHook() = std::move(hook); }
 
-DetailFailuresTo::DetailFailuresTo(elementtext::FailureSink readSink, elementtext::FailureSink writeSink)
-    : read(std::move(readSink)), write(std::move(writeSink)), outer_(failuresTo) {
+DetailFailuresTo::DetailFailuresTo(elementtext::FailureSink readSink, elementtext::FailureSink writeSink,
+                                   elementtext::FailureSink namesSink)
+    : read(std::move(readSink)), write(std::move(writeSink)), names(std::move(namesSink)), outer_(failuresTo) {
   failuresTo = this;
 }
+
+const elementtext::FailureSink* NameFailuresTo() { return failuresTo && failuresTo->names ? &failuresTo->names : nullptr; }
 
 DetailFailuresTo::~DetailFailuresTo() { failuresTo = outer_; }
 

@@ -49,19 +49,23 @@ void PutName(std::string& xml, int32_t& position, const std::string& tag, const 
 
 // While it lives, GetDetail and PutDetail on its thread hand their failures to `read` and
 // `write` (told later by the window) and show no pointer: an edit run off the window's
-// thread calls the shared edits unchanged.
+// thread calls the shared edits unchanged. Given `names`, GetName hands its failure to
+// read a display name there too (else it reports it).
 class DetailFailuresTo {
  public:
-  DetailFailuresTo(elementtext::FailureSink read, elementtext::FailureSink write);
+  DetailFailuresTo(elementtext::FailureSink read, elementtext::FailureSink write,
+                   elementtext::FailureSink names = nullptr);
   ~DetailFailuresTo();
   DetailFailuresTo(const DetailFailuresTo&) = delete;
   DetailFailuresTo& operator=(const DetailFailuresTo&) = delete;
 
-  elementtext::FailureSink read, write;
+  elementtext::FailureSink read, write, names;
 
  private:
   DetailFailuresTo* outer_;
 };
+// The `names` sink of the DetailFailuresTo alive on this thread; null when there is none.
+const elementtext::FailureSink* NameFailuresTo();
 
 // What GetDetail shows of the pointer, shown on the window's thread for a read made under
 // DetailFailuresTo.

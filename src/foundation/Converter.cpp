@@ -622,6 +622,27 @@ bool WriteXml(std::string_view xml, const std::string& xmlPath) {
   return WriteNew(InternalPath(xmlPath).Resolve(), xml);
 }
 
+XmlBesideWriter::XmlBesideWriter() = default;
+XmlBesideWriter::~XmlBesideWriter() = default;
+
+bool XmlBesideWriter::Write(std::string_view xml, const std::string& xmlPath) {
+  const std::string folder = paths::FolderOf(xmlPath), name = paths::NameOf(xmlPath);
+  if (folder.empty() || name.empty()) return WriteXml(xml, xmlPath);
+  if (folder != folder_) {
+    folder_ = folder;
+    open_.reset();
+    names_.clear();
+    native_ = InternalPath(folder).Resolve().Native().string();
+    // Opened as the folder of an entry in it (the name itself is not asked about).
+    auto open = std::make_unique<OpenFolder>(ResolvedPath(ResolvedPath(native_).Native() / "-"));
+    if (open->Opened() && open->List(names_)) open_ = std::move(open);
+  }
+  // Taken by no entry in any letter case, as far as the folder and this writer know.
+  const bool fresh = open_ && names_.insert(cp1252::Lower(name)).second;
+  if (!fresh) return WriteXml(xml, xmlPath);
+  return WriteNew(ResolvedPath(ResolvedPath(native_).Native() / cp1252::ToUtf8(name)), xml, -1, *open_);
+}
+
 bool WriteXmlIn(std::string_view xml, const ResolvedPath& folder, const std::string& name) {
   return !folder.Native().empty() && WriteNew(ResolvedPath(folder.Native() / cp1252::ToUtf8(name)), xml);
 }

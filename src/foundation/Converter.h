@@ -2,10 +2,16 @@
 // The two helpers every conversion and every replacement of a simulator file goes
 // through, so that no command can lose a file or install a stale work file.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "platform/codec/SerzTypes.h"
+
+namespace fileops {
+class OpenFolder;
+}
 
 namespace converter {
 
@@ -73,6 +79,28 @@ Result ToXmlTextFrom(int fd, const std::string& binPath, std::string& xml);
 // kept, nothing left when the write fails (false). For a command that decodes in memory
 // and still keeps a work file of the XML.
 bool WriteXml(std::string_view xml, const std::string& xmlPath);
+// WriteXml for a command that writes, on one thread, the XML of many files beside them
+// (the blueprints of an extraction): each folder is held open and its names read once,
+// when its first XML is written. A name no entry there bears in any letter case is made
+// as written, relative to the open folder, without its path being looked up again; a
+// name that is there in some letter case (and any name in a folder that cannot be read)
+// is written by WriteXml, which replaces that entry. The names written are added to what
+// was read, so a later name alike but for case replaces the earlier one as well.
+class XmlBesideWriter {
+ public:
+  XmlBesideWriter();
+  ~XmlBesideWriter();
+  XmlBesideWriter(const XmlBesideWriter&) = delete;
+  XmlBesideWriter& operator=(const XmlBesideWriter&) = delete;
+  // WriteXml(xml, xmlPath), with what is known of xmlPath's folder.
+  bool Write(std::string_view xml, const std::string& xmlPath);
+
+ private:
+  std::string folder_;                        // the internal folder held, as written
+  std::string native_;                        // that folder's native path
+  std::unique_ptr<fileops::OpenFolder> open_;  // none: the folder could not be read
+  std::unordered_set<std::string> names_;     // lower-case: its entries and the names written
+};
 // The binary of `xml` written to `binPath`. With the built-in codec it is encoded in
 // memory, read back and compared as it is made, and written once; with a converter
 // program the text goes through `workXml` and ToBin. Nothing is left at `binPath` on

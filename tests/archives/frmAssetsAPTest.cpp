@@ -21,6 +21,7 @@
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
+#include "platform/CommandLookups.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/widgets/DirListBox.h"
@@ -349,6 +350,31 @@ TEST_F(AssetBrowser, SameNamedEntriesOfDifferentFoldersEachGetTheirRow) {
                                             "RailVehicles\\Diesel\\Engine\\x.bin|Class 08|EngineBlueprint",
                                             "Scenery\\Houses\\x.bin|House|SceneryBlueprint"}));
   EXPECT_EQ(w->Label5->text().trimmed(), "3");
+}
+
+// The classification asks the file system the same questions for two blueprints as for
+// six in one folder: the XML beside each is written without its folder looked up again.
+TEST_F(AssetBrowser, ClassifyingMoreBlueprintsOfAFolderAsksNoMoreLookUps) {
+  frmAssetsAP* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->Text1->setEditText("*.bin");
+  std::vector<long long> asked;
+  for (const int count : {2, 6}) {
+    const fs::path folder = folders_.Root() / ("extracted" + std::to_string(count));
+    for (int i = 0; i < count; ++i)
+      MakeBinary(folder / ("w" + std::to_string(i) + ".bin"),
+                 Blueprint("cWagonBlueprint", Named("Wagon " + std::to_string(i))));
+    w->Command2_Click();
+    w->ExtractFolder = paths::ToInternal(folder);
+    const long long before = paths::QuestionsAsked();
+    w->GetStock();
+    asked.push_back(paths::QuestionsAsked() - before);
+    EXPECT_EQ(w->VSFG1->Rows() - 1, count);
+    for (int i = 0; i < count; ++i)
+      EXPECT_NE(TempFolders::ReadFile(folder / ("w" + std::to_string(i) + ".xml")).find("Wagon " + std::to_string(i)),
+                std::string::npos);
+  }
+  EXPECT_EQ(asked[0], asked[1]);
 }
 
 TEST_F(AssetBrowser, SelectAllThenARightPressAlsoExtractsEntryZero) {
