@@ -12,30 +12,7 @@
 #include <vector>
 
 #include "platform/archive/SevenZipListing.h"
-
-namespace {
-
-// The time zone this program runs in, named for a test and restored after it.
-class ZoneForTest {
- public:
-  explicit ZoneForTest(const char* zone) {
-    if (const char* now = std::getenv("TZ")) before_ = now;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneForTest() {
-    if (before_) setenv("TZ", before_->c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-  ZoneForTest(const ZoneForTest&) = delete;
-  ZoneForTest& operator=(const ZoneForTest&) = delete;
-
- private:
-  std::optional<std::string> before_;
-};
-
-}  // namespace
+#include "support/ZoneForTest.h"
 
 // Every half hour of weeks holding days the clocks change (an hour in spring that does
 // not exist, one in autumn that comes twice, at 1 or 2 o'clock or at midnight), a week of

@@ -92,18 +92,10 @@ class LocalTimes {
   // (its midnight read as UTC); none when the offset changes on that day (or the system
   // gives none).
   static std::optional<int> SteadyAhead(int64_t day) {
-    const std::optional<int> ahead = AheadAtMoment(day);
-    if (!ahead || AheadAtMoment(day - *ahead) != ahead || AheadAtMoment(day + 86399 - *ahead) != ahead)
+    const std::optional<int> ahead = LocalAheadAt(day);
+    if (!ahead || LocalAheadAt(day - *ahead) != ahead || LocalAheadAt(day + 86399 - *ahead) != ahead)
       return std::nullopt;
     return ahead;
-  }
-
-  // The seconds local time is ahead of UTC at a moment; none when the system gives none.
-  static std::optional<int> AheadAtMoment(int64_t moment) {
-    const time_t seconds = static_cast<time_t>(moment);
-    struct tm local {};
-    if (static_cast<int64_t>(seconds) != moment || !::localtime_r(&seconds, &local)) return std::nullopt;
-    return static_cast<int>(local.tm_gmtoff);
   }
 
   // The start of the day or hour (`length` seconds) holding the moment, also before 1970.
