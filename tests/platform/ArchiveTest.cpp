@@ -6,11 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "platform/archive/Archive.h"
 #include "platform/Paths.h"
@@ -20,6 +24,7 @@
 #include "platform/StagedFile.h"
 #include "support/TempFolders.h"
 #include "support/ZipFixtures.h"
+#include "support/ZoneForTest.h"
 
 namespace fs = std::filesystem;
 
@@ -749,6 +754,40 @@ TEST_P(ArchiveLayer, ALongListingKeepsEveryEntryWhole) {
     EXPECT_LE(std::abs(e.modified.toSecsSinceEpoch() - items[i].modified), 1);
     EXPECT_EQ(e.modifiedSeconds, e.modified.toSecsSinceEpoch());
   }
+}
+
+// The library back-end's dates in a zone whose clocks change: entries every 40 minutes
+// over the spring and the autumn change (some sharing a moment), each the local date and
+// time its moment is there, with the zone's offset at it. (A zip file keeps local times:
+// one of the hour that comes twice is read as its first.)
+TEST(ArchiveLibraryDates, AreTheLocalTimesOfTheirMomentsOverAChangeOfTheClocks) {
+  if (!fs::exists("/usr/share/zoneinfo/Europe/London")) GTEST_SKIP() << "no time-zone data";
+  ZoneForTest zone("Europe/London");
+  TempFolders t;
+  std::vector<ZipItem> items;
+  for (const QDate day : {QDate(2021, 3, 27), QDate(2021, 10, 30)}) {
+    const time_t start = QDateTime(day, QTime(12, 0), Qt::LocalTime).toSecsSinceEpoch();
+    for (int i = 0; i < 72; ++i)
+      items.push_back({.name = "f" + std::to_string(items.size()), .bytes = "x", .modified = start + (i / 2) * 2400});
+  }
+  WriteZip(t.Root() / "dated.ap", items);
+  auto a = archive::Archive::Create(archive::Backend::ZipLibrary);
+  std::string reason;
+  ASSERT_TRUE(a->Open(paths::ToInternal(t.Root() / "dated.ap"), reason)) << reason;
+  ASSERT_EQ(a->EntryCount(), static_cast<long>(items.size()));
+  std::set<int> offsets;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const archive::Entry& e = a->Entries()[i];
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(e.modifiedSeconds, Qt::LocalTime);
+    SCOPED_TRACE(local.toString(Qt::ISODate).toStdString());
+    EXPECT_LE(std::abs(e.modifiedSeconds - items[i].modified), 3600);
+    EXPECT_EQ(e.modified.toSecsSinceEpoch(), e.modifiedSeconds);
+    EXPECT_EQ(e.modified.date(), local.date());
+    EXPECT_EQ(e.modified.time(), local.time());
+    EXPECT_EQ(e.modified.offsetFromUtc(), local.offsetFromUtc());
+    offsets.insert(e.modified.offsetFromUtc());
+  }
+  EXPECT_EQ(offsets, (std::set<int>{0, 3600}));
 }
 
 TEST_P(ArchiveLayer, AsksBeforeWritingEntriesThatExpandFar) {

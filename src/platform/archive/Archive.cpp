@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <optional>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -70,6 +72,18 @@ std::string InternalName(const std::string& storedUtf8) {
   // From one separator to the next (a listing's every name comes here).
   for (size_t at = name.find('/'); at != std::string::npos; at = name.find('/', at + 1)) name[at] = '\\';
   return name;
+}
+
+std::optional<int> LocalAheadAt(int64_t moment) {
+  const time_t seconds = static_cast<time_t>(moment);
+  struct tm local {};
+  if (static_cast<int64_t>(seconds) != moment || !::localtime_r(&seconds, &local)) return std::nullopt;
+  return static_cast<int>(local.tm_gmtoff);
+}
+
+QDateTime LocalMoment(int64_t moment) {
+  const std::optional<int> ahead = LocalAheadAt(moment);
+  return ahead ? QDateTime::fromSecsSinceEpoch(moment, Qt::OffsetFromUTC, *ahead) : QDateTime::fromSecsSinceEpoch(moment);
 }
 
 // ---- listing and finding ----------------------------------------------------------------

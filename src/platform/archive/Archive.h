@@ -43,6 +43,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,16 @@ class Archive {
 
 // Builds an internal entry name from a stored one: "/" becomes "\".
 std::string InternalName(const std::string& storedUtf8);
+
+// The seconds local time is ahead of UTC at a moment (seconds since 1970), in the zone as
+// it was last read (tzset): its file is not looked at again, as each conversion through
+// the system's time-zone step (mktime, QDateTime in local time) does. None when the
+// system gives none.
+std::optional<int> LocalAheadAt(int64_t moment);
+
+// A moment as the local date and time it is, with the offset above; as
+// QDateTime::fromSecsSinceEpoch gives it when the system gives no offset.
+QDateTime LocalMoment(int64_t moment);
 
 // For tests: called as an extraction (Archive::Extract) starts, on the thread that runs
 // it. Empty: none.

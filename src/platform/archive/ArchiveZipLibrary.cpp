@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,6 +42,11 @@ class ZipLibraryArchive : public Archive {
     const zip_int64_t n = zip_get_num_entries(z, 0);
     std::vector<Entry> entries;
     entries.reserve(static_cast<size_t>(std::max<zip_int64_t>(n, 0)));
+    // Each moment as its local time, the zone read once for the listing; entries packed
+    // together share their moment, made once.
+    ::tzset();
+    QDateTime lastModified;
+    time_t lastSeconds = 0;
     for (zip_int64_t i = 0; i < n; ++i) {
       zip_stat_t st;
       zip_stat_init(&st);
@@ -51,7 +57,11 @@ class ZipLibraryArchive : public Archive {
         if (st.valid & ZIP_STAT_SIZE) e.size = st.size;
         if (st.valid & ZIP_STAT_COMP_SIZE) e.packedSize = st.comp_size;
         if (st.valid & ZIP_STAT_MTIME) {
-          e.modified = QDateTime::fromSecsSinceEpoch(st.mtime);
+          if (!lastModified.isValid() || st.mtime != lastSeconds) {
+            lastModified = LocalMoment(st.mtime);
+            lastSeconds = st.mtime;
+          }
+          e.modified = lastModified;
           e.modifiedSeconds = st.mtime;
         }
       }

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,15 +30,20 @@ inline uint64_t ListedNumber(std::string_view digits) {
   return n;
 }
 
-// Local dates and times "yyyy-MM-dd HH:mm:ss" as moments. The system's time-zone step
-// (which looks at the zone's file each time) runs twice per day of the calendar met, at
-// its first and its last hour: where the two agree, no change of the zone's offset falls
-// on that day and the offset holds for all of it; on a day of a change it runs once per
-// hour met, the offset then holding for the whole hour, as every zone's changes fall on
-// an hour's start. Archives packed over years of files meet thousands of hours, and a
-// day holds many of them.
+// Local dates and times "yyyy-MM-dd HH:mm:ss" as moments. Each day of the calendar met is
+// asked once whether the zone's offset holds all through it: the offset the system gives
+// at the moments its first and its last second are (converting a moment to local time,
+// which reads the zone as it was last read, never its file again). Where both agree, no
+// change of the offset falls on that day and the offset holds for all of it. On a day of
+// a change the system's time-zone step (slow: it looks at the zone's file each time)
+// runs once per hour met, the offset then holding for the whole hour, as every zone's
+// changes fall on an hour's start. Archives packed over years of files meet thousands of
+// days and hours, and a day holds many of them.
 class LocalTimes {
  public:
+  // The zone read as it is now, once for the listing.
+  LocalTimes() { ::tzset(); }
+
   void Read(std::string_view text, Entry& e) {
     // Many entries share a moment (packed together): the last one read is kept.
     if (text == std::string_view(last_, sizeof last_)) {
@@ -77,12 +83,19 @@ class LocalTimes {
   std::optional<int> Ahead(QDate date, int hour, int64_t asUtc) {
     const int64_t day = StartOf(asUtc, 86400);
     auto found = days_.find(day);
-    if (found == days_.end()) {
-      const std::optional<int> first = AheadAtHour(date, 0, day), last = AheadAtHour(date, 23, day + 23 * 3600);
-      found = days_.emplace(day, first && first == last ? *first : kChanging).first;
-    }
+    if (found == days_.end()) found = days_.emplace(day, SteadyAhead(day).value_or(kChanging)).first;
     if (found->second != kChanging) return found->second;
     return AheadAtHour(date, hour, StartOf(asUtc, 3600));
+  }
+
+  // The seconds local time is ahead of UTC all through the local day starting at `day`
+  // (its midnight read as UTC); none when the offset changes on that day (or the system
+  // gives none).
+  static std::optional<int> SteadyAhead(int64_t day) {
+    const std::optional<int> ahead = LocalAheadAt(day);
+    if (!ahead || LocalAheadAt(day - *ahead) != ahead || LocalAheadAt(day + 86399 - *ahead) != ahead)
+      return std::nullopt;
+    return ahead;
   }
 
   // The start of the day or hour (`length` seconds) holding the moment, also before 1970.
