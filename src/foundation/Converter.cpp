@@ -1,5 +1,6 @@
 #include "foundation/Converter.h"
 #include "foundation/ConverterFiles.h"
+#include "foundation/XmlCheckAlong.h"
 
 #include <algorithm>
 #include <atomic>
@@ -150,6 +151,70 @@ std::string NotASimulatorFile(const ResolvedPath& p) {
 // check; one that fails it is left to the check of the file written, which refuses it
 // and removes it as it does a converter program's output.
 constexpr std::size_t kCheckedAside = std::size_t{4} << 20;  // bytes of text
+// A binary from which the text is written as it is made (StreamedToXml): about that
+// many bytes of text.
+constexpr std::size_t kStreamedFrom = kCheckedAside / 8;  // bytes of binary
+
+// The pieces of a decoded text written to the new file as they are made, each checked
+// beside the write.
+class WrittenAndChecked : public serz::Sink {
+ public:
+  WrittenAndChecked(fileops::NewFileInPieces& file, XmlCheckAlong& check) : file_(file), check_(check) {}
+  void Write(std::string_view bytes) override {
+    if (!file_.Write(bytes)) return;  // the file is refused at its end; nothing to check
+    check_.Add(bytes);
+  }
+
+ private:
+  fileops::NewFileInPieces& file_;
+  XmlCheckAlong& check_;
+};
+
+// NativeToXml of a large binary, `bytes`: its text written to `output` piece by piece as
+// the decode makes it, each piece checked on a second thread as it is written. No text
+// of many megabytes is made in fresh memory, and the check ends with the decode instead
+// of after it. Throws std::system_error when no thread is to be had (the caller then
+// converts it in memory).
+bool StreamedToXml(std::string_view bytes, const std::string& inName, const ResolvedPath& output, serz::Kept& kept,
+                   bool& checked) {
+  XmlCheckAlong check;
+  const fileops::OpenFolder folder;
+  fileops::NewFileInPieces file;
+  int made = file.Make(folder, output);
+  if (made == EEXIST) {
+    Discard(output);
+    made = file.Make(folder, output);
+  }
+  if (made != 0) {
+    lastError = output.Native().string() + ": cannot be written";
+    return true;
+  }
+  // Whatever stops the decode, no part of a text is left under the name.
+  const auto unmade = [&] {
+    check.End();
+    file.Close();
+    Discard(output);
+    kept = {};
+  };
+  try {
+    WrittenAndChecked sink(file, check);
+    serz::DecodeTo(bytes, sink, &kept);
+  } catch (const serz::FormatError& e) {
+    unmade();
+    lastError = inName + ": byte " + std::to_string(e.offset()) + ": " + e.reason();
+    return true;
+  } catch (const std::bad_alloc&) {
+    unmade();
+    return false;
+  }
+  checked = check.End();
+  if (!file.Close()) {
+    Discard(output);
+    lastError = output.Native().string() + ": cannot be written";
+  }
+  return true;
+}
+
 bool NativeToXml(const ResolvedPath& input, const ResolvedPath& output, serz::Kept& kept, bool& checked) {
   const std::string inName = input.Native().string();
   std::string bytes, text;
@@ -164,6 +229,13 @@ bool NativeToXml(const ResolvedPath& input, const ResolvedPath& output, serz::Ke
       return true;
     }
     CodecStarts();
+    if (serz::IsBinary(bytes) && bytes.size() >= kStreamedFrom) {
+      try {
+        return StreamedToXml(bytes, inName, output, kept, checked);
+      } catch (const std::system_error&) {
+        // No thread to be had: made in memory and checked here instead, below.
+      }
+    }
     if (serz::IsBinary(bytes)) {
       // Large pages for a text of many megabytes, as the in-memory decode has them.
       serz::DecodeInto(bytes, text, &kept, platform::AdviseLargePagesWithin);
