@@ -22,6 +22,46 @@ namespace {
 
 // ---- text forms of values --------------------------------------------------------------
 
+// Text written into room made ahead for all of it (XmlOut::Room with a bound on a
+// record's line): each piece a copy at a pointer held in a register, with no look at
+// the room left. Written through XmlOut itself, every piece reloaded and checked the
+// output's size and capacity (a byte written may alias them): 7% more instructions.
+struct At {
+  char* p;
+  void append(const char* from, std::size_t n) {
+    // Most pieces are short: two overlapping fixed-size copies instead of a call.
+    if (n > 16 && n <= 64) {
+      std::memcpy(p, from, 16);
+      if (n > 32) {
+        std::memcpy(p + 16, from + 16, 16);
+        if (n > 48) std::memcpy(p + 32, from + 32, 16);
+      }
+      std::memcpy(p + n - 16, from + n - 16, 16);
+    } else if (n >= 8 && n <= 16) {
+      std::memcpy(p, from, 8);
+      std::memcpy(p + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(p, from, 4);
+      std::memcpy(p + n - 4, from + n - 4, 4);
+    } else {
+      std::memcpy(p, from, n);
+    }
+    p += n;
+  }
+  void append(const char* first, const char* last) { append(first, static_cast<std::size_t>(last - first)); }
+  void append(std::string_view s) { append(s.data(), s.size()); }
+  At& operator+=(std::string_view s) {
+    append(s.data(), s.size());
+    return *this;
+  }
+  At& operator+=(char c) {
+    *p++ = c;
+    return *this;
+  }
+};
+inline char* Room(At& out, std::size_t) { return out.p; }
+inline void End(At& out, char* end) { out.p = end; }
+
 // The decoder's output: a text written from its start, with room made ahead of the
 // writing. Appends are inline copies into that room (the XML is written in pieces of a
 // few bytes, and std::string's out-of-line append with its checks was a third of
@@ -43,24 +83,7 @@ class XmlOut {
 
   void append(const char* p, std::size_t n) {
     if (n > cap_ - size_) Grow(n);
-    char* to = data_ + size_;
-    // Most pieces are short: two overlapping fixed-size copies instead of a call.
-    if (n > 16 && n <= 64) {
-      std::memcpy(to, p, 16);
-      if (n > 32) {
-        std::memcpy(to + 16, p + 16, 16);
-        if (n > 48) std::memcpy(to + 32, p + 32, 16);
-      }
-      std::memcpy(to + n - 16, p + n - 16, 16);
-    } else if (n >= 8 && n <= 16) {
-      std::memcpy(to, p, 8);
-      std::memcpy(to + n - 8, p + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-      std::memcpy(to, p, 4);
-      std::memcpy(to + n - 4, p + n - 4, 4);
-    } else {
-      std::memcpy(to, p, n);
-    }
+    At{data_ + size_}.append(p, n);
     size_ += n;
   }
   void append(const char* first, const char* last) { append(first, static_cast<std::size_t>(last - first)); }
@@ -124,51 +147,6 @@ class XmlOut {
   std::size_t size_ = 0, cap_ = 0;
 };
 
-// Text made in place at the end of the output: Room gives up to `most` bytes, End ends
-// the output where the text ends.
-inline char* Room(XmlOut& out, std::size_t most) { return out.Room(most); }
-inline void End(XmlOut& out, char* end) { out.End(end); }
-
-// A record's text written into room made for all of it at once (XmlOut::Room with a
-// bound on the record's text): each piece a copy at a pointer held in a register,
-// with no look at the room left. Writing through XmlOut itself, every piece reloaded
-// and checked the output's size and capacity (a byte written may alias them), a fifth
-// of a decode.
-struct At {
-  char* p;
-  void append(const char* from, std::size_t n) {
-    // Most pieces are short: two overlapping fixed-size copies instead of a call.
-    if (n > 16 && n <= 64) {
-      std::memcpy(p, from, 16);
-      if (n > 32) {
-        std::memcpy(p + 16, from + 16, 16);
-        if (n > 48) std::memcpy(p + 32, from + 32, 16);
-      }
-      std::memcpy(p + n - 16, from + n - 16, 16);
-    } else if (n >= 8 && n <= 16) {
-      std::memcpy(p, from, 8);
-      std::memcpy(p + n - 8, from + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-      std::memcpy(p, from, 4);
-      std::memcpy(p + n - 4, from + n - 4, 4);
-    } else {
-      std::memcpy(p, from, n);
-    }
-    p += n;
-  }
-  void append(const char* first, const char* last) { append(first, static_cast<std::size_t>(last - first)); }
-  void append(std::string_view s) { append(s.data(), s.size()); }
-  At& operator+=(std::string_view s) {
-    append(s.data(), s.size());
-    return *this;
-  }
-  At& operator+=(char c) {
-    *p++ = c;
-    return *this;
-  }
-};
-inline char* Room(At& out, std::size_t) { return out.p; }
-inline void End(At& out, char* end) { out.p = end; }
 
 // The most text one number takes in room made ahead: the room AppendInt and the number
 // writers ask for (a float's is 32 bytes; a vector's float beyond 1e11 is written apart,
