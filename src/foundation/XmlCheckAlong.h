@@ -34,8 +34,9 @@ class XmlCheckAlong final : private serz::Source {
  private:
   std::size_t Read(char* buffer, std::size_t size) override;
 
-  // Pieces the check may fall behind by: about a megabyte of text in the decoder's pieces.
-  static constexpr std::size_t kAhead = 16;
+  // Pieces the check may fall behind by (about four megabytes of text in the decoder's
+  // pieces): on two busy cores a shorter queue left the decode waiting for the check.
+  static constexpr std::size_t kAhead = 64;
 
   std::mutex mutex_;
   std::condition_variable changed_;
