@@ -308,13 +308,13 @@ process::Options ConverterWait(const std::string& in, const char* kind) {
 // and writes `kept` first into a binary it makes.
 // `checked`: set when the built-in codec found its XML output well-formed in memory as it
 // wrote it (NativeToXml), so that the file need not be read back.
-process::RunResult RunConverter(const std::string& in, const std::string& out, const char* kind,
-                                const std::string& commandLine, const serz::Kept& kept, serz::Kept* keptOut,
-                                bool* checked) {
+// `output`: `out` resolved as the built-in codec writes it.
+process::RunResult RunConverter(const std::string& in, const std::string& out, const ResolvedPath& output,
+                                const char* kind, const serz::Kept& kept, serz::Kept* keptOut, bool* checked) {
   process::RunResult run;
   switch (CurrentKind()) {
     case Kind::Native: {
-      const ResolvedPath input = InternalPath(in).Resolve(), output = InternalPath(out).Resolve();
+      const ResolvedPath input = InternalPath(in).Resolve();
       bool ok;
       serz::Kept ignored;
       const bool madeInMemory =
@@ -355,7 +355,8 @@ process::RunResult RunConverter(const std::string& in, const std::string& out, c
       }
       return run;
     case Kind::Wine:
-      return process::Run(commandLine, ConverterWait(in, kind));
+      return process::Run("\"" + ConverterPath() + "\" \"" + in + "\" " + kind + ":\"" + out + "\"",
+                          ConverterWait(in, kind));
   }
   return run;
 }
@@ -381,24 +382,30 @@ Result Convert(const std::string& in, const std::string& out, const char* kind, 
     return result;
   }
   ResolvedPath output = InternalPath(out).Resolve();
-  Discard(output);  // a stale output must never pass for the new one
+  // A stale output must never pass for the new one. The name is asked again only when
+  // the removal failed: a removal that worked, or found nothing, leaves none there.
+  std::error_code removal;
+  output.Remove(removal);
   const paths::FolderStamp before = paths::StampOfFolder(output.Native());
-  if (output.Exists()) {
+  if (removal && output.Exists()) {
     result.problem = "The old output could not be removed.";
     return result;
   }
-  const std::string commandLine =
-      "\"" + ConverterPath() + "\" \"" + in + "\" " + kind + ":\"" + out + "\"";
+  // The name the new output takes: the one resolved above when it is spelt as `out`
+  // writes it (a removed output spelt otherwise gives way to the spelling written).
+  if (output.Native().filename().string() != cp1252::ToUtf8(paths::NameOf(out))) output = InternalPath(out).Resolve();
   // The limit this run is held to, as it is told when it ran out.
   const int limitSeconds = TimeLimitSeconds();
   serz::Kept keptOut;
   bool checked = false;
-  const process::RunResult run = RunConverter(in, out, kind, commandLine, kept, &keptOut, &checked);
+  const process::RunResult run = RunConverter(in, out, output, kind, kept, &keptOut, &checked);
   result.exitCode = run.started ? run.exitCode : -1;
   result.output = run.output;
   result.timedOut = run.timedOut;
   result.cancelled = run.cancelled;
-  output = InternalPath(out).Resolve();  // the name as the converter wrote it, in any case
+  // The name as a converter program wrote it, in any case; the built-in codec wrote the
+  // one it was given.
+  if (CurrentKind() != Kind::Native) output = InternalPath(out).Resolve();
   if (!run.started) result.problem = "The converter could not be started.";
   else if (CurrentKind() == Kind::Native && !run.output.empty() && run.exitCode != 0) {
     // The built-in codec's reason, without the name of the work copy it read: the
@@ -411,7 +418,8 @@ Result Convert(const std::string& in, const std::string& out, const char* kind, 
   }
   else if (run.timedOut) result.problem = "The converter took longer than " + std::to_string(limitSeconds) + " seconds and was stopped.";
   else if (run.cancelled) result.problem = "The conversion was cancelled.";
-  else if (!NonEmptyFile(output)) result.problem = "The converter wrote no output.";
+  // A text the built-in codec checked as it wrote it is a whole document in the file.
+  else if (!checked && !NonEmptyFile(output)) result.problem = "The converter wrote no output.";
   if (!result.problem.empty()) {
     Discard(output);  // whatever a stopped run left is no result
     return result;
