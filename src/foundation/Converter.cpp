@@ -1,5 +1,6 @@
 #include "foundation/Converter.h"
 #include "foundation/ConverterFiles.h"
+#include "foundation/XmlCheckAlong.h"
 
 #include <algorithm>
 #include <atomic>
@@ -150,6 +151,70 @@ std::string NotASimulatorFile(const ResolvedPath& p) {
 // check; one that fails it is left to the check of the file written, which refuses it
 // and removes it as it does a converter program's output.
 constexpr std::size_t kCheckedAside = std::size_t{4} << 20;  // bytes of text
+// A binary from which the text is written as it is made (StreamedToXml): about that
+// many bytes of text.
+constexpr std::size_t kStreamedFrom = kCheckedAside / 8;  // bytes of binary
+
+// The pieces of a decoded text written to the new file as they are made, each checked
+// beside the write.
+class WrittenAndChecked : public serz::Sink {
+ public:
+  WrittenAndChecked(fileops::NewFileInPieces& file, XmlCheckAlong& check) : file_(file), check_(check) {}
+  void Write(std::string_view bytes) override {
+    if (!file_.Write(bytes)) return;  // the file is refused at its end; nothing to check
+    check_.Add(bytes);
+  }
+
+ private:
+  fileops::NewFileInPieces& file_;
+  XmlCheckAlong& check_;
+};
+
+// NativeToXml of a large binary, `bytes`: its text written to `output` piece by piece as
+// the decode makes it, each piece checked on a second thread as it is written. No text
+// of many megabytes is made in fresh memory, and the check ends with the decode instead
+// of after it. Throws std::system_error when no thread is to be had (the caller then
+// converts it in memory).
+bool StreamedToXml(std::string_view bytes, const std::string& inName, const ResolvedPath& output, serz::Kept& kept,
+                   bool& checked) {
+  XmlCheckAlong check;
+  const fileops::OpenFolder folder;
+  fileops::NewFileInPieces file;
+  int made = file.Make(folder, output);
+  if (made == EEXIST) {
+    Discard(output);
+    made = file.Make(folder, output);
+  }
+  if (made != 0) {
+    lastError = output.Native().string() + ": cannot be written";
+    return true;
+  }
+  // Whatever stops the decode, no part of a text is left under the name.
+  const auto unmade = [&] {
+    check.End();
+    file.Close();
+    Discard(output);
+    kept = {};
+  };
+  try {
+    WrittenAndChecked sink(file, check);
+    serz::DecodeTo(bytes, sink, &kept);
+  } catch (const serz::FormatError& e) {
+    unmade();
+    lastError = inName + ": byte " + std::to_string(e.offset()) + ": " + e.reason();
+    return true;
+  } catch (const std::bad_alloc&) {
+    unmade();
+    return false;
+  }
+  checked = check.End();
+  if (!file.Close()) {
+    Discard(output);
+    lastError = output.Native().string() + ": cannot be written";
+  }
+  return true;
+}
+
 bool NativeToXml(const ResolvedPath& input, const ResolvedPath& output, serz::Kept& kept, bool& checked) {
   const std::string inName = input.Native().string();
   std::string bytes, text;
@@ -164,6 +229,13 @@ bool NativeToXml(const ResolvedPath& input, const ResolvedPath& output, serz::Ke
       return true;
     }
     CodecStarts();
+    if (serz::IsBinary(bytes) && bytes.size() >= kStreamedFrom) {
+      try {
+        return StreamedToXml(bytes, inName, output, kept, checked);
+      } catch (const std::system_error&) {
+        // No thread to be had: made in memory and checked here instead, below.
+      }
+    }
     if (serz::IsBinary(bytes)) {
       // Large pages for a text of many megabytes, as the in-memory decode has them.
       serz::DecodeInto(bytes, text, &kept, platform::AdviseLargePagesWithin);
@@ -236,13 +308,13 @@ process::Options ConverterWait(const std::string& in, const char* kind) {
 // and writes `kept` first into a binary it makes.
 // `checked`: set when the built-in codec found its XML output well-formed in memory as it
 // wrote it (NativeToXml), so that the file need not be read back.
-process::RunResult RunConverter(const std::string& in, const std::string& out, const char* kind,
-                                const std::string& commandLine, const serz::Kept& kept, serz::Kept* keptOut,
-                                bool* checked) {
+// `output`: `out` resolved as the built-in codec writes it.
+process::RunResult RunConverter(const std::string& in, const std::string& out, const ResolvedPath& output,
+                                const char* kind, const serz::Kept& kept, serz::Kept* keptOut, bool* checked) {
   process::RunResult run;
   switch (CurrentKind()) {
     case Kind::Native: {
-      const ResolvedPath input = InternalPath(in).Resolve(), output = InternalPath(out).Resolve();
+      const ResolvedPath input = InternalPath(in).Resolve();
       bool ok;
       serz::Kept ignored;
       const bool madeInMemory =
@@ -283,7 +355,8 @@ process::RunResult RunConverter(const std::string& in, const std::string& out, c
       }
       return run;
     case Kind::Wine:
-      return process::Run(commandLine, ConverterWait(in, kind));
+      return process::Run("\"" + ConverterPath() + "\" \"" + in + "\" " + kind + ":\"" + out + "\"",
+                          ConverterWait(in, kind));
   }
   return run;
 }
@@ -309,24 +382,30 @@ Result Convert(const std::string& in, const std::string& out, const char* kind, 
     return result;
   }
   ResolvedPath output = InternalPath(out).Resolve();
-  Discard(output);  // a stale output must never pass for the new one
+  // A stale output must never pass for the new one. The name is asked again only when
+  // the removal failed: a removal that worked, or found nothing, leaves none there.
+  std::error_code removal;
+  output.Remove(removal);
   const paths::FolderStamp before = paths::StampOfFolder(output.Native());
-  if (output.Exists()) {
+  if (removal && output.Exists()) {
     result.problem = "The old output could not be removed.";
     return result;
   }
-  const std::string commandLine =
-      "\"" + ConverterPath() + "\" \"" + in + "\" " + kind + ":\"" + out + "\"";
+  // The name the new output takes: the one resolved above when it is spelt as `out`
+  // writes it (a removed output spelt otherwise gives way to the spelling written).
+  if (output.Native().filename().string() != cp1252::ToUtf8(paths::NameOf(out))) output = InternalPath(out).Resolve();
   // The limit this run is held to, as it is told when it ran out.
   const int limitSeconds = TimeLimitSeconds();
   serz::Kept keptOut;
   bool checked = false;
-  const process::RunResult run = RunConverter(in, out, kind, commandLine, kept, &keptOut, &checked);
+  const process::RunResult run = RunConverter(in, out, output, kind, kept, &keptOut, &checked);
   result.exitCode = run.started ? run.exitCode : -1;
   result.output = run.output;
   result.timedOut = run.timedOut;
   result.cancelled = run.cancelled;
-  output = InternalPath(out).Resolve();  // the name as the converter wrote it, in any case
+  // The name as a converter program wrote it, in any case; the built-in codec wrote the
+  // one it was given.
+  if (CurrentKind() != Kind::Native) output = InternalPath(out).Resolve();
   if (!run.started) result.problem = "The converter could not be started.";
   else if (CurrentKind() == Kind::Native && !run.output.empty() && run.exitCode != 0) {
     // The built-in codec's reason, without the name of the work copy it read: the
@@ -339,7 +418,8 @@ Result Convert(const std::string& in, const std::string& out, const char* kind, 
   }
   else if (run.timedOut) result.problem = "The converter took longer than " + std::to_string(limitSeconds) + " seconds and was stopped.";
   else if (run.cancelled) result.problem = "The conversion was cancelled.";
-  else if (!NonEmptyFile(output)) result.problem = "The converter wrote no output.";
+  // A text the built-in codec checked as it wrote it is a whole document in the file.
+  else if (!checked && !NonEmptyFile(output)) result.problem = "The converter wrote no output.";
   if (!result.problem.empty()) {
     Discard(output);  // whatever a stopped run left is no result
     return result;

@@ -98,6 +98,25 @@ int OpenFolder::WriteNewFile(const ResolvedPath& p, std::string_view bytes, int 
   return ok ? 0 : -1;
 }
 
+int NewFileInPieces::Make(const OpenFolder& folder, const ResolvedPath& p) {
+  Close();
+  fd_ = ::openat(folder.Fd(), folder.Name(p).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  ok_ = fd_ >= 0;
+  return fd_ >= 0 ? 0 : errno;
+}
+
+bool NewFileInPieces::Write(std::string_view bytes) {
+  ok_ = ok_ && fd_ >= 0 && WriteAll(fd_, bytes, -1);
+  return ok_;
+}
+
+bool NewFileInPieces::Close() {
+  if (fd_ < 0) return false;
+  if (::close(fd_) != 0) ok_ = false;
+  fd_ = -1;
+  return ok_;
+}
+
 int OpenFolder::Rename(const ResolvedPath& from, const ResolvedPath& to) const {
   return ::renameat(Fd(), Name(from).c_str(), Fd(), Name(to).c_str()) == 0 ? 0 : errno;
 }

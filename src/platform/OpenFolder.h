@@ -57,9 +57,31 @@ class OpenFolder {
 
  private:
   friend class UnnamedFile;
+  friend class NewFileInPieces;
   int Fd() const;
   int fd_ = -1;
   mutable bool listed_ = false;  // read before: the next listing starts again at its beginning
+};
+
+// A new file made as WriteNewFile makes one, written in pieces as they are made (a
+// large text that is never held whole). Make: 0, or the system's reason when nothing was
+// made (EEXIST: the name is taken). Write: false once a write failed (later pieces are
+// not written). Close: false when any step failed, its closing included; the file is
+// then left for the caller to remove.
+class NewFileInPieces {
+ public:
+  NewFileInPieces() = default;
+  ~NewFileInPieces() { Close(); }
+  NewFileInPieces(const NewFileInPieces&) = delete;
+  NewFileInPieces& operator=(const NewFileInPieces&) = delete;
+
+  int Make(const OpenFolder& folder, const paths::ResolvedPath& p);
+  bool Write(std::string_view bytes);
+  bool Close();
+
+ private:
+  int fd_ = -1;
+  bool ok_ = true;
 };
 
 // A new file with no name in its folder, held open until it is linked under its name or

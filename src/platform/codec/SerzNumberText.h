@@ -146,8 +146,13 @@ void AppendShortFloat(auto& out, double v) {
     SplitDouble(a, m, e);
     // The exponent X of the rounded value (10^X <= it < 10^(X+1)): a first guess,
     // corrected on the rounded digits; k = 5 - X decimals give 6 significant digits.
-    int k = 9;
-    for (double limit = 1e-4; k > 0 && a >= limit * 10; limit *= 10) --k;
+    // The guess from the whole part's digits, or for a value below 1 from its first
+    // places.
+    int k = a >= 1.0   ? 6 - DigitCount(static_cast<std::uint64_t>(a))
+            : a >= 0.1  ? 6
+            : a >= 0.01 ? 7
+            : a >= 1e-3 ? 8
+                        : 9;
     std::uint64_t q = ScaledRound(m, e, k);
     while (true) {
       if (q >= 1000000 && k > 0) q = ScaledRound(m, e, --k);
@@ -155,7 +160,9 @@ void AppendShortFloat(auto& out, double v) {
       else break;
     }
     if (q >= 100000 && q < 1000000) {
-      std::uint64_t whole = q / kPow10[k], frac = q % kPow10[k];
+      // Below 10^6 and 10^9: a 32-bit division, several times quicker than one of 64.
+      const auto q32 = static_cast<std::uint32_t>(q), scale = static_cast<std::uint32_t>(kPow10[k]);
+      std::uint32_t whole = q32 / scale, frac = q32 - whole * scale;
       int decimals = k;
       while (decimals > 0 && frac % 10 == 0) {
         frac /= 10;

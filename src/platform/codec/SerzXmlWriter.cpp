@@ -22,6 +22,46 @@ namespace {
 
 // ---- text forms of values --------------------------------------------------------------
 
+// Text written into room made ahead for all of it (XmlOut::Room with a bound on a
+// record's line): each piece a copy at a pointer held in a register, with no look at
+// the room left. Written through XmlOut itself, every piece reloaded and checked the
+// output's size and capacity (a byte written may alias them): 7% more instructions.
+struct At {
+  char* p;
+  void append(const char* from, std::size_t n) {
+    // Most pieces are short: two overlapping fixed-size copies instead of a call.
+    if (n > 16 && n <= 64) {
+      std::memcpy(p, from, 16);
+      if (n > 32) {
+        std::memcpy(p + 16, from + 16, 16);
+        if (n > 48) std::memcpy(p + 32, from + 32, 16);
+      }
+      std::memcpy(p + n - 16, from + n - 16, 16);
+    } else if (n >= 8 && n <= 16) {
+      std::memcpy(p, from, 8);
+      std::memcpy(p + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(p, from, 4);
+      std::memcpy(p + n - 4, from + n - 4, 4);
+    } else {
+      std::memcpy(p, from, n);
+    }
+    p += n;
+  }
+  void append(const char* first, const char* last) { append(first, static_cast<std::size_t>(last - first)); }
+  void append(std::string_view s) { append(s.data(), s.size()); }
+  At& operator+=(std::string_view s) {
+    append(s.data(), s.size());
+    return *this;
+  }
+  At& operator+=(char c) {
+    *p++ = c;
+    return *this;
+  }
+};
+inline char* Room(At& out, std::size_t) { return out.p; }
+inline void End(At& out, char* end) { out.p = end; }
+
 // The decoder's output: a text written from its start, with room made ahead of the
 // writing. Appends are inline copies into that room (the XML is written in pieces of a
 // few bytes, and std::string's out-of-line append with its checks was a third of
@@ -43,24 +83,7 @@ class XmlOut {
 
   void append(const char* p, std::size_t n) {
     if (n > cap_ - size_) Grow(n);
-    char* to = data_ + size_;
-    // Most pieces are short: two overlapping fixed-size copies instead of a call.
-    if (n > 16 && n <= 64) {
-      std::memcpy(to, p, 16);
-      if (n > 32) {
-        std::memcpy(to + 16, p + 16, 16);
-        if (n > 48) std::memcpy(to + 32, p + 32, 16);
-      }
-      std::memcpy(to + n - 16, p + n - 16, 16);
-    } else if (n >= 8 && n <= 16) {
-      std::memcpy(to, p, 8);
-      std::memcpy(to + n - 8, p + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-      std::memcpy(to, p, 4);
-      std::memcpy(to + n - 4, p + n - 4, 4);
-    } else {
-      std::memcpy(to, p, n);
-    }
+    At{data_ + size_}.append(p, n);
     size_ += n;
   }
   void append(const char* first, const char* last) { append(first, static_cast<std::size_t>(last - first)); }
@@ -124,10 +147,15 @@ class XmlOut {
   std::size_t size_ = 0, cap_ = 0;
 };
 
-// Text made in place at the end of the output: Room gives up to `most` bytes, End ends
-// the output where the text ends.
-inline char* Room(XmlOut& out, std::size_t most) { return out.Room(most); }
-inline void End(XmlOut& out, char* end) { out.End(end); }
+
+// The most text one number takes in room made ahead: the room AppendInt and the number
+// writers ask for (a float's is 32 bytes; a vector's float beyond 1e11 is written apart,
+// below).
+constexpr std::size_t kNumberRoom = 32;
+// printf("%.7f") of the largest double: 309 digits, the point and seven decimals.
+constexpr std::size_t kWideFloatRoom = 400;
+// The most an escape makes of one byte of text ("&amp;", "&#31;").
+constexpr std::size_t kEscapedRoom = 5;
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
@@ -247,7 +275,8 @@ class XmlWriter {
 
   void Put(const Record& r, std::uint64_t offset) {
     using namespace std::string_view_literals;
-    if (layout_ && DefinedAgain(r)) KeepAgain(r);
+    // Most records name a cached definition: told here, without the call.
+    if (layout_ && r.definition == defined_ && DefinedAgain(r)) KeepAgain(r);
     if (r.kind == 'C') {  // no line: kept where it stands
       if (layout_) KeepControl(r);
       return;
@@ -269,86 +298,111 @@ class XmlWriter {
       case 'p': {
         const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
         --depth_;
-        Indent();
-        out_ += f.close();
+        At a{LineRoom(f.text.size())};
+        Indent(a);
+        a += f.close();
+        out_.End(a.p);
         break;
       }
       case 'V': {
         const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
-        Indent();
-        out_ += f.open();
+        const bool text = r.type == Type::kString;
+        At a{LineRoom(f.text.size() + (text ? kEscapedRoom * r.strings[0].size() : 16 + kNumberRoom))};
+        Indent(a);
+        a += f.open();
         if (IsFloat(r.type)) {
           const double v = FloatAt(r.type, r.bytes.data());
           unsigned char bytes[8];
           std::memcpy(bytes, &v, sizeof bytes);
-          char* const hex = out_.Room(16);
 #pragma GCC unroll 8
-          for (int i = 0; i < 8; ++i) std::memcpy(hex + 2 * i, kHexPairs.data() + 2 * bytes[i], 2);
-          out_.End(hex + 16);
-          out_ += f.middle();
+          for (int i = 0; i < 8; ++i) std::memcpy(a.p + 2 * i, kHexPairs.data() + 2 * bytes[i], 2);
+          a.p += 16;
+          a += f.middle();
         }
-        if (r.type == Type::kString) AppendEscaped(out_, r.strings[0]);
-        else AppendNumber(out_, r.type, r.bytes.data(), false);
-        out_ += f.close();
+        if (text) AppendEscaped(a, r.strings[0]);
+        else AppendNumber(a, r.type, r.bytes.data(), false);
+        a += f.close();
+        out_.End(a.p);
         break;
       }
       case 'A': {
         const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
-        Indent();
-        out_ += f.open();
-        AppendInt(out_, r.count);
-        out_ += f.middle();
+        std::size_t items = r.count * (kNumberRoom + 1);
+        if (r.type == Type::kString) {
+          items = 0;
+          for (std::uint32_t i = 0; i < r.count; ++i) items += kEscapedRoom * r.strings[i].size() + 1;
+        }
+        At a{LineRoom(f.text.size() + kNumberRoom + items)};
+        Indent(a);
+        a += f.open();
+        AppendInt(a, r.count);
+        a += f.middle();
         if (IsFloat(r.type)) {  // most vectors: rows of matrices
           const std::size_t size = Info(r.type).size;
           bool readsBack = true;
           for (std::uint32_t i = 0; i < r.count; ++i) {
-            if (i) out_ += ' ';
+            if (i) a += ' ';
             const char* const p = r.bytes.data() + i * size;
-            const double back = AppendFixedFloat(out_, FloatAt(r.type, p));
+            const double v = FloatAt(r.type, p);
+            // Beyond 1e11 (and NaN) the text is longer than a number's room: made
+            // room for here, with the rest of the line.
+            if (!(std::fabs(v) < 1e11))
+              a.p = MoreRoom(a.p, kWideFloatRoom + (r.count - i) * (kNumberRoom + 1) + f.text.size());
+            const double back = AppendFixedFloat(a, v);
             if (values_) readsBack = ReadsAs(r.type, back, p) && readsBack;
           }
           if (!readsBack) values_->Add(place_, r.bytes);
-          out_ += f.close();
+          a += f.close();
+          out_.End(a.p);
           break;
         }
         for (std::uint32_t i = 0; i < r.count; ++i) {
-          if (i) out_ += ' ';
+          if (i) a += ' ';
           if (r.type == Type::kString) {
             const std::string_view s = r.strings[i];
             bool splittable = s.empty();
             for (char c : s) splittable |= (c == ' ' || c == '\t' || c == '\r' || c == '\n');
             if (splittable)
               throw FormatError("a string vector item that is empty or holds a blank", offset);
-            AppendEscaped(out_, s);
+            AppendEscaped(a, s);
           } else {
-            AppendNumber(out_, r.type, r.bytes.data() + i * Info(r.type).size, true);
+            AppendNumber(a, r.type, r.bytes.data() + i * Info(r.type).size, true);
           }
         }
-        out_ += f.close();
+        a += f.close();
+        out_.End(a.p);
         break;
       }
-      case 'N':
-        Indent();
-        out_ += "<d:nil/>\r\n"sv;
+      case 'N': {
+        At a{LineRoom(16)};
+        Indent(a);
+        a += "<d:nil/>\r\n"sv;
+        out_.End(a.p);
         break;
+      }
       case 'R': {
         const Forms& f = FormsOf(r.kind, r.name, r.type, r.definition, offset);
-        Indent();
-        out_ += f.open();
-        AppendInt(out_, r.id);
-        out_ += f.close();
+        At a{LineRoom(f.text.size() + kNumberRoom)};
+        Indent(a);
+        a += f.open();
+        AppendInt(a, r.id);
+        a += f.close();
+        out_.End(a.p);
         break;
       }
       case 'B': {
-        Indent();
-        out_ += "<d:blob d:size=\""sv;
-        AppendInt(out_, r.bytes.size());
-        out_ += "\">"sv;
+        // Two hex digits a byte, a blank or a line end before every eighth.
+        At a{LineRoom(3 * r.bytes.size() + kNumberRoom + 32)};
+        Indent(a);
+        a += "<d:blob d:size=\""sv;
+        AppendInt(a, r.bytes.size());
+        a += "\">"sv;
         for (std::size_t i = 0; i < r.bytes.size(); ++i) {
-          if (i && i % 8 == 0) out_ += (i % 32 == 0) ? "\r\n"sv : " "sv;
-          AppendHexByte(out_, static_cast<unsigned char>(r.bytes[i]));
+          if (i && i % 8 == 0) a += (i % 32 == 0) ? "\r\n"sv : " "sv;
+          AppendHexByte(a, static_cast<unsigned char>(r.bytes[i]));
         }
-        out_ += "</d:blob>\r\n"sv;
+        a += "</d:blob>\r\n"sv;
+        out_.End(a.p);
         break;
       }
       default:
@@ -360,7 +414,7 @@ class XmlWriter {
   // A control record before the root (kept by the decode, no line): its definition is
   // followed like any other's.
   void BeforeRoot(const Record& r) {
-    if (layout_) DefinedAgain(r);
+    if (layout_ && r.definition == defined_) DefinedAgain(r);
   }
 
   void Finish() {
@@ -395,19 +449,27 @@ class XmlWriter {
     std::int64_t entry = -1;
   };
 
-  void Indent() {
+  // The room for a line of up to `text` bytes after its indent; the indent's 32 bytes
+  // of tabs are written whole (below).
+  char* LineRoom(std::size_t text) { return out_.Room(static_cast<std::size_t>(depth_) + 32 + text); }
+  // Room for `most` more bytes from `at`, the line so far kept (it may move).
+  [[gnu::noinline]] char* MoreRoom(char* at, std::size_t most) {
+    out_.End(at);
+    return out_.Room(most);
+  }
+
+  void Indent(At& a) {
     // Up to 32 tabs: a fixed copy of 32, the end put after the first `depth_`.
     static constexpr char kTabs[32] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
                                        '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
                                        '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
     const auto n = static_cast<std::size_t>(depth_);
     if (n > sizeof kTabs) {
-      out_.append(n, '\t');
-      return;
+      std::memset(a.p, '\t', n);
+    } else {
+      std::memcpy(a.p, kTabs, sizeof kTabs);
     }
-    char* const at = out_.Room(sizeof kTabs);
-    std::memcpy(at, kTabs, sizeof kTabs);
-    out_.End(at + n);
+    a.p += n;
   }
 
   // The fixed text of the records of one definition, made (and its name checked) once:
@@ -616,23 +678,26 @@ class XmlWriter {
   void WriteOpen(bool empty, std::uint64_t offset) {
     using namespace std::string_view_literals;
     pending_ = false;
-    Indent();
-    out_ += FormsOf('P', pendingName_, Type::kNone, pendingDefinition_, offset).open();
+    const std::string_view open = FormsOf('P', pendingName_, Type::kNone, pendingDefinition_, offset).open();
+    At a{LineRoom(open.size() + kRootAttributes.size() + kNumberRoom + 16)};
+    Indent(a);
+    a += open;
     if (!rootWritten_) {
-      out_ += kRootAttributes;
+      a += kRootAttributes;
       rootWritten_ = true;
     }
     if (pendingId_ != 0) {
-      out_ += " d:id=\""sv;
-      AppendInt(out_, pendingId_);
-      out_ += '"';
+      a += " d:id=\""sv;
+      AppendInt(a, pendingId_);
+      a += '"';
     }
     if (empty) {
-      out_ += "/>\r\n"sv;
+      a += "/>\r\n"sv;
     } else {
-      out_ += ">\r\n"sv;
+      a += ">\r\n"sv;
       ++depth_;
     }
+    out_.End(a.p);
   }
 
   void Flush() {
