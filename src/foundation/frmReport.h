@@ -58,8 +58,8 @@ class frmReport : public QWidget {
 
  private:
   void Form_Load(const Request& request);
-  // Puts the shown form of a long text in the box in pieces, letting `busy` run the
-  // window's events between them.
-  void Fill(ui::BusyScope& busy, const QString& shown);
+  // Puts the shown form of a long text in the box in pieces made on a worker, letting
+  // `busy` run the window's events between them.
+  void Fill(ui::BusyScope& busy, const std::string& text);
   void Form_Resize();
 };
