@@ -38,7 +38,7 @@ constexpr const char* kTextFilter = "Text Files (*.txt)|*.txt";
 constexpr std::size_t kTextForWorker = 64 * 1024;
 
 // A long text is made and put into the box in pieces of about this many bytes (whole
-// lines): the worker makes the next pieces while the box takes the last, and one
+// lines): the pool makes the next pieces while the box takes the last, and one
 // insertion of megabytes would hold the window still for a tenth of a second and more.
 constexpr std::size_t kFillPiece = 64 * 1024;
 
@@ -138,43 +138,48 @@ void frmReport::Fill(ui::BusyScope& busy, const std::string& text) {
   const QPointer<QPlainTextEdit> box = RTB1;
   QTextDocument* doc = box->document();
   const bool undo = doc->isUndoRedoEnabled();
+  // To size its scroll bar the box lays out its last page again at each piece that
+  // grows the text; sized by lines meanwhile, it lays out only the page it shows.
+  const bool centered = box->centerOnScroll();
   QTextCursor end(doc);
   bool first = true;
+  // What each piece asks of the disk serves the pieces after it, on whichever thread.
+  const paths::CommandLookups once;
+  const auto put = [&](QString&& piece) {  // events: each made piece put in the box in turn
+    if (!box) return;  // the window went meanwhile: nothing is left to fill
+    if (first) {  // the old text goes as the new one comes
+      box->clear();
+      doc->setUndoRedoEnabled(false);
+      box->setCenterOnScroll(true);
+    }
+    end.insertText(piece);
+    // The first page shows at once; the rest at the scope's steady rate.
+    if (first) busy.LetEventsRun();
+    else busy.LetEventsRunEvery();
+    first = false;
+  };
   try {
-    work::RunJob<QString>(
-        busy,
-        [&text](work::Channel<QString>& out) {
-          const paths::CommandLookups once;
-          // Every piece is made, a stop notwithstanding: the box never keeps half a report.
-          for (std::size_t at = 0, next = 0; at < text.size(); at = next) {
-            next = PieceEnd(text, at);
-            out.Report(ShownText(std::string_view(text).substr(at, next - at)));
-          }
-        },
-        [&](std::vector<QString>& pieces) {
-          for (const QString& piece : pieces) {  // events: the made pieces put in the box in turn
-            if (!box) return;  // the window went meanwhile: nothing is left to fill
-            if (first) {  // the old text goes as the new one comes
-              box->clear();
-              doc->setUndoRedoEnabled(false);
-            }
-            end.insertText(piece);
-            // The first page shows at once; the rest at the scope's steady rate.
-            if (first) busy.LetEventsRun();
-            else busy.LetEventsRunEvery();
-            first = false;
-          }
-        });
+    // Every piece is made, a stop notwithstanding: the box never keeps half a report.
+    work::InOrder<QString> shown(0, work::WholePass{});
+    for (std::size_t at = 0, next = 0; at < text.size(); at = next) {
+      next = PieceEnd(text, at);
+      shown.Add([piece = std::string_view(text).substr(at, next - at)](const work::StopFlag&) { return ShownText(piece); },
+                put);
+      shown.TakeReady(put);
+    }
+    shown.TakeAll(put);
   } catch (...) {
     // A piece that could not be made (memory) leaves the box empty, never half a report.
     if (box && !first) {
       box->clear();
       doc->setUndoRedoEnabled(undo);
+      box->setCenterOnScroll(centered);
     }
     throw;
   }
   if (!box) return;
   doc->setUndoRedoEnabled(undo);
+  box->setCenterOnScroll(centered);
   doc->setModified(false);
   box->moveCursor(QTextCursor::Start);
 }
