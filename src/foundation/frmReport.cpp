@@ -160,7 +160,8 @@ void frmReport::Fill(ui::BusyScope& busy, const std::string& text) {
   };
   try {
     // Every piece is made, a stop notwithstanding: the box never keeps half a report.
-    work::InOrder<QString> shown(0, work::WholePass{});
+    // None is made on this thread: a piece asks the disk of folders not seen before.
+    work::InOrder<QString> shown(0, work::WholePass{}, work::PoolOnly{});
     for (std::size_t at = 0, next = 0; at < text.size(); at = next) {
       next = PieceEnd(text, at);
       shown.Add([piece = std::string_view(text).substr(at, next - at)](const work::StopFlag&) { return ShownText(piece); },

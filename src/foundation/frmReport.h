@@ -25,7 +25,7 @@ class frmReport : public QWidget {
   static bool IsLoaded();
 
   // RTB1's text as 1252 with CR LF line ends, and setting it (any line ends); a long
-  // text's paths are made native on a worker while window events run under a busy guard.
+  // text's paths are made native on the pool while window events run under a busy guard.
   std::string Text() const;
   void SetText(const std::string& text);
 
