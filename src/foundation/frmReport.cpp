@@ -8,6 +8,8 @@
 #include <QTextDocumentFragment>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "foundation/ErrorModule.h"
 #include "foundation/Language.h"
@@ -35,17 +37,23 @@ constexpr const char* kTextFilter = "Text Files (*.txt)|*.txt";
 // up on the disk, some thousand lines take longer than a window may stand still.
 constexpr std::size_t kTextForWorker = 64 * 1024;
 
-// A long text goes into the box in pieces of about this many characters (whole lines),
-// the window's events running between them: one insertion of megabytes would hold the
-// window still for a tenth of a second and more.
-constexpr qsizetype kFillPiece = 64 * 1024;
+// A long text is made and put into the box in pieces of about this many bytes (whole
+// lines): the pool makes the next pieces while the box takes the last, and one
+// insertion of megabytes would hold the window still for a tenth of a second and more.
+constexpr std::size_t kFillPiece = 64 * 1024;
 
 // The text as the box shows it: the paths in it as this system writes them, LF line ends.
 // A long report names the same folders and files line after line (each missing texture
-// with every shape that calls it): each is asked of the disk once.
-QString ShownText(const std::string& text) {
-  const paths::CommandLookups once;
-  return cp1252::ToQStringLineFeeds(paths::DisplayTextIn(text));
+// with every shape that calls it): the caller holds the look-ups of its command, so each
+// is asked of the disk once.
+QString ShownText(std::string_view text) { return cp1252::ToQStringLineFeeds(paths::DisplayTextIn(text)); }
+
+// Where the piece of `text` starting at `at` ends: after the first line feed at least
+// kFillPiece bytes on, or at the text's end. No path and no CR LF spans two pieces.
+std::size_t PieceEnd(const std::string& text, std::size_t at) {
+  if (text.size() - at <= kFillPiece) return text.size();
+  const std::size_t lineFeed = text.find('\n', at + kFillPiece);
+  return lineFeed == std::string::npos ? text.size() : lineFeed + 1;
 }
 
 // The Reports folder beside the program, made when it is missing: a file dialog given
@@ -115,38 +123,64 @@ void frmReport::SetText(const std::string& text) {
   // A report is read by a person: the paths in it are shown (and saved) as this system
   // writes them.
   if (text.size() <= kTextForWorker) {
+    const paths::CommandLookups once;
     RTB1->setPlainText(ShownText(text));
     return;
   }
   ui::BusyScope busy;
-  Fill(busy, work::Run(busy, [&text](const work::StopFlag&) { return ShownText(text); }));
+  Fill(busy, text);
 }
 
-void frmReport::Fill(ui::BusyScope& busy, const QString& shown) {
+void frmReport::Fill(ui::BusyScope& busy, const std::string& text) {
   // The box ends as setPlainText leaves it: this text, nothing to undo, the cursor at
   // the start. Input stays held until the last piece is in, so Save, Print and Copy
   // only ever see the whole text; a close asked for meanwhile waits for the end.
   const QPointer<QPlainTextEdit> box = RTB1;
   QTextDocument* doc = box->document();
   const bool undo = doc->isUndoRedoEnabled();
-  box->clear();
-  doc->setUndoRedoEnabled(false);
+  // To size its scroll bar the box lays out its last page again at each piece that
+  // grows the text; sized by lines meanwhile, it lays out only the page it shows.
+  const bool centered = box->centerOnScroll();
   QTextCursor end(doc);
-  for (qsizetype at = 0; at < shown.size();) {  // events: the made text put in the box, a piece at a time
-    qsizetype next = std::min(at + kFillPiece, shown.size());
-    if (next < shown.size()) {
-      const qsizetype lineEnd = shown.indexOf(u'\n', next);
-      next = lineEnd < 0 ? shown.size() : lineEnd + 1;
+  bool first = true;
+  // What each piece asks of the disk serves the pieces after it, on whichever thread.
+  const paths::CommandLookups once;
+  const auto put = [&](QString&& piece) {  // events: each made piece put in the box in turn
+    if (!box) return;  // the window went meanwhile: nothing is left to fill
+    if (first) {  // the old text goes as the new one comes
+      box->clear();
+      doc->setUndoRedoEnabled(false);
+      box->setCenterOnScroll(true);
     }
-    end.insertText(shown.sliced(at, next - at));
-    const bool first = at == 0;
-    at = next;
+    end.insertText(piece);
     // The first page shows at once; the rest at the scope's steady rate.
     if (first) busy.LetEventsRun();
     else busy.LetEventsRunEvery();
-    if (!box) return;  // the window went meanwhile: nothing is left to fill
+    first = false;
+  };
+  try {
+    // Every piece is made, a stop notwithstanding: the box never keeps half a report.
+    // None is made on this thread: a piece asks the disk of folders not seen before.
+    work::InOrder<QString> shown(0, work::WholePass{}, work::PoolOnly{});
+    for (std::size_t at = 0, next = 0; at < text.size(); at = next) {
+      next = PieceEnd(text, at);
+      shown.Add([piece = std::string_view(text).substr(at, next - at)](const work::StopFlag&) { return ShownText(piece); },
+                put);
+      shown.TakeReady(put);
+    }
+    shown.TakeAll(put);
+  } catch (...) {
+    // A piece that could not be made (memory) leaves the box empty, never half a report.
+    if (box && !first) {
+      box->clear();
+      doc->setUndoRedoEnabled(undo);
+      box->setCenterOnScroll(centered);
+    }
+    throw;
   }
+  if (!box) return;
   doc->setUndoRedoEnabled(undo);
+  box->setCenterOnScroll(centered);
   doc->setModified(false);
   box->moveCursor(QTextCursor::Start);
 }

@@ -2,8 +2,9 @@
 // The report window: shows a plain-text report of any tool, saves it as a text file in
 // the Reports folder, prints it and changes its font. "Open Reports" uses the same
 // window to open a saved report (its request's openSavedReport, OpenSavedReport).
-// A report of many thousand lines goes in at once: the box lays out only the lines it
-// shows, and the report's paths are put in their native form on a worker.
+// A report of many thousand lines goes in in pieces: workers put the paths of the next
+// pieces in their native form while the box takes the last, and the box lays out only
+// the lines it shows.
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <memory>
@@ -24,7 +25,7 @@ class frmReport : public QWidget {
   static bool IsLoaded();
 
   // RTB1's text as 1252 with CR LF line ends, and setting it (any line ends); a long
-  // text's paths are made native on a worker while window events run under a busy guard.
+  // text's paths are made native on the pool while window events run under a busy guard.
   std::string Text() const;
   void SetText(const std::string& text);
 
@@ -58,8 +59,8 @@ class frmReport : public QWidget {
 
  private:
   void Form_Load(const Request& request);
-  // Puts the shown form of a long text in the box in pieces, letting `busy` run the
-  // window's events between them.
-  void Fill(ui::BusyScope& busy, const QString& shown);
+  // Puts the shown form of a long text in the box in pieces made on the pool, letting
+  // `busy` run the window's events between them.
+  void Fill(ui::BusyScope& busy, const std::string& text);
   void Form_Resize();
 };

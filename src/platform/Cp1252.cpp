@@ -153,6 +153,23 @@ QString ToQString(std::string_view text) {
 }
 
 QString ToQStringLineFeeds(std::string_view text) {
+  // One pass where every byte is one letter (no escape in the text): a long report is
+  // converted as it is shown, and a copy of it with new line ends costs as much again.
+  if (text.find(static_cast<char>(kEscapeLead)) == std::string_view::npos) {
+    QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    QChar* d = out.data();
+    qsizetype n = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r') {
+        d[n++] = u'\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      } else {
+        d[n++] = QChar(ToUnicode(static_cast<unsigned char>(text[i])));
+      }
+    }
+    out.truncate(n);
+    return out;
+  }
   std::string lf;
   lf.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {

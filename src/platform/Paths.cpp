@@ -69,6 +69,9 @@ struct Learnt {
   struct Native {
     std::string path;
     bool whole = false;  // every name found (the path exists)
+    // Every name but the last found: the path's folder exists, spelt as `path` has it up
+    // to its last "/", and another name in it is looked up there alone.
+    bool folderWhole = false;
   };
   std::unordered_map<std::string, Native> natives;       // internal path → ToNative's answer
   std::unordered_map<std::string, bool> exists;          // native path → there (not followed)
@@ -392,12 +395,15 @@ int OpenFolderAsWritten(std::string_view internal) {
 namespace {
 Learnt::Native Resolve(const Spelling& sp, bool missingAsWritten);
 Learnt::Native Resolve(std::string_view internal) { return Resolve(Spell(internal), false); }
+
+// ToNative's answer, with how far its names were found.
+Learnt::Native NativeOf(std::string_view internal) {
+  if (!Learning()) return Resolve(internal);
+  return Remembered(&Learnt::natives, std::string(internal), [internal] { return Resolve(internal); });
+}
 }  // namespace
 
-fs::path ToNative(std::string_view internal) {
-  if (!Learning()) return fs::path(Resolve(internal).path);
-  return fs::path(Remembered(&Learnt::natives, std::string(internal), [internal] { return Resolve(internal); }).path);
-}
+fs::path ToNative(std::string_view internal) { return fs::path(NativeOf(internal).path); }
 
 namespace {
 
@@ -407,12 +413,12 @@ Learnt::Native Resolve(const Spelling& sp, bool missingAsWritten) {
   const std::string& exact = sp.exact;
   const std::vector<size_t>& ends = sp.ends;
   // Fast path: the exact spelling exists.
-  if (exact.empty()) return {exact, false};
+  if (exact.empty()) return {exact, false, false};
   // A missing file in a folder the command has listed (a report's many missing files,
   // each named once) is answered by the listing, as the look-up below would answer it.
   if (ends.size() >= 2 && ListedAbsent(exact.substr(0, ends[ends.size() - 2]), sp.names.back()))
-    return {exact, false};
-  if (!missingAsWritten && Exists(exact)) return {exact, true};
+    return {exact, false, true};
+  if (!missingAsWritten && Exists(exact)) return {exact, true, true};
 
   // The longest leading part spelt exactly as it exists (most often every folder: a file
   // still to be made) needs no name-by-name look-up: every name in it exists as written.
@@ -427,7 +433,9 @@ Learnt::Native Resolve(const Spelling& sp, bool missingAsWritten) {
   // written.
   std::string out = known > 0 ? exact.substr(0, ends[known - 1]) : sp.absolute ? sp.root : std::string();
   bool resolving = true;
+  bool folderWhole = true;
   for (size_t i = known; i < ends.size(); ++i) {
+    if (i + 1 == ends.size()) folderWhole = resolving;
     const std::string dir = out.empty() && sp.absolute ? "/" : out;
     const size_t begin = i == 0 ? (sp.absolute ? sp.root.size() + 1 : 0) : ends[i - 1] + 1;
     std::string name = exact.substr(begin, ends[i] - begin);
@@ -444,7 +452,7 @@ Learnt::Native Resolve(const Spelling& sp, bool missingAsWritten) {
     if (i > 0 || sp.absolute) out += "/";
     out += name;
   }
-  return {out, resolving};
+  return {out, resolving, folderWhole && !ends.empty()};
 }
 
 }  // namespace
@@ -501,6 +509,70 @@ QString Display(std::string_view internal) { return cp1252::ToQString(DisplayTex
 
 std::string DisplayText(std::string_view internal) { return cp1252::FromUtf8(ToNative(internal).native()); }
 
+namespace {
+
+// The shown form of the paths of one text, folder by folder. A report names the files of
+// a folder line after line (each missing texture of a blueprint, each shape calling it):
+// a folder is spelt once, by the first path in it, and each other file in it is then
+// the one name looked up there, as the walk of its whole path would look it up last. It
+// serves while a command's look-ups are alive, whose answers hold for the command, and
+// forgets its folders when the program changes something meanwhile.
+class ShownPaths {
+ public:
+  void Append(std::string& out, std::string_view path);
+
+ private:
+  struct Folder {
+    std::string native;  // as the disk spells it ("" for the root)
+    std::string shown;   // the same as 1252 text
+    bool whole = false;  // every name of it found: a name in it is looked up there
+  };
+  // The spelling of one name in `folder`, as the walk of a whole path spells its last.
+  static std::string NameIn(const Folder& folder, std::string_view name);
+
+  std::unordered_map<std::string_view, Folder> folders_;  // keyed by the text's own folder parts
+  unsigned long long generation_ = 0;
+};
+
+void ShownPaths::Append(std::string& out, std::string_view path) {
+  const size_t cut = path.rfind('\\');
+  const std::string_view name = cut == std::string_view::npos ? std::string_view() : path.substr(cut + 1);
+  // A last name the walk takes otherwise ("." and "..", a "/" in it) has its path spelt whole.
+  if (!Learning() || name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) {
+    out += DisplayText(path);
+    return;
+  }
+  if (const unsigned long long now = Generation(); now != generation_) {
+    folders_.clear();
+    generation_ = now;
+  }
+  const std::string_view folderText = path.substr(0, cut);
+  if (const auto known = folders_.find(folderText); known != folders_.end()) {
+    out += known->second.shown;
+    out += '/';
+    out += cp1252::FromUtf8(NameIn(known->second, name));
+    return;
+  }
+  const Learnt::Native native = NativeOf(path);
+  out += cp1252::FromUtf8(native.path);
+  const size_t slash = native.path.rfind('/');
+  if (slash == std::string::npos) return;
+  Folder folder{native.path.substr(0, slash), {}, native.folderWhole};
+  folder.shown = cp1252::FromUtf8(folder.native);
+  folders_.emplace(folderText, std::move(folder));
+}
+
+std::string ShownPaths::NameIn(const Folder& folder, std::string_view name) {
+  std::string written = cp1252::ToUtf8(name);
+  if (!folder.whole) return written;  // the walk kept the rest as written
+  const std::string dir = folder.native.empty() ? "/" : folder.native;
+  if (ListedAbsent(dir, name) || Exists(dir + (dir.ends_with('/') ? "" : "/") + written)) return written;
+  std::string found = FindNoCase(dir, std::string(name)).value_or(std::string());
+  return found.empty() ? written : found;
+}
+
+}  // namespace
+
 std::string DisplayTextIn(std::string_view text) {
   // A drive, ":" and "\" not inside a word: no name of a path holds a ":", so a second
   // path on the line ("<file> Called by <blueprint>") starts where the first one ends.
@@ -508,22 +580,23 @@ std::string DisplayTextIn(std::string_view text) {
     return i + 2 < text.size() && std::isalpha(static_cast<unsigned char>(text[i])) && text[i + 1] == ':' &&
            text[i + 2] == '\\' && (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1])));
   };
+  // The first path starting at `from` or after it, before `limit`; npos when none does.
+  const auto nextPath = [&](size_t from, size_t limit) {
+    for (size_t colon = from + 1; (colon = text.find(":\\", colon)) != std::string_view::npos && colon <= limit; ++colon)
+      if (startsPath(colon - 1)) return colon - 1;
+    return std::string_view::npos;
+  };
+  ShownPaths paths;
   std::string out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    if (!startsPath(i)) {
-      out.push_back(text[i++]);
-      continue;
-    }
-    size_t end = text.find_first_of("\t\r\n\"", i);
-    if (end == std::string_view::npos) end = text.size();
-    for (size_t next = i + 3; next < end; ++next)
-      if (startsPath(next)) {
-        end = next;
-        break;
-      }
-    out += DisplayText(text.substr(i, end - i));
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = nextPath(i, text.size());
+    out.append(text.substr(i, start == std::string_view::npos ? std::string_view::npos : start - i));
+    if (start == std::string_view::npos) break;
+    size_t end = start + 3;
+    while (end < text.size() && text[end] != '\t' && text[end] != '\r' && text[end] != '\n' && text[end] != '"') ++end;
+    end = std::min(end, nextPath(start + 3, end));
+    paths.Append(out, text.substr(start, end - start));
     i = end;
   }
   return out;
@@ -790,7 +863,7 @@ void Learn(Map Learnt::*map, const typename Map::key_type& key, const typename M
 
 // A path there as written is its own native spelling (every name found).
 void LearnNative(std::string_view internal, const std::string& written, unsigned long long generation) {
-  Learn(&Learnt::natives, std::string(internal), Learnt::Native{written, true}, generation);
+  Learn(&Learnt::natives, std::string(internal), Learnt::Native{written, true, true}, generation);
 }
 
 // Whether the native path opens for reading and is no folder: one question asked.

@@ -196,7 +196,8 @@ void LetGoOnPool(T&&... values) {
 // A pass whose every piece must run (a sort, a refill): the guard's Abort drops none.
 struct WholePass {};
 // Pieces that run on the pool alone: a wait never runs one on the caller's thread (the
-// window's, which must stay free to answer the user while large files are read).
+// window's, which must stay free to answer the user while large files are read). Both
+// together: every piece runs, on the pool alone.
 struct PoolOnly {};
 
 template <typename R>
@@ -206,6 +207,7 @@ class InOrder {
       : window_(window ? window : 4 * Pool::Shared().Size()), shared_(std::make_shared<Shared>()) {}
   InOrder(std::size_t window, WholePass) : InOrder(window) { seesAbort_ = false; }
   InOrder(std::size_t window, PoolOnly) : InOrder(window) { runsHere_ = false; }
+  InOrder(std::size_t window, WholePass, PoolOnly) : InOrder(window, WholePass{}) { runsHere_ = false; }
   ~InOrder() { Drain(); }
   InOrder(const InOrder&) = delete;
   InOrder& operator=(const InOrder&) = delete;

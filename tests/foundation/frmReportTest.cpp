@@ -4,9 +4,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <algorithm>
 
 #include "foundation/SharedState.h"
@@ -247,6 +250,29 @@ TEST_F(ReportWindow, ALongReportFillsWhileTheWindowAnswers) {
   EXPECT_LT(seenMidFill, doc->characterCount());
   EXPECT_FALSE(doc->isUndoAvailable());
   EXPECT_EQ(w->RTB1->textCursor().position(), 0);
+}
+
+// While a long report grows in a shown box, only the lines shown are laid out, not the
+// last page again at each piece: once it is in, fewer than three pages are (the first,
+// shown, and the last, which sizes the scroll bar to end at the last line).
+TEST_F(ReportWindow, ALongReportLaysOutOnlyThePagesItShows) {
+  std::string report;
+  for (int i = 0; i < 40000; ++i) report += "line " + std::to_string(i) + " of the report\r\n";
+  frmReport* w = frmReport::Instance();
+  w->show();
+  QCoreApplication::processEvents();
+  w->SetText(report);
+  QCoreApplication::processEvents();
+  const QTextDocument* doc = w->RTB1->document();
+  int laidOut = 0;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+    if (b.layout() && b.layout()->lineCount() > 0) ++laidOut;
+  const int page = w->RTB1->viewport()->height() / w->RTB1->fontMetrics().lineSpacing() + 1;
+  EXPECT_LT(laidOut, 3 * page) << page << " lines a page";
+  EXPECT_FALSE(w->RTB1->centerOnScroll());
+  const int last = w->RTB1->verticalScrollBar()->maximum();
+  EXPECT_LT(last, doc->blockCount() - 1) << "the last line ends the scroll, at the foot of the box";
+  EXPECT_GT(last, doc->blockCount() - 2 * page);
 }
 
 // A close of the window asked for while a long report fills waits for the fill (the

@@ -162,3 +162,37 @@ TEST_F(CommandLookups, AReportOfMissingFilesAsksPerFolderNotPerLine) {
   }
   EXPECT_EQ(asked[0], asked[1]) << "a question per line";
 }
+
+// A report may spell a folder in another letter case than the disk, or name files in a
+// folder that is not there: once each folder is known a line still costs no question,
+// and every path is shown as a look-up of its own shows it, whatever its last name.
+TEST_F(CommandLookups, AReportAsksPerFolderWhateverTheSpellingOfItsFolders) {
+  TempFolders::WriteFile(t_.SimulatorNative() / "Assets" / "Kuju" / "RailSimulator" / "Caf\xC3\xA9.bin", "x");
+  const std::string rail = assets_ + "\\Kuju\\RailSimulator";
+  const auto report = [&](int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+      const std::string n = std::to_string(i);
+      text += assets_ + "\\KUJU\\railsimulator\\Tex" + n + ".TgPcDx Called by " + assets_ + "\\kuju\\RAILSIMULATOR\\loco.BIN\r\n";
+      text += assets_ + "\\Kuju\\Gone\\Tex" + n + ".TgPcDx\t" + rail + "\\Caf\xE9" + n + ".bin\t" + assets_ +
+              "\\KUJU\\RailSimulator\\CAF\xC9.BIN\r\n";
+      // Last names the walk of a path takes otherwise, and a folder named through "..".
+      text += rail + "\\..\t" + rail + "\\\t" + rail + "\\a/b\t\"" + rail + "\\..\\RailSimulator\\loco.bin\"\r\n";
+    }
+    return text;
+  };
+  std::vector<long long> asked;
+  for (const int lines : {10, 1000}) {
+    paths::ClearCache();
+    const std::string alone = paths::DisplayTextIn(report(lines));  // no command: each path looked up whole
+    paths::ClearCache();
+    const paths::CommandLookups command;
+    std::string shown;
+    asked.push_back(Asked([&] { shown = paths::DisplayTextIn(report(lines)); }));
+    EXPECT_EQ(shown, alone) << lines;
+    for (const char* spelt : {"/Kuju/RailSimulator/Tex7.TgPcDx Called by ", "/Kuju/RailSimulator/Loco.bin\r\n",
+                              "/Kuju/Gone/Tex7.TgPcDx\t", "/Kuju/RailSimulator/Caf\xE9.bin\r\n"})
+      EXPECT_NE(shown.find(spelt), std::string::npos) << spelt;
+  }
+  EXPECT_EQ(asked[0], asked[1]) << "a question per line";
+}
