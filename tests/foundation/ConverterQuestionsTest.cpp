@@ -33,7 +33,9 @@ TEST(ConverterQuestions, ATextMadeOverAnOldOneLooksEachNameUpOnce) {
     const converter::Result r = converter::ToXml(t.Simulator() + "\\In.bin", t.Simulator() + "\\Out.xml");
     const long long asked = paths::QuestionsAsked() - before;
     ASSERT_TRUE(r) << r.Details();
-    if (c.askedOnce) EXPECT_EQ(asked, 2);
+    if (c.askedOnce) {
+      EXPECT_EQ(asked, 2);
+    }
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(sim)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
