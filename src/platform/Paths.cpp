@@ -394,6 +394,10 @@ int OpenFolderAsWritten(std::string_view internal) {
 
 namespace {
 Learnt::Native Resolve(const Spelling& sp, bool missingAsWritten);
+// The native path of `name` in the native folder `dir` ("/" for the root).
+std::string InNativeFolder(const std::string& dir, const std::string& name) {
+  return dir + (dir.ends_with('/') ? "" : "/") + name;
+}
 Learnt::Native Resolve(std::string_view internal) { return Resolve(Spell(internal), false); }
 
 // ToNative's answer, with how far its names were found.
@@ -440,7 +444,7 @@ Learnt::Native Resolve(const Spelling& sp, bool missingAsWritten) {
     const size_t begin = i == 0 ? (sp.absolute ? sp.root.size() + 1 : 0) : ends[i - 1] + 1;
     std::string name = exact.substr(begin, ends[i] - begin);
     if (resolving && name != "." && name != "..") {
-      const std::string candidate = (out.empty() && !sp.absolute) ? name : dir + (dir.ends_with('/') ? "" : "/") + name;
+      const std::string candidate = (out.empty() && !sp.absolute) ? name : InNativeFolder(dir, name);
       // The whole path spelt as written was asked about above: a file still to be made
       // in a folder spelt exactly is not asked about twice.
       if (candidate == exact || !Exists(candidate)) {
@@ -566,7 +570,7 @@ std::string ShownPaths::NameIn(const Folder& folder, std::string_view name) {
   std::string written = cp1252::ToUtf8(name);
   if (!folder.whole) return written;  // the walk kept the rest as written
   const std::string dir = folder.native.empty() ? "/" : folder.native;
-  if (ListedAbsent(dir, name) || Exists(dir + (dir.ends_with('/') ? "" : "/") + written)) return written;
+  if (ListedAbsent(dir, name) || Exists(InNativeFolder(dir, written))) return written;
   std::string found = FindNoCase(dir, std::string(name)).value_or(std::string());
   return found.empty() ? written : found;
 }

@@ -63,12 +63,6 @@ std::string WithoutBrackets(const std::string& value) {
 
 std::string Lowered(const std::string& text) { return cp1252::Lower(text); }
 
-// The folder a file path names, without its last "\\" (empty when it names none).
-std::string_view FolderPart(std::string_view path) {
-  const size_t slash = path.rfind('\\');
-  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-}
-
 // Where each of a set of openings first stands in a text (vb::FirstOpenings), with
 // vb::InStr for one not asked for.
 class FirstOpenings {
@@ -169,7 +163,7 @@ std::vector<std::string> MissingTextures(const std::string& shapeXml, const std:
       if (name.empty()) continue;
       const std::string folder = TextureFolder(name, geometryFolder, geometryPath);
       const std::string path = folder + name + ".TgPcDx";
-      const std::string_view in = FolderPart(path);
+      const std::string in = paths::FolderOf(path);
       if (!in.empty() && absentFolders.contains(in)) {
         missing.push_back(path);
         continue;
@@ -178,7 +172,7 @@ std::vector<std::string> MissingTextures(const std::string& shapeXml, const std:
       missing.push_back(path);
       // A texture missing: its folder is asked once, and when it is in no letter case
       // there, the shape's other textures in it are missing without a question each.
-      if (!in.empty() && !paths::InternalPath(std::string(in)).IsFolder()) absentFolders.emplace(in);
+      if (!in.empty() && !paths::InternalPath(in).IsFolder()) absentFolders.emplace(in);
     }
   }
   return missing;
