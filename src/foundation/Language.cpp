@@ -8,9 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/ErrorModule.h"
 #include "foundation/SharedState.h"
 #include "foundation/myfile.h"
 #include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -153,4 +155,21 @@ void SetCaptions(std::initializer_list<CaptionRow> rows) {
     else if (auto* frame = qobject_cast<QGroupBox*>(row.control)) frame->setTitle(text);
     else if (auto* window = qobject_cast<QWidget*>(row.control)) window->setWindowTitle(text);
   }
+}
+
+bool LoadCaptions(const std::string& window, std::initializer_list<CaptionRow> rows) {
+  return RunStep(window, "Form_Load", [&] { SetCaptions(rows); });
+}
+
+int LanguageMsgBox(const std::string& module, std::initializer_list<long> numbers, int style,
+                   const std::string& title) {
+  std::string text;
+  const bool read = RunStep(module, [&] {
+    const char* between = "";
+    for (const long number : numbers) {
+      text += between + LangText(number);
+      between = "\r\n";
+    }
+  });
+  return read ? ui::MsgBox(text, style, title) : 0;
 }

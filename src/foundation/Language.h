@@ -42,3 +42,17 @@ struct CaptionRow {
   long number;
 };
 void SetCaptions(std::initializer_list<CaptionRow> rows);
+
+// The same as one step of a window's load: a number the loaded table lacks is a failure
+// of the load, reported under `window` with the procedure "Form_Load" (error 9); every
+// caption keeps its design text and the load goes on with its next step. A window that
+// cannot name its captions in the user's language still opens, and can still be closed.
+// True when the captions were set.
+bool LoadCaptions(const std::string& window, std::initializer_list<CaptionRow> rows);
+
+// Shows language texts `numbers`, joined by CR LF, in a message box and returns the
+// button pressed. A number the loaded table lacks is a failure of the operation running:
+// it is reported under `module` (error 9, naming CurrentProcedureName), no box is shown
+// and the answer is 0, no button at all, so a question counts as not agreed to.
+int LanguageMsgBox(const std::string& module, std::initializer_list<long> numbers, int style,
+                   const std::string& title = "");

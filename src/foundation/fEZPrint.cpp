@@ -96,7 +96,7 @@ fEZPrint::fEZPrint() : QWidget(nullptr) {
 
 void fEZPrint::Form_Load() {
   const ProcedureScope procedure("Form_Load");
-  SetCaptions({{Command1, 102}, {Command5, 103}, {Command2, 9}, {this, 104}});
+  LoadCaptions("fEZPrint", {{Command1, 102}, {Command5, 103}, {Command2, 9}, {this, 104}});
   VSPrinter->setOrientation(QPageLayout::Portrait);
   Command1->show();
   document_.Clear();

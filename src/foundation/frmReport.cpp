@@ -103,7 +103,7 @@ frmReport::frmReport(const Request& request) : QWidget(nullptr) {
 }
 
 void frmReport::Form_Load(const Request& request) {
-  SetCaptions({{this, 226}, {Command1, 9}, {Command2, 229}, {Command3, 8}, {Command4, 497}});
+  LoadCaptions("frmReport", {{this, 226}, {Command1, 9}, {Command2, 229}, {Command3, 8}, {Command4, 497}});
   if (!request.openSavedReport) return;
   const std::string file = ui::OpenFileDialog("Open Report", kTextFilter, ReportsFolder());
   if (file.empty()) return;

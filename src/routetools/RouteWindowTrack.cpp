@@ -250,7 +250,7 @@ void RouteWindow::Command18_Click() {
     bool any = false;
     for (long i = 0; i < rows && !any; ++i) any = grid->IsSelected(i);
     if (!any) {
-      Tell(LanguageText(559), ui::vbExclamation);
+      TellNothingSelected();
       return;
     }
     const ui::BusyScope busy = HoldInput();

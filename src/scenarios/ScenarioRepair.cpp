@@ -146,7 +146,7 @@ void RemoveEmptyConsists(const std::string& module, bool listed, const std::stri
     return;
   }
   if (scenarioFolder.empty()) {
-    ui::MsgBox(LangText(559), ui::vbExclamation);
+    LanguageMsgBox(module, {559}, ui::vbExclamation);
     return;
   }
   StagedRemoval staged;
@@ -172,7 +172,7 @@ void RemoveEmptyConsists(const std::string& module, bool listed, const std::stri
                ui::vbExclamation);
     return;
   }
-  ui::MsgBox(LangText(560), ui::vbInformation);
+  LanguageMsgBox(module, {560}, ui::vbInformation);
 }
 
 // ---- make standard ---------------------------------------------------------------------
@@ -203,21 +203,21 @@ StandardText MakeStandard(const std::string& propertiesText, ClassChange change)
   return out;
 }
 
-void MakeSelectedStandard(bool listed, bool anySelected, const std::vector<std::string>& scenarioFolders,
-                          ClassChange change) {
+void MakeSelectedStandard(const std::string& module, bool listed, bool anySelected,
+                          const std::vector<std::string>& scenarioFolders, ClassChange change) {
   if (!listed) {
     ui::MsgBox("No Scenarios were found.", ui::vbExclamation);
     return;
   }
   if (!anySelected) {
-    ui::MsgBox(LangText(559), ui::vbExclamation);
+    LanguageMsgBox(module, {559}, ui::vbExclamation);
     return;
   }
   FailedFiles failed;
   bool ended = false;
   for (const std::string& folder : scenarioFolders) {
     if (folder.empty()) {
-      ui::MsgBox(LangText(559), ui::vbExclamation);
+      LanguageMsgBox(module, {559}, ui::vbExclamation);
       return;
     }
     const std::string file = paths::Join(folder, "ScenarioProperties.xml");

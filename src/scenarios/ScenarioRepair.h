@@ -78,9 +78,10 @@ StandardText MakeStandard(const std::string& propertiesText, ClassChange change)
 // (ScenarioProperties.xml.bak …; with none free the user is asked) before the next is
 // read. A scenario of a class the command does not change ends the run silently; the
 // closing message comes only after a whole run, and the files left as they were (not
-// read, not written) are named in a message instead.
-void MakeSelectedStandard(bool listed, bool anySelected, const std::vector<std::string>& scenarioFolders,
-                          ClassChange change);
+// read, not written) are named in a message instead. `module` names the window in error
+// reports.
+void MakeSelectedStandard(const std::string& module, bool listed, bool anySelected,
+                          const std::vector<std::string>& scenarioFolders, ClassChange change);
 
 // ---- consist listing -------------------------------------------------------------------
 

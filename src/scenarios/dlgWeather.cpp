@@ -48,7 +48,7 @@ dlgWeather::dlgWeather(const Request& request)
 }
 
 void dlgWeather::Form_Load() {
-  ::SetCaptions({{this, 181}, {OKButton, 181}, {CancelButton, 103}});
+  LoadCaptions("dlgWeather", {{this, 181}, {OKButton, 181}, {CancelButton, 103}});
   Drive1->SetDrive(request_.folder.substr(0, 2));
   File1->SetPattern(request_.pattern);
   Dir1->SetPath(request_.folder);

@@ -192,7 +192,7 @@ void frmConsistDupe::ListSelected(int which, const char* procedure) {
   }
   const std::string name = SelectedScenarioName();
   if (name.empty()) {
-    ui::MsgBox(LangText(559), ui::vbExclamation);
+    LanguageMsgBox(kModule, {559}, ui::vbExclamation);
     return;
   }
   const std::string folder = ScenarioFolderOf(name);

@@ -353,7 +353,7 @@ void frmShowRoutes::HandOver(HandOverKind kind, const std::function<void(Scenari
   }
   const std::string name = SelectedScenarioName();
   if (name.empty()) {
-    ui::MsgBox(LangText(559), ui::vbExclamation);
+    LanguageMsgBox(kModule, {559}, ui::vbExclamation);
     return;
   }
   const std::string folder = ScenarioFolderOf(name);
@@ -545,7 +545,7 @@ void frmShowRoutes::MakeStandard(repair::ClassChange change) {
   for (long i = 0; i < List3->SelectedRows(); ++i) rows.push_back(List3->SelectedRow(i));
   std::vector<std::string> folders;
   for (const std::string& name : SelectedScenarioNames()) folders.push_back(name.empty() ? name : ScenarioFolderOf(name));
-  repair::MakeSelectedStandard(List3->Rows() > List3->FixedRows(), FirstSelectedScenarioRow() >= 0, folders, change);
+  repair::MakeSelectedStandard(kModule, List3->Rows() > List3->FixedRows(), FirstSelectedScenarioRow() >= 0, folders, change);
   // The list shows each scenario's class as its file now holds it.
   ShowClassesOf(rows);
 }
@@ -576,7 +576,7 @@ void frmShowRoutes::Command3_Click() {
     List3->SetIsSelected(r, false);
   }
   if (name.empty()) {
-    ui::MsgBox(LangText(559), ui::vbExclamation);
+    LanguageMsgBox(kModule, {559}, ui::vbExclamation);
     return;
   }
   ui::BusyScope busy;
@@ -588,10 +588,10 @@ void frmShowRoutes::Command3_Click() {
 void frmShowRoutes::Command8_Click() {
   ProcedureScope scope("Command8_Click");
   if (FirstSelectedScenarioRow() < 0) {
-    ui::MsgBox(LangText(559), ui::vbExclamation);
+    LanguageMsgBox(kModule, {559}, ui::vbExclamation);
     return;
   }
-  if (ui::MsgBox(LangText(558), ui::vbYesNo + ui::vbExclamation) != ui::vbYes) return;
+  if (LanguageMsgBox(kModule, {558}, ui::vbYesNo + ui::vbExclamation) != ui::vbYes) return;
   const std::vector<std::string> names = SelectedScenarioNames();
   // The folders are named first; a row with no folder name ends the walk there.
   std::vector<std::string> folders;
@@ -608,7 +608,7 @@ void frmShowRoutes::Command8_Click() {
     ui::BusyScope busy;
     DeleteFolders(folders, false, [&](std::size_t i) { scenarioFolder_ = folders[i]; }, DeleteFolderDone);
   }
-  if (unnamed) ui::MsgBox(LangText(559), ui::vbExclamation);
+  if (unnamed) LanguageMsgBox(kModule, {559}, ui::vbExclamation);
   Command1_Click();
 }
 

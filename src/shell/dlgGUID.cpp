@@ -29,7 +29,7 @@ dlgGUID::dlgGUID(QWidget* parent) : QDialog(parent) {
 }
 
 void dlgGUID::Form_Load() {
-  SetCaptions({{this, 436}, {OKButton, 9}});
+  LoadCaptions("dlgGUID", {{this, 436}, {OKButton, 9}});
   std::string lowHalf, highHalf;
   std::string guid = NewGuidString(lowHalf, highHalf);
   for (char& c : guid) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -13,17 +13,11 @@
 #include <QPushButton>
 
 #include "foundation/ErrorModule.h"
-#include "foundation/SharedState.h"
+#include "foundation/Language.h"
 #include "platform/Cp1252.h"
 #include "platform/Ui.h"
 #include "platform/BusyScope.h"
 #include "platform/widgets/TextBox.h"
-
-namespace {
-
-QString Caption(long number) { return cp1252::ToQString(LanguageText(number)); }
-
-}  // namespace
 
 dlgSearch::dlgSearch(TextBox* editor, QWidget* parent) : QDialog(parent), editor_(editor) {
   setObjectName("dlgSearch");
@@ -101,14 +95,8 @@ dlgSearch::dlgSearch(TextBox* editor, QWidget* parent) : QDialog(parent), editor
 
 void dlgSearch::Form_Load() {
   const ProcedureScope procedure("Form_Load");
-  setWindowTitle(Caption(415));
-  Command4->setText(Caption(11));
-  Command2->setText(Caption(304));
-  Command5->setText(Caption(305));
-  Command6->setText(Caption(306));
-  Command1->setText(Caption(307));
-  OKButton->setText(Caption(9));
-  Check1->setText(Caption(308));
+  LoadCaptions("dlgSearch", {{this, 415}, {Command4, 11}, {Command2, 304}, {Command5, 305}, {Command6, 306},
+                             {Command1, 307}, {OKButton, 9}, {Check1, 308}});
 }
 
 bool dlgSearch::WholeWordOption() const { return Check1->isChecked(); }

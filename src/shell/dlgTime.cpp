@@ -41,7 +41,7 @@ dlgTime::dlgTime(QWidget* parent) : QDialog(parent) {
 }
 
 void dlgTime::Form_Load() {
-  SetCaptions({{this, 420}, {Label1, 421}, {OKButton, 422}, {CancelButton, 9}});
+  LoadCaptions("dlgTime", {{this, 420}, {Label1, 421}, {OKButton, 422}, {CancelButton, 9}});
 }
 
 void dlgTime::OKButton_Click() {

@@ -97,8 +97,12 @@ void frmEditor::Command1_Click() {
   const ProcedureScope procedure("Command1_Click");
   syntax::ColourTable colours;
   for (size_t i = 0; i < colours.size(); ++i) colours[i] = HighlightColours[i];
-  syntax::ToggleHighlight(Command1, cp1252::FromQString(Text1->text()), SecondWindowOpen,
-                          RichTextBox1, RTB2, colours);
+  // The colouring catches nothing itself: a failure (the button's texts missing from a
+  // short language table) is reported here and the press does nothing more.
+  RunStep("frmEditor", [&] {
+    syntax::ToggleHighlight(Command1, cp1252::FromQString(Text1->text()), SecondWindowOpen, RichTextBox1, RTB2,
+                            colours);
+  });
 }
 
 dlgSearch* frmEditor::SearchDialog() const {

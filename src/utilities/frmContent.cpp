@@ -618,7 +618,7 @@ void frmContent::Command6_Click() {
         fileDone);
   }
   if (blankRow) {
-    ui::MsgBox(LangText(444), ui::vbExclamation, ui::kProgramTitle);
+    LanguageMsgBox(kModule, {444}, ui::vbExclamation, ui::kProgramTitle);
     return;
   }
   if (namesNoFile > 0)

@@ -95,7 +95,7 @@ frmFolder6::frmFolder6() : QWidget(nullptr) {
 }
 
 void frmFolder6::Form_Load() {
-  SetCaptions({{this, 550}, {Command1, 80}, {Command2, 551}, {Command3, 9}});
+  LoadCaptions("frmFolder6", {{this, 550}, {Command1, 80}, {Command2, 551}, {Command3, 9}});
   temp_ = TempFolder();
   Drive1->blockSignals(true);
   Drive1->SetDrive(temp_.substr(0, 2));
