@@ -26,6 +26,8 @@
 #include "shell/dlgGUID.h"
 #include "shell/dlgSearch.h"
 #include "shell/dlgTime.h"
+#include "support/WindowHelpers.h"
+#include "support/WindowInput.h"
 #include "utilities/frmFolder6.h"
 
 namespace {
@@ -34,19 +36,8 @@ std::string S(const QString& text) { return cp1252::FromQString(text); }
 std::string Title(QWidget* w) { return S(w->windowTitle()); }
 std::string Text(QAbstractButton* b) { return S(b->text()); }
 
-// A whole table whose text N reads "Text N".
-void WholeTable() {
-  LanguageText.ReDim(1, 634);
-  for (long n = 1; n <= 634; ++n) LanguageText(n) = "Text " + std::to_string(n);
-}
-
-// Lets closed windows finish their unloading.
-void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-  }
-}
+// A whole table whose text N reads "text N".
+void WholeTable() { LoadTestLanguage({}); }
 
 class ShortLanguageTable : public EditorTest {};
 
@@ -77,25 +68,25 @@ TEST_F(ShortLanguageTable, TheFailureIsReportedAndTheProgramGoesOn) {
          return std::vector<std::string>{Title(r), Text(r->Command1), Text(r->Command2), Text(r->Command3),
                                          Text(r->Command4)};
        },
-       {"Text 226", "Text 9", "Text 229", "Text 8", "Text 497"}, {}},
+       {"text 226", "text 9", "text 229", "text 8", "text 497"}, {}},
       {"print preview", "fEZPrint", [](frmEditor&) -> QWidget* { return fEZPrint::Show({}); },
        [](QWidget* w, frmEditor&) {
          auto* p = static_cast<fEZPrint*>(w);
          return std::vector<std::string>{Text(p->Command1), Text(p->Command5), Text(p->Command2), Title(p)};
        },
-       {"Text 102", "Text 103", "Text 9", "Text 104"}, {}},
+       {"text 102", "text 103", "text 9", "text 104"}, {}},
       {"time window", "dlgTime", [](frmEditor&) -> QWidget* { return ui::ShowModeless<dlgTime>(); },
        [](QWidget* w, frmEditor&) {
          auto* d = static_cast<dlgTime*>(w);
          return std::vector<std::string>{Title(d), S(d->Label1->text()), Text(d->OKButton), Text(d->CancelButton)};
        },
-       {"Text 420", "Text 421", "Text 422", "Text 9"}, {}},
+       {"text 420", "text 421", "text 422", "text 9"}, {}},
       {"GUID window", "dlgGUID", [](frmEditor&) -> QWidget* { return ui::ShowModeless<dlgGUID>(); },
        [](QWidget* w, frmEditor&) {
          auto* d = static_cast<dlgGUID*>(w);
          return std::vector<std::string>{Title(d), Text(d->OKButton)};
        },
-       {"Text 436", "Text 9"}, {}},
+       {"text 436", "text 9"}, {}},
       {"search dialog", "dlgSearch",
        [&searched](frmEditor&) -> QWidget* {
          auto* d = new dlgSearch(&searched);
@@ -107,29 +98,29 @@ TEST_F(ShortLanguageTable, TheFailureIsReportedAndTheProgramGoesOn) {
          auto* d = static_cast<dlgSearch*>(w);
          return std::vector<std::string>{Title(d), Text(d->Command4), Text(d->OKButton), Text(d->Check1)};
        },
-       {"Text 415", "Text 11", "Text 9", "Text 308"}, {}},
+       {"text 415", "text 11", "text 9", "text 308"}, {}},
       {"weather picker", "dlgWeather",
        [this](frmEditor&) -> QWidget* { return ui::ShowModeless<dlgWeather>(dlgWeather::Request{Internal(Sim())}); },
        [](QWidget* w, frmEditor&) {
          auto* d = static_cast<dlgWeather*>(w);
          return std::vector<std::string>{Title(d), Text(d->OKButton), Text(d->CancelButton)};
        },
-       {"Text 181", "Text 181", "Text 103"}, {}},
+       {"text 181", "text 181", "text 103"}, {}},
       {"temporary files window", "frmFolder6", [](frmEditor&) -> QWidget* { return ui::ShowModeless<frmFolder6>(); },
        [](QWidget* w, frmEditor&) {
          auto* f = static_cast<frmFolder6*>(w);
          return std::vector<std::string>{Title(f), Text(f->Command1), Text(f->Command2)};
        },
-       {"Text 550", "Text 80", "Text 551"}, {}},
+       {"text 550", "text 80", "text 551"}, {}},
       // A command of an open window: the highlight button compares its caption with
       // texts 62 and 311 before it colours anything.
       {"highlight button", "frmEditor",
        [](frmEditor& e) -> QWidget* {
-         if (LanguageText.Dimensioned()) e.Command1->setText("Text 62");
+         if (LanguageText.Dimensioned()) e.Command1->setText("text 62");
          e.Command1->click();
          return nullptr;
        },
-       [](QWidget*, frmEditor& e) { return std::vector<std::string>{Text(e.Command1)}; }, {"Text 311"},
+       [](QWidget*, frmEditor& e) { return std::vector<std::string>{Text(e.Command1)}; }, {"text 311"},
        {"No text selected"}},
       // A message and a question of the scenario browser with no scenario selected.
       {"scenario browser's delete", "frmShowRoutes",
@@ -137,7 +128,7 @@ TEST_F(ShortLanguageTable, TheFailureIsReportedAndTheProgramGoesOn) {
          ui::OpenWindow<frmShowRoutes>()->Command8_Click();
          return nullptr;
        },
-       [](QWidget*, frmEditor&) { return std::vector<std::string>{}; }, {}, {"Text 559"}},
+       [](QWidget*, frmEditor&) { return std::vector<std::string>{}; }, {}, {"text 559"}},
   };
 
   // The browser is open beforehand, loaded with a whole table.
