@@ -545,7 +545,8 @@ void frmShowRoutes::MakeStandard(repair::ClassChange change) {
   for (long i = 0; i < List3->SelectedRows(); ++i) rows.push_back(List3->SelectedRow(i));
   std::vector<std::string> folders;
   for (const std::string& name : SelectedScenarioNames()) folders.push_back(name.empty() ? name : ScenarioFolderOf(name));
-  repair::MakeSelectedStandard(kModule, List3->Rows() > List3->FixedRows(), FirstSelectedScenarioRow() >= 0, folders, change);
+  repair::MakeSelectedStandard(kModule, List3->Rows() > List3->FixedRows(), FirstSelectedScenarioRow() >= 0, folders,
+                               change);
   // The list shows each scenario's class as its file now holds it.
   ShowClassesOf(rows);
 }
