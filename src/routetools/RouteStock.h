@@ -84,6 +84,9 @@ class RouteStock {
 
  private:
   bool Begin(bool scan);
+  // A walk's end: "&Abort" hidden and the buttons it turned off given back; the command
+  // itself may still be showing its list (End, which calls it, ends the command).
+  void EndScan();
   void End();
   void Progress(long index, long count, const std::string& label);
   std::string ScenariosFolder() const;

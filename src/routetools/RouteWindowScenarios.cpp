@@ -240,7 +240,10 @@ bool RouteWindow::WalkAllRoutes(const std::function<void(const std::string& text
       SplitRouteRow(row, name, folder);
       const std::string scenarios = (paths::InternalPath(simulator) / "content\\Routes" / vb::Trim(folder) / "Scenarios").Text();
       if (!ScenariosFolderExists(scenarios)) {
-        ahead.AddReady([scenarios] {
+        // Told in its turn unless the walk was stopped meanwhile: an Exit seen in the
+        // events run after the route's start shows no message of the route.
+        ahead.AddReady([this, scenarios] {
+          if (stopRequested_) return false;
           ui::MsgBox("The folder " + paths::DisplayText(scenarios) + "\r\ncan't be found.", ui::vbExclamation, ui::kProgramTitle);
           return true;
         });

@@ -489,13 +489,15 @@ bool RouteStock::Begin(bool scan) {
   return true;
 }
 
+void RouteStock::EndScan() {
+  if (scan_) buttons_.End(c_);
+  scan_ = false;
+}
+
 void RouteStock::End() {
-  if (scan_) {
-    buttons_.End(c_);
-  }
+  EndScan();
   ScanAborted = false;
   running_ = false;
-  scan_ = false;
 }
 
 void RouteStock::Progress(long index, long count, const std::string& label) {
@@ -878,6 +880,8 @@ void RouteStock::Command21_Click() {
   })};
   entries_ = std::move(entries);
 
+  // The walk is over: "&Abort" goes and the buttons come back before the list shows.
+  EndScan();
   RouteScans::CloseResultWindow();
   frmListRS::Load(std::move(list));
   ShowResultModal(ShowResultWindow);

@@ -593,6 +593,14 @@ TEST_F(RouteStockTest, AllRoutesListIsDistinctAcrossRoutesAndLetterCase) {
                          "SERZ\x00\x00\x01\x00 not a scenario");
   ListRoute("Rolling Stock Sidings");
   const auto& c = w_->Controls();
+  // The list shows once the walk is over: its "&Abort" gone, the buttons it held back.
+  std::vector<bool> abortWithList, checkWithList;
+  const auto show = w_->Stock().ShowResultWindow;
+  w_->Stock().ShowResultWindow = [&, show] {
+    abortWithList.push_back(!c.Command[10]->isHidden());
+    checkWithList.push_back(c.Command[4]->isEnabled());
+    show();
+  };
   std::vector<Shown> runs;
   for (int run = 0; run < 2; ++run) {
     shown_.clear();
@@ -621,6 +629,8 @@ TEST_F(RouteStockTest, AllRoutesListIsDistinctAcrossRoutesAndLetterCase) {
                                              U(kDead + ".bin")}));
   EXPECT_EQ(c.List3->Rows(), 0);
   EXPECT_EQ(handedStock_, 6u);
+  EXPECT_EQ(abortWithList, (std::vector<bool>{false, false}));
+  EXPECT_EQ(checkWithList, (std::vector<bool>{true, true}));
   EXPECT_TRUE(Usable());
 }
 
