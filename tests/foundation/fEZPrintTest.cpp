@@ -211,3 +211,27 @@ TEST_F(PrintPreview, ThePrintButtonPrintsThePreviewedPages) {
   EXPECT_FALSE(std::filesystem::exists(tmp.Root() / "cancelled.pdf"));
   EXPECT_EQ(PdfPageCount(tmp.Root() / "printed.pdf"), static_cast<int>(pages.size()));
 }
+
+// The page shows a cell as the grid does: a grid that shows its paths natively prints them
+// so, one that does not prints its cells as they are.
+TEST_F(PrintPreview, AGridPrintsItsCellsAsItShowsThem) {
+  for (const bool native : {true, false}) {
+    FlexGrid grid;
+    grid.SetCols(2);
+    grid.SetRows(1);
+    grid.SetFixedRows(1);
+    grid.SetTextMatrix(0, 0, "File");
+    grid.AddItem("Z:\\no\\such\\Oak.bin\t(Scenery Item) on tile +000000+000000.bin");
+    grid.SetShowsPathsNatively(native);
+    fEZPrint::RegisterGrid(2, &grid);
+    fEZPrint* w = fEZPrint::Instance();
+    w->Take({.source = 2});
+    w->Command1_Click();
+    const printing::PrintDocument& doc = w->Document();
+    EXPECT_EQ(doc.GridCellText(0, 0, 0), "File");
+    EXPECT_EQ(doc.GridCellText(0, 1, 0), native ? "/no/such/Oak.bin" : "Z:\\no\\such\\Oak.bin");
+    EXPECT_EQ(doc.GridCellText(0, 1, 1), "(Scenery Item) on tile +000000+000000.bin");
+    CloseForGood(w);
+    fEZPrint::RegisterGrid(2, nullptr);
+  }
+}

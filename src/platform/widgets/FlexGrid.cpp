@@ -97,10 +97,8 @@ class FlexGridModel : public QAbstractTableModel {
     switch (role) {
       case Qt::EditRole:
         return cp1252::ToQString(g_->cells_[g_->CellIndex(row, col)]);
-      case Qt::DisplayRole: {
-        const std::string& cell = g_->cells_[g_->CellIndex(row, col)];
-        return cp1252::ToQString(g_->nativePaths_ ? paths::DisplayTextIn(cell) : cell);
-      }
+      case Qt::DisplayRole:
+        return cp1252::ToQString(g_->ShownText(row, col));
       case Qt::ForegroundRole: {
         if (Highlighted(row, col)) return g_->palette().brush(QPalette::HighlightedText);
         const auto* f = g_->FindFormat(row, col);
@@ -463,6 +461,11 @@ void FlexGrid::SetFixedCols(long cols) {
 void FlexGrid::SetShowsPathsNatively(bool native) {
   nativePaths_ = native;
   CellsChanged();
+}
+
+std::string FlexGrid::ShownText(long row, long col) const {
+  const std::string& cell = TextMatrix(row, col);
+  return nativePaths_ ? paths::DisplayTextIn(cell) : cell;
 }
 
 namespace {

@@ -136,6 +136,9 @@ class FlexGrid : public QWidget {
   // the cells themselves (what the commands read and the list files save) keep theirs.
   void SetShowsPathsNatively(bool native);
   bool ShowsPathsNatively() const { return nativePaths_; }
+  // A cell as the grid shows it (and prints it): its text, with paths in the native form
+  // when the grid shows them so.
+  std::string ShownText(long row, long col) const;
   // Lets the user type into the cells of the columns given (double-click, F2 or typing
   // on the current cell); a finished entry that changes a cell raises CellChanged.
   // No column is editable until this is called.

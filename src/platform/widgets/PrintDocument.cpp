@@ -85,10 +85,15 @@ void PrintDocument::AddGrid(const FlexGrid& grid, double pointSize, const std::s
     ++s.rows;
     if (r < grid.FixedRows()) ++s.fixedRows;
     for (long c : shown)
-      s.cells.push_back({grid.TextMatrix(r, c), grid.CellForeColor(r, c), grid.CellBackColor(r, c),
+      s.cells.push_back({grid.ShownText(r, c), grid.CellForeColor(r, c), grid.CellBackColor(r, c),
                          grid.CellFontBold(r, c)});
   }
   sections_.push_back(std::move(s));
+}
+
+const std::string& PrintDocument::GridCellText(size_t section, long row, size_t col) const {
+  const Section& s = sections_.at(section);
+  return s.cells.at(static_cast<size_t>(row) * s.widths.size() + col).text;
 }
 
 void PrintDocument::AddText(const std::string& text, double pointSize, const std::string& footer) {

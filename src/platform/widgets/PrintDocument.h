@@ -35,6 +35,9 @@ class PrintDocument {
   // they are wider than the page), its fixed rows at the top of every page, cell colours
   // and bold as on screen.
   void AddGrid(const FlexGrid& grid, double pointSize, const std::string& footer);
+  // The text a grid section prints in a cell: `row` counts the printed rows (hidden ones
+  // left out), `col` the shown columns.
+  const std::string& GridCellText(size_t section, long row, size_t col) const;
   // Running text, broken into lines at the page width.
   void AddText(const std::string& text, double pointSize, const std::string& footer);
 
