@@ -1,16 +1,30 @@
 #include "foundation/XmlCheckAlong.h"
 
-#include <algorithm>
-#include <cstring>
-
-#include "platform/codec/SerzCodec.h"
+#include "platform/codec/SerzXmlCheck.h"
 
 namespace converter {
 
 XmlCheckAlong::XmlCheckAlong() {
   thread_ = std::thread([this] {
-    const bool wellFormed = serz::IsWellFormed(*this);
-    std::lock_guard<std::mutex> lock(mutex_);
+    // Each piece is checked where it lies in the queue, outside the lock.
+    serz::XmlFormCheck check;
+    bool wellFormed = true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return !pieces_.empty() || ended_; });
+      if (pieces_.empty()) break;
+      std::string piece = std::move(pieces_.front());
+      pieces_.pop_front();
+      lock.unlock();
+      wellFormed = check.Add(piece);
+      lock.lock();
+      spares_.push_back(std::move(piece));
+      changed_.notify_all();
+      if (!wellFormed) break;
+    }
+    lock.unlock();
+    if (wellFormed) wellFormed = check.End();
+    lock.lock();
     wellFormed_ = wellFormed;
     finished_ = true;
     changed_.notify_all();
@@ -44,23 +58,6 @@ bool XmlCheckAlong::End() {
   }
   if (thread_.joinable()) thread_.join();
   return wellFormed_;
-}
-
-std::size_t XmlCheckAlong::Read(char* buffer, std::size_t size) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return !pieces_.empty() || ended_; });
-  if (pieces_.empty()) return 0;
-  std::string& first = pieces_.front();
-  const std::size_t n = std::min(size, first.size() - at_);
-  std::memcpy(buffer, first.data() + at_, n);
-  at_ += n;
-  if (at_ == first.size()) {
-    spares_.push_back(std::move(first));
-    pieces_.pop_front();
-    at_ = 0;
-    changed_.notify_all();
-  }
-  return n;
 }
 
 }  // namespace converter
