@@ -6,28 +6,32 @@ namespace converter {
 
 XmlCheckAlong::XmlCheckAlong() {
   thread_ = std::thread([this] {
-    // Each piece is checked where it lies in the queue, outside the lock.
+    // The pieces waiting are taken all at once and checked where they lie, outside the
+    // lock.
     serz::XmlFormCheck check;
     bool wellFormed = true;
+    std::deque<std::string> taken;
     std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [&] { return !pieces_.empty() || ended_; });
+    while (wellFormed) {
+      checkWaits_ = true;
+      ready_.wait(lock, [&] { return pieces_.size() >= kWakeAt || ended_; });
+      checkWaits_ = false;
       if (pieces_.empty()) break;
-      std::string piece = std::move(pieces_.front());
-      pieces_.pop_front();
+      taken.swap(pieces_);
       lock.unlock();
-      wellFormed = check.Add(piece);
+      for (const std::string& piece : taken) wellFormed = wellFormed && check.Add(piece);
       lock.lock();
-      spares_.push_back(std::move(piece));
-      changed_.notify_all();
-      if (!wellFormed) break;
+      held_ -= taken.size();
+      for (std::string& piece : taken) spares_.push_back(std::move(piece));
+      taken.clear();
+      if (addWaits_) room_.notify_one();
     }
     lock.unlock();
     if (wellFormed) wellFormed = check.End();
     lock.lock();
     wellFormed_ = wellFormed;
     finished_ = true;
-    changed_.notify_all();
+    room_.notify_all();
   });
 }
 
@@ -37,24 +41,30 @@ XmlCheckAlong::~XmlCheckAlong() {
 
 void XmlCheckAlong::Add(std::string_view piece) {
   if (piece.empty()) return;
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return finished_ || pieces_.size() < kAhead; });
-  if (finished_ || ended_) return;
   std::string copy;
-  if (!spares_.empty()) {
-    copy = std::move(spares_.back());
-    spares_.pop_back();
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    addWaits_ = true;
+    room_.wait(lock, [&] { return finished_ || held_ < kAhead; });
+    addWaits_ = false;
+    if (finished_ || ended_) return;
+    if (!spares_.empty()) {
+      copy = std::move(spares_.back());
+      spares_.pop_back();
+    }
   }
   copy.assign(piece);
+  std::lock_guard<std::mutex> lock(mutex_);
   pieces_.push_back(std::move(copy));
-  changed_.notify_all();
+  ++held_;
+  if (checkWaits_ && pieces_.size() >= kWakeAt) ready_.notify_one();
 }
 
 bool XmlCheckAlong::End() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ended_ = true;
-    changed_.notify_all();
+    ready_.notify_one();
   }
   if (thread_.joinable()) thread_.join();
   return wellFormed_;

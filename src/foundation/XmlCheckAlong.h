@@ -33,11 +33,18 @@ class XmlCheckAlong final {
   // Pieces the check may fall behind by (about four megabytes of text in the decoder's
   // pieces): on two busy cores a shorter queue left the decode waiting for the check.
   static constexpr std::size_t kAhead = 64;
+  // Pieces that wake the waiting check: it takes all that wait at once, so each wake-up
+  // (a system call each way) serves several.
+  static constexpr std::size_t kWakeAt = 4;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable ready_;  // pieces wait, or no more come
+  std::condition_variable room_;   // the check fell behind by fewer than kAhead
   std::deque<std::string> pieces_;   // waiting for the check
   std::vector<std::string> spares_;  // pieces checked, their room used again
+  std::size_t held_ = 0;   // pieces added and not yet checked
+  bool checkWaits_ = false;
+  bool addWaits_ = false;
   bool ended_ = false;     // no more pieces come
   bool finished_ = false;  // the check has ended
   bool wellFormed_ = false;

@@ -110,7 +110,7 @@ const char* XmlFormCheck::Reference(const char* amp, const char* end, char stop,
 // Text up to the next '<': inside the root anything but a broken reference; outside it
 // only blanks and references to them.
 const char* XmlFormCheck::Text(const char* p, const char* end) {
-  const bool outside = starts_.empty();
+  const bool outside = open_.empty();
   for (const char* q = p;;) {
     q = outside ? PastBlanks(q, end) : FirstOf(q, end, '<', '&');
     if (q == end || *q == '<') return q;
@@ -138,7 +138,7 @@ const char* XmlFormCheck::Markup(const char* p, const char* end) {
         const char* const after = Closing(p + 4, end, "--", 2);
         return after ? after : More(p);
       }
-      if (p[2] != '[' || starts_.empty()) return nullptr;  // no document type; CDATA inside the root
+      if (p[2] != '[' || open_.empty()) return nullptr;  // no document type; CDATA inside the root
       constexpr std::string_view kOpen = "<![CDATA[";
       for (std::size_t i = 3; i < kOpen.size(); ++i) {
         if (p + i == end) return More(p);
@@ -154,8 +154,8 @@ const char* XmlFormCheck::Markup(const char* p, const char* end) {
 
 // "</", the innermost open element's name, blanks and '>'.
 const char* XmlFormCheck::EndTag(const char* p, const char* end) {
-  if (starts_.empty()) return nullptr;
-  const std::string_view open = std::string_view(names_).substr(starts_.back());
+  if (open_.empty()) return nullptr;
+  const std::string_view open = open_.back();
   const char* q = p + 2;
   const std::size_t have = static_cast<std::size_t>(end - q);
   if (!Same(q, open.data(), std::min(have, open.size()))) return nullptr;
@@ -167,15 +167,14 @@ const char* XmlFormCheck::EndTag(const char* p, const char* end) {
     if (q == end) return More(p);
     if (*q != '>') return nullptr;
   }
-  names_.resize(starts_.back());
-  starts_.pop_back();
+  open_.pop_back();
   return q + 1;
 }
 
 // '<', a name, attributes each after blanks (a name given once, '=', a quoted value with
 // no '<' and whole references), blanks, then '>' or "/>".
 const char* XmlFormCheck::StartTag(const char* p, const char* end) {
-  if (starts_.empty() && rootSeen_) return nullptr;  // a second root element
+  if (open_.empty() && rootSeen_) return nullptr;  // a second root element
   const char* q = NameStop(p + 1, end);
   if (q == end) return More(p);
   if (q == p + 1) return nullptr;
@@ -220,8 +219,7 @@ const char* XmlFormCheck::StartTag(const char* p, const char* end) {
   if (*q != '>') return nullptr;
   rootSeen_ = true;
   if (!empty) {
-    starts_.push_back(names_.size());
-    names_.append(name);
+    open_.push_back(name);
   }
   return q + 1;
 }
@@ -255,6 +253,20 @@ const char* XmlFormCheck::Run(const char* p, const char* end, bool last) {
   return p;
 }
 
+void XmlFormCheck::KeepNames() {
+  std::string& kept = names_[kept_ ^ 1];
+  std::size_t size = 0;
+  for (const std::string_view name : open_) size += name.size();
+  kept.clear();
+  kept.reserve(size);
+  for (std::string_view& name : open_) {
+    const std::size_t at = kept.size();
+    kept.append(name);
+    name = std::string_view(kept).substr(at);
+  }
+  kept_ ^= 1;
+}
+
 bool XmlFormCheck::Add(std::string_view piece) {
   if (refused_) return false;
   try {
@@ -269,6 +281,7 @@ bool XmlFormCheck::Add(std::string_view piece) {
       used += take;
       const char* const at = Run(carry_.data(), carry_.data() + carry_.size(), false);
       if (!at) return false;
+      KeepNames();  // the carry changes next
       const auto done = static_cast<std::size_t>(at - carry_.data());
       if (done >= old) {
         used -= carry_.size() - done;
@@ -281,6 +294,7 @@ bool XmlFormCheck::Add(std::string_view piece) {
       const char* const at = Run(piece.data() + used, end, false);
       if (!at) return false;
       carry_.assign(at, end);
+      KeepNames();  // the piece is the caller's again
     }
     return true;
   } catch (const std::bad_alloc&) {
@@ -292,13 +306,13 @@ bool XmlFormCheck::Add(std::string_view piece) {
 bool XmlFormCheck::End() {
   if (refused_ || !Run(carry_.data(), carry_.data() + carry_.size(), true)) return false;
   carry_.clear();
-  return starts_.empty() && rootSeen_;
+  return open_.empty() && rootSeen_;
 }
 
 bool XmlFormCheck::Whole(std::string_view text) {
   try {
     XmlFormCheck check;
-    return check.Run(text.data(), text.data() + text.size(), true) && check.starts_.empty() && check.rootSeen_;
+    return check.Run(text.data(), text.data() + text.size(), true) && check.open_.empty() && check.rootSeen_;
   } catch (const std::bad_alloc&) {
     return false;
   }

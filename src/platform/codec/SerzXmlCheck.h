@@ -35,6 +35,9 @@ class XmlFormCheck {
   // value) within twelve bytes: the byte after it; `blank` is set when it stands for a
   // blank.
   const char* Reference(const char* amp, const char* end, char stop, bool& blank);
+  // The open elements' names copied into a place of their own, as the text they lie in
+  // is let go of.
+  void KeepNames();
   // The window ends before `at`'s markup can be told: read again from `at`.
   const char* More(const char* at) {
     more_ = true;
@@ -42,8 +45,13 @@ class XmlFormCheck {
   }
 
   std::string carry_;              // an unfinished markup, waiting for the next piece
-  std::string names_;              // the open elements' names, one after another
-  std::vector<std::size_t> starts_;  // where each begins in names_
+  // The open elements' names, outermost first: where they lie in the text, until the
+  // text is let go of (the end of a piece); then in a copy of their own (KeepNames).
+  std::vector<std::string_view> open_;
+  // The copies, one after another: the last one made and the one before it (the
+  // names are copied from that one into the other).
+  std::string names_[2];
+  int kept_ = 0;
   std::vector<std::string_view> attributes_;  // the names of the start tag being read
   bool started_ = false;           // a byte-order mark was looked for
   bool rootSeen_ = false;
