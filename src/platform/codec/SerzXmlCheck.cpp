@@ -49,27 +49,39 @@ inline const char* FirstOf(const char* q, const char* end, char a, char b, char 
   return q;
 }
 
-// The first byte at or after `q` (before `end`) that ends a name. Names are short: a
-// byte at a time, four to a round, costs less than telling words apart.
+// The first byte at or after `q` (before `end`) that ends a name: each eight bytes told
+// at once, their stops gathered in one word without a branch per byte (names are short:
+// most end in their first eight bytes).
 inline const char* NameStop(const char* q, const char* end) {
   using detail::kNameStop;
-  const auto stop = [](const char* at) { return kNameStop[static_cast<unsigned char>(*at)]; };
-  for (; end - q >= 4; q += 4) {
-    if (stop(q)) return q;
-    if (stop(q + 1)) return q + 1;
-    if (stop(q + 2)) return q + 2;
-    if (stop(q + 3)) return q + 3;
+  const auto stop = [](const char* at) { return static_cast<unsigned>(kNameStop[static_cast<unsigned char>(*at)]); };
+  for (; end - q >= 8; q += 8) {
+    const unsigned m = stop(q) | stop(q + 1) << 1 | stop(q + 2) << 2 | stop(q + 3) << 3 | stop(q + 4) << 4 |
+                       stop(q + 5) << 5 | stop(q + 6) << 6 | stop(q + 7) << 7;
+    if (m) return q + std::countr_zero(m);
   }
   while (q < end && !stop(q)) ++q;
   return q;
 }
 
-// Whether `a` and `b`, `n` bytes each, are the same: short ones compared here.
+// Whether `a` and `b`, `n` bytes each, are the same: eight bytes at a time.
 inline bool Same(const char* a, const char* b, std::size_t n) {
-  if (n > 16) return std::memcmp(a, b, n) == 0;
-  for (std::size_t i = 0; i < n; ++i)
-    if (a[i] != b[i]) return false;
+  for (; n >= 8; n -= 8, a += 8, b += 8)
+    if (Word(a) != Word(b)) return false;
+  for (; n > 0; --n)
+    if (*a++ != *b++) return false;
   return true;
+}
+
+// The same where eight bytes may be read from each word's start at `a` and at `b` (up to
+// seven past the `n` compared): a word at a time, the last one masked.
+inline bool SameInWords(const char* a, const char* b, std::size_t n) {
+  for (;; a += 8, b += 8, n -= 8) {
+    const std::uint64_t x = Word(a) ^ Word(b);
+    if (n < 8) return (x & ((std::uint64_t{1} << (8 * n)) - 1)) == 0;
+    if (x) return false;
+    if (n == 8) return true;
+  }
 }
 
 // The byte after the first `tail` '>' (`n` bytes and '>') at or after `from`; nullptr
@@ -158,7 +170,10 @@ const char* XmlFormCheck::EndTag(const char* p, const char* end) {
   const std::string_view open = open_.back();
   const char* q = p + 2;
   const std::size_t have = static_cast<std::size_t>(end - q);
-  if (!Same(q, open.data(), std::min(have, open.size()))) return nullptr;
+  // The open name lies earlier in this text, or in a copy with eight bytes to spare.
+  if (have >= open.size() + 8 ? !SameInWords(q, open.data(), open.size())
+                              : !Same(q, open.data(), std::min(have, open.size())))
+    return nullptr;
   if (have <= open.size()) return More(p);
   q += open.size();
   if (*q != '>') {
@@ -254,15 +269,15 @@ const char* XmlFormCheck::Run(const char* p, const char* end, bool last) {
 }
 
 void XmlFormCheck::KeepNames() {
-  std::string& kept = names_[kept_ ^ 1];
-  std::size_t size = 0;
+  std::vector<char>& kept = names_[kept_ ^ 1];
+  std::size_t size = 8;  // eight bytes to spare after the last, for a word read there
   for (const std::string_view name : open_) size += name.size();
-  kept.clear();
-  kept.reserve(size);
+  kept.resize(size);
+  char* at = kept.data();
   for (std::string_view& name : open_) {
-    const std::size_t at = kept.size();
-    kept.append(name);
-    name = std::string_view(kept).substr(at);
+    std::memcpy(at, name.data(), name.size());
+    name = std::string_view(at, name.size());
+    at += name.size();
   }
   kept_ ^= 1;
 }

@@ -48,9 +48,9 @@ class XmlFormCheck {
   // The open elements' names, outermost first: where they lie in the text, until the
   // text is let go of (the end of a piece); then in a copy of their own (KeepNames).
   std::vector<std::string_view> open_;
-  // The copies, one after another: the last one made and the one before it (the
-  // names are copied from that one into the other).
-  std::string names_[2];
+  // The copies, one after another and eight bytes to spare: the last one made and the
+  // one before it (the names are copied from that one into the other).
+  std::vector<char> names_[2];
   int kept_ = 0;
   std::vector<std::string_view> attributes_;  // the names of the start tag being read
   bool started_ = false;           // a byte-order mark was looked for
