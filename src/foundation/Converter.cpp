@@ -20,6 +20,7 @@
 #include "platform/Letters.h"
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
+#include "platform/FolderNames.h"
 #include "platform/InternalPath.h"
 #include "platform/LargeBlocks.h"
 #include "platform/OpenFolder.h"
@@ -215,11 +216,22 @@ bool StreamedToXml(std::string_view bytes, const std::string& inName, const Reso
   return true;
 }
 
-bool NativeToXml(const ResolvedPath& input, const ResolvedPath& output, serz::Kept& kept, bool& checked) {
-  const std::string inName = input.Native().string();
+// `in`: the binary's internal path; `input` is set to the file it names (read by its name
+// as written first: found so, the usual case, it is the file ToNative names, with no look
+// at the name before it is opened; else looked for in any letter case).
+bool NativeToXml(const std::string& in, ResolvedPath& input, const ResolvedPath& output, serz::Kept& kept,
+                 bool& checked) {
   std::string bytes, text;
+  input = ResolvedPath(paths::AsWritten(in));
+  std::string inName = input.Native().string();
   try {
-    if (!fileops::ReadWholeAt(input.Native(), bytes)) {
+    bool read = fileops::ReadWholeAt(input.Native(), bytes);
+    if (!read) {
+      input = InternalPath(in).Resolve();
+      inName = input.Native().string();
+      read = fileops::ReadWholeAt(input.Native(), bytes);
+    }
+    if (!read) {
       CodecStarts();
       lastError = inName + ": cannot be read";
       return true;
@@ -314,11 +326,12 @@ process::RunResult RunConverter(const std::string& in, const std::string& out, c
   process::RunResult run;
   switch (CurrentKind()) {
     case Kind::Native: {
-      const ResolvedPath input = InternalPath(in).Resolve();
+      ResolvedPath input;
       bool ok;
       serz::Kept ignored;
       const bool madeInMemory =
-          std::string(kind) == "xml" && NativeToXml(input, output, keptOut ? *keptOut : ignored, *checked);
+          std::string(kind) == "xml" && NativeToXml(in, input, output, keptOut ? *keptOut : ignored, *checked);
+      if (std::string(kind) != "xml") input = InternalPath(in).Resolve();
       const std::string refused =
           std::string(kind) == "xml" && !madeInMemory ? NotASimulatorFile(input) : std::string();
       if (madeInMemory) {
@@ -385,8 +398,12 @@ Result Convert(const std::string& in, const std::string& out, const char* kind, 
   // A stale output must never pass for the new one. The name is asked again only when
   // the removal failed: a removal that worked, or found nothing, leaves none there.
   std::error_code removal;
-  output.Remove(removal);
-  const paths::FolderStamp before = paths::StampOfFolder(output.Native());
+  const bool removed = output.Remove(removal);
+  // The folder's time before the new output is made: the removal's own note has just
+  // asked it, where there was an output to remove and a listing of the folder kept.
+  const paths::FolderStamp before =
+      removed ? paths::CachedStampOfFolder(output.Native().parent_path()).value_or(paths::FolderStamp{})
+              : paths::StampOfFolder(output.Native());
   if (removal && output.Exists()) {
     result.problem = "The old output could not be removed.";
     return result;

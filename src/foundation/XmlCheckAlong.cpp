@@ -1,19 +1,37 @@
 #include "foundation/XmlCheckAlong.h"
 
-#include <algorithm>
-#include <cstring>
-
-#include "platform/codec/SerzCodec.h"
+#include "platform/codec/SerzXmlCheck.h"
 
 namespace converter {
 
 XmlCheckAlong::XmlCheckAlong() {
   thread_ = std::thread([this] {
-    const bool wellFormed = serz::IsWellFormed(*this);
-    std::lock_guard<std::mutex> lock(mutex_);
+    // The pieces waiting are taken all at once and checked where they lie, outside the
+    // lock.
+    serz::XmlFormCheck check;
+    bool wellFormed = true;
+    std::deque<std::string> taken;
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (wellFormed) {
+      checkWaits_ = true;
+      ready_.wait(lock, [&] { return pieces_.size() >= kWakeAt || ended_; });
+      checkWaits_ = false;
+      if (pieces_.empty()) break;
+      taken.swap(pieces_);
+      lock.unlock();
+      for (const std::string& piece : taken) wellFormed = wellFormed && check.Add(piece);
+      lock.lock();
+      held_ -= taken.size();
+      for (std::string& piece : taken) spares_.push_back(std::move(piece));
+      taken.clear();
+      if (addWaits_) room_.notify_one();
+    }
+    lock.unlock();
+    if (wellFormed) wellFormed = check.End();
+    lock.lock();
     wellFormed_ = wellFormed;
     finished_ = true;
-    changed_.notify_all();
+    room_.notify_all();
   });
 }
 
@@ -23,44 +41,33 @@ XmlCheckAlong::~XmlCheckAlong() {
 
 void XmlCheckAlong::Add(std::string_view piece) {
   if (piece.empty()) return;
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return finished_ || pieces_.size() < kAhead; });
-  if (finished_ || ended_) return;
   std::string copy;
-  if (!spares_.empty()) {
-    copy = std::move(spares_.back());
-    spares_.pop_back();
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    addWaits_ = true;
+    room_.wait(lock, [&] { return finished_ || held_ < kAhead; });
+    addWaits_ = false;
+    if (finished_ || ended_) return;
+    if (!spares_.empty()) {
+      copy = std::move(spares_.back());
+      spares_.pop_back();
+    }
   }
   copy.assign(piece);
+  std::lock_guard<std::mutex> lock(mutex_);
   pieces_.push_back(std::move(copy));
-  changed_.notify_all();
+  ++held_;
+  if (checkWaits_ && pieces_.size() >= kWakeAt) ready_.notify_one();
 }
 
 bool XmlCheckAlong::End() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ended_ = true;
-    changed_.notify_all();
+    ready_.notify_one();
   }
   if (thread_.joinable()) thread_.join();
   return wellFormed_;
-}
-
-std::size_t XmlCheckAlong::Read(char* buffer, std::size_t size) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return !pieces_.empty() || ended_; });
-  if (pieces_.empty()) return 0;
-  std::string& first = pieces_.front();
-  const std::size_t n = std::min(size, first.size() - at_);
-  std::memcpy(buffer, first.data() + at_, n);
-  at_ += n;
-  if (at_ == first.size()) {
-    spares_.push_back(std::move(first));
-    pieces_.pop_front();
-    at_ = 0;
-    changed_.notify_all();
-  }
-  return n;
 }
 
 }  // namespace converter

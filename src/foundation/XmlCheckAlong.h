@@ -11,11 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/codec/SerzTypes.h"
-
 namespace converter {
 
-class XmlCheckAlong final : private serz::Source {
+class XmlCheckAlong final {
  public:
   // Starts the check's thread; throws std::system_error when there is none to be had.
   XmlCheckAlong();
@@ -28,21 +26,25 @@ class XmlCheckAlong final : private serz::Source {
   // refused), pieces are let go unread.
   void Add(std::string_view piece);
   // The text is whole: true when it is one complete, well-formed XML document
-  // (serz::IsWellFormed). Waits for the check.
+  // (serz::IsWellFormed's check). Waits for the check.
   bool End();
 
  private:
-  std::size_t Read(char* buffer, std::size_t size) override;
-
   // Pieces the check may fall behind by (about four megabytes of text in the decoder's
   // pieces): on two busy cores a shorter queue left the decode waiting for the check.
   static constexpr std::size_t kAhead = 64;
+  // Pieces that wake the waiting check: it takes all that wait at once, so each wake-up
+  // (a system call each way) serves several.
+  static constexpr std::size_t kWakeAt = 4;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<std::string> pieces_;   // waiting for the check, the first read from `at_`
-  std::vector<std::string> spares_;  // pieces read, their room used again
-  std::size_t at_ = 0;
+  std::condition_variable ready_;  // pieces wait, or no more come
+  std::condition_variable room_;   // the check fell behind by fewer than kAhead
+  std::deque<std::string> pieces_;   // waiting for the check
+  std::vector<std::string> spares_;  // pieces checked, their room used again
+  std::size_t held_ = 0;   // pieces added and not yet checked
+  bool checkWaits_ = false;
+  bool addWaits_ = false;
   bool ended_ = false;     // no more pieces come
   bool finished_ = false;  // the check has ended
   bool wellFormed_ = false;

@@ -1,6 +1,7 @@
-// A conversion looks each of its two names up once: a text made again over the one an
-// earlier conversion left (the editor opening a file it opened before) asks the look-ups
-// no more than that, and the new text takes the name as written.
+// A conversion reads its binary by the name as written, with no look-up, and looks its
+// output's name up once: a text made again over the one an earlier conversion left (the
+// editor opening a file it opened before) asks the look-ups no more than that, and the
+// new text takes the name as written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,13 +21,15 @@ TEST(ConverterQuestions, ATextMadeOverAnOldOneLooksEachNameUpOnce) {
   const std::string xml = "<a d:id=\"1\"><b d:type=\"cDeltaString\">text</b><c/></a>";
   struct Case {
     const char* oldName;  // the earlier output, as the disk spells it
-    bool askedOnce;       // spelt as written: each name asked once
+    const char* binName;  // the binary, as the disk spells it (asked for as "In.bin")
+    bool askedOnce;       // spelt as written: the output's name asked once
   };
-  for (const Case c : {Case{"Out.xml", true}, Case{"OUT.XML", false}}) {
-    SCOPED_TRACE(c.oldName);
+  for (const Case c : {Case{"Out.xml", "In.bin", true}, Case{"OUT.XML", "In.bin", false},
+                       Case{"Out.xml", "IN.BIN", false}}) {
+    SCOPED_TRACE(std::string(c.oldName) + " " + c.binName);
     TempFolders t;
     const fs::path sim = t.SimulatorNative();
-    TempFolders::WriteFile(sim / "In.bin", serz::Encode(xml));
+    TempFolders::WriteFile(sim / c.binName, serz::Encode(xml));
     TempFolders::WriteFile(sim / c.oldName, "the text of an earlier conversion");
     paths::ClearCache();
     const long long before = paths::QuestionsAsked();
@@ -34,12 +37,14 @@ TEST(ConverterQuestions, ATextMadeOverAnOldOneLooksEachNameUpOnce) {
     const long long asked = paths::QuestionsAsked() - before;
     ASSERT_TRUE(r) << r.Details();
     if (c.askedOnce) {
-      EXPECT_EQ(asked, 2);
+      EXPECT_EQ(asked, 1);
     }
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(sim)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"In.bin", "Out.xml"}));
+    std::vector<std::string> expected{c.binName, "Out.xml"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
     EXPECT_EQ(TempFolders::ReadFile(sim / "Out.xml"), serz::Decode(serz::Encode(xml)));
   }
 }

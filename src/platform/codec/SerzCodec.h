@@ -86,8 +86,9 @@ std::string EncodeChecked(std::string_view xml, const Kept& kept = {});
 // True when `xml` is one complete, well-formed XML document: one root element, nothing
 // but blanks, comments and processing instructions outside it, every tag closed in
 // order, attributes quoted and given once, only the predefined entities and valid
-// character references, no document type declaration. The encoder's reader, with
-// nothing built from what it reads; a file is read in pieces.
+// character references, no document type declaration: what the encoder's reader takes,
+// told in one pass with nothing built from what it reads (XmlFormCheck); a file is read
+// in pieces.
 bool IsWellFormed(Source& xml);
 bool IsWellFormedXml(std::string_view xml);
 bool IsWellFormedXmlFile(const std::filesystem::path& xml);

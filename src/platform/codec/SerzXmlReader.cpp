@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/codec/SerzRecords.h"
+#include "platform/codec/SerzXmlBytes.h"
 #include "platform/codec/SerzXmlReader.h"
 
 namespace serz {
@@ -85,14 +86,6 @@ class Input {
 };
 
 
-// Bytes that end a name: blanks and the markup characters.
-constexpr std::array<bool, 256> kNameStop = [] {
-  std::array<bool, 256> stop{};
-  for (unsigned char c : std::string_view(" \t\r\n/>=<\"'&")) stop[c] = true;
-  return stop;
-}();
-
-
 // Bytes a run of text or an attribute value cannot pass as they are: a reference, a
 // carriage return (and, in a value, the other blanks, which become spaces).
 constexpr std::array<bool, 256> kTextSpecial = [] {
@@ -106,38 +99,6 @@ constexpr std::array<bool, 256> kValueSpecial = [] {
   return special;
 }();
 
-// Eight bytes at a time where they can be told apart at once, else one by one.
-constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-inline std::uint64_t Word(const char* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
-// Whether any byte of `w` is `c`.
-inline bool HasByte(std::uint64_t w, char c) {
-  const std::uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
-  return ((x - kOnes) & ~x & kHighs) != 0;
-}
-// The first byte at or after `q` (before `end`) that ends a name: every markup
-// character and blank is below '?', so eight bytes from '?' up (or past 0x7F) are passed
-// at once.
-inline const char* NameEnd(const char* q, const char* end) {
-  while (end - q >= 8) {
-    const std::uint64_t w = Word(q);
-    // A high bit for each byte below '?' (digits, ':', '-', '.' among them): only those
-    // are looked up.
-    std::uint64_t below = ~(((w & ~kHighs) + kOnes * (0x80 - '?')) | w) & kHighs;
-    while (below) {
-      const char* const at = q + std::countr_zero(below) / 8;
-      if (kNameStop[static_cast<unsigned char>(*at)]) return at;
-      below &= below - 1;
-    }
-    q += 8;
-  }
-  for (; q < end; ++q)
-    if (kNameStop[static_cast<unsigned char>(*q)]) return q;
-  return q;
-}
 // The first '&' or carriage return at or after `q` (before `end`).
 inline const char* TextSpecialAt(const char* q, const char* end) {
   for (;;) {
@@ -518,14 +479,6 @@ class XmlReader {
   bool rootDone_ = false;
 };
 
-// Takes nothing from a document: the reader alone checks its form.
-class NoHandler : public XmlHandler {
- public:
-  bool Start(std::string_view, const Attribute*, std::size_t, std::uint64_t) override { return false; }
-  void Text(std::string_view, bool, std::uint64_t) override {}
-  void End(std::uint64_t) override {}
-};
-
 }  // namespace
 
 void ReadXml(Source& xml, XmlHandler& handler) {
@@ -539,31 +492,5 @@ void ReadXml(std::string_view xml, XmlHandler& handler) {
 }
 
 }  // namespace detail
-
-using namespace detail;
-
-namespace {
-
-// Whether the reader alone takes `xml` (a source or a text in memory) whole; a document
-// nested deeper than the memory left holds is not vouched for.
-template <typename Xml>
-bool ReadsWhole(Xml& xml) {
-  NoHandler handler;
-  try {
-    XmlReader reader(xml, handler);
-    reader.Run();
-  } catch (const FormatError&) {
-    return false;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool IsWellFormed(Source& xml) { return ReadsWhole(xml); }
-
-bool IsWellFormedXml(std::string_view xml) { return ReadsWhole(xml); }
 
 }  // namespace serz
