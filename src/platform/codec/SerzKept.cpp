@@ -1,5 +1,9 @@
 #include "platform/codec/SerzKept.h"
 
+#include <algorithm>
+
+#include "platform/codec/SerzBinaryReader.h"
+
 namespace serz {
 
 namespace {
@@ -96,6 +100,44 @@ std::uint64_t Places::Next(std::uint64_t nameHash) {
   }
   if (!found) parent.seen.emplace_back(nameHash, 1);
   return Mix(parent.place ^ nameHash, before);
+}
+
+void TellOccurrences(std::string_view binary, KeptLayout& layout,
+                     const std::unordered_map<std::uint64_t, std::size_t>& entryOf) {
+  std::uint64_t last = 0;
+  for (const auto& [number, entry] : entryOf) last = std::max(last, number);
+  if (last == 0) return;
+  std::unordered_map<std::uint64_t, std::uint32_t> seen;  // of the places with an entry
+  for (std::size_t i = 0; i < layout.size(); ++i) seen.emplace(layout.At(i).place, 0);
+  // Each definition's name hashed once, as the decode does for the places it gives.
+  constexpr std::size_t kSlots = 255;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> hashes(kSlots, {~std::uint64_t{0}, 0});
+  const auto nameHash = [&](const Record& r) {
+    auto& [definition, hash] = hashes[r.definition % kSlots];
+    if (definition != r.definition) {
+      definition = r.definition;
+      hash = HashBytes(r.name);
+    }
+    return hash;
+  };
+  BinaryReader reader(binary);
+  Places places;
+  Record r;
+  std::uint64_t number = 0;
+  while (number <= last && reader.Next(r)) {
+    if (r.kind == 'P') {
+      const auto s = seen.find(places.Open(nameHash(r), r.id));
+      if (s != seen.end()) {
+        const std::uint32_t before = s->second++;
+        if (const auto e = entryOf.find(number); e != entryOf.end()) layout.At(e->second).occurrence = before;
+      }
+      ++number;
+    } else if (r.kind == 'p') {
+      places.Close();
+    } else if (MayBeKept(r.kind, r.type)) {
+      places.Value(nameHash(r));
+    }
+  }
 }
 
 }  // namespace detail

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -129,6 +130,15 @@ class Places {
   std::vector<Frame> frames_;
   std::size_t depth_ = 0;
 };
+
+// Each entry of `layout` told by how many elements of its place came before its element
+// (`entryOf`: the entry of each element with one, by its number among the open elements
+// of `binary`, the binary decoded). The places of a document's elements are not held as
+// it is decoded (a large scenario has millions, and holding them cost more than the rest
+// of what is kept): where an entry's element is not the first, they are worked out again
+// from the binary's records, as far as the last such element. The first has none before.
+void TellOccurrences(std::string_view binary, KeptLayout& layout,
+                     const std::unordered_map<std::uint64_t, std::size_t>& entryOf);
 
 }  // namespace detail
 }  // namespace serz
