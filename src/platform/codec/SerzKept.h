@@ -112,17 +112,38 @@ inline bool MayBeKept(char kind, Type type) {
   return false;
 }
 
-// The places of elements as the document is read, open elements on a stack.
+inline std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t h = (a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2))) * 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 31);
+}
+
+// The places of elements as the document is read, open elements on a stack. Inline: a
+// decode that keeps asks for a place for most records of the file.
 class Places {
  public:
   // An open element: its place, which its children's places start from.
-  std::uint64_t Open(std::uint64_t nameHash, std::int64_t id);
+  std::uint64_t Open(std::uint64_t nameHash, std::int64_t id) {
+    const std::uint64_t place = id != 0 ? Mix(0x5A17ull ^ nameHash, static_cast<std::uint64_t>(id)) : Next(nameHash);
+    if (depth_ == frames_.size()) frames_.emplace_back();
+    Frame& f = frames_[depth_++];
+    f.place = place;
+    f.seen.clear();
+    return place;
+  }
   void Close() { --depth_; }
   // A value's place.
   std::uint64_t Value(std::uint64_t nameHash) { return Next(nameHash); }
 
  private:
-  std::uint64_t Next(std::uint64_t nameHash);
+  std::uint64_t Next(std::uint64_t nameHash) {
+    if (depth_ == 0) return Mix(0x7007ull, nameHash);
+    Frame& parent = frames_[depth_ - 1];
+    // Mostly the name of the child before: looked for from the end.
+    for (std::size_t i = parent.seen.size(); i-- > 0;)
+      if (parent.seen[i].first == nameHash) return Mix(parent.place ^ nameHash, parent.seen[i].second++);
+    parent.seen.emplace_back(nameHash, 1);
+    return Mix(parent.place ^ nameHash, 0);
+  }
   struct Frame {
     std::uint64_t place = 0;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> seen;  // name hash, elements so far
