@@ -65,6 +65,24 @@ TEST(SerzLayout, ControlRecordsAndCountsComeBackWhereTheyStood) {
            .Close("X")
            .Close("R")
            .Binary()},
+      {"a child of one name and d:id given twice holding a record, deep in the file",
+       Records()
+           .Open("R", 3)
+           .Int("a", 1)
+           .Open("X", 1, 7)
+           .Open("Y", 1)
+           .Int("b", 1)
+           .Close("Y")
+           .Close("X")
+           .Open("X", 1, 7)
+           .Open("Y", 0)
+           .Control(9)
+           .Close("Y")
+           .Close("X")
+           .Close("R")
+           .Binary()},
+      {"a record in the first of one name and d:id given twice",
+       Records().Open("R", 2).Open("X", 0, 7).Control(3).Close("X").Open("X", 1, 7).Int("a", 1).Close("X").Close("R").Binary()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

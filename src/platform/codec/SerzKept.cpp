@@ -1,13 +1,12 @@
 #include "platform/codec/SerzKept.h"
 
+#include <algorithm>
+
+#include "platform/codec/SerzBinaryReader.h"
+
 namespace serz {
 
 namespace {
-
-std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
-  std::uint64_t h = (a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2))) * 0xBF58476D1CE4E5B9ull;
-  return h ^ (h >> 31);
-}
 
 // The look-up of entries by a hash of their place: `first` by bucket, the first entry
 // there (-1 none), `next` by entry, the next one of its bucket. Filled from the last entry
@@ -72,30 +71,42 @@ std::int64_t KeptLayout::Find(std::uint64_t place, std::uint32_t occurrence) con
 
 namespace detail {
 
-std::uint64_t Places::Open(std::uint64_t nameHash, std::int64_t id) {
-  const std::uint64_t place = id != 0 ? Mix(0x5A17ull ^ nameHash, static_cast<std::uint64_t>(id)) : Next(nameHash);
-  if (depth_ == frames_.size()) frames_.emplace_back();
-  Frame& f = frames_[depth_++];
-  f.place = place;
-  f.seen.clear();
-  return place;
-}
-
-std::uint64_t Places::Next(std::uint64_t nameHash) {
-  if (depth_ == 0) return Mix(0x7007ull, nameHash);
-  Frame& parent = frames_[depth_ - 1];
-  std::uint32_t before = 0;
-  // Mostly the name of the child before: looked for from the end.
-  bool found = false;
-  for (std::size_t i = parent.seen.size(); i-- > 0;) {
-    if (parent.seen[i].first == nameHash) {
-      before = parent.seen[i].second++;
-      found = true;
-      break;
+void TellOccurrences(std::string_view binary, KeptLayout& layout,
+                     const std::unordered_map<std::uint64_t, std::size_t>& entryOf) {
+  std::uint64_t last = 0;
+  for (const auto& [number, entry] : entryOf) last = std::max(last, number);
+  if (last == 0) return;
+  std::unordered_map<std::uint64_t, std::uint32_t> seen;  // of the places with an entry
+  for (std::size_t i = 0; i < layout.size(); ++i) seen.emplace(layout.At(i).place, 0);
+  // Each definition's name hashed once, as the decode does for the places it gives.
+  constexpr std::size_t kSlots = 255;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> hashes(kSlots, {~std::uint64_t{0}, 0});
+  const auto nameHash = [&](const Record& r) {
+    auto& [definition, hash] = hashes[r.definition % kSlots];
+    if (definition != r.definition) {
+      definition = r.definition;
+      hash = HashBytes(r.name);
+    }
+    return hash;
+  };
+  BinaryReader reader(binary);
+  Places places;
+  Record r;
+  std::uint64_t number = 0;
+  while (number <= last && reader.Next(r)) {
+    if (r.kind == 'P') {
+      const auto s = seen.find(places.Open(nameHash(r), r.id));
+      if (s != seen.end()) {
+        const std::uint32_t before = s->second++;
+        if (const auto e = entryOf.find(number); e != entryOf.end()) layout.At(e->second).occurrence = before;
+      }
+      ++number;
+    } else if (r.kind == 'p') {
+      places.Close();
+    } else if (MayBeKept(r.kind, r.type)) {
+      places.Value(nameHash(r));
     }
   }
-  if (!found) parent.seen.emplace_back(nameHash, 1);
-  return Mix(parent.place ^ nameHash, before);
 }
 
 }  // namespace detail

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -111,17 +112,38 @@ inline bool MayBeKept(char kind, Type type) {
   return false;
 }
 
-// The places of elements as the document is read, open elements on a stack.
+inline std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t h = (a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2))) * 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 31);
+}
+
+// The places of elements as the document is read, open elements on a stack. Inline: a
+// decode that keeps asks for a place for most records of the file.
 class Places {
  public:
   // An open element: its place, which its children's places start from.
-  std::uint64_t Open(std::uint64_t nameHash, std::int64_t id);
+  std::uint64_t Open(std::uint64_t nameHash, std::int64_t id) {
+    const std::uint64_t place = id != 0 ? Mix(0x5A17ull ^ nameHash, static_cast<std::uint64_t>(id)) : Next(nameHash);
+    if (depth_ == frames_.size()) frames_.emplace_back();
+    Frame& f = frames_[depth_++];
+    f.place = place;
+    f.seen.clear();
+    return place;
+  }
   void Close() { --depth_; }
   // A value's place.
   std::uint64_t Value(std::uint64_t nameHash) { return Next(nameHash); }
 
  private:
-  std::uint64_t Next(std::uint64_t nameHash);
+  std::uint64_t Next(std::uint64_t nameHash) {
+    if (depth_ == 0) return Mix(0x7007ull, nameHash);
+    Frame& parent = frames_[depth_ - 1];
+    // Mostly the name of the child before: looked for from the end.
+    for (std::size_t i = parent.seen.size(); i-- > 0;)
+      if (parent.seen[i].first == nameHash) return Mix(parent.place ^ nameHash, parent.seen[i].second++);
+    parent.seen.emplace_back(nameHash, 1);
+    return Mix(parent.place ^ nameHash, 0);
+  }
   struct Frame {
     std::uint64_t place = 0;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> seen;  // name hash, elements so far
@@ -129,6 +151,15 @@ class Places {
   std::vector<Frame> frames_;
   std::size_t depth_ = 0;
 };
+
+// Each entry of `layout` told by how many elements of its place came before its element
+// (`entryOf`: the entry of each element with one, by its number among the open elements
+// of `binary`, the binary decoded). The places of a document's elements are not held as
+// it is decoded (a large scenario has millions, and holding them cost more than the rest
+// of what is kept): where an entry's element is not the first, they are worked out again
+// from the binary's records, as far as the last such element. The first has none before.
+void TellOccurrences(std::string_view binary, KeptLayout& layout,
+                     const std::unordered_map<std::uint64_t, std::size_t>& entryOf);
 
 }  // namespace detail
 }  // namespace serz

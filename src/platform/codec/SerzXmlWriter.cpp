@@ -422,8 +422,8 @@ class XmlWriter {
     else out_.Cut();
   }
 
-  // The names, values and layout gathered (with `keep`).
-  void TakeKept(Kept& kept) {
+  // The names, values and layout gathered (with `keep`) from `binary`, the one written.
+  void TakeKept(Kept& kept, std::string_view binary) {
     kept.names = std::move(renamed_);
     kept.values = nullptr;
     kept.layout = nullptr;
@@ -432,7 +432,7 @@ class XmlWriter {
       kept.values = std::move(values_);
     }
     if (layout_ && !layout_->empty()) {
-      Occurrences();
+      TellOccurrences(binary, *layout_, entryOf_);
       layout_->Index();
       kept.layout = std::move(layout_);
     }
@@ -521,8 +521,7 @@ class XmlWriter {
     switch (r.kind) {
       case 'P': {
         const std::uint64_t place = places_.Open(FormsOf(r.kind, r.name, r.type, r.definition, offset).nameHash, r.id);
-        opens_.push_back({place, placeOf_.size(), r.count});
-        placeOf_.push_back(place);
+        opens_.push_back({place, opened_++, r.count});
         return;
       }
       case 'p': {
@@ -609,18 +608,6 @@ class XmlWriter {
       entryOf_.emplace(o.number, static_cast<std::size_t>(o.entry));
     }
     return layout_->At(static_cast<std::size_t>(o.entry));
-  }
-
-  // Each layout entry's element told by how many elements of its place came before it.
-  void Occurrences() {
-    std::unordered_map<std::uint64_t, std::uint32_t> seen;  // of the places with an entry
-    for (std::size_t i = 0; i < layout_->size(); ++i) seen.emplace(layout_->At(i).place, 0);
-    for (std::size_t number = 0; number < placeOf_.size(); ++number) {
-      const auto s = seen.find(placeOf_[number]);
-      if (s == seen.end()) continue;
-      const std::uint32_t before = s->second++;
-      if (const auto e = entryOf_.find(number); e != entryOf_.end()) layout_->At(e->second).occurrence = before;
-    }
   }
 
   const Forms& FormsOf(char kind, std::string_view name, Type type, std::uint64_t definition,
@@ -724,7 +711,7 @@ class XmlWriter {
   std::shared_ptr<KeptValues> values_;                           // null when nothing is kept
   std::shared_ptr<KeptLayout> layout_;                           // likewise
   std::vector<Open> opens_;
-  std::vector<std::uint64_t> placeOf_;                         // every open element's, in order
+  std::uint64_t opened_ = 0;                                   // elements opened so far
   std::unordered_map<std::uint64_t, std::size_t> entryOf_;     // layout entry by element number
   Places places_;
   std::uint64_t place_ = 0;  // the place of the value being written
@@ -764,7 +751,7 @@ void DecodeWith(std::string_view binary, std::string& text, Sink* sink, Kept* ke
   writer.Finish();
   if (kept) {
     kept->control = std::move(control);
-    writer.TakeKept(*kept);
+    writer.TakeKept(*kept, binary);
   }
 }
 
