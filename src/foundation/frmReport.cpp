@@ -137,7 +137,10 @@ frmReport::Filling::~Filling() {
 void frmReport::Filling::Add(std::string_view lines) {
   if (lines.empty()) return;
   if (!added_) {
-    if (!window_) window_ = Instance();
+    if (!window_) {
+      madeWindow_ = !IsLoaded();
+      window_ = Instance();
+    }
     // Every piece is made, a stop notwithstanding: the box never keeps half a report.
     // None is made on this thread: a piece asks the disk of folders not seen before.
     made_ = std::make_unique<work::InOrder<QString>>(0, work::WholePass{}, work::PoolOnly{});
@@ -213,10 +216,13 @@ void frmReport::Filling::Finish(std::string_view first) {
 
 void frmReport::Filling::Drop() {
   made_.reset();  // the pieces still being made end first; none is taken
-  if (!box_) return;
-  box_->clear();
-  box_->document()->setUndoRedoEnabled(undo_);
-  box_->setCenterOnScroll(centered_);
+  if (box_) {
+    box_->clear();
+    box_->document()->setUndoRedoEnabled(undo_);
+    box_->setCenterOnScroll(centered_);
+  }
+  // A window made for a report that never came goes again unseen.
+  if (madeWindow_ && window_ && !window_->isVisible()) window_->close();
 }
 
 void frmReport::Command1_Click() { close(); }

@@ -77,6 +77,7 @@ class frmReport : public QWidget {
     std::unique_ptr<work::InOrder<QString>> made_;  // the pieces on their way, in order
     std::string pending_;  // lines taken, not yet a whole piece
     bool added_ = false;
+    bool madeWindow_ = false;  // the window was made for this report
     bool started_ = false;  // the box took the first piece
     QPointer<QPlainTextEdit> box_;
     QTextCursor end_;
