@@ -135,7 +135,10 @@ frmReport::Filling::~Filling() {
 }
 
 void frmReport::Filling::Add(std::string_view lines) {
-  if (lines.empty()) return;
+  if (lines.empty()) {  // a row without lines: what is made meanwhile goes in
+    if (made_) TakeMade();
+    return;
+  }
   if (!added_) {
     if (!window_) {
       madeWindow_ = !IsLoaded();
@@ -221,8 +224,9 @@ void frmReport::Filling::Drop() {
     box_->document()->setUndoRedoEnabled(undo_);
     box_->setCenterOnScroll(centered_);
   }
-  // A window made for a report that never came goes again unseen.
-  if (madeWindow_ && window_ && !window_->isVisible()) window_->close();
+  // A window made for a report that never came goes again unseen (not by a close, which
+  // the command's busy guard would hold back).
+  if (madeWindow_ && window_ && !window_->isVisible()) window_->deleteLater();
 }
 
 void frmReport::Command1_Click() { close(); }

@@ -62,6 +62,8 @@ class frmReport : public QWidget {
     Filling(const Filling&) = delete;
     Filling& operator=(const Filling&) = delete;
 
+    // Takes `lines` (any cut: a line may go on in the next call), and puts the pieces
+    // made meanwhile in the box.
     void Add(std::string_view lines);
     // True while no line was added.
     bool Empty() const { return !added_; }
