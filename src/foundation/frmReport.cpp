@@ -8,6 +8,7 @@
 #include <QTextDocumentFragment>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -128,7 +129,16 @@ void frmReport::SetText(const std::string& text) {
   filling.Finish();
 }
 
-frmReport::Filling::Filling(frmReport* window) : window_(window) {}
+frmReport::Filling::Filling(frmReport* window)
+    : window_(window),
+      put_([this](QString&& shown) {  // events: each made piece put in the box in turn
+        const bool first = Put(std::move(shown));
+        // The first page shows at once; the rest at the guard's steady rate.
+        if (ui::BusyScope* busy = ui::BusyScope::Current()) {
+          if (first) busy->LetEventsRun();
+          else busy->LetEventsRunEvery();
+        }
+      }) {}
 
 frmReport::Filling::~Filling() {
   if (!finished_) Drop();
@@ -165,19 +175,16 @@ void frmReport::Filling::Add(std::string_view lines) {
 }
 
 void frmReport::Filling::Queue(std::string&& piece) {
-  made_->Add([piece = std::move(piece)](const work::StopFlag&) { return ShownText(piece); },
-             [this](QString&& shown) { Put(std::move(shown)); });
+  made_->Add([piece = std::move(piece)](const work::StopFlag&) { return ShownText(piece); }, put_);
 }
 
-void frmReport::Filling::TakeMade() {
-  made_->TakeReady([this](QString&& shown) { Put(std::move(shown)); });
-}
+void frmReport::Filling::TakeMade() { made_->TakeReady(put_); }
 
-void frmReport::Filling::Put(QString&& piece) {
+bool frmReport::Filling::Put(QString&& piece) {
   const bool first = !started_;
   if (first) {  // the old text goes as the new one comes
     started_ = true;
-    if (!window_) return;  // the window went meanwhile: nothing is left to fill
+    if (!window_) return first;  // the window went meanwhile: nothing is left to fill
     box_ = window_->RTB1;
     QTextDocument* doc = box_->document();
     undo_ = doc->isUndoRedoEnabled();
@@ -189,13 +196,8 @@ void frmReport::Filling::Put(QString&& piece) {
     box_->setCenterOnScroll(true);
     end_ = QTextCursor(doc);
   }
-  if (!box_) return;  // the window went meanwhile: nothing is left to fill
-  end_.insertText(piece);
-  // The first page shows at once; the rest at the guard's steady rate.
-  if (ui::BusyScope* busy = ui::BusyScope::Current()) {
-    if (first) busy->LetEventsRun();
-    else busy->LetEventsRunEvery();
-  }
+  if (box_) end_.insertText(piece);  // none: the window went meanwhile
+  return first;
 }
 
 void frmReport::Filling::Finish(std::string_view first) {
@@ -206,15 +208,16 @@ void frmReport::Filling::Finish(std::string_view first) {
     return;
   }
   if (!pending_.empty()) Queue(std::exchange(pending_, std::string()));
-  made_->TakeAll([this](QString&& shown) { Put(std::move(shown)); });
+  made_->TakeAll(put_);
+  if (box_) {
+    QTextDocument* doc = box_->document();
+    if (!first.empty()) QTextCursor(doc).insertText(ShownText(first));
+    doc->setUndoRedoEnabled(undo_);
+    box_->setCenterOnScroll(centered_);
+    doc->setModified(false);
+    box_->moveCursor(QTextCursor::Start);
+  }
   finished_ = true;
-  if (!box_) return;
-  QTextDocument* doc = box_->document();
-  if (!first.empty()) QTextCursor(doc).insertText(ShownText(first));
-  doc->setUndoRedoEnabled(undo_);
-  box_->setCenterOnScroll(centered_);
-  doc->setModified(false);
-  box_->moveCursor(QTextCursor::Start);
 }
 
 void frmReport::Filling::Drop() {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTextCursor>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,10 +73,12 @@ class frmReport : public QWidget {
    private:
     void Queue(std::string&& piece);
     void TakeMade();
-    void Put(QString&& piece);
+    // Puts a made piece in the box; true for the first.
+    bool Put(QString&& piece);
     void Drop();
 
     QPointer<frmReport> window_;
+    std::function<void(QString&&)> put_;  // each made piece put in, events let run after it
     std::unique_ptr<work::InOrder<QString>> made_;  // the pieces on their way, in order
     std::string pending_;  // lines taken, not yet a whole piece
     bool added_ = false;
