@@ -1,17 +1,21 @@
 // Showing a long report: the stock file check over some thousand blueprints names each
 // missing texture with the shape that calls it, one line each. Times SetText of such a
 // report in the report window, the longest stretch without window events meanwhile, and
-// the questions its paths cost.
+// the questions its paths cost; beside it, the same lines put in a plain Qt text box
+// (bench/ShownAnchor.h), and each one's cost a line.
 //   bench_report_show [folder] [blueprints (2000)] [textures per blueprint (16)]
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "BenchSupport.h"
 #include "FreezeMeter.h"
+#include "ShownAnchor.h"
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/CommandLookups.h"
@@ -54,9 +58,17 @@ int main(int argc, char** argv) {
   window->SetText(report);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const long long worst = meter.WorstMs();
-  std::printf("report of %d lines (%.1f MB) from %d blueprints: shown in %.3f s, longest stretch without "
-              "window events %lld ms, %lld questions asked\n",
-              blueprints * textures, report.size() / 1e6, blueprints, seconds, worst,
-              paths::QuestionsAsked() - asked);
+  const long long questions = paths::QuestionsAsked() - asked;
+  // Beside it, the same lines (as the window shows them) put in a plain Qt text box.
+  const std::string shownText = window->Text();
+  std::unique_ptr<QPlainTextEdit> box;
+  const double plain = bench::Seconds([&] { box = bench::ShowInPlainTextBox(shownText); });
+  box.reset();
+  const int lines = blueprints * textures;
+  std::printf("report of %d lines (%.1f MB) from %d blueprints: shown in %.3f s (%.2f us a line), longest stretch "
+              "without window events %lld ms, %lld questions asked\n",
+              lines, report.size() / 1e6, blueprints, seconds, seconds * 1e6 / lines, worst, questions);
+  std::printf("the same lines in a plain Qt text box: %.3f s (%.2f us a line); the window %.2f x\n", plain,
+              plain * 1e6 / lines, plain > 0 ? seconds / plain : 0.0);
   return 0;
 }

@@ -2,11 +2,14 @@
 // and a full set of references, half of them missing), beside the same blueprints and
 // geometries as XML read and parsed by pugixml (bench/PlainAnchors.h); then the same report
 // through the asset window ("Show Files Used by Locos" over 500 selected rows): its time,
-// the longest stretch without window events, and how soon Stop ends it.
+// the longest stretch without window events, and how soon Stop ends it. The window's row
+// ends when its report shows; beside the anchor it is also set against the anchor
+// followed by the same report lines shown in a plain Qt text box (bench/ShownAnchor.h).
 // Generated files are made once in /tmp and reused by later runs.
 //   bench_stock_reports [work folder]
 #include <QAction>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -15,11 +18,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchSupport.h"
 #include "PlainAnchors.h"
+#include "ShownAnchor.h"
 #include "FreezeMeter.h"
 #include "assets/StockReports.h"
 #include "assets/frmAssets.h"
@@ -150,22 +155,20 @@ int main(int argc, char** argv) {
     inputs.push_back(folder / "body.GeoPcDx");
   }
   long parsed = 0, stats = 0, listings = 0;
-  double tParse = 0;
-  {
-    // Parsed, and each file the blueprints and geometries name looked at where the report
-    // must look: a texture beside its geometry, a name not there as written in any
-    // letter case (its folder listed once).
-    const bench::Twins twins(inputs, root / "anchor-twins");
-    const auto extension = [](std::string_view tag) -> std::string {
-      if (tag == "GeometryID" || tag == "CollisionGeometryID") return ".GeoPcDx";
-      if (tag == "CsvFile") return ".dcsv";
-      if (tag == "AnimationName") return ".ban";
-      if (tag == "e") return ".TgPcDx";
-      if (tag == "Name") return ".lua";
-      return ".bin";
-    };
-    tParse = Seconds([&] { parsed = twins.ParseAndStatReferencesAsTheReportLooks(assets, extension, stats, listings); });
-  }
+  // Parsed, and each file the blueprints and geometries name looked at where the report
+  // must look: a texture beside its geometry, a name not there as written in any letter
+  // case (its folder listed once).
+  const bench::Twins twins(inputs, root / "anchor-twins");
+  const auto extension = [](std::string_view tag) -> std::string {
+    if (tag == "GeometryID" || tag == "CollisionGeometryID") return ".GeoPcDx";
+    if (tag == "CsvFile") return ".dcsv";
+    if (tag == "AnimationName") return ".ban";
+    if (tag == "e") return ".TgPcDx";
+    if (tag == "Name") return ".lua";
+    return ".bin";
+  };
+  const double tParse =
+      Seconds([&] { parsed = twins.ParseAndStatReferencesAsTheReportLooks(assets, extension, stats, listings); });
 
   // The same report through the window, every row selected.
   frmAssets* w = ui::ShowModeless<frmAssets>();
@@ -187,7 +190,19 @@ int main(int argc, char** argv) {
     freeze = meter.WorstMs();
   });
   const bool shown = frmReport::IsLoaded() && frmReport::Instance()->isVisible();
+  const std::string shownText = shown ? frmReport::Instance()->Text() : std::string();
   if (frmReport::IsLoaded()) frmReport::Instance()->hide();
+  // The anchor of a row that ends when its report shows: the same look-ups, then the
+  // lines the window showed shown in a plain Qt text box.
+  long shownParsed = 0, shownStats = 0, shownListings = 0;
+  std::unique_ptr<QPlainTextEdit> anchorBox;  // goes after the time, as the report window stays
+  const double tShownAnchor = Seconds([&] {
+    shownParsed = twins.ParseAndStatReferencesAsTheReportLooks(assets, extension, shownStats, shownListings);
+    anchorBox = bench::ShowInPlainTextBox(shownText);
+  });
+  anchorBox.reset();
+  long shownLines = 0;
+  for (char c : shownText) shownLines += c == '\n';
   // Stop pressed once a third of the rows are done: how long until the report has ended.
   double stopMs = -1;
   {
@@ -220,6 +235,10 @@ int main(int argc, char** argv) {
   std::printf("%-64s %9.3f%s\n", "the same report through the asset window, 500 selected rows", tWindow,
               shown ? "" : "  NO REPORT SHOWN");
   std::printf("%-64s %9.2f\n", "ratio: window / anchor", tParse > 0 ? tWindow / tParse : 0.0);
+  std::printf("%-64s %9.3f  (%ld parsed, %ld report lines shown)\n",
+              "shown anchor: the anchor, then the window's lines in a Qt text box", tShownAnchor, shownParsed,
+              shownLines);
+  std::printf("%-64s %9.2f\n", "ratio: window / shown anchor", tShownAnchor > 0 ? tWindow / tShownAnchor : 0.0);
   std::printf("%-64s %9lld ms\n", "  longest stretch without window events", freeze);
   std::printf("%-64s %9.1f ms\n", "  Stop pressed at a third: report ended after", stopMs);
   return 0;

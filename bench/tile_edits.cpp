@@ -10,12 +10,15 @@
 // third ends a second run (which finds nothing left to remove). Each step says how many
 // folder listings its look-ups read (the path cache's misses). The stock check runs twice:
 // directly (with its processor seconds beside the anchor's) and through the list window's
-// button until its report shows, with the longest stretch without window events. Given
+// button until its report shows, with the longest stretch without window events, that
+// row also set against the anchor followed by the same report lines shown in a plain Qt
+// text box (bench/ShownAnchor.h). Given
 // blueprint counts, only the stock file check runs, once over each count, so its cost per
 // file can be read from small to large.
 //   bench_tile_edits [work folder [blueprint count ...]]
 #include <QApplication>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -23,12 +26,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "BenchSupport.h"
 #include "PlainAnchors.h"
+#include "ShownAnchor.h"
 #include "FreezeMeter.h"
 #include "foundation/Converter.h"
 #include "foundation/SharedState.h"
@@ -161,23 +166,20 @@ std::string StockRows(const fs::path& root, const fs::path& source, const std::s
   for (int i = 0; i < count; ++i)
     for (const char* f : {"loco.bin", "body.GeoPcDx"})
       stockFiles.push_back(folderOf(i) / f);
-  Timed stockTrip;
   long stockStats = 0;
-  {
-    // Parsed, and each file the blueprints and shapes name looked at, as the check looks
-    // at each.
-    const bench::Twins twins(stockFiles, root / "anchor-stock");
-    const auto extension = [](std::string_view tag) -> std::string {
-      if (tag == "GeometryID") return ".GeoPcDx";
-      if (tag == "CsvFile") return ".dcsv";
-      if (tag == "e") return ".TgPcDx";
-      return "";
-    };
-    stockTrip = Measure([&] {
-      stockStats = 0;
-      twins.ParseAndStatReferences(assets, extension, stockStats);
-    });
-  }
+  // Parsed, and each file the blueprints and shapes name looked at, as the check looks
+  // at each.
+  const bench::Twins twins(stockFiles, root / "anchor-stock");
+  const auto extension = [](std::string_view tag) -> std::string {
+    if (tag == "GeometryID") return ".GeoPcDx";
+    if (tag == "CsvFile") return ".dcsv";
+    if (tag == "e") return ".TgPcDx";
+    return "";
+  };
+  const Timed stockTrip = Measure([&] {
+    stockStats = 0;
+    twins.ParseAndStatReferences(assets, extension, stockStats);
+  });
   long missing = 0;
   const Timed stockCheck = Measure([&] {
     const paths::CommandLookups lookups;  // as the list window's check asks the file system
@@ -197,6 +199,7 @@ std::string StockRows(const fs::path& root, const fs::path& source, const std::s
   for (long r = 1; r < list.List1->Rows(); ++r) list.List1->SetIsSelected(r, true);
   long long freeze = -1;
   Timed window;
+  std::string shownText;  // the lines the report window showed
   {
     FreezeMeter meter;
     QTimer watch;
@@ -208,6 +211,7 @@ std::string StockRows(const fs::path& root, const fs::path& source, const std::s
       window.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       window.listings = paths::ListingsRead() - listingsBefore;
       freeze = meter.WorstMs();
+      shownText = report->Text();
       report->close();
     });
     watch.start(1);
@@ -218,21 +222,34 @@ std::string StockRows(const fs::path& root, const fs::path& source, const std::s
   }
   list.close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // The anchor of a row that ends when its report shows: the same look-ups, then the
+  // lines the window showed shown in a plain Qt text box.
+  long shownStats = 0;
+  std::unique_ptr<QPlainTextEdit> anchorBox;  // goes after the time, as the report window stays
+  const Timed shownTrip = Measure([&] {
+    twins.ParseAndStatReferences(assets, extension, shownStats);
+    anchorBox = bench::ShowInPlainTextBox(shownText);
+  });
+  anchorBox.reset();
+  long shownLines = 0;
+  for (char c : shownText) shownLines += c == '\n';
 
-  char rows[1024];
+  char rows[1536];
   const std::string n = std::to_string(count);
   std::snprintf(rows, sizeof rows,
                 "%-70s %9.3f %9lld  (%ld missing files, %s; processor %.3f s, %.2f x)\n"
                 "%-70s %9.3f %9lld  (%ld stats; processor %.3f s)\n"
-                "%-70s %9.3f %9lld  (%s)\n%-70s %9lld ms\n",
+                "%-70s %9.3f %9lld  (%s)\n%-70s %9.3f %9lld  (%ld report lines; the window %s)\n%-70s %9lld ms\n",
                 ("stock file check of " + n + " selected blueprints").c_str(), stockCheck.seconds,
                 stockCheck.listings, missing, TimesTrip(stockCheck.seconds, stockTrip.seconds).c_str(),
                 stockCheck.cpu, stockTrip.cpu > 0 ? stockCheck.cpu / stockTrip.cpu : 0.0,
                 ("anchor: the same " + n + " blueprints and shapes as XML, parse + stat each reference").c_str(),
                 stockTrip.seconds, stockTrip.listings, stockStats, stockTrip.cpu,
                 "the same check through the list window, until its report shows", window.seconds, window.listings,
-                TimesTrip(window.seconds, stockTrip.seconds).c_str(), "  longest stretch without window events",
-                freeze);
+                TimesTrip(window.seconds, stockTrip.seconds).c_str(),
+                "shown anchor: the anchor, then the window's lines in a Qt text box", shownTrip.seconds,
+                shownTrip.listings, shownLines, TimesTrip(window.seconds, shownTrip.seconds).c_str(),
+                "  longest stretch without window events", freeze);
   return rows;
 }
 

@@ -74,11 +74,13 @@ void frmAssets::RunStockReport(int memberNumber, const char* procedure) {
     });
     return;
   }
-  std::string report;
   // Blueprints of one family name the same files: each is asked of the system once. The
   // report window shows each path as the disk spells it: what the run learnt answers
   // that too, so it lives until the report is shown.
   const paths::CommandLookups lookups;
+  // The rows' lines go into the report window as they come, so the box is all but full
+  // when the last row is done.
+  frmReport::Filling report;
   RunBlocked([&] {
     el->setValue(0);
     el->setFormat("Processed 0 %");
@@ -95,14 +97,21 @@ void frmAssets::RunStockReport(int memberNumber, const char* procedure) {
               static_cast<int>(vb::BankersRound(static_cast<double>(done.index + 1) * 100.0 / count));
           el->setValue(percent);
           el->setFormat(Q("Processed " + std::to_string(percent) + " %"));
-          report += done.lines;
+          report.Add(done.lines);
           return true;
         });
     el->setVisible(false);
+    if (report.Empty()) return;
+    frmReport::Instance()->RTB1->setVisible(true);
+    report.Finish();  // the last lines put in while input is still held
   });
-  const std::string shown = assets::FinishedStockReport(member, report);
-  if (!shown.empty()) ShowReport(shown);
-  report.clear();
+  if (!report.Empty()) {
+    frmReport::Instance()->show();
+    return;
+  }
+  // No line: the report's own word for none, if it has one.
+  const std::string none = assets::FinishedStockReport(member, "");
+  if (!none.empty()) ShowReport(none);
 }
 
 void frmAssets::SetReportPanel() {

@@ -8,7 +8,9 @@
 #include <QTextDocumentFragment>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/ErrorModule.h"
@@ -47,14 +49,6 @@ constexpr std::size_t kFillPiece = 64 * 1024;
 // with every shape that calls it): the caller holds the look-ups of its command, so each
 // is asked of the disk once.
 QString ShownText(std::string_view text) { return cp1252::ToQStringLineFeeds(paths::DisplayTextIn(text)); }
-
-// Where the piece of `text` starting at `at` ends: after the first line feed at least
-// kFillPiece bytes on, or at the text's end. No path and no CR LF spans two pieces.
-std::size_t PieceEnd(const std::string& text, std::size_t at) {
-  if (text.size() - at <= kFillPiece) return text.size();
-  const std::size_t lineFeed = text.find('\n', at + kFillPiece);
-  return lineFeed == std::string::npos ? text.size() : lineFeed + 1;
-}
 
 // The Reports folder beside the program, made when it is missing: a file dialog given
 // a folder that does not exist would offer a file named "Reports" in its place.
@@ -128,61 +122,114 @@ void frmReport::SetText(const std::string& text) {
     return;
   }
   ui::BusyScope busy;
-  Fill(busy, text);
-}
-
-void frmReport::Fill(ui::BusyScope& busy, const std::string& text) {
-  // The box ends as setPlainText leaves it: this text, nothing to undo, the cursor at
-  // the start. Input stays held until the last piece is in, so Save, Print and Copy
-  // only ever see the whole text; a close asked for meanwhile waits for the end.
-  const QPointer<QPlainTextEdit> box = RTB1;
-  QTextDocument* doc = box->document();
-  const bool undo = doc->isUndoRedoEnabled();
-  // To size its scroll bar the box lays out its last page again at each piece that
-  // grows the text; sized by lines meanwhile, it lays out only the page it shows.
-  const bool centered = box->centerOnScroll();
-  QTextCursor end(doc);
-  bool first = true;
   // What each piece asks of the disk serves the pieces after it, on whichever thread.
   const paths::CommandLookups once;
-  const auto put = [&](QString&& piece) {  // events: each made piece put in the box in turn
-    if (!box) return;  // the window went meanwhile: nothing is left to fill
-    if (first) {  // the old text goes as the new one comes
-      box->clear();
-      doc->setUndoRedoEnabled(false);
-      box->setCenterOnScroll(true);
+  Filling filling(this);
+  filling.Add(text);
+  filling.Finish();
+}
+
+frmReport::Filling::Filling(frmReport* window)
+    : window_(window),
+      put_([this](QString&& shown) {  // events: each made piece put in the box in turn
+        const bool first = Put(std::move(shown));
+        // The first page shows at once; the rest at the guard's steady rate.
+        if (ui::BusyScope* busy = ui::BusyScope::Current()) {
+          if (first) busy->LetEventsRun();
+          else busy->LetEventsRunEvery();
+        }
+      }) {}
+
+frmReport::Filling::~Filling() {
+  if (!finished_) Drop();
+}
+
+void frmReport::Filling::Add(std::string_view lines) {
+  if (lines.empty()) {  // a row without lines: what is made meanwhile goes in
+    if (made_) TakeMade();
+    return;
+  }
+  if (!added_) {
+    if (!window_) {
+      madeWindow_ = !IsLoaded();
+      window_ = Instance();
     }
-    end.insertText(piece);
-    // The first page shows at once; the rest at the scope's steady rate.
-    if (first) busy.LetEventsRun();
-    else busy.LetEventsRunEvery();
-    first = false;
-  };
-  try {
     // Every piece is made, a stop notwithstanding: the box never keeps half a report.
     // None is made on this thread: a piece asks the disk of folders not seen before.
-    work::InOrder<QString> shown(0, work::WholePass{}, work::PoolOnly{});
-    for (std::size_t at = 0, next = 0; at < text.size(); at = next) {
-      next = PieceEnd(text, at);
-      shown.Add([piece = std::string_view(text).substr(at, next - at)](const work::StopFlag&) { return ShownText(piece); },
-                put);
-      shown.TakeReady(put);
-    }
-    shown.TakeAll(put);
-  } catch (...) {
-    // A piece that could not be made (memory) leaves the box empty, never half a report.
-    if (box && !first) {
-      box->clear();
-      doc->setUndoRedoEnabled(undo);
-      box->setCenterOnScroll(centered);
-    }
-    throw;
+    made_ = std::make_unique<work::InOrder<QString>>(0, work::WholePass{}, work::PoolOnly{});
+    added_ = true;
   }
-  if (!box) return;
-  doc->setUndoRedoEnabled(undo);
-  box->setCenterOnScroll(centered);
-  doc->setModified(false);
-  box->moveCursor(QTextCursor::Start);
+  // A piece ends after the first line feed at least kFillPiece bytes on, so no path and
+  // no CR LF spans two pieces; the lines after the last such end wait for more.
+  while (pending_.size() + lines.size() > kFillPiece) {
+    const std::size_t from = pending_.size() >= kFillPiece ? 0 : kFillPiece - pending_.size();
+    const std::size_t lineFeed = lines.find('\n', from);
+    if (lineFeed == std::string_view::npos) break;
+    std::string piece = std::exchange(pending_, std::string());
+    piece.append(lines.substr(0, lineFeed + 1));
+    lines.remove_prefix(lineFeed + 1);
+    Queue(std::move(piece));
+  }
+  pending_.append(lines);
+  TakeMade();
+}
+
+void frmReport::Filling::Queue(std::string&& piece) {
+  made_->Add([piece = std::move(piece)](const work::StopFlag&) { return ShownText(piece); }, put_);
+}
+
+void frmReport::Filling::TakeMade() { made_->TakeReady(put_); }
+
+bool frmReport::Filling::Put(QString&& piece) {
+  const bool first = !started_;
+  if (first) {  // the old text goes as the new one comes
+    started_ = true;
+    if (!window_) return first;  // the window went meanwhile: nothing is left to fill
+    box_ = window_->RTB1;
+    QTextDocument* doc = box_->document();
+    undo_ = doc->isUndoRedoEnabled();
+    centered_ = box_->centerOnScroll();
+    box_->clear();
+    doc->setUndoRedoEnabled(false);
+    // To size its scroll bar the box lays out its last page again at each piece that
+    // grows the text; sized by lines meanwhile, it lays out only the page it shows.
+    box_->setCenterOnScroll(true);
+    end_ = QTextCursor(doc);
+  }
+  if (box_) end_.insertText(piece);  // none: the window went meanwhile
+  return first;
+}
+
+void frmReport::Filling::Finish(std::string_view first) {
+  if (!added_) {  // no line came: the box holds `first` alone
+    if (!window_) window_ = Instance();
+    if (window_) window_->SetText(std::string(first));
+    finished_ = true;
+    return;
+  }
+  if (!pending_.empty()) Queue(std::exchange(pending_, std::string()));
+  made_->TakeAll(put_);
+  if (box_) {
+    QTextDocument* doc = box_->document();
+    if (!first.empty()) QTextCursor(doc).insertText(ShownText(first));
+    doc->setUndoRedoEnabled(undo_);
+    box_->setCenterOnScroll(centered_);
+    doc->setModified(false);
+    box_->moveCursor(QTextCursor::Start);
+  }
+  finished_ = true;
+}
+
+void frmReport::Filling::Drop() {
+  made_.reset();  // the pieces still being made end first; none is taken
+  if (box_) {
+    box_->clear();
+    box_->document()->setUndoRedoEnabled(undo_);
+    box_->setCenterOnScroll(centered_);
+  }
+  // A window made for a report that never came goes again unseen (not by a close, which
+  // the command's busy guard would hold back).
+  if (madeWindow_ && window_ && !window_->isVisible()) window_->deleteLater();
 }
 
 void frmReport::Command1_Click() { close(); }

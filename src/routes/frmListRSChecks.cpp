@@ -194,17 +194,6 @@ void MakeCurrent(FlexGrid* grid, long row) {
 
 bool FolderThere(const std::string& folder) { return paths::InternalPath(folder).IsFolder(); }
 
-// The texts one after another, in one block of their whole length (a report of
-// thousands of rows grown piece by piece would be copied over and over).
-std::string Joined(const std::vector<std::string>& texts) {
-  std::size_t size = 0;
-  for (const std::string& t : texts) size += t.size();
-  std::string joined;
-  joined.reserve(size);
-  for (const std::string& t : texts) joined += t;
-  return joined;
-}
-
 }  // namespace
 
 RouteListChecks::RouteListChecks(frmListRS& window) : QObject(&window), w_(window) {}
@@ -365,8 +354,9 @@ void RouteListChecks::Command10_Click() {
     bool stopped = false;
     // Blueprints of one family name the same files: each is asked of the system once.
     const paths::CommandLookups lookups;
-    // The rows' report lines, kept as they come and joined once at the end.
-    std::vector<std::string> found;
+    // The rows' report lines go into the report window as they come (hidden until the
+    // end), so the box is all but full when the last row is checked.
+    frmReport::Filling report;
     work::RunJob<Checked>(
         busy,
         [&](work::Channel<Checked>& out) {
@@ -406,7 +396,7 @@ void RouteListChecks::Command10_Click() {
             busy.LetEventsRunEvery(work::kEventsEvery);
             MakeCurrent(w_.List1, r.row);
             if (r.relative.empty()) continue;
-            if (!c.lines.empty()) found.push_back(std::move(c.lines));
+            report.Add(c.lines);
             if (w_.el->CancelRequested()) {
               stopped = true;
               busy.RequestAbort();  // the job stops before its next row
@@ -414,15 +404,15 @@ void RouteListChecks::Command10_Click() {
           }
           showProgress();
         });
-    std::string report = Joined(found);
     w_.el->hide();
-    if (stopped) report = "Stopped after " + std::to_string(processed) + " of " + std::to_string(counted) +
-                          " selected rows.\r\n" + report;
-    if (report.empty()) report = "No errors found";
     w_.unsetCursor();
     frmReport* window = frmReport::Instance();
     window->RTB1->setVisible(true);
-    window->SetText(report);
+    if (stopped)
+      report.Finish("Stopped after " + std::to_string(processed) + " of " + std::to_string(counted) +
+                    " selected rows.\r\n");
+    else if (report.Empty()) window->SetText("No errors found");
+    else report.Finish();
     ui::ShowModal<frmReport>();
   });
 }

@@ -11,10 +11,12 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <algorithm>
+#include <thread>
 
 #include "foundation/SharedState.h"
 #include "foundation/frmReport.h"
 #include "platform/BusyScope.h"
+#include "platform/CommandLookups.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -324,5 +326,103 @@ TEST_F(ReportWindow, ALongReportShowsAsOneInsertionWouldShowIt) {
     EXPECT_EQ(w->RTB1->document()->toRawText(), once.document()->toRawText());
     EXPECT_EQ(w->RTB1->document()->blockCount(), once.document()->blockCount());
     EXPECT_FALSE(w->RTB1->document()->isModified());
+  }
+}
+
+// A report handed over a part at a time as its command finds it (parts cut anywhere,
+// a line going on in the next part) ends in the box as one setPlainText of the whole
+// shown text, the line given in front first.
+TEST_F(ReportWindow, AReportFilledAsItComesShowsAsOneTextWould) {
+  std::string lines;
+  for (int i = 0; i < 3000; ++i) lines += tmp.Internal("Assets\\t" + std::to_string(i % 7)) + "\tCaf\xE9 " + std::to_string(i) + "\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t part;
+    std::string first;
+  } cases[] = {
+      {"rows of a line", lines, 40, ""},
+      {"parts cut inside lines and CR LF", lines + "last", 997, "Stopped after 1 of 3 selected rows.\r\n"},
+      {"parts larger than a piece", lines + "a\nb\rc\n", 70000, ""},
+      {"one line longer than a piece", std::string(200 * 1024, '\xE9') + "\r\n" + lines, 5000, "first\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmReport* w = frmReport::Instance();
+    w->SetText("an older report");
+    {
+      ui::BusyScope busy;
+      const paths::CommandLookups lookups;
+      frmReport::Filling filling;
+      for (std::size_t at = 0; at < c.text.size(); at += c.part) filling.Add(std::string_view(c.text).substr(at, c.part));
+      filling.Finish(c.first);
+    }
+    QPlainTextEdit once;
+    once.setPlainText(cp1252::ToQStringLineFeeds(paths::DisplayTextIn(c.first + c.text)));
+    EXPECT_EQ(w->RTB1->document()->toRawText(), once.document()->toRawText());
+    EXPECT_EQ(w->RTB1->document()->blockCount(), once.document()->blockCount());
+    EXPECT_FALSE(w->RTB1->document()->isModified());
+    EXPECT_FALSE(w->RTB1->document()->isUndoAvailable());
+    EXPECT_TRUE(w->RTB1->document()->isUndoRedoEnabled());
+    EXPECT_FALSE(w->RTB1->centerOnScroll());
+    EXPECT_EQ(w->RTB1->textCursor().position(), 0);
+  }
+}
+
+// The parts handed over are in the box while the command still runs: each whole piece
+// goes in as soon as it is made, not when the report ends.
+TEST_F(ReportWindow, AReportFilledAsItComesIsInTheBoxBeforeItEnds) {
+  std::string row;
+  for (int i = 0; i < 20; ++i) row += "line " + std::to_string(i) + " of a checked row\r\n";
+  ui::BusyScope busy;
+  frmReport::Filling filling;
+  long rows = 0;
+  while (rows * row.size() < 3 * 64 * 1024) {
+    filling.Add(row);
+    ++rows;
+  }
+  ASSERT_TRUE(frmReport::IsLoaded()) << "the window is made with the first line";
+  const QTextDocument* doc = frmReport::Instance()->RTB1->document();
+  // Rows with no lines of their own let the pieces made meanwhile in.
+  for (long i = 0; i < 100000000 && doc->isEmpty(); ++i) {
+    filling.Add("");
+    std::this_thread::yield();
+  }
+  EXPECT_FALSE(doc->isEmpty()) << "no line was in the box before the report ended";
+  EXPECT_LT(doc->blockCount(), rows * 20) << "the last lines wait for more";
+  filling.Finish();
+  EXPECT_EQ(doc->blockCount(), rows * 20 + 1);
+}
+
+// A report dropped before its end (its command failed) leaves no part of it: the box
+// is empty, and a window made for it goes again unseen.
+TEST_F(ReportWindow, AReportDroppedBeforeItsEndLeavesNothing) {
+  std::string lines;
+  for (int i = 0; i < 8000; ++i) lines += "line " + std::to_string(i) + " of a report\r\n";
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "window open" : "no window yet");
+    if (open) frmReport::Instance()->show();
+    QPointer<frmReport> window;
+    {
+      ui::BusyScope busy;
+      frmReport::Filling filling;
+      filling.Add(lines);
+      window = frmReport::Instance();
+      for (long i = 0; i < 100000000 && window->RTB1->document()->isEmpty(); ++i) {
+        filling.Add("");
+        std::this_thread::yield();
+      }
+      ASSERT_FALSE(window->RTB1->document()->isEmpty());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (open) {
+      ASSERT_TRUE(window);
+      EXPECT_TRUE(window->RTB1->document()->isEmpty());
+      EXPECT_TRUE(window->RTB1->document()->isUndoRedoEnabled());
+      EXPECT_FALSE(window->RTB1->centerOnScroll());
+      CloseForGood(window);
+    } else {
+      EXPECT_FALSE(window) << "the window made for the report stays";
+    }
   }
 }
