@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QProgressBar>
 #include <QThread>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -349,10 +350,16 @@ TEST_F(ClosingWhileWorking, EachWindowClosedInTheMiddleOfItsWorkStopsClosesAndTh
        [&](QWidget& q) {
          auto& w = static_cast<frmMarkers&>(q);
          w.File1->selectAll();
+         // The close lands as the run moves its bar past its first file, on the window's
+         // thread: a run of small files can end between two of its events runs.
+         const QMetaObject::Connection first = QObject::connect(w.Progress, &QProgressBar::valueChanged, &w, [&](int value) {
+           if (value == 1) rowListed();
+         });
          w.Command3->click();  // Process: a .csv per marker file
+         QObject::disconnect(first);
          return static_cast<long>(std::distance(fs::directory_iterator(markersOut), fs::directory_iterator()));
        },
-       kMarkerFiles, [&] { return fs::exists(markersOut / "m000.csv"); },
+       kMarkerFiles, nullptr,
        [] { return ui::OpenWindow<frmMarkers>() != nullptr; }, "The run was stopped before this file was reached."},
       {"frmNewAP",
        [&] {
