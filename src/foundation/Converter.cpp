@@ -326,14 +326,13 @@ process::RunResult RunConverter(const std::string& in, const std::string& out, c
   process::RunResult run;
   switch (CurrentKind()) {
     case Kind::Native: {
+      const bool toXml = std::string_view(kind) == "xml";
       ResolvedPath input;
       bool ok;
       serz::Kept ignored;
-      const bool madeInMemory =
-          std::string(kind) == "xml" && NativeToXml(in, input, output, keptOut ? *keptOut : ignored, *checked);
-      if (std::string(kind) != "xml") input = InternalPath(in).Resolve();
-      const std::string refused =
-          std::string(kind) == "xml" && !madeInMemory ? NotASimulatorFile(input) : std::string();
+      const bool madeInMemory = toXml && NativeToXml(in, input, output, keptOut ? *keptOut : ignored, *checked);
+      if (!toXml) input = InternalPath(in).Resolve();
+      const std::string refused = toXml && !madeInMemory ? NotASimulatorFile(input) : std::string();
       if (madeInMemory) {
         ok = lastError.empty();
       } else if (!refused.empty()) {
@@ -341,15 +340,15 @@ process::RunResult RunConverter(const std::string& in, const std::string& out, c
         ok = false;
       } else {
         CodecStarts();
-        if (std::string(kind) == "xml" && !InputIsBinary(input)) {
+        if (toXml && !InputIsBinary(input)) {
           // XML in, XML out: read and laid out again, as the converter program does; a
           // malformed document gives no output.
           ok = serz::LayOutFile(input.Native(), output.Native(), &lastError);
         } else {
           // A binary is read back and compared with the XML as it is written, in the one
           // pass over the XML.
-          ok = std::string(kind) == "xml" ? serz::DecodeFile(input.Native(), output.Native(), &lastError, keptOut)
-                                          : serz::EncodeCheckedFile(input.Native(), output.Native(), &lastError, kept);
+          ok = toXml ? serz::DecodeFile(input.Native(), output.Native(), &lastError, keptOut)
+                     : serz::EncodeCheckedFile(input.Native(), output.Native(), &lastError, kept);
         }
       }
       if (!ok) Discard(output);
