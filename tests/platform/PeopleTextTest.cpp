@@ -9,6 +9,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Xlsx.h"
 #include "platform/Letters.h"
 #include "platform/Paths.h"
 #include "platform/PeopleText.h"
@@ -121,6 +122,32 @@ TEST(PeopleText, AGridSavedAsTextHoldsEachLetterAndEveryPathAsShown) {
       for (size_t c = 0; c < 3; ++c)
         EXPECT_EQ(back.TextMatrix(static_cast<long>(r), static_cast<long>(c)), rows[r][c]) << file << " " << r << "," << c;
   }
+}
+
+// A grid saved as a workbook: another program reads each letter and each path as the
+// system shows it, and the grid's own loader gives back the cells as they were.
+TEST(PeopleText, AGridSavedAsAWorkbookHoldsEveryPathAsShown) {
+  const TempFolders folders;
+  const std::string wagon = folders.Internal("Assets/" + Utf8(u8"Łódź") + "/" + Utf8(u8"Śódź wagon.bin"));
+  const std::vector<std::vector<std::string>> rows = {
+      {"Provider", "Path"},
+      {Own(u8"貨車"), wagon},
+  };
+  FlexGrid g;
+  g.SetCols(2);
+  g.SetRows(static_cast<long>(rows.size()));
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < 2; ++c) g.SetTextMatrix(static_cast<long>(r), static_cast<long>(c), rows[r][c]);
+  g.SaveGrid(folders.Internal("grid.xlsx"), FlexGrid::FileExcel);
+  const auto read = xlsx::Read(folders.Root() / "grid.xlsx");
+  ASSERT_EQ(read.size(), rows.size());
+  EXPECT_EQ(cp1252::ToUtf8Text(read[1][1]), (folders.Root() / "Assets").string() + "/" + Utf8(u8"Łódź/Śódź wagon.bin"));
+  EXPECT_EQ(read[1][0], rows[1][0]);
+  FlexGrid back;
+  back.LoadGrid(folders.Internal("grid.xlsx"), FlexGrid::FileExcel);
+  ASSERT_EQ(back.Rows(), static_cast<long>(rows.size()));
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < 2; ++c) EXPECT_EQ(back.TextMatrix(static_cast<long>(r), static_cast<long>(c)), rows[r][c]);
 }
 
 }  // namespace

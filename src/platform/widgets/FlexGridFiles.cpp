@@ -142,17 +142,20 @@ void FlexGrid::SaveGrid(const std::string& path, FileFormat format) {
   const auto native = paths::ToNative(path);
   if (format != FileExcel && format != FileCommaText && format != FileTabText)
     throw RuntimeError(errnum::kInvalidProcedureCall);
-  // Comma and tab text are files for people and other programs (platform/PeopleText.h):
-  // each letter as itself (1252 where every letter fits it, else UTF-8 with its mark)
-  // and each path as the system shows it; LoadGrid reads either form back.
+  // Comma and tab text and workbooks are files for people and other programs
+  // (platform/PeopleText.h): each letter as itself (in text, 1252 where every letter fits
+  // it, else UTF-8 with its mark) and each path as the system shows it; LoadGrid reads
+  // either form back.
   const std::string text = format == FileExcel ? std::string()
                                                : peopletext::FileBytes(DelimitedText(*this, format == FileCommaText ? ',' : '\t', true));
   // The old file stays until the new one is complete. A failure names the file and,
   // where the system gave one, its reason ("... list.csv (Permission denied)").
   try {
     if (format == FileExcel)
-      xlsx::Write(native, Rows(), cols_,
-                  [this](long r, long c) -> const std::string& { return cells_[CellIndex(r, c)]; });
+      xlsx::Write(native, Rows(), cols_, [this, shown = std::string()](long r, long c) mutable -> const std::string& {
+        shown = peopletext::PathsAsShown(cells_[CellIndex(r, c)]);
+        return shown;
+      });
     else
       fileops::ReplaceFileBytes(native, text);
   } catch (const RuntimeError& e) {
@@ -192,18 +195,17 @@ void FlexGrid::FromDelimitedText(const std::string& text, char separator) {
 
 void FlexGrid::LoadGrid(const std::string& path, FileFormat format) {
   const auto native = paths::ToNative(path);
+  std::vector<std::vector<std::string>> rows;
   if (format == FileExcel) {
-    auto rows = xlsx::Read(native);
-    CheckLoadedSize(rows, fixedRows_);
-    ReplaceRows(rows);
-    return;
+    rows = xlsx::Read(native);
+  } else {
+    if (format != FileCommaText && format != FileTabText) throw RuntimeError(errnum::kInvalidProcedureCall);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(native, ec)) throw RuntimeError(errnum::kFileNotFound);
+    const std::optional<std::string> text = fileops::ReadFileBytes(path);
+    if (!text) throw RuntimeError(errnum::kPathFileAccess);
+    rows = ParseDelimited(peopletext::FromFileBytes(*text), format == FileCommaText ? ',' : '\t');
   }
-  if (format != FileCommaText && format != FileTabText) throw RuntimeError(errnum::kInvalidProcedureCall);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(native, ec)) throw RuntimeError(errnum::kFileNotFound);
-  const std::optional<std::string> text = fileops::ReadFileBytes(path);
-  if (!text) throw RuntimeError(errnum::kPathFileAccess);
-  auto rows = ParseDelimited(peopletext::FromFileBytes(*text), format == FileCommaText ? ',' : '\t');
   CheckLoadedSize(rows, fixedRows_);
   // A path written as the system shows it comes back in the program's own form.
   for (auto& row : rows)
