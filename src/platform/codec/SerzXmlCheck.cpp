@@ -190,7 +190,7 @@ const char* XmlFormCheck::EndTag(const char* p, const char* end) {
 // no '<' and whole references), blanks, then '>' or "/>".
 const char* XmlFormCheck::StartTag(const char* p, const char* end) {
   if (open_.empty() && rootSeen_) return nullptr;  // a second root element
-  const char* q = NameStop(p + 1, end);
+  const char* q = detail::NameEnd(p + 1, end);
   if (q == end) return More(p);
   if (q == p + 1) return nullptr;
   const std::string_view name(p + 1, static_cast<std::size_t>(q - p - 1));
@@ -202,7 +202,7 @@ const char* XmlFormCheck::StartTag(const char* p, const char* end) {
     if (*q == '>' || *q == '/') break;
     if (q == before) return nullptr;
     const char* const first = q;
-    q = NameStop(q, end);
+    q = detail::NameEnd(q, end);
     if (q == end) return More(p);
     if (q == first) return nullptr;
     const std::string_view attribute(first, static_cast<std::size_t>(q - first));
