@@ -156,31 +156,27 @@ constexpr std::size_t kCheckedAside = std::size_t{4} << 20;  // bytes of text
 // many bytes of text.
 constexpr std::size_t kStreamedFrom = kCheckedAside / 8;  // bytes of binary
 
-// The pieces of a decoded text written to the new file as they are made, each checked
-// beside the write.
+// The pieces of a decoded text handed to the check's thread, which writes each to the
+// new file and then checks it: the decode's thread only decodes.
 class WrittenAndChecked : public serz::Sink {
  public:
-  WrittenAndChecked(fileops::NewFileInPieces& file, XmlCheckAlong& check) : file_(file), check_(check) {}
-  void Write(std::string_view bytes) override {
-    if (!file_.Write(bytes)) return;  // the file is refused at its end; nothing to check
-    check_.Add(bytes);
-  }
+  explicit WrittenAndChecked(XmlCheckAlong& check) : check_(check) {}
+  void Write(std::string_view bytes) override { check_.Add(bytes); }
 
  private:
-  fileops::NewFileInPieces& file_;
   XmlCheckAlong& check_;
 };
 
 // NativeToXml of a large binary, `bytes`: its text written to `output` piece by piece as
-// the decode makes it, each piece checked on a second thread as it is written. No text
-// of many megabytes is made in fresh memory, and the check ends with the decode instead
-// of after it. Throws std::system_error when no thread is to be had (the caller then
-// converts it in memory).
+// the decode makes it, each piece written and checked on a second thread. No text of
+// many megabytes is made in fresh memory, and the write and the check end with the
+// decode instead of after it. Throws std::system_error when no thread is to be had (the
+// caller then converts it in memory).
 bool StreamedToXml(std::string_view bytes, const std::string& inName, const ResolvedPath& output, serz::Kept& kept,
                    bool& checked) {
-  XmlCheckAlong check;
   const fileops::OpenFolder folder;
   fileops::NewFileInPieces file;
+  XmlCheckAlong check(&file);  // started before the file is made: no file is left when it fails
   int made = file.Make(folder, output);
   if (made == EEXIST) {
     Discard(output);
@@ -192,13 +188,13 @@ bool StreamedToXml(std::string_view bytes, const std::string& inName, const Reso
   }
   // Whatever stops the decode, no part of a text is left under the name.
   const auto unmade = [&] {
-    check.End();
+    check.Drop();
     file.Close();
     Discard(output);
     kept = {};
   };
   try {
-    WrittenAndChecked sink(file, check);
+    WrittenAndChecked sink(check);
     serz::DecodeTo(bytes, sink, &kept);
   } catch (const serz::FormatError& e) {
     unmade();

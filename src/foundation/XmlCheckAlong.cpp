@@ -1,33 +1,48 @@
 #include "foundation/XmlCheckAlong.h"
 
+#include <utility>
+
+#include "platform/OpenFolder.h"
 #include "platform/codec/SerzXmlCheck.h"
 
 namespace converter {
 
-XmlCheckAlong::XmlCheckAlong() {
+XmlCheckAlong::XmlCheckAlong(fileops::NewFileInPieces* file) : file_(file) {
+  // Room for every block there can be, made now: the check's thread never allocates.
+  waiting_.reserve(kBlocks);
+  spares_.reserve(kBlocks);
+  filling_.reserve(kBlock);
+  made_ = 1;
   thread_ = std::thread([this] {
-    // The pieces waiting are taken all at once and checked where they lie, outside the
-    // lock.
+    // The blocks waiting are taken all at once, each written and then checked while it
+    // is still in the cache, outside the lock.
     serz::XmlFormCheck check;
     bool wellFormed = true;
-    std::deque<std::string> taken;
+    std::vector<std::string> taken;
+    taken.reserve(kBlocks);
     std::unique_lock<std::mutex> lock(mutex_);
-    while (wellFormed) {
+    for (;;) {
       checkWaits_ = true;
-      ready_.wait(lock, [&] { return pieces_.size() >= kWakeAt || ended_; });
+      ready_.wait(lock, [&] { return !waiting_.empty() || ended_; });
       checkWaits_ = false;
-      if (pieces_.empty()) break;
-      taken.swap(pieces_);
+      if (dropped_ || waiting_.empty()) break;
+      taken.swap(waiting_);
       lock.unlock();
-      for (const std::string& piece : taken) wellFormed = wellFormed && check.Add(piece);
+      for (const std::string& block : taken) {
+        if (file_) file_->Write(block);  // a failed write is told at the file's closing
+        wellFormed = wellFormed && check.Add(block);
+      }
       lock.lock();
-      held_ -= taken.size();
-      for (std::string& piece : taken) spares_.push_back(std::move(piece));
+      for (std::string& block : taken) {
+        block.clear();
+        spares_.push_back(std::move(block));
+      }
       taken.clear();
       if (addWaits_) room_.notify_one();
     }
+    const bool dropped = dropped_;
     lock.unlock();
-    if (wellFormed) wellFormed = check.End();
+    if (wellFormed) wellFormed = !dropped && check.End();
     lock.lock();
     wellFormed_ = wellFormed;
     finished_ = true;
@@ -36,38 +51,57 @@ XmlCheckAlong::XmlCheckAlong() {
 }
 
 XmlCheckAlong::~XmlCheckAlong() {
-  if (thread_.joinable()) End();
+  if (thread_.joinable()) Drop();
 }
 
 void XmlCheckAlong::Add(std::string_view piece) {
-  if (piece.empty()) return;
-  std::string copy;
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    addWaits_ = true;
-    room_.wait(lock, [&] { return finished_ || held_ < kAhead; });
-    addWaits_ = false;
-    if (finished_ || ended_) return;
-    if (!spares_.empty()) {
-      copy = std::move(spares_.back());
-      spares_.pop_back();
-    }
+  while (!piece.empty()) {
+    const std::size_t take = std::min(piece.size(), kBlock - filling_.size());
+    filling_.append(piece.data(), take);
+    piece.remove_prefix(take);
+    if (filling_.size() == kBlock) Hand(std::move(filling_));
   }
-  copy.assign(piece);
-  std::lock_guard<std::mutex> lock(mutex_);
-  pieces_.push_back(std::move(copy));
-  ++held_;
-  if (checkWaits_ && pieces_.size() >= kWakeAt) ready_.notify_one();
 }
 
-bool XmlCheckAlong::End() {
+// `block` to the check's thread; the next block to fill is a spare one, a new one while
+// fewer than kBlocks were made, else the first one the check is done with.
+void XmlCheckAlong::Hand(std::string&& block) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  waiting_.push_back(std::move(block));
+  if (checkWaits_) ready_.notify_one();
+  if (spares_.empty() && made_ < kBlocks) {
+    ++made_;
+    lock.unlock();
+    filling_ = std::string();
+    filling_.reserve(kBlock);
+    return;
+  }
+  addWaits_ = true;
+  room_.wait(lock, [&] { return !spares_.empty() || finished_; });
+  addWaits_ = false;
+  filling_ = std::string();
+  if (!spares_.empty()) {
+    filling_ = std::move(spares_.back());
+    spares_.pop_back();
+  }
+}
+
+void XmlCheckAlong::Finish(bool drop) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!drop && !filling_.empty()) waiting_.push_back(std::move(filling_));
     ended_ = true;
+    dropped_ = drop;
     ready_.notify_one();
   }
   if (thread_.joinable()) thread_.join();
+}
+
+bool XmlCheckAlong::End() {
+  Finish(false);
   return wellFormed_;
 }
+
+void XmlCheckAlong::Drop() { Finish(true); }
 
 }  // namespace converter
