@@ -18,7 +18,7 @@ XmlCheckAlong::XmlCheckAlong(fileops::NewFileInPieces* file) : file_(file) {
     // is still in the cache, outside the lock.
     serz::XmlFormCheck check;
     bool wellFormed = true;
-    std::vector<std::string> taken;
+    std::vector<Block> taken;
     taken.reserve(kBlocks);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -28,14 +28,15 @@ XmlCheckAlong::XmlCheckAlong(fileops::NewFileInPieces* file) : file_(file) {
       if (dropped_ || waiting_.empty()) break;
       taken.swap(waiting_);
       lock.unlock();
-      for (const std::string& block : taken) {
-        if (file_) file_->Write(block);  // a failed write is told at the file's closing
-        wellFormed = wellFormed && check.Add(block);
+      for (const Block& block : taken) {
+        // A failed write is told at the file's closing.
+        if (file_ && !block.written) file_->WriteAt(block.text, block.at);
+        wellFormed = wellFormed && check.Add(block.text);
       }
       lock.lock();
-      for (std::string& block : taken) {
-        block.clear();
-        spares_.push_back(std::move(block));
+      for (Block& block : taken) {
+        block.text.clear();
+        spares_.push_back(std::move(block.text));
       }
       taken.clear();
       if (addWaits_) room_.notify_one();
@@ -63,11 +64,20 @@ void XmlCheckAlong::Add(std::string_view piece) {
   }
 }
 
-// `block` to the check's thread; the next block to fill is a spare one, a new one while
-// fewer than kBlocks were made, else the first one the check is done with.
+// `block` to the check's thread, written here first when blocks handed before it still
+// wait there; the next block to fill is a spare one, a new one while fewer than kBlocks
+// were made, else the first one the check is done with.
 void XmlCheckAlong::Hand(std::string&& block) {
+  const std::uint64_t at = handed_;
+  handed_ += block.size();
   std::unique_lock<std::mutex> lock(mutex_);
-  waiting_.push_back(std::move(block));
+  const bool behind = !waiting_.empty();
+  if (behind && file_) {
+    lock.unlock();
+    file_->WriteAt(block, at);
+    lock.lock();
+  }
+  waiting_.push_back({std::move(block), at, behind && file_});
   if (checkWaits_) ready_.notify_one();
   if (spares_.empty() && made_ < kBlocks) {
     ++made_;
@@ -89,7 +99,7 @@ void XmlCheckAlong::Hand(std::string&& block) {
 void XmlCheckAlong::Finish(bool drop) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!drop && !filling_.empty()) waiting_.push_back(std::move(filling_));
+    if (!drop && !filling_.empty()) waiting_.push_back({std::move(filling_), handed_, false});
     ended_ = true;
     dropped_ = drop;
     ready_.notify_one();

@@ -2,9 +2,12 @@
 // The well-formedness check of a text written in pieces, made on a thread of its own as
 // the pieces come: when the last piece is written the check is all but done, and the
 // text is never held whole for it. Given a new file, that thread also writes each piece
-// to it just before it checks it, so the thread that makes the text only makes it.
+// to it just before it checks it, while it keeps up; a piece handed over while the check
+// is still behind is written by the thread that made it instead, so the two share the
+// writing as each has time for it.
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -46,15 +49,24 @@ class XmlCheckAlong final {
   // behind (about two megabytes) before the text's maker waits.
   static constexpr std::size_t kBlocks = 8;
 
+  // A block handed over: its bytes, where they go in the file, and whether they are
+  // there already.
+  struct Block {
+    std::string text;
+    std::uint64_t at = 0;
+    bool written = false;
+  };
+
   void Hand(std::string&& block);
   void Finish(bool drop);
 
   fileops::NewFileInPieces* file_;
-  std::string filling_;  // the block being filled, by the maker's thread alone
+  std::string filling_;    // the block being filled, by the maker's thread alone
+  std::uint64_t handed_ = 0;  // bytes handed over, by the maker's thread alone
   std::mutex mutex_;
   std::condition_variable ready_;  // a block waits, or no more come
   std::condition_variable room_;   // a block is free again
-  std::vector<std::string> waiting_;  // full blocks, in order, for the check's thread
+  std::vector<Block> waiting_;        // full blocks, in order, for the check's thread
   std::vector<std::string> spares_;   // blocks done with, their room used again
   std::size_t made_ = 0;               // blocks made so far
   bool checkWaits_ = false;

@@ -105,9 +105,16 @@ int NewFileInPieces::Make(const OpenFolder& folder, const ResolvedPath& p) {
   return fd_ >= 0 ? 0 : errno;
 }
 
-bool NewFileInPieces::Write(std::string_view bytes) {
-  ok_ = ok_ && fd_ >= 0 && WriteAll(fd_, bytes, -1);
-  return ok_;
+bool NewFileInPieces::WriteAt(std::string_view bytes, std::uint64_t offset) {
+  bool ok = ok_ && fd_ >= 0;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (!ok) ok_ = false;
+  return ok;
 }
 
 bool NewFileInPieces::Close() {

@@ -3,6 +3,8 @@
 // converter's StageAndReplace and its halves): a file's folder held open while its file
 // is staged and put in place, each step naming the file relative to it, and a new file
 // made with no name in that folder until it is linked under one.
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -65,9 +67,11 @@ class OpenFolder {
 
 // A new file made as WriteNewFile makes one, written in pieces as they are made (a
 // large text that is never held whole). Make: 0, or the system's reason when nothing was
-// made (EEXIST: the name is taken). Write: false once a write failed (later pieces are
-// not written). Close: false when any step failed, its closing included; the file is
-// then left for the caller to remove.
+// made (EEXIST: the name is taken). WriteAt: a piece at its place in the file, `offset`
+// bytes from its start; false once a write failed (later pieces are not written). Two
+// threads may write pieces that do not overlap at once, between Make and Close.
+// Close: false when any step failed, its closing included; the file is then left for the
+// caller to remove.
 class NewFileInPieces {
  public:
   NewFileInPieces() = default;
@@ -76,12 +80,12 @@ class NewFileInPieces {
   NewFileInPieces& operator=(const NewFileInPieces&) = delete;
 
   int Make(const OpenFolder& folder, const paths::ResolvedPath& p);
-  bool Write(std::string_view bytes);
+  bool WriteAt(std::string_view bytes, std::uint64_t offset);
   bool Close();
 
  private:
   int fd_ = -1;
-  bool ok_ = true;
+  std::atomic<bool> ok_{true};
 };
 
 // A new file with no name in its folder, held open until it is linked under its name or

@@ -49,21 +49,6 @@ inline const char* FirstOf(const char* q, const char* end, char a, char b, char 
   return q;
 }
 
-// The first byte at or after `q` (before `end`) that ends a name: each eight bytes told
-// at once, their stops gathered in one word without a branch per byte (names are short:
-// most end in their first eight bytes).
-inline const char* NameStop(const char* q, const char* end) {
-  using detail::kNameStop;
-  const auto stop = [](const char* at) { return static_cast<unsigned>(kNameStop[static_cast<unsigned char>(*at)]); };
-  for (; end - q >= 8; q += 8) {
-    const unsigned m = stop(q) | stop(q + 1) << 1 | stop(q + 2) << 2 | stop(q + 3) << 3 | stop(q + 4) << 4 |
-                       stop(q + 5) << 5 | stop(q + 6) << 6 | stop(q + 7) << 7;
-    if (m) return q + std::countr_zero(m);
-  }
-  while (q < end && !stop(q)) ++q;
-  return q;
-}
-
 // Whether `a` and `b`, `n` bytes each, are the same: eight bytes at a time.
 inline bool Same(const char* a, const char* b, std::size_t n) {
   for (; n >= 8; n -= 8, a += 8, b += 8)
