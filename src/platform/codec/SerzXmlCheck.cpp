@@ -242,7 +242,18 @@ const char* XmlFormCheck::Run(const char* p, const char* end, bool last) {
     started_ = true;
   }
   while (p < end) {
-    const char* const next = *p == '<' ? Markup(p, end) : Text(p, end);
+    if (*p != '<' && end - p >= 8 && !open_.empty()) {
+      // Text inside the root that ends at a '<' within eight bytes, with no reference
+      // before it (a line's end and indent, a short value): passed at once.
+      const std::uint64_t w = Word(p);
+      const std::uint64_t m = BytesOf(w, '<') | BytesOf(w, '&');
+      const char* const stop = p + std::countr_zero(m) / 8;
+      if (m && *stop == '<') p = stop;
+    }
+    const char* next;
+    if (*p != '<') next = Text(p, end);
+    else if (end - p >= 2 && p[1] == '/') next = EndTag(p, end);
+    else next = Markup(p, end);
     if (!next || (more_ && last)) {
       refused_ = true;
       return nullptr;
