@@ -8,6 +8,7 @@
 
 #include "foundation/Converter.h"
 #include "platform/codec/SerzCodec.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
@@ -60,4 +61,20 @@ TEST(ConverterLargeFile, TextIsWrittenAsItIsMadeAndLeftOnlyWhole) {
   // No folder to write into: nothing made.
   EXPECT_FALSE(converter::ToXml(s + "\\Large.bin", s + "\\No folder\\Large.xml"));
   EXPECT_FALSE(fs::exists(sim / "No folder"));
+}
+
+// A write that fails part-way (the disk full after a megabyte, whichever of the two
+// threads meets it) is told, and leaves no part of a text under the name.
+TEST(ConverterLargeFile, AFailedWriteIsToldAndLeavesNoFile) {
+  TempFolders t;
+  const fs::path sim = t.SimulatorNative();
+  const std::string s = t.Simulator();
+  TempFolders::WriteFile(sim / "Large.bin", serz::Encode(Rows(std::size_t{8} << 20)));
+  const int code = testsupport::InChildWithFileSizeLimit(std::size_t{1} << 20, [&] {
+    if (converter::ToXml(s + "\\Large.bin", s + "\\Large.xml")) return 1;
+    if (converter::LastError() != (sim / "Large.xml").string() + ": cannot be written") return 2;
+    return fs::exists(sim / "Large.xml") ? 3 : 0;
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_TRUE(converter::ToXml(s + "\\Large.bin", s + "\\Large.xml")) << converter::LastError();
 }
