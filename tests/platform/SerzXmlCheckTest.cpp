@@ -115,6 +115,14 @@ constexpr Case kCases[] = {
     {"<a:b-c.d1>\x80\xFF</a:b-c.d1>", true},
     {"<1a/>", true},
     {"<a/>\0\0"sv, false},
+    // Text that ends within eight bytes of its start, a reference or none before its end.
+    {"<a>\r\n\t<b/>\r\n</a>", true},
+    {"<a>1234567&amp;<b/></a>", true},
+    {"<a>123456&amp<b/></a>", false},
+    {"<a>\r\n\t&bad;<b/></a>", false},
+    {"<a>12345678<b/>123</a>", true},
+    {"<a>&#65;<b/>\r\n\t</a>", true},
+    {"<a>x</a>trailing", false},
 };
 
 TEST(SerzXmlCheck, TakesWhatTheReaderTakes) {
