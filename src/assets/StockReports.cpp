@@ -379,9 +379,8 @@ std::string StockReportRow(StockReport member, const std::string& blueprintPath,
   return report;
 }
 
-std::string FinishedStockReport(StockReport member, const std::string& report) {
-  if (!report.empty() || member == StockReport::Wagons) return report;
-  return "No errors found";
+std::string EmptyStockReport(StockReport member) {
+  return member == StockReport::Wagons ? std::string() : "No errors found";
 }
 
 // ---- lofts -------------------------------------------------------------------------

@@ -87,9 +87,9 @@ void WalkReferences(StockReport member, const std::string& xml, const std::strin
 // that does not convert contributes its header only.
 std::string StockReportRow(StockReport member, const std::string& blueprintPath, const ReportWork& work);
 
-// The report text when the run ends with `report`: "No errors found" for an empty
-// report of locos and loco check; empty (no window) for the wagon report.
-std::string FinishedStockReport(StockReport member, const std::string& report);
+// The report's text when no row gave a line: "No errors found" for locos and loco
+// check; empty (no window) for the wagon report.
+std::string EmptyStockReport(StockReport member);
 
 // ---- lofts -------------------------------------------------------------------------
 // fromMenu: the lines of "Show files used by Lofts"; otherwise those of the missing-

@@ -110,7 +110,7 @@ void frmAssets::RunStockReport(int memberNumber, const char* procedure) {
     return;
   }
   // No line: the report's own word for none, if it has one.
-  const std::string none = assets::FinishedStockReport(member, "");
+  const std::string none = assets::EmptyStockReport(member);
   if (!none.empty()) ShowReport(none);
 }
 

@@ -411,8 +411,7 @@ void RouteListChecks::Command10_Click() {
     if (stopped)
       report.Finish("Stopped after " + std::to_string(processed) + " of " + std::to_string(counted) +
                     " selected rows.\r\n");
-    else if (report.Empty()) window->SetText("No errors found");
-    else report.Finish();
+    else report.Finish(report.Empty() ? "No errors found" : "");
     ui::ShowModal<frmReport>();
   });
 }
